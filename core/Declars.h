@@ -1,0 +1,246 @@
+// Shared declarations: settings, process-wide flags, colours, the run-time random generator and
+// the random table, text helpers, binary helpers on plain streams, and the call-site trace with
+// the error handler and error log.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Numbers.h"
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+struct TFloatPoint {
+  float X = 0, Y = 0;
+};
+
+// Every containment test on a rectangle is inclusive on all edges; X1 <= X2, Y1 <= Y2 assumed.
+struct TFloatRect {
+  float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+struct TIntPoint {
+  int32_t X = 0, Y = 0;
+};
+
+// Colour dword: byte 0 blue, 1 green, 2 red, 3 alpha.
+using TColor = uint32_t;
+
+// Four floats 0..1 in the byte order of the colour dword: blue, green, red, alpha.
+struct TFloatColor {
+  float B = 0, G = 0, R = 0, A = 0;
+};
+
+struct TFloat4 {
+  float A = 0, B = 0, C = 0, D = 0;
+};
+
+inline constexpr TColor Color_White = 0xFFFFFFFFu;
+inline constexpr TColor Color_Black = 0xFF000000u;
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+struct TSetup {
+  int32_t Width = 1024, Height = 768;
+  int32_t Bpp = 16;
+  int32_t Frequency = 0;
+  int32_t Texture_Compression = 0;
+  int32_t Monitor = -1;  // -1: the primary monitor
+  std::string Language = "english";
+  std::string Sound_Device;
+  int32_t Master_Volume = 0;  // 0..100
+  int32_t Keyb_Left = 0, Keyb_Right = 0, Keyb_Turbo = 0, Keyb_Jump = 0;  // indexes into Key_Codes
+  int32_t Joy_Left = 0, Joy_Right = 0, Joy_Turbo = 0, Joy_Jump = 0, Joy_Menu = 0;
+  std::string Lv;  // edition language letters; a first 'r' selects the regional edition
+  std::string Start_Web;
+  std::string Zendrils_Download_Web;
+  std::string Game_Web[10];
+  std::string Game_Web_Name[10];
+  int32_t Game_Web_Count = 0;
+};
+extern TSetup Setup;
+
+// Virtual-key codes of the keyboard binding indexes 0..52.
+extern const int32_t Key_Codes[53];
+
+// ---------------------------------------------------------------------------------------------
+// Process-wide state of the game flow
+
+extern std::string Exe_Dir;      // real program folder, with a trailing '/'
+extern std::string Program_Dir;  // the same folder
+extern std::string Computer_Name;
+extern std::string Window_Caption;
+extern std::string Product_Title;
+extern std::string Version_Number;  // "1.22"
+extern std::string Version_Text;    // edition letter + Version_Number
+extern std::string Mode_Text;       // "mi"
+
+extern bool High_Priority, Show_Publisher_Logo, Show_Loading_Text, Show_Menu_Key_Hints, End_Screen;
+extern bool Publisher_Logo_Shown, Russian_Edition, Russian_Logo_Shown, Fullscreen, Game_Started,
+    Quit_Requested, Menu_Level_Loaded, Paused, Test_Mode, Demo_Running, Drawing_Hud;
+extern int32_t Demo_Counter, Demo_Step;
+extern std::string Web_Links[2];
+extern std::string Web_Hosts[2];
+extern std::string Ladder_Url, Edition_Url, Start_Web_Link;
+extern TFloatRect View_Rect;
+extern const uint8_t Zero_Buffer[1024];
+
+// ---------------------------------------------------------------------------------------------
+// Colour and record builders
+
+TColor Make_Color(uint8_t R, uint8_t G, uint8_t B, uint8_t A);
+TFloatColor Make_Color_F(float R, float G, float B, float A);
+TFloat4 Make_Float4(float A, float B, float C, float D);
+TFloatPoint Make_Point(float X, float Y);
+TColor Color_From_Floats(const TFloatColor& C);  // clamped, *255, Round
+TFloatColor Color_To_Floats(TColor Color);
+TColor Swap_RB(TColor Color);
+TFloatColor Swap_RB_F(const TFloatColor& C);
+TColor Lerp_Color(TColor A, TColor B, float T);
+TColor Random_Color_Between(TColor A, TColor B);  // draws two values from the random table
+
+// ---------------------------------------------------------------------------------------------
+// The run-time random generator. Replays depend on it being exactly this one.
+
+extern uint32_t RandSeed;
+long double Random();          // [0, 1)
+int32_t Random(int32_t N);     // 0 .. N-1
+void Randomize();              // seeds from the milliseconds since midnight UTC
+
+// The random table: 1001 values drawn from seed 100, rebuilt at every level start and restart.
+extern float Random_Table[1001];
+extern int32_t Random_Table_Index;
+void Reset_Random_Table();
+float Next_Random();
+int32_t Random_Below(int32_t N);
+
+// ---------------------------------------------------------------------------------------------
+// Text helpers
+
+std::string Zero_Pad(int32_t N, uint8_t Width);
+std::string Format_Thousands(int32_t N, uint8_t Width);
+std::string Format_Centiseconds(int32_t N);  // 12345 -> "2:03.45"
+int32_t Digit_Count(int32_t N);
+bool Is_All_Digits(const std::string& S);
+std::string File_Name_No_Ext(const std::string& Path);
+
+// ---------------------------------------------------------------------------------------------
+// Plain binary streams and the encodings on them (little-endian).
+
+class EDataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A byte stream with a position. Reads past the end throw EDataError.
+class TStream {
+ public:
+  virtual ~TStream() = default;
+  virtual void Read_Buffer(void* Dest, size_t Count) = 0;
+  virtual void Write_Buffer(const void* Src, size_t Count) = 0;
+  virtual int64_t Position() const = 0;
+  virtual int64_t Size() const = 0;
+  virtual void Seek(int64_t Pos) = 0;  // absolute; throws past the end
+  int64_t Remaining() const { return Size() - Position(); }
+};
+
+// A stream held in memory: what is written is kept, what is read comes from the bytes.
+class TMemoryStream : public TStream {
+ public:
+  TMemoryStream() = default;
+  explicit TMemoryStream(std::vector<uint8_t> Bytes) : Data(std::move(Bytes)) {}
+  void Read_Buffer(void* Dest, size_t Count) override;
+  void Write_Buffer(const void* Src, size_t Count) override;
+  int64_t Position() const override { return Pos; }
+  int64_t Size() const override { return static_cast<int64_t>(Data.size()); }
+  void Seek(int64_t P) override;
+  std::vector<uint8_t> Data;
+
+ private:
+  int64_t Pos = 0;
+};
+
+// A disk file opened for reading or for writing (created anew).
+class TFileStream : public TStream {
+ public:
+  enum TMode { Open_Read, Create };
+  TFileStream(const std::string& Path, TMode Mode);  // throws std::runtime_error when it cannot
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+  void Read_Buffer(void* Dest, size_t Count) override;
+  void Write_Buffer(const void* Src, size_t Count) override;
+  int64_t Position() const override;
+  int64_t Size() const override;
+  void Seek(int64_t Pos) override;
+  void Flush();  // throws when the data could not be written
+
+ private:
+  FILE* F = nullptr;
+};
+
+inline constexpr int32_t Max_String_Length = 1048576;
+
+void Write_Ansi_String(TStream& S, const std::string& Value);
+void Read_Ansi_String(TStream& S, std::string& Value);
+void Write_Wide_String(TStream& S, const std::u16string& Value);
+void Read_Wide_String(TStream& S, std::u16string& Value);
+void Write_Int(TStream& S, int32_t I);
+void Read_Int(TStream& S, int32_t& I);
+int32_t Read_Int(TStream& S);
+void Write_Byte(TStream& S, uint8_t B);
+uint8_t Read_Byte(TStream& S);
+void Write_Single(TStream& S, float F);
+float Read_Single(TStream& S);
+void Write_Vector(TStream& S, const TFloatPoint& P);
+void Write_Color(TStream& S, TColor Color);
+void Write_Zeros(TStream& S, int32_t N);  // N <= 1024
+void Skip_Bytes(TStream& S, int64_t N);
+
+// Writes a file through a temporary file in the same folder renamed over the old one, so a crash
+// never leaves half a file. Returns false (and leaves any old file) when it could not.
+bool Write_File_Atomic(const std::string& Path, const void* Data, size_t Size);
+
+// Converts a logical data path ("Levels\A.map") to a disk path ('/' separators).
+std::string Disk_Path(const std::string& Logical);
+
+// ---------------------------------------------------------------------------------------------
+// Call-site trace and errors
+
+extern int32_t Last_Err_Site;
+extern int32_t Err_Site_Ring[101];
+extern int32_t Err_Site_Cursor;  // next slot to write: the oldest entry
+extern bool Tracing_Stopped;
+extern int32_t Error_Count;
+extern bool Error_Log_Written;
+
+// First statement of nearly every routine: a few stores, no call, no allocation.
+inline void Set_Err_Site(int32_t Id) {
+  if (Tracing_Stopped) return;
+  Last_Err_Site = Id;
+  Err_Site_Ring[Err_Site_Cursor] = Id;
+  if (++Err_Site_Cursor == 101) Err_Site_Cursor = 0;
+}
+
+// Hooks the application layer fills: the game timer stop, a modal error box, and ending the
+// program. Unset hooks do nothing (tests, tools).
+struct TError_Hooks {
+  std::function<void()> Stop_Game_Timer;
+  std::function<void(const std::string&)> Show_Error_Box;
+  std::function<void()> Terminate;
+};
+extern TError_Hooks Error_Hooks;
+
+// Called by the catch-all handlers of the game loop, the level loader, the texture library and
+// the sound decoder; the caught exception counts as handled.
+void Handle_Runtime_Error();
+// Writes the trace to File_Name once per run; never throws.
+void Write_Error_Log(const std::string& File_Name, const std::string& Text);
+// Puts the trace state back to its start (tests only).
+void Reset_Trace_For_Tests();

@@ -1,0 +1,310 @@
+#include "core/My_Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+using LD = long double;
+
+static constexpr LD Pi = 3.141592653589793238462643383279502884L;
+
+void Normalize_XY(float& X, float& Y) {
+  float L = static_cast<float>(std::sqrt(LD(X) * X + LD(Y) * Y));
+  if (L != 0) {
+    float F = static_cast<float>(1.0L / L);
+    X = static_cast<float>(LD(X) * F);
+    Y = static_cast<float>(LD(Y) * F);
+  } else {
+    X = 0;
+    Y = 1;
+  }
+}
+
+void Normalize_Vec(TFloatPoint& P) { Normalize_XY(P.X, P.Y); }
+
+TIntPoint Make_Int_Point(int32_t X, int32_t Y) { return TIntPoint{X, Y}; }
+
+void Rotate_Sin_Cos(float& X, float& Y, float Sin, float Cos) {
+  LD OX = X, OY = Y;
+  X = static_cast<float>(OX * Cos + OY * Sin);
+  Y = static_cast<float>(OY * Cos - OX * Sin);
+}
+
+void Rotate_XY(float& X, float& Y, float Angle) {
+  Rotate_Sin_Cos(X, Y, static_cast<float>(std::sin(LD(Angle))), static_cast<float>(std::cos(LD(Angle))));
+}
+
+static float Length(const TFloatPoint& P) {
+  return static_cast<float>(std::sqrt(LD(P.X) * P.X + LD(P.Y) * P.Y));
+}
+
+void Lerp_Direction(const TFloatPoint& A, const TFloatPoint& B, TFloatPoint& R, float T) {
+  R.X = static_cast<float>(A.X + (LD(B.X) - A.X) * T);
+  R.Y = static_cast<float>(A.Y + (LD(B.Y) - A.Y) * T);
+  Normalize_XY(R.X, R.Y);
+  float LA = Length(A), LB = Length(B);
+  float L = static_cast<float>(LA + (LD(LB) - LA) * T);
+  R.X = static_cast<float>(LD(R.X) * L);
+  R.Y = static_cast<float>(LD(R.Y) * L);
+}
+
+bool Point_In_Rect(const TFloatPoint& P, const TFloatRect& R) { return Point_In_Rect_XY(R, P.X, P.Y); }
+
+bool Point_In_Rect_XY(const TFloatRect& R, float X, float Y) {
+  return R.X1 <= X && X <= R.X2 && R.Y1 <= Y && Y <= R.Y2;
+}
+
+bool Rects_Overlap(const TFloatRect& A, const TFloatRect& B) {
+  return A.X1 <= B.X2 && A.X2 >= B.X1 && A.Y1 <= B.Y2 && A.Y2 >= B.Y1;
+}
+
+bool Point_Far_From_Rect(const TFloatPoint& P, const TFloatRect& R, float Tol) {
+  if (Point_In_Rect(P, R)) return false;
+  return LD(R.X1) - P.X > Tol || LD(R.Y1) - P.Y > Tol || LD(P.X) - R.X2 > Tol ||
+         LD(P.Y) - R.Y2 > Tol;
+}
+
+static bool Same_Point(const TFloatPoint& A, const TFloatPoint& B) { return A.X == B.X && A.Y == B.Y; }
+
+bool Point_Side(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& P) {
+  if (Same_Point(P, A) || Same_Point(P, B)) return false;
+  return (LD(P.X) - A.X) * (LD(B.Y) - A.Y) - (LD(P.Y) - A.Y) * (LD(B.X) - A.X) > 0;
+}
+
+bool Point_On_Segment(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& P) {
+  if (Same_Point(P, A) || Same_Point(P, B)) return false;
+  if (P.X < std::min(A.X, B.X) || P.X > std::max(A.X, B.X) || P.Y < std::min(A.Y, B.Y) ||
+      P.Y > std::max(A.Y, B.Y))
+    return false;
+  double dY = double(P.Y) - A.Y, dX = double(P.X) - A.X;
+  double eX = double(B.X) - A.X, eY = double(B.Y) - A.Y;
+  if (dY != 0 && eY != 0) return eX / eY == dX / dY;
+  if (dX != 0 && eX != 0) return eY / eX == dY / dX;
+  return false;
+}
+
+namespace {
+struct TEdges {
+  double AC_B, AC_P, AB_P, CB_P;
+};
+
+TEdges Edge_Values(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                   const TFloatPoint& P) {
+  auto E_AC = [&](const TFloatPoint& Q) {
+    return (double(C.Y) - A.Y) * (double(Q.X) - A.X) - (double(C.X) - A.X) * (double(Q.Y) - A.Y);
+  };
+  auto E_AB = [&](const TFloatPoint& Q) {
+    return (double(B.Y) - A.Y) * (double(Q.X) - A.X) - (double(B.X) - A.X) * (double(Q.Y) - A.Y);
+  };
+  auto E_CB = [&](const TFloatPoint& Q) {
+    return (double(B.Y) - C.Y) * (double(Q.X) - B.X) - (double(B.X) - C.X) * (double(Q.Y) - B.Y);
+  };
+  return TEdges{E_AC(B), E_AC(P), E_AB(P), E_CB(P)};
+}
+}  // namespace
+
+bool Point_In_Triangle(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                       const TFloatPoint& P) {
+  TEdges E = Edge_Values(A, B, C, P);
+  if (E.AC_B > 0) return E.AC_P >= 0 && E.AB_P <= 0 && E.CB_P >= 0;
+  return E.AC_P <= 0 && E.AB_P >= 0 && E.CB_P <= 0;
+}
+
+bool Point_In_Triangle_Strict(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                              const TFloatPoint& P) {
+  TEdges E = Edge_Values(A, B, C, P);
+  if (E.AC_B > 0) return E.AC_P > 0 && E.AB_P < 0 && E.CB_P > 0;
+  return E.AC_P < 0 && E.AB_P > 0 && E.CB_P < 0;
+}
+
+static bool Between(float V, float P, float Q) { return std::min(P, Q) <= V && V <= std::max(P, Q); }
+
+// Steps 2 to 4 of the segment crossing: the crossing point of the lines AB and CD.
+static bool Line_Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                          const TFloatPoint& D, float& X, float& Y) {
+  float L = static_cast<float>(LD(D.X) - C.X), M = static_cast<float>(LD(D.Y) - C.Y);
+  double N = (double(C.Y) - A.Y) * L - (double(C.X) - A.X) * M;
+  if (N == 0) return false;
+  float U = static_cast<float>(LD(B.Y) - A.Y), V = static_cast<float>(LD(B.X) - A.X);
+  double Den = double(L) * U - double(M) * V;
+  if (Den == 0) return false;
+  double T = N / Den;
+  X = static_cast<float>(A.X + V * LD(T));
+  Y = static_cast<float>(A.Y + U * LD(T));
+  return true;
+}
+
+static bool Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                     const TFloatPoint& D, float& X, float& Y, bool Box_Reject) {
+  if (Box_Reject && (std::min(A.X, B.X) > std::max(C.X, D.X) || std::max(A.X, B.X) < std::min(C.X, D.X) ||
+                     std::min(A.Y, B.Y) > std::max(C.Y, D.Y) || std::max(A.Y, B.Y) < std::min(C.Y, D.Y)))
+    return false;
+  float CX, CY;
+  if (!Line_Crossing(A, B, C, D, CX, CY)) return false;
+  if (!Between(CX, A.X, B.X) || !Between(CX, C.X, D.X) || !Between(CY, A.Y, B.Y) ||
+      !Between(CY, C.Y, D.Y))
+    return false;
+  X = CX;
+  Y = CY;
+  return true;
+}
+
+bool Segments_Intersect(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                        const TFloatPoint& D) {
+  float X, Y;
+  return Crossing(A, B, C, D, X, Y, true);
+}
+
+bool Segments_Intersect_8(float X1, float Y1, float X2, float Y2, float X3, float Y3, float X4,
+                          float Y4) {
+  return Segments_Intersect({X1, Y1}, {X2, Y2}, {X3, Y3}, {X4, Y4});
+}
+
+bool Segment_Intersection(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                          const TFloatPoint& D, float& X, float& Y) {
+  return Crossing(A, B, C, D, X, Y, true);
+}
+
+bool Segment_Intersection_Pair(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                               const TFloatPoint& D, float& X, float& Y) {
+  return Crossing(A, B, C, D, X, Y, false);
+}
+
+bool Line_Edge_Intersection(const TFloatPoint& P1, const TFloatPoint& P2, const TFloatPoint& Q1,
+                            const TFloatPoint& Q2, TFloatPoint& R) {
+  float X, Y;
+  if (P1.X == P2.X && Q1.X != Q2.X) {
+    X = P1.X;
+    Y = static_cast<float>(Q1.Y + (LD(Q2.Y) - Q1.Y) * (LD(P1.X) - Q1.X) / (LD(Q2.X) - Q1.X));
+  } else if (P1.Y == P2.Y && Q1.Y != Q2.Y) {
+    Y = P1.Y;
+    X = static_cast<float>(Q1.X + (LD(Q2.X) - Q1.X) * (LD(P1.Y) - Q1.Y) / (LD(Q2.Y) - Q1.Y));
+  } else if (!Line_Crossing(P1, P2, Q1, Q2, X, Y)) {
+    return false;
+  }
+  if (!Between(X, Q1.X, Q2.X) || !Between(Y, Q1.Y, Q2.Y)) return false;
+  R = TFloatPoint{X, Y};
+  return true;
+}
+
+void Interpolate_On_Edge(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& P,
+                         const TFloatPoint& UA, const TFloatPoint& UB, TFloatPoint& R) {
+  float L = Length(TFloatPoint{static_cast<float>(LD(B.X) - A.X), static_cast<float>(LD(B.Y) - A.Y)});
+  if (L == 0) return;
+  float F = static_cast<float>(
+      std::sqrt((LD(P.X) - A.X) * (LD(P.X) - A.X) + (LD(P.Y) - A.Y) * (LD(P.Y) - A.Y)) / L);
+  R.X = static_cast<float>(UA.X + (LD(UB.X) - UA.X) * F);
+  R.Y = static_cast<float>(UA.Y + (LD(UB.Y) - UA.Y) * F);
+}
+
+bool Triangle_UV(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                 const TFloatPoint& UA, const TFloatPoint& UB, const TFloatPoint& UC,
+                 const TFloatPoint& P, TFloatPoint& R) {
+  if (Same_Point(P, A)) return R = UA, true;
+  if (Same_Point(P, B)) return R = UB, true;
+  if (Same_Point(P, C)) return R = UC, true;
+  if (Point_On_Segment(A, B, P)) return Interpolate_On_Edge(A, B, P, UA, UB, R), true;
+  if (Point_On_Segment(B, C, P)) return Interpolate_On_Edge(B, C, P, UB, UC, R), true;
+  if (Point_On_Segment(C, A, P)) return Interpolate_On_Edge(C, A, P, UC, UA, R), true;
+  if (!Point_In_Triangle(A, B, C, P)) return false;
+  struct TTry {
+    const TFloatPoint &K, &UK, &E1, &U1, &E2, &U2;
+  };
+  const TTry Tries[3] = {{A, UA, B, UB, C, UC}, {B, UB, C, UC, A, UA}, {C, UC, A, UA, B, UB}};
+  for (const TTry& T : Tries) {
+    TFloatPoint X;
+    if (!Line_Edge_Intersection(T.K, P, T.E1, T.E2, X)) continue;
+    TFloatPoint UX = T.U1;
+    Interpolate_On_Edge(T.E1, T.E2, X, T.U1, T.U2, UX);
+    Interpolate_On_Edge(T.K, X, P, T.UK, UX, R);
+    return true;
+  }
+  return false;
+}
+
+bool In_Circular_Range(float A, float From, float To) {
+  if (From < To) return From < A && A < To;
+  return A <= To || A >= From;
+}
+
+bool Points_Centroid(const TFloatPoint* Points, int32_t Count, float& X, float& Y) {
+  if (!Points || Count < 1) return false;
+  float SX = 0, SY = 0;
+  for (int32_t i = Count - 1; i >= 0; --i) {
+    SX = static_cast<float>(LD(SX) + Points[i].X);
+    SY = static_cast<float>(LD(SY) + Points[i].Y);
+  }
+  X = static_cast<float>(LD(SX) / Count);
+  Y = static_cast<float>(LD(SY) / Count);
+  return true;
+}
+
+bool Points_Reverse(TFloatPoint* Points, int32_t Count) {
+  if (!Points || Count < 1) return false;
+  for (int32_t i = 0; i < Count / 2; ++i) std::swap(Points[i], Points[Count - 1 - i]);
+  return true;
+}
+
+bool Points_Bounds(const TFloatPoint* Points, int32_t Count, TFloatRect& R) {
+  if (!Points || Count < 1) return false;
+  R = TFloatRect{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+  for (int32_t i = 1; i < Count; ++i) {
+    R.X1 = std::min(R.X1, Points[i].X);
+    R.Y1 = std::min(R.Y1, Points[i].Y);
+    R.X2 = std::max(R.X2, Points[i].X);
+    R.Y2 = std::max(R.Y2, Points[i].Y);
+  }
+  return true;
+}
+
+bool Points_Translate(TFloatPoint* Points, int32_t Count, float DX, float DY) {
+  if (!Points || Count < 1) return false;
+  for (int32_t i = 0; i < Count; ++i) {
+    Points[i].X = static_cast<float>(LD(Points[i].X) + DX);
+    Points[i].Y = static_cast<float>(LD(Points[i].Y) + DY);
+  }
+  return true;
+}
+
+bool Points_Scale(TFloatPoint* Points, int32_t Count, float SX, float SY, float CX, float CY) {
+  if (!Points || Count < 1) return false;
+  for (int32_t i = 0; i < Count; ++i) {
+    Points[i].X = static_cast<float>(CX + SX * (LD(Points[i].X) - CX));
+    Points[i].Y = static_cast<float>(CY + SY * (LD(Points[i].Y) - CY));
+  }
+  return true;
+}
+
+bool Points_Rotate(TFloatPoint* Points, int32_t Count, float Angle, float CX, float CY) {
+  float S = static_cast<float>(std::sin(LD(Angle))), C = static_cast<float>(std::cos(LD(Angle)));
+  for (int32_t i = 0; i < Count; ++i) {
+    float X = static_cast<float>(LD(Points[i].X) - CX);
+    float Y = static_cast<float>(LD(Points[i].Y) - CY);
+    Rotate_Sin_Cos(X, Y, S, C);
+    Points[i].X = static_cast<float>(LD(X) + CX);
+    Points[i].Y = static_cast<float>(LD(Y) + CY);
+  }
+  return true;
+}
+
+float Ease_In(float T) { return static_cast<float>(1 - std::cos(LD(T) * Pi / 2)); }
+
+float Ease_In_Twice(float T) { return Ease_In(Ease_In(T)); }
+
+float Ease_Out_Sin(float T) { return static_cast<float>(1 - std::sin(LD(T) * Pi / 2)); }
+
+float Ease_In_Out(float T) {
+  if (T < 0.5f) return static_cast<float>(0.5L * (1 - std::cos(LD(T) * Pi)));
+  return static_cast<float>(0.5L + 0.5L * std::sin((2 * LD(T) - 1) * Pi / 2));
+}
+
+float Ease_Table[256];
+
+void Build_Ease_Tables() {
+  for (int i = 0; i < 256; ++i) Ease_Table[i] = Ease_In_Out(static_cast<float>(i / 255.0L));
+}
+
+namespace {
+struct TEase_Init {
+  TEase_Init() { Build_Ease_Tables(); }
+} Ease_Init;
+}  // namespace

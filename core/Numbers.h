@@ -1,0 +1,19 @@
+// The number rules of the whole game: one rounding and one truncation, and checked conversions
+// for values that come from files.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// Round to nearest, halves to even (127.5 -> 128, 126.5 -> 126).
+inline int64_t Round(long double X) { return static_cast<int64_t>(std::nearbyintl(X)); }
+// Cut toward zero.
+inline int64_t Trunc(long double X) { return static_cast<int64_t>(X); }
+
+// Truncation of a value that may be out of range or not a number (file data): clamps to
+// [Lo, Hi]; NaN gives Lo.
+inline int32_t Checked_Trunc(long double X, int32_t Lo, int32_t Hi) {
+  if (!(X >= Lo)) return Lo;
+  if (X > Hi) return Hi;
+  return static_cast<int32_t>(X);
+}

@@ -1,0 +1,17 @@
+#include "editions/Edition.h"
+
+#include "core/Declars.h"
+
+TEdition Edition = TEdition::Zendrils;
+
+std::string Edition_Title() {
+  return Edition == TEdition::Zendrils ? "Vuxter Blorny Zendrils" : "Vuxter Blorny Quandels";
+}
+
+char Edition_Letter() { return Edition == TEdition::Zendrils ? 'F' : 'D'; }
+
+void Set_Edition(TEdition E) {
+  Edition = E;
+  Product_Title = Edition_Title();
+  Version_Text = std::string(1, Edition_Letter()) + Version_Number;
+}

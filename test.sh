@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+
+build=build-asan
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVUXTER_SANITIZE=ON -DVUXTER_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+# Headless: SDL's offscreen video driver (EGL on Mesa's software renderer) and the dummy audio
+# driver. Nothing may reach a real display or sound card.
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$build/tests/tmp"
+ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600

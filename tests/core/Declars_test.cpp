@@ -1,0 +1,177 @@
+#include "core/Declars.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/support/Test_Dirs.h"
+
+namespace {
+
+TEST(Random, GeneratorStepsAndRanges) {
+  RandSeed = 0;
+  EXPECT_EQ(Random(10), 0);  // state 1: (1 * 10) >> 32
+  EXPECT_EQ(RandSeed, 1u);
+  RandSeed = 100;
+  long double V = Random();
+  EXPECT_EQ(RandSeed, 100u * 134775813u + 1u);
+  EXPECT_EQ(V, static_cast<long double>(100u * 134775813u + 1u) * 0x1p-32L);
+  // The seed whose next state is 2^32 - 1 gives the largest result, still below N.
+  RandSeed = (0xFFFFFFFEu) * 3645876429u;  // 3645876429 is the inverse of 134775813 mod 2^32
+  EXPECT_EQ(Random(1000), 999);
+  EXPECT_EQ(RandSeed, 0xFFFFFFFFu);
+}
+
+TEST(Random, TableFromSeed100) {
+  Reset_Random_Table();
+  uint32_t Seed = 100;
+  for (int i = 0; i < 1001; ++i) {
+    Seed = Seed * 134775813u + 1u;
+    ASSERT_EQ(Random_Table[i], static_cast<float>(static_cast<long double>(Seed) * 0x1p-32L)) << i;
+  }
+  EXPECT_EQ(RandSeed, Seed);
+  for (int i = 0; i < 1001; ++i) ASSERT_EQ(Next_Random(), Random_Table[i]);
+  EXPECT_EQ(Next_Random(), Random_Table[0]);  // wraps after entry 1000
+}
+
+TEST(Random, BelowReplacesOne) {
+  Reset_Random_Table();
+  Random_Table[0] = 1.0f;
+  EXPECT_EQ(Random_Below(10), 8);  // Trunc(10 * 0.9f) = 8 since 0.9f < 0.9
+  Random_Table[1] = 0.5f;
+  EXPECT_EQ(Random_Below(10), 5);
+}
+
+TEST(Text, Helpers) {
+  EXPECT_EQ(Zero_Pad(7, 3), "007");
+  EXPECT_EQ(Zero_Pad(1234, 2), "1234");
+  EXPECT_EQ(Zero_Pad(-5, 3), "0-5");
+  EXPECT_EQ(Format_Thousands(999, 0), "999");
+  EXPECT_EQ(Format_Thousands(1000, 0), "1.000");
+  EXPECT_EQ(Format_Thousands(1234567, 0), "1.234.567");
+  EXPECT_EQ(Format_Thousands(12345678, 0), "12.345.678");
+  EXPECT_EQ(Format_Centiseconds(0), "0:00.00");
+  EXPECT_EQ(Format_Centiseconds(12345), "2:03.45");
+  EXPECT_EQ(Format_Centiseconds(600000), "100:00.00");
+  EXPECT_EQ(Digit_Count(0), 1);
+  EXPECT_EQ(Digit_Count(-100), 3);
+  EXPECT_EQ(Digit_Count(-2147483647 - 1), 10);
+  EXPECT_FALSE(Is_All_Digits(""));
+  EXPECT_TRUE(Is_All_Digits("0012"));
+  EXPECT_FALSE(Is_All_Digits("12a"));
+  EXPECT_EQ(File_Name_No_Ext("Levels\\Zendrils.map"), "Zendrils");
+  EXPECT_EQ(File_Name_No_Ext("a.b.c"), "a.b");
+  EXPECT_EQ(File_Name_No_Ext("noext"), "noext");
+}
+
+TEST(Colors, Builders) {
+  EXPECT_EQ(Make_Color(0x11, 0x22, 0x33, 0x44), 0x44112233u);
+  EXPECT_EQ(Swap_RB(0x44112233u), 0x44332211u);
+  TFloatColor C = Make_Color_F(0.5f, -0.2f, 1.5f, 1);  // red, green, blue, alpha
+  EXPECT_EQ(Color_From_Floats(C), Make_Color(128, 0, 255, 255));
+  EXPECT_EQ(Lerp_Color(0x00000000u, 0xFF804020u, 2), 0xFF804020u);
+  EXPECT_EQ(Lerp_Color(0x10203040u, 0xFF804020u, -1), 0x10203040u);
+  EXPECT_EQ(Lerp_Color(0x00000000u, 0xFFFFFFFFu, 0.5f), 0x7F7F7F7Fu);
+  TFloatColor F = Color_To_Floats(0xFF0000FFu);
+  EXPECT_EQ(F.B, 1.0f);
+  EXPECT_EQ(F.A, 1.0f);
+  EXPECT_EQ(F.R, 0.0f);
+}
+
+TEST(Numbers, RoundHalfToEvenAndTrunc) {
+  EXPECT_EQ(Round(127.5L), 128);
+  EXPECT_EQ(Round(126.5L), 126);
+  EXPECT_EQ(Round(-2.5L), -2);
+  EXPECT_EQ(Trunc(-2.7L), -2);
+  EXPECT_EQ(Trunc(2.7L), 2);
+  EXPECT_EQ(Checked_Trunc(1e30L, 0, 100), 100);
+  EXPECT_EQ(Checked_Trunc(std::numeric_limits<long double>::quiet_NaN(), -1, 1), -1);
+}
+
+TEST(Streams, StringLimitsAndEncodings) {
+  TMemoryStream S;
+  Write_Ansi_String(S, "abc");
+  Write_Int(S, -1);
+  Write_Int(S, Max_String_Length + 1);
+  Write_Wide_String(S, u"\u017Eab");
+  Write_Color(S, 0x80112233u);
+  Write_Zeros(S, 3);
+  S.Seek(0);
+  std::string A;
+  Read_Ansi_String(S, A);
+  EXPECT_EQ(A, "abc");
+  Read_Ansi_String(S, A);  // negative length: empty, 4 bytes consumed
+  EXPECT_EQ(A, "");
+  Read_Ansi_String(S, A);  // oversized length: empty, 4 bytes consumed
+  EXPECT_EQ(A, "");
+  std::u16string W;
+  Read_Wide_String(S, W);
+  EXPECT_EQ(W, u"\u017Eab");
+  uint8_t Rgba[4];
+  S.Read_Buffer(Rgba, 4);
+  EXPECT_EQ(Rgba[0], 0x11);  // red first in files
+  EXPECT_EQ(Rgba[2], 0x33);
+  EXPECT_EQ(S.Remaining(), 3);
+  Skip_Bytes(S, 3);
+  EXPECT_THROW(Read_Byte(S), EDataError);
+}
+
+TEST(Streams, LengthBeyondDataThrows) {
+  TMemoryStream S;
+  Write_Int(S, 10);
+  S.Write_Buffer("abc", 3);
+  S.Seek(0);
+  std::string A;
+  EXPECT_THROW(Read_Ansi_String(S, A), EDataError);
+}
+
+class Trace : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset_Trace_For_Tests(); }
+  void TearDown() override {
+    Reset_Trace_For_Tests();
+    Error_Hooks = {};
+  }
+};
+
+TEST_F(Trace, ErrorLogAfter150Sites) {
+  TTemp_Dir Dir;
+  Exe_Dir = Dir.Path();
+  for (int i = 1; i <= 150; ++i) Set_Err_Site(i);
+  Handle_Runtime_Error();
+  std::string Expected = "Last Err_Site: 150\r\nplusstring: \r\n";
+  for (int i = 50; i <= 150; ++i) Expected += std::to_string(i) + ",";
+  EXPECT_EQ(Dir.Read_File("Vuxter_Error.txt"), Expected);
+  EXPECT_TRUE(Tracing_Stopped);
+  Set_Err_Site(999);  // stopped: the log keeps the sites up to the first error
+  EXPECT_EQ(Last_Err_Site, 150);
+
+  Dir.Write_File("Vuxter_Error.txt", "kept");
+  Handle_Runtime_Error();  // a second error writes nothing
+  EXPECT_EQ(Dir.Read_File("Vuxter_Error.txt"), "kept");
+}
+
+TEST_F(Trace, TenthErrorStopsAndReports) {
+  TTemp_Dir Dir;
+  Exe_Dir = Dir.Path();
+  std::string Shown;
+  int Stops = 0, Ends = 0;
+  Error_Hooks.Stop_Game_Timer = [&] { ++Stops; };
+  Error_Hooks.Show_Error_Box = [&](const std::string& S) { Shown = S; };
+  Error_Hooks.Terminate = [&] { ++Ends; };
+  Set_Err_Site(42);
+  for (int i = 0; i < 9; ++i) Handle_Runtime_Error();
+  EXPECT_EQ(Ends, 0);
+  Set_Err_Site(43);
+  Handle_Runtime_Error();
+  EXPECT_EQ(Shown, "Error 42");
+  EXPECT_EQ(Stops, 1);
+  EXPECT_EQ(Ends, 1);
+}
+
+TEST_F(Trace, UnwritableLogDoesNotThrow) {
+  Exe_Dir = "/nonexistent-folder/";
+  EXPECT_NO_THROW(Handle_Runtime_Error());
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// A fresh temporary folder per test, removed afterwards.
+#pragma once
+
+#include <string>
+
+class TTemp_Dir {
+ public:
+  TTemp_Dir();
+  ~TTemp_Dir();
+  TTemp_Dir(const TTemp_Dir&) = delete;
+  TTemp_Dir& operator=(const TTemp_Dir&) = delete;
+  const std::string& Path() const { return Dir; }  // with a trailing '/'
+  std::string Read_File(const std::string& Name) const;
+  void Write_File(const std::string& Name, const std::string& Bytes) const;
+
+ private:
+  std::string Dir;
+};
