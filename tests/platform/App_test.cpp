@@ -305,8 +305,8 @@ TEST_F(App_Window, LoopRunsTheTimerOnlyWhileEnabledAndActive) {
 
 TEST_F(App_Window, WindowShowsMovesAndCloses) {
   // The driver asked for is the one that ran (SDL falls back to offscreen by itself).
-  for (const TDisplay_Mode& M : Modes) {
-    EXPECT_TRUE(M.Bpp == 16 || M.Bpp == 24 || M.Bpp == 32) << M.Bpp;
+  if (const char* Driver = std::getenv("SDL_VIDEODRIVER")) {
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), Driver);
   }
   App.Set_Bounds(10, 20, 320, 240);
   App.Show();
@@ -335,7 +335,9 @@ TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {
   EXPECT_TRUE(Monitors[0].Primary);
   EXPECT_LE(Monitors[0].Device_Name.size(), 32u);
   std::vector<TDisplay_Mode> Modes = List_Display_Modes();
-  for (const TDisplay_Mode& M : Modes) EXPECT_TRUE(M.Bpp == 16 || M.Bpp == 24 || M.Bpp == 32) << M.Bpp;
+  for (const TDisplay_Mode& M : Modes) {
+    EXPECT_TRUE(M.Bpp == 16 || M.Bpp == 24 || M.Bpp == 32) << M.Bpp;
+  }
   TDisplay_Mode Desktop = Desktop_Display_Mode();
   EXPECT_GT(Desktop.Width, 0);
 
