@@ -1,10 +1,12 @@
 #include "platform/app/App.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "core/Declars.h"
 #include "platform/app/App_Sdl.h"
+#include "platform/app/System.h"
 
 TApp App;
 
@@ -65,6 +67,14 @@ void TApp::Close() {
   Timer_On = false;
   if (Video_Started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   Video_Started = false;
+}
+
+void TApp::Halt(int32_t Exit_Code) {
+  if (Window) SDL_SetWindowFullscreen(Window, 0);
+  Close();
+  Release_Single_Instance();
+  SDL_Quit();
+  std::exit(Exit_Code);
 }
 
 static TApp_Events Default_Events;

@@ -80,6 +80,8 @@ class TApp {
   void Pump_Events();
   void Terminate() { Terminating = true; }  // the loop ends when control returns to it
   bool Terminated() const { return Terminating; }
+  // Ends the program at once: the monitor gets its desktop mode back, the window and SDL go.
+  [[noreturn]] void Halt(int32_t Exit_Code);
 
  private:
   SDL_Window* Window = nullptr;

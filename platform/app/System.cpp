@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -40,6 +41,11 @@ void Init_Program_Globals() {
   Program_Dir = Program_Folder();
   Exe_Dir = Program_Dir;
   Computer_Name = Host_Computer_Name();
+}
+
+void Raise_Process_Priority() {
+  // Only permitted with the right privileges; without them the game runs at normal priority.
+  if (setpriority(PRIO_PROCESS, 0, -5) != 0) errno = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,6 +93,8 @@ bool Open_Web_Page(const std::string& Url) {
     setsid();
     pid_t Grandchild = fork();
     if (Grandchild == 0) {
+      // The opener gets none of our descriptors (the display connection, sockets, files).
+      close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
       execvp(Argv[0], Argv.data());
       int Err = errno;
       ssize_t Ignored = write(Pipe[1], &Err, sizeof Err);

@@ -12,6 +12,8 @@ std::string Program_Folder();
 std::string Host_Computer_Name();
 // Program_Dir, Exe_Dir and Computer_Name of core/Declars.h from the two above.
 void Init_Program_Globals();
+// Asks for a higher scheduling priority for the game; quietly keeps the normal one when refused.
+void Raise_Process_Priority();
 
 // An address the browser may be given: http:// or https:// (scheme in any case), something
 // after it, and no control characters or blanks.

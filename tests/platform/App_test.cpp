@@ -5,11 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/Declars.h"
 #include "core/Joystick_u.h"
 #include "platform/app/App_Sdl.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Display.h"
+#include "platform/app/System.h"
 
 namespace {
 
@@ -301,6 +305,26 @@ TEST_F(App_Window, LoopRunsTheTimerOnlyWhileEnabledAndActive) {
   EXPECT_EQ(Events.Lags.size(), 3u);
   Exe_Dir.clear();
   Reset_Trace_For_Tests();
+}
+
+struct TInstance_Events : TApp_Events {
+  std::vector<std::pair<int32_t, int32_t>> Got;
+  void Instance_Message(int32_t W, int32_t L) override { Got.emplace_back(W, L); }
+};
+
+TEST_F(App_Window, LoopDeliversTheSecondCopysMessage) {
+  TInstance_Events Events;
+  App.Set_Events(&Events);
+  std::string Title = "Vuxter Loop Test " + std::to_string(getpid());
+  ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First);
+  pid_t Child = fork();
+  if (Child == 0) _exit(Claim_Single_Instance(Title) == TInstance_Claim::Signalled ? 0 : 1);
+  int Status = -1;
+  waitpid(Child, &Status, 0);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  App.Run_Once(false);
+  Release_Single_Instance();
+  EXPECT_EQ(Events.Got, (std::vector<std::pair<int32_t, int32_t>>{{5555, 8888}}));
 }
 
 TEST_F(App_Window, WindowShowsMovesAndCloses) {

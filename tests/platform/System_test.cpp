@@ -1,5 +1,6 @@
 #include "platform/app/System.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,8 +56,12 @@ TEST(System, OnlyWebAddressesAreOpened) {
 
 TEST(System, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   TTemp_Dir Dir;
-  // The stand-in opener writes each argument on its own line.
+  // A descriptor of ours that the opener must not get.
+  int Ours = open("/dev/null", O_RDONLY);
+  ASSERT_GE(Ours, 3);
+  // The stand-in opener writes each argument on its own line, then whether it got that descriptor.
   Dir.Write_File("opener", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\n"
+                           "[ -e /proc/$$/fd/" + std::to_string(Ours) + " ] && echo inherited >> \"$0.args.tmp\"\n"
                            "mv \"$0.args.tmp\" \"$0.args\"\n");
   std::string Opener = Dir.Path() + "opener";
   ASSERT_EQ(chmod(Opener.c_str(), 0700), 0);
@@ -64,6 +69,7 @@ TEST(System, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   std::string Url = "https://host/x;touch${IFS}" + Dir.Path() + "pwned&$(touch${IFS}" + Dir.Path() + "pwned2)'\"|`id`";
   ASSERT_TRUE(Open_Web_Page(Url));
   Set_Web_Opener("");
+  close(Ours);
   // The opener runs on its own; wait for what it wrote.
   struct stat St;
   for (int I = 0; I < 500 && stat((Opener + ".args").c_str(), &St) != 0; ++I)
