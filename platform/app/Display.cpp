@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "platform/app/App.h"
 
 static int32_t Bits_Of(uint32_t Format) {
@@ -22,6 +24,11 @@ std::vector<TDisplay_Mode> List_Display_Modes() {
     if (SDL_GetDisplayMode(0, I, &M) != 0) break;
     TDisplay_Mode D = Mode_Of(M, I);
     if (D.Bpp == 16 || D.Bpp == 24 || D.Bpp == 32) Modes.push_back(D);
+  }
+  // Some drivers (the offscreen one) list no usable mode; the mode shown now is always there.
+  if (Modes.empty()) {
+    SDL_DisplayMode M;
+    if (SDL_GetDesktopDisplayMode(0, &M) == 0) Modes.push_back(Mode_Of(M, 0));
   }
   return Modes;
 }
@@ -58,15 +65,17 @@ bool Enter_Fullscreen(int32_t Monitor, const TDisplay_Mode& Mode) {
   if (!W || Monitor < 0 || Monitor >= SDL_GetNumVideoDisplays()) return false;
   SDL_Rect R{};
   if (SDL_GetDisplayBounds(Monitor, &R) != 0) return false;
-  SDL_SetWindowPosition(W, R.x, R.y);
   SDL_DisplayMode Want{};
   Want.w = Mode.Width;
   Want.h = Mode.Height;
   Want.refresh_rate = Mode.Frequency;
   SDL_DisplayMode Got;
   if (!SDL_GetClosestDisplayMode(Monitor, &Want, &Got)) return false;
+  // Full screen goes to the monitor that holds the window's centre: the window first moves
+  // into that monitor's present bounds.
+  SDL_SetWindowSize(W, std::min(Got.w, R.w), std::min(Got.h, R.h));
+  SDL_SetWindowPosition(W, R.x, R.y);
   if (SDL_SetWindowDisplayMode(W, &Got) != 0) return false;
-  SDL_SetWindowSize(W, Got.w, Got.h);
   return SDL_SetWindowFullscreen(W, SDL_WINDOW_FULLSCREEN) == 0;
 }
 

@@ -18,7 +18,8 @@ struct TMonitor {
   std::string Device_Name;  // at most 32 characters
 };
 
-// Every mode of the primary monitor of 16, 24 or 32 bits per pixel, in the system's order.
+// Every mode of the primary monitor of 16, 24 or 32 bits per pixel, in the system's order (the
+// desktop mode alone when the system lists no usable one).
 std::vector<TDisplay_Mode> List_Display_Modes();
 // The mode the primary monitor shows now (the desktop's).
 TDisplay_Mode Desktop_Display_Mode();

@@ -359,6 +359,7 @@ TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {
   EXPECT_TRUE(Monitors[0].Primary);
   EXPECT_LE(Monitors[0].Device_Name.size(), 32u);
   std::vector<TDisplay_Mode> Modes = List_Display_Modes();
+  ASSERT_FALSE(Modes.empty());
   for (const TDisplay_Mode& M : Modes) {
     EXPECT_TRUE(M.Bpp == 16 || M.Bpp == 24 || M.Bpp == 32) << M.Bpp;
   }
