@@ -2,6 +2,7 @@
 // handlers, and the application's activation from the focus of its windows.
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "core/Declars.h"
 #include "platform/app/App.h"
@@ -256,12 +257,17 @@ void TApp::Pump_Events() {
   SDL_Event Ev;
   while (SDL_PollEvent(&Ev)) {
     TApp_Pump::Track_Focus(*this, Ev);
+    // A listener may add or remove listeners: walk a copy of the ids.
     bool Taken = false;
-    for (auto& [Id_, Listener] : Listeners)
-      if (Listener(Ev)) {
+    std::vector<int32_t> Ids;
+    for (const auto& Entry : Listeners) Ids.push_back(Entry.first);
+    for (int32_t L : Ids) {
+      auto It = Listeners.find(L);
+      if (It != Listeners.end() && It->second(Ev)) {
         Taken = true;
         break;
       }
+    }
     if (!Taken) TApp_Pump::Dispatch(*this, Ev);
     if (!Window) return;  // a handler closed the application
   }

@@ -196,6 +196,33 @@ TEST_F(App_Window, MouseButtonsAndPositionReachTheGameMouse) {
   Current_Viewport_Origin = nullptr;
 }
 
+TEST_F(App_Window, ListenersSeeEventsFirstAndMayTakeThem) {
+  static int32_t Seen = 0, Id = 0;
+  Seen = 0;
+  // Takes the first event it sees and removes itself while being called.
+  Id = Add_Event_Listener([](const SDL_Event& E) {
+    if (E.type != SDL_KEYDOWN) return false;
+    ++Seen;
+    Remove_Event_Listener(Id);
+    return true;
+  });
+  Key(true, SDLK_a, SDL_SCANCODE_A);
+  Key(true, SDLK_b, SDL_SCANCODE_B);
+  App.Pump_Events();
+  EXPECT_EQ(Seen, 1);
+  EXPECT_EQ(Key_Down[65], 0);
+  EXPECT_EQ(Key_Down[66], 1);
+  // Keys of another window are not the game's.
+  SDL_Event E{};
+  E.type = SDL_KEYDOWN;
+  E.key.windowID = App.Window_Id() + 100;
+  E.key.keysym.sym = SDLK_c;
+  E.key.keysym.scancode = SDL_SCANCODE_C;
+  SDL_PushEvent(&E);
+  App.Pump_Events();
+  EXPECT_EQ(Key_Down[67], 0);
+}
+
 struct TText_Events : TApp_Events {
   std::u16string Typed;
   void Key_Press(char16_t U) override { Typed += U; }
