@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tests/support/Language_Files.h"
+#include "tests/support/Record_Writer.h"
 
 namespace {
 
@@ -271,6 +272,65 @@ TEST_F(Texts_Test, LevelGoalsAndHints) {
   }
   EXPECT_EQ(Level_Names[24], "Bonus 2.map");
   EXPECT_EQ(Level_Names[33], "Bonus 4.map");
+}
+
+}  // namespace
+
+namespace {
+
+class Select_Language_Test : public Texts_Test {
+ protected:
+  TArchive_Fixture Fix;
+  int Relabels = 0;
+  void SetUp() override {
+    Texts_Test::SetUp();
+    Text_Hooks.Apply_Options_Texts = [this] { ++Relabels; };
+    Text_Hooks.Apply_Start_Language = [this] { ++Relabels; };
+  }
+};
+
+TEST_F(Select_Language_Test, ChoosesTheFileAndFallsBack) {
+  TArchive_Builder B;
+  B.Add("Languages\\VuxterEN.txt", Encode_Language_File({"~0", "EN loading", "~999", "en"}, TText_Encoding::Cp1252));
+  B.Add("Languages\\VuxterDE.txt", Encode_Language_File({"~0", "Lädt…", "~6", "ZURÜCK"}, TText_Encoding::Utf16_LE));
+  // Without a mark: byte 8C is Ś in the Central European code page, Œ in the Western one.
+  B.Add("Languages\\VuxterSK.txt", std::string("~0\r\nna\x9D\x8C\r\n"));
+  B.Add("Languages\\VuxterIT.txt", std::string("~0\r\ncarica\x8C\r\n"));
+  Fix.Write_Archive(1, B);
+  Fix.Install();
+  const struct {
+    const char* Name;
+    std::u16string Entry0, Entry6;
+  } Cases[] = {
+      {"Deutsch", W("Lädt…"), u"ZURÜCK"},
+      {"russian", u"EN loading", u"BACK"},
+      {"english", u"EN loading", u"BACK"},
+      {"Slovensky", W("naťŚ"), u"BACK"},
+      {"italiano", W("caricaŒ"), u"BACK"},
+      {"czech", u"EN loading", u"BACK"},  // no Czech file
+  };
+  for (const auto& C : Cases) {
+    Relabels = 0;
+    Select_Language(C.Name);
+    EXPECT_EQ(Texts[0], C.Entry0) << C.Name;
+    EXPECT_EQ(Texts[6], C.Entry6) << C.Name;
+    EXPECT_EQ(Texts[843].substr(0, 5), u"These") << C.Name;  // defaults fill what a file leaves out
+    EXPECT_EQ(Relabels, 2) << C.Name;
+  }
+  EXPECT_EQ(Application_Title, W(Product_Title) + u" en " + W(Version_Number));
+}
+
+TEST_F(Select_Language_Test, WithoutFilesTheDefaultsStay) {
+  Fix.Install({{"Levels\\Other.map", std::vector<uint8_t>{1, 2, 3}}});
+  Texts[0] = u"changed";
+  Application_Title = u"before";
+  EXPECT_FALSE(Load_Language_File(Fix.Path("Languages\\VuxterEN.txt")));
+  EXPECT_EQ(Texts[0], u"changed");
+  EXPECT_EQ(Application_Title, u"before");
+  Select_Language("polski");
+  EXPECT_EQ(Texts[0], u"loading...");
+  EXPECT_EQ(Application_Title, u"before");
+  EXPECT_EQ(Relabels, 2);
 }
 
 }  // namespace
