@@ -312,7 +312,7 @@ const TDefault_Text Default_Texts[] = {
 }  // namespace
 
 void Set_Default_Texts() {
-  Set_Err_Site(10501);
+  Set_Err_Site(110501);
   for (const TDefault_Text& D : Default_Texts) Texts[D.Index] = D.Text;
 }
 

@@ -105,7 +105,7 @@ char16_t Code_Page_Char(uint8_t Byte, TCode_Page Page) {
 }
 
 TCode_Page Language_File_Code_Page(std::string_view Path) {
-  Set_Err_Site(10510);
+  Set_Err_Site(110510);
   // The language code is the two letters before the extension: "VuxterSK.txt".
   const size_t Dot = Path.rfind('.');
   const std::string_view Stem = Path.substr(0, Dot == std::string_view::npos ? Path.size() : Dot);
@@ -119,7 +119,7 @@ TCode_Page Language_File_Code_Page(std::string_view Path) {
 }
 
 std::u16string Decode_Text_File(const std::vector<uint8_t>& Bytes, TCode_Page Page) {
-  Set_Err_Site(10511);
+  Set_Err_Site(110511);
   const uint8_t* P = Bytes.data();
   const size_t N = Bytes.size();
   if (N >= 2 && P[0] == 0xFF && P[1] == 0xFE) return Decode_Utf16(P + 2, N - 2, false);
@@ -131,7 +131,7 @@ std::u16string Decode_Text_File(const std::vector<uint8_t>& Bytes, TCode_Page Pa
 }
 
 std::vector<std::u16string> Split_Lines(std::u16string_view Text) {
-  Set_Err_Site(10512);
+  Set_Err_Site(110512);
   std::vector<std::u16string> Lines;
   size_t Start = 0, I = 0;
   const size_t N = Text.size();

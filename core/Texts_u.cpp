@@ -55,19 +55,19 @@ int32_t Parse_Text_Index(std::u16string_view S) { return Parse_Index(S); }
 int32_t Parse_Text_Index(std::string_view S) { return Parse_Index(S); }
 
 std::u16string Text_By_Ref(std::u16string_view S) {
-  Set_Err_Site(10502);
+  Set_Err_Site(110502);
   const int32_t N = Parse_Text_Index(S);
   return N >= 0 ? Texts[N] : std::u16string();
 }
 
 std::u16string Text_By_Ref(std::string_view S) {
-  Set_Err_Site(10503);
+  Set_Err_Site(110503);
   const int32_t N = Parse_Text_Index(S);
   return N >= 0 ? Texts[N] : std::u16string();
 }
 
 void Apply_Language_Lines(const std::vector<std::u16string>& Lines) {
-  Set_Err_Site(10504);
+  Set_Err_Site(110504);
   int32_t Current = -1;
   bool First = false;
   for (const std::u16string& Line : Lines) {
@@ -85,7 +85,7 @@ void Apply_Language_Lines(const std::vector<std::u16string>& Lines) {
 }
 
 void Load_Language_Data(const std::vector<uint8_t>& Bytes, TCode_Page Page) {
-  Set_Err_Site(10505);
+  Set_Err_Site(110505);
   Apply_Language_Lines(Split_Lines(Decode_Text_File(Bytes, Page)));
   const std::u16string Version = Texts[999] + u" " + Utf8_To_Wide(Version_Number);
   Application_Title = Utf8_To_Wide(Product_Title) + u" " + Version;
@@ -93,7 +93,7 @@ void Load_Language_Data(const std::vector<uint8_t>& Bytes, TCode_Page Page) {
 }
 
 int32_t Level_Text_Index(const std::string& File_Name) {
-  Set_Err_Site(10506);
+  Set_Err_Site(110506);
   std::string Lower = File_Name;
   for (char& C : Lower)
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
@@ -104,17 +104,17 @@ int32_t Level_Text_Index(const std::string& File_Name) {
 }
 
 std::u16string Level_Goal_Text(const std::string& File_Name) {
-  Set_Err_Site(10507);
+  Set_Err_Site(110507);
   return Level_Text(File_Name, 210, 300);
 }
 
 std::u16string Level_Hint(const std::string& File_Name) {
-  Set_Err_Site(10508);
+  Set_Err_Site(110508);
   return Level_Text(File_Name, 211, 500);
 }
 
 std::string Language_File_For(const std::string& Name) {
-  Set_Err_Site(10509);
+  Set_Err_Site(110509);
   std::string Lower = Name;
   for (char& C : Lower)
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');

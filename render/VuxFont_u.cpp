@@ -28,7 +28,6 @@ const char16_t Font_Charset[Font_Glyph_Count] = {
     0x0141, 0x0143, 0x00D3, 0x015A, 0x0179, 0x017B, 0x00B0, 0x00A7, 0x00EC, 0x00CC, 0x00F2, 0x00D2,
 };
 
-TFont_Texture_Source* Font_Texture_Source = nullptr;
 TFont_Quad_Sink* Font_Quad_Sink = nullptr;
 std::unique_ptr<TVuxFont> Font;
 
@@ -51,12 +50,12 @@ std::string Font_Glyph_File(int32_t Glyph) {
 TVuxFont::TVuxFont() : TVuxFont(Font_Texture_Source, Font_Quad_Sink) {}
 
 TVuxFont::TVuxFont(TFont_Texture_Source* Source, TFont_Quad_Sink* Quad_Sink) : Sink(Quad_Sink) {
-  Set_Err_Site(14501);
+  Set_Err_Site(114501);
   Build(Source);
 }
 
 void TVuxFont::Build_Wobble() {
-  Set_Err_Site(14502);
+  Set_Err_Site(114502);
   // Replays rely on the shared generator being re-seeded here and drawn exactly 8188 times.
   RandSeed = 5;
   for (TWobble& W : Wobble) {
@@ -68,7 +67,7 @@ void TVuxFont::Build_Wobble() {
 }
 
 void TVuxFont::Build(TFont_Texture_Source* Source) {
-  Set_Err_Site(14503);
+  Set_Err_Site(114503);
   Build_Wobble();
   Char_Map = std::make_unique<uint16_t[]>(65536);
   for (int32_t C = 0; C < 65536; ++C) Char_Map[C] = Font_Unknown_Glyph;
@@ -90,7 +89,7 @@ void TVuxFont::Build(TFont_Texture_Source* Source) {
 }
 
 float TVuxFont::Text_Width(std::u16string_view Text) const {
-  Set_Err_Site(14504);
+  Set_Err_Site(114504);
   float W = 0;
   for (char16_t C : Text) {
     if (C == u' ')
@@ -102,7 +101,7 @@ float TVuxFont::Text_Width(std::u16string_view Text) const {
 }
 
 void TVuxFont::Draw_Plain(std::u16string_view Text, TColor Colour, float X, float Y, float Scale) {
-  Set_Err_Site(14505);
+  Set_Err_Site(114505);
   float Pen = X;
   for (char16_t C : Text) {
     if (C == u' ') {
@@ -128,13 +127,13 @@ void TVuxFont::Draw_Plain(std::u16string_view Text, TColor Colour, float X, floa
 }
 
 void TVuxFont::Draw_Text(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, bool Centred) {
-  Set_Err_Site(14506);
+  Set_Err_Site(114506);
   if (Centred) X -= Text_Width(Text) * Scale / 2;
   Draw_Plain(Text, Colour, X, Y, Scale);
 }
 
 TFloatPoint TVuxFont::Warp(TFloatPoint P) const {
-  Set_Err_Site(14507);
+  Set_Err_Site(114507);
   long double V = static_cast<long double>(P.Y) + 10;
   if (!(V >= 0)) V = 0;
   if (V > 32) V = 32;
@@ -157,7 +156,7 @@ TFloatPoint TVuxFont::Warp(TFloatPoint P) const {
 
 void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, float Amp,
                        float Phase, bool Centred, bool Flip_Y, int32_t Fade) {
-  Set_Err_Site(14508);
+  Set_Err_Site(114508);
   if (Centred) X -= Text_Width(Text) * Scale / 2;
   const TColor Upper_Colour = Fade == 2 ? Transparent(Colour) : Colour;
   const TColor Lower_Colour = Fade == 1 ? Transparent(Colour) : Colour;
@@ -197,7 +196,7 @@ void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y
 
 void TVuxFont::Draw_Fx_No_Fade(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, float Amp,
                                float Phase, bool Centred, bool Flip_Y) {
-  Set_Err_Site(14509);
+  Set_Err_Site(114509);
   Draw_Fx(Text, Colour, X, Y, Scale, Amp, Phase, Centred, Flip_Y, 0);
 }
 
@@ -219,7 +218,7 @@ std::u16string TVuxFont::Next_Token(std::u16string_view Text, size_t& Pos) {
 
 float TVuxFont::Draw_Wrapped(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, float Amp,
                              float Phase, bool /*Reserved*/, bool Flip_Y, float Max_Width) {
-  Set_Err_Site(14510);
+  Set_Err_Site(114510);
   float Pen = X, Line_Y = Y, Height = 0;
   size_t Pos = 0;
   const auto New_Line = [&] {

@@ -72,8 +72,8 @@ class TFont_Quad_Sink {
   virtual void Draw_Quad(TMyTexture* Texture, const TFont_Vertex (&Quad)[4]) = 0;
 };
 
-// What a font built without arguments uses; set by the texture library and the renderer. A font
-// without a sink draws nothing (its layout still answers).
+// What a font built without arguments uses: the texture library (TexLib) and the sink the
+// renderer installs. A font without a sink draws nothing (its layout still answers).
 extern TFont_Texture_Source* Font_Texture_Source;
 extern TFont_Quad_Sink* Font_Quad_Sink;
 

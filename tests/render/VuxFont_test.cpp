@@ -7,7 +7,6 @@
 
 #include "tests/support/Font_Fixtures.h"
 #include "tools/common/Font_Soft.h"
-#include "tools/common/Glyph_Render.h"
 #include "tools/common/Text_Scene.h"
 
 namespace {
@@ -248,10 +247,18 @@ TEST(VuxFont, WrappingTable) {
 
 // The sample frame drawn with the generated glyphs: every quad lies where the layout puts it.
 TEST(VuxFont, GeneratedGlyphsSceneLayout) {
-  TImage_Font_Source Source(TGlyph_Renderer().Render_Charset());
+  TGlyph_Library_Fixture Glyphs;
   TRecording_Sink Sink;
-  TVuxFont F(&Source, &Sink);
-  for (int I = 0; I < Font_Glyph_Count; ++I) ASSERT_GT(F.Glyphs[I].Width, 5) << I;
+  TVuxFont F(Font_Texture_Source, &Sink);
+  for (int I = 0; I < Font_Glyph_Count; ++I) {
+    ASSERT_NE(F.Glyphs[I].Texture, nullptr) << I;
+    EXPECT_EQ(F.Glyphs[I].Texture->Name, Font_Glyph_File(I));
+    ASSERT_GT(F.Glyphs[I].Width, 5) << I;
+    // Every picture is 48 high: Top and Bottom lie within its half height of the middle.
+    EXPECT_LT(F.Glyphs[I].Top, F.Glyphs[I].Bottom) << I;
+    EXPECT_GE(F.Glyphs[I].Top, -24) << I;
+    EXPECT_LE(F.Glyphs[I].Bottom, 24) << I;
+  }
   const float Height = Draw_Text_Scene(F);
 
   using S = TText_Scene;
@@ -332,10 +339,10 @@ TEST(VuxFont, GeneratedGlyphsSceneLayout) {
 
 // The software canvas puts a glyph's ink inside its quad and nowhere else.
 TEST(VuxFont, SoftCanvasDrawsInsideTheQuads) {
-  TImage_Font_Source Source(TGlyph_Renderer().Render_Charset());
-  TSoft_Canvas Canvas(120, 60, 0xFF000000, Source);
+  TGlyph_Library_Fixture Glyphs;
+  TSoft_Canvas Canvas(120, 60, 0xFF000000);
   TRecording_Sink Sink;
-  TVuxFont F(&Source, &Sink);
+  TVuxFont F(Font_Texture_Source, &Sink);
   F.Draw_Plain(u"Ž", White, 40, 30, 1);
   F.Sink = &Canvas;
   F.Draw_Plain(u"Ž", White, 40, 30, 1);

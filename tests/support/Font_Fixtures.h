@@ -5,7 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "render/TexLib_u.h"
 #include "render/VuxFont_u.h"
+#include "tests/support/Record_Writer.h"
 
 // Glyph pictures of given sizes. Textures are handles into the source; glyphs listed in Missing
 // have no texture, glyphs in Unloadable a texture whose picture does not load.
@@ -50,4 +52,20 @@ class TRecording_Sink : public TFont_Quad_Sink {
     Quads.push_back(Q);
   }
   std::vector<TRecorded_Quad> Quads;
+};
+
+// The generated glyph pictures (DejaVu Sans), in an archive of a temporary program folder, listed
+// in a texture library that becomes TexLib; the destructor puts TexLib back.
+class TGlyph_Library_Fixture {
+ public:
+  TGlyph_Library_Fixture();
+  ~TGlyph_Library_Fixture();
+  TGlyph_Library_Fixture(const TGlyph_Library_Fixture&) = delete;
+  TGlyph_Library_Fixture& operator=(const TGlyph_Library_Fixture&) = delete;
+
+  TArchive_Fixture Archive;
+  TTexLib Lib;
+
+ private:
+  TTexLib* Old_TexLib = nullptr;
 };
