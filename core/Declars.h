@@ -200,7 +200,7 @@ void Write_Single(TStream& S, float F);
 float Read_Single(TStream& S);
 void Write_Vector(TStream& S, const TFloatPoint& P);
 void Write_Color(TStream& S, TColor Color);
-void Write_Zeros(TStream& S, int32_t N);  // N <= 1024
+void Write_Zeros(TStream& S, int32_t N);
 void Skip_Bytes(TStream& S, int64_t N);
 
 // Writes a file through a temporary file in the same folder renamed over the old one, so a crash
