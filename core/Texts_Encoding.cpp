@@ -158,7 +158,8 @@ std::string Wide_To_Utf8(std::u16string_view S) {
   Out.reserve(S.size());
   for (size_t I = 0; I < S.size(); ++I) {
     uint32_t C = S[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < S.size() && S[I + 1] >= 0xDC00 && S[I + 1] <= 0xDFFF) {
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < S.size() && S[I + 1] >= 0xDC00 &&
+        S[I + 1] <= 0xDFFF) {
       C = 0x10000 + ((C - 0xD800) << 10) + (S[I + 1] - 0xDC00);
       ++I;
     } else if (C >= 0xD800 && C <= 0xDFFF) {

@@ -15,7 +15,8 @@ void Select_Language(const std::string& Name) {
   Set_Default_Texts();
   const std::string File = Language_File_For(Name);
   // Without the language's file the English one is taken; without that the defaults stay.
-  if (File.empty() || !Load_Language_File(Exe_Dir + File)) Load_Language_File(Exe_Dir + "Languages\\VuxterEN.txt");
+  if (File.empty() || !Load_Language_File(Exe_Dir + File))
+    Load_Language_File(Exe_Dir + "Languages\\VuxterEN.txt");
   if (Text_Hooks.Apply_Options_Texts) Text_Hooks.Apply_Options_Texts();
   if (Text_Hooks.Apply_Start_Language) Text_Hooks.Apply_Start_Language();
 }

@@ -40,11 +40,20 @@ std::u16string Level_Text(const std::string& File_Name, int32_t Zendrils_Entry, 
   if (I == -2) return Texts[Zendrils_Entry];
   if (I < 0) return std::u16string();
   switch (I) {
-    case 6: I = 9; break;
-    case 7: I = 6; break;
-    case 8: I = 7; break;
-    case 9: I = 8; break;
-    default: break;
+    case 6:
+      I = 9;
+      break;
+    case 7:
+      I = 6;
+      break;
+    case 8:
+      I = 7;
+      break;
+    case 9:
+      I = 8;
+      break;
+    default:
+      break;
   }
   return Texts[Base + I];
 }
@@ -120,7 +129,11 @@ std::string Language_File_For(const std::string& Name) {
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
   // Only ASCII letters are lowered, so the Czech name's own first letter must be lower case.
   if (Lower == "slovak" || Lower == "slovensky") return "Languages\\VuxterSK.txt";
-  if (Lower == "czech" || Lower == "cesky" || Lower == "\xC4\x8D" "esky") return "Languages\\VuxterCZ.txt";
+  if (Lower == "czech" || Lower == "cesky" ||
+      Lower ==
+          "\xC4\x8D"
+          "esky")
+    return "Languages\\VuxterCZ.txt";
   if (Lower == "english") return "Languages\\VuxterEN.txt";
   if (Lower == "polski") return "Languages\\VuxterPL.txt";
   if (Lower == "italiano") return "Languages\\VuxterIT.txt";

@@ -24,8 +24,8 @@ extern const std::string Level_Names[Level_Name_Count];
 // What a language load changes outside this unit. The two windows relabel themselves through
 // their hooks; unset hooks do nothing.
 struct TText_Hooks {
-  std::function<void()> Apply_Options_Texts;                      // the options window
-  std::function<void()> Apply_Start_Language;                     // the start window
+  std::function<void()> Apply_Options_Texts;                     // the options window
+  std::function<void()> Apply_Start_Language;                    // the start window
   std::function<void(const std::u16string&)> Set_Version_Label;  // the start window's label
 };
 extern TText_Hooks Text_Hooks;

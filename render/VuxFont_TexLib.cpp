@@ -7,7 +7,9 @@ namespace {
 
 class TTexLib_Font_Source : public TFont_Texture_Source {
  public:
-  TMyTexture* Find(const std::string& Name) override { return TexLib ? TexLib->Find(Name) : nullptr; }
+  TMyTexture* Find(const std::string& Name) override {
+    return TexLib ? TexLib->Find(Name) : nullptr;
+  }
 
   bool Load(TMyTexture* Texture, TGlyph_Measures& M) override {
     Set_Err_Site(114511);

@@ -72,7 +72,8 @@ void TVuxFont::Build(TFont_Texture_Source* Source) {
   Char_Map = std::make_unique<uint16_t[]>(65536);
   for (int32_t C = 0; C < 65536; ++C) Char_Map[C] = Font_Unknown_Glyph;
   // A code listed twice keeps its later glyph.
-  for (int32_t I = 0; I < Font_Glyph_Count; ++I) Char_Map[Font_Charset[I]] = static_cast<uint16_t>(I);
+  for (int32_t I = 0; I < Font_Glyph_Count; ++I)
+    Char_Map[Font_Charset[I]] = static_cast<uint16_t>(I);
   Glyphs.fill(TFontGlyph());
   for (int32_t I = 0; I < Font_Glyph_Count; ++I) {
     TFontGlyph& G = Glyphs[I];
@@ -126,7 +127,8 @@ void TVuxFont::Draw_Plain(std::u16string_view Text, TColor Colour, float X, floa
   }
 }
 
-void TVuxFont::Draw_Text(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, bool Centred) {
+void TVuxFont::Draw_Text(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
+                         bool Centred) {
   Set_Err_Site(114506);
   if (Centred) X -= Text_Width(Text) * Scale / 2;
   Draw_Plain(Text, Colour, X, Y, Scale);
@@ -149,13 +151,15 @@ TFloatPoint TVuxFont::Warp(TFloatPoint P) const {
   const int32_t J = I + 1 > Font_Wobble_Half ? -Font_Wobble_Half : I + 1;
   const TWobble& A = Wobble_At(I);
   const TWobble& B = Wobble_At(J);
-  const long double Dx = ((1 - E) * A.X_Upper + E * A.X_Lower) * (1 - H) + H * ((1 - E) * B.X_Upper + E * B.X_Lower);
-  const long double Dy = (1 - E) * ((1 - H) * A.Y_Upper + H * B.Y_Upper) + E * ((1 - H) * A.Y_Lower + H * B.Y_Lower);
+  const long double Dx =
+      ((1 - E) * A.X_Upper + E * A.X_Lower) * (1 - H) + H * ((1 - E) * B.X_Upper + E * B.X_Lower);
+  const long double Dy =
+      (1 - E) * ((1 - H) * A.Y_Upper + H * B.Y_Upper) + E * ((1 - H) * A.Y_Lower + H * B.Y_Lower);
   return TFloatPoint{static_cast<float>(Dx), static_cast<float>(Dy)};
 }
 
-void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, float Amp,
-                       float Phase, bool Centred, bool Flip_Y, int32_t Fade) {
+void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
+                       float Amp, float Phase, bool Centred, bool Flip_Y, int32_t Fade) {
   Set_Err_Site(114508);
   if (Centred) X -= Text_Width(Text) * Scale / 2;
   const TColor Upper_Colour = Fade == 2 ? Transparent(Colour) : Colour;
@@ -171,14 +175,16 @@ void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y
     if (!G.Texture) continue;
     // Corners upper-left, upper-right, lower-right, lower-left; the warp point mixes the scaled
     // pen with the glyph's unscaled width and height.
-    const float Warp_X[4] = {Pen + Phase, Pen + G.Width + Phase, Pen + G.Width + Phase, Pen + Phase};
+    const float Warp_X[4] = {Pen + Phase, Pen + G.Width + Phase, Pen + G.Width + Phase,
+                             Pen + Phase};
     const float Glyph_Y[4] = {G.Top, G.Top, G.Bottom, G.Bottom};
     TFont_Vertex Quad[4];
     for (int K = 0; K < 4; ++K) {
       const TFloatPoint D = Warp(TFloatPoint{Warp_X[K], Glyph_Y[K]});
       const long double Dx = D.X * Offset_Scale;
       const long double Dy = D.Y * Offset_Scale;
-      const long double Left = (K == 1 || K == 2) ? static_cast<long double>(Pen) + G.Width * Scale : Pen;
+      const long double Left =
+          (K == 1 || K == 2) ? static_cast<long double>(Pen) + G.Width * Scale : Pen;
       const long double Edge = static_cast<long double>(Glyph_Y[K]) * Scale;
       Quad[K].X = static_cast<float>(Left + Dx);
       Quad[K].Y = static_cast<float>(Flip_Y ? Y - Edge - Dy : Y + Edge + Dy);
@@ -194,8 +200,8 @@ void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y
   }
 }
 
-void TVuxFont::Draw_Fx_No_Fade(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, float Amp,
-                               float Phase, bool Centred, bool Flip_Y) {
+void TVuxFont::Draw_Fx_No_Fade(std::u16string_view Text, TColor Colour, float X, float Y,
+                               float Scale, float Amp, float Phase, bool Centred, bool Flip_Y) {
   Set_Err_Site(114509);
   Draw_Fx(Text, Colour, X, Y, Scale, Amp, Phase, Centred, Flip_Y, 0);
 }
@@ -216,8 +222,9 @@ std::u16string TVuxFont::Next_Token(std::u16string_view Text, size_t& Pos) {
   return Word;
 }
 
-float TVuxFont::Draw_Wrapped(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, float Amp,
-                             float Phase, bool /*Reserved*/, bool Flip_Y, float Max_Width) {
+float TVuxFont::Draw_Wrapped(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
+                             float Amp, float Phase, bool /*Reserved*/, bool Flip_Y,
+                             float Max_Width) {
   Set_Err_Site(114510);
   float Pen = X, Line_Y = Y, Height = 0;
   size_t Pos = 0;
@@ -235,7 +242,8 @@ float TVuxFont::Draw_Wrapped(std::u16string_view Text, TColor Colour, float X, f
       New_Line();
     } else {
       const float W = Text_Width(Token);
-      if (static_cast<long double>(X) + Max_Width < static_cast<long double>(Pen) + static_cast<long double>(W) * Scale)
+      if (static_cast<long double>(X) + Max_Width <
+          static_cast<long double>(Pen) + static_cast<long double>(W) * Scale)
         New_Line();
       Draw_Fx(Token, Colour, Pen, Line_Y, Scale, Amp, Phase, false, Flip_Y, 0);
       Pen += W * Scale;

@@ -31,10 +31,10 @@ std::string Font_Glyph_File(int32_t Glyph);
 
 struct TFontGlyph {
   TMyTexture* Texture = nullptr;
-  float Width = 0;                // the texture's used width in pixels
-  float Top = 0, Bottom = 0;      // first and last opaque row, from the middle of the picture
+  float Width = 0;            // the texture's used width in pixels
+  float Top = 0, Bottom = 0;  // first and last opaque row, from the middle of the picture
   char16_t Char = 0;
-  TFloatPoint Corners[4];         // texture coordinates: (U0,V0) (U1,V0) (U1,V1) (U0,V1)
+  TFloatPoint Corners[4];  // texture coordinates: (U0,V0) (U1,V0) (U1,V1) (U0,V1)
 };
 
 // What a glyph's texture tells the font once it is loaded.
@@ -91,7 +91,8 @@ class TVuxFont {
   // Unscaled width: 10 per space, Width - 5 for every other character's glyph.
   float Text_Width(std::u16string_view Text) const;
   void Draw_Plain(std::u16string_view Text, TColor Colour, float X, float Y, float Scale);
-  void Draw_Text(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, bool Centred);
+  void Draw_Text(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
+                 bool Centred);
   // Fade 0: none; 1: the lower corners transparent; 2: the upper ones.
   void Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y, float Scale, float Amp,
                float Phase, bool Centred, bool Flip_Y, int32_t Fade);
@@ -108,7 +109,9 @@ class TVuxFont {
   static std::u16string Next_Token(std::u16string_view Text, size_t& Pos);
 
   void Build_Wobble();
-  const TWobble& Wobble_At(int32_t I) const { return Wobble[static_cast<size_t>(I + Font_Wobble_Half)]; }
+  const TWobble& Wobble_At(int32_t I) const {
+    return Wobble[static_cast<size_t>(I + Font_Wobble_Half)];
+  }
 
   std::array<TFontGlyph, Font_Glyph_Slots> Glyphs;
   std::unique_ptr<uint16_t[]> Char_Map;  // 65536 glyph indexes

@@ -11,7 +11,9 @@ namespace {
 
 std::u16string W(const std::string& Utf8) { return Utf8_To_Wide(Utf8); }
 
-std::vector<uint8_t> Bytes(const std::string& S) { return std::vector<uint8_t>(S.begin(), S.end()); }
+std::vector<uint8_t> Bytes(const std::string& S) {
+  return std::vector<uint8_t>(S.begin(), S.end());
+}
 
 class Texts_Test : public ::testing::Test {
  protected:
@@ -38,12 +40,15 @@ TEST_F(Texts_Test, DefaultsSetTheirEntriesOnly) {
   EXPECT_EQ(Texts[0], u"loading...");
   EXPECT_EQ(Texts[1], u"loading pi=3,14159265358979323846...");
   EXPECT_EQ(Texts[117], u"Mr. Bean");
-  EXPECT_EQ(Texts[211], u"Hold key-left or key-right to roll.~Hold key-turbo to roll faster.~Use the jumping "
-                        u"to take boosts, or to unstick~To activate this help anytime press F1.~Now press any "
-                        u"key to continue.");
+  EXPECT_EQ(Texts[211],
+            u"Hold key-left or key-right to roll.~Hold key-turbo to roll faster.~Use the jumping "
+            u"to take boosts, or to unstick~To activate this help anytime press F1.~Now press any "
+            u"key to continue.");
   EXPECT_EQ(Texts[838], u" Hz");
-  EXPECT_EQ(Texts[843], u"These settings are optimal to play game. You may choose higher display mode or better "
-                        u"texture quality.");
+  EXPECT_EQ(
+      Texts[843],
+      u"These settings are optimal to play game. You may choose higher display mode or better "
+      u"texture quality.");
 }
 
 TEST_F(Texts_Test, IndexParsing) {
@@ -51,9 +56,20 @@ TEST_F(Texts_Test, IndexParsing) {
     const char* Line;
     int32_t N;
   } Cases[] = {
-      {"~5", 5},   {"~05", 5},     {"~5abc", 5},         {"~0", 0},    {"~999", 999},
-      {"~1000", -1}, {"~abc", -1}, {"~", -1},            {"5", -1},    {" ~5", -1},
-      {"~-5", -1}, {"~99999999999", -1}, {"~00000000000000000007", 7}, {"", -1},
+      {"~5", 5},
+      {"~05", 5},
+      {"~5abc", 5},
+      {"~0", 0},
+      {"~999", 999},
+      {"~1000", -1},
+      {"~abc", -1},
+      {"~", -1},
+      {"5", -1},
+      {" ~5", -1},
+      {"~-5", -1},
+      {"~99999999999", -1},
+      {"~00000000000000000007", 7},
+      {"", -1},
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(Parse_Text_Index(std::string_view(C.Line)), C.N) << C.Line;
@@ -89,7 +105,9 @@ TEST_F(Texts_Test, ParserTable) {
     std::string File;
     std::map<int, std::u16string> Expect;
   } Cases[] = {
-      {"entries", "x\r\n~5\r\nHello\r\nWorld\r\n~7\r\nA", {{5, u"Hello~World"}, {7, u"A"}, {1, u"old"}}},
+      {"entries",
+       "x\r\n~5\r\nHello\r\nWorld\r\n~7\r\nA",
+       {{5, u"Hello~World"}, {7, u"A"}, {1, u"old"}}},
       {"leading zero and trailing letters", "~05\r\nX\r\n~8abc\r\nY", {{5, u"X"}, {8, u"Y"}}},
       {"invalid indexes are text", "~5\r\n~abc\r\n~1000\r\nZ", {{5, u"~abc~~1000~Z"}}},
       {"overflowing index is text", "~5\r\nA\r\n~99999999999\r\n", {{5, u"A~~99999999999"}}},
@@ -141,7 +159,8 @@ TEST_F(Texts_Test, SameFileInEveryEncodingGivesSameTexts) {
   }
   // A Western file with the letters only its own code page holds.
   const std::vector<std::string> Western = {"~7", "Grüße Ÿ œ ƒ ‰ ñ ç à ¿", "~8", "Ærø"};
-  for (TText_Encoding E : {TText_Encoding::Cp1252, TText_Encoding::Utf8, TText_Encoding::Utf16_LE}) {
+  for (TText_Encoding E :
+       {TText_Encoding::Cp1252, TText_Encoding::Utf8, TText_Encoding::Utf16_LE}) {
     for (auto& T : Texts) T.clear();
     Load_Language_Data(Encode_Language_File(Western, E), TCode_Page::Windows_1252);
     EXPECT_EQ(Texts[7], W("Grüße Ÿ œ ƒ ‰ ñ ç à ¿")) << static_cast<int>(E);
@@ -152,7 +171,8 @@ TEST_F(Texts_Test, SameFileInEveryEncodingGivesSameTexts) {
 // Every defined byte of both code pages agrees with the system's converter; undefined bytes keep
 // their number.
 TEST_F(Texts_Test, CodePageTablesMatchTheSystemConverter) {
-  for (auto [Page, Name] : {std::pair{TCode_Page::Windows_1250, "CP1250"}, std::pair{TCode_Page::Windows_1252, "CP1252"}}) {
+  for (auto [Page, Name] : {std::pair{TCode_Page::Windows_1250, "CP1250"},
+                            std::pair{TCode_Page::Windows_1252, "CP1252"}}) {
     for (int B = 0; B < 256; ++B) {
       std::vector<uint8_t> U;
       try {
@@ -162,7 +182,8 @@ TEST_F(Texts_Test, CodePageTablesMatchTheSystemConverter) {
         continue;
       }
       ASSERT_EQ(U.size(), 2u) << Name << " " << B;
-      EXPECT_EQ(Code_Page_Char(static_cast<uint8_t>(B), Page), U[0] | (U[1] << 8)) << Name << " " << B;
+      EXPECT_EQ(Code_Page_Char(static_cast<uint8_t>(B), Page), U[0] | (U[1] << 8))
+          << Name << " " << B;
     }
   }
 }
@@ -206,7 +227,8 @@ TEST_F(Texts_Test, MalformedBytesDecodeSafely) {
       {"partial marks are 8-bit text", {0xFF, 'a'}, u"\u00FFa"},
       {"NUL kept", {'a', 0, 'b'}, std::u16string(u"a\0b", 3)},
   };
-  for (const auto& C : Cases) EXPECT_EQ(Decode_Text_File(C.File, TCode_Page::Windows_1252), C.Text) << C.Name;
+  for (const auto& C : Cases)
+    EXPECT_EQ(Decode_Text_File(C.File, TCode_Page::Windows_1252), C.Text) << C.Name;
   // Lines of garbage, many index lines and a huge entry still parse.
   std::vector<uint8_t> Noise;
   uint32_t S = 7;
@@ -215,7 +237,8 @@ TEST_F(Texts_Test, MalformedBytesDecodeSafely) {
     const uint8_t B = static_cast<uint8_t>(S >> 24);
     Noise.push_back(I % 7 == 0 ? '~' : (B & 0x80 ? B : static_cast<uint8_t>('0' + (B % 12))));
   }
-  for (auto Mark : {std::vector<uint8_t>{}, std::vector<uint8_t>{0xFF, 0xFE}, std::vector<uint8_t>{0xEF, 0xBB, 0xBF}}) {
+  for (auto Mark : {std::vector<uint8_t>{}, std::vector<uint8_t>{0xFF, 0xFE},
+                    std::vector<uint8_t>{0xEF, 0xBB, 0xBF}}) {
     std::vector<uint8_t> F = Mark;
     F.insert(F.end(), Noise.begin(), Noise.end());
     Load_Language_Data(F, TCode_Page::Windows_1250);
@@ -238,12 +261,18 @@ TEST_F(Texts_Test, LanguageNames) {
     const char* Name;
     const char* File;
   } Cases[] = {
-      {"slovak", "Languages\\VuxterSK.txt"},   {"Slovensky", "Languages\\VuxterSK.txt"},
-      {"CZECH", "Languages\\VuxterCZ.txt"},    {"cesky", "Languages\\VuxterCZ.txt"},
-      {"česky", "Languages\\VuxterCZ.txt"},    {"Česky", ""},
-      {"english", "Languages\\VuxterEN.txt"},  {"polski", "Languages\\VuxterPL.txt"},
-      {"Italiano", "Languages\\VuxterIT.txt"}, {"Deutsch", "Languages\\VuxterDE.txt"},
-      {"russian", ""},                         {"", ""},
+      {"slovak", "Languages\\VuxterSK.txt"},
+      {"Slovensky", "Languages\\VuxterSK.txt"},
+      {"CZECH", "Languages\\VuxterCZ.txt"},
+      {"cesky", "Languages\\VuxterCZ.txt"},
+      {"česky", "Languages\\VuxterCZ.txt"},
+      {"Česky", ""},
+      {"english", "Languages\\VuxterEN.txt"},
+      {"polski", "Languages\\VuxterPL.txt"},
+      {"Italiano", "Languages\\VuxterIT.txt"},
+      {"Deutsch", "Languages\\VuxterDE.txt"},
+      {"russian", ""},
+      {"", ""},
       {"english ", ""},
   };
   for (const auto& C : Cases) EXPECT_EQ(Language_File_For(C.Name), C.File) << C.Name;
@@ -257,13 +286,13 @@ TEST_F(Texts_Test, LevelGoalsAndHints) {
     const char16_t* Goal;
     const char16_t* Hint;
   } Cases[] = {
-      {"Tutorial 01.map", 0, u"#300", u"#500"},   {"Tutorial 06.map", 5, u"#305", u"#505"},
-      {"Tutorial 07.map", 6, u"#309", u"#509"},   {"Tutorial 08.map", 7, u"#306", u"#506"},
-      {"Tutorial 09.map", 8, u"#307", u"#507"},   {"Tutorial 10.map", 9, u"#308", u"#508"},
-      {"Tutorial 11.map", 10, u"#310", u"#510"},  {"Podzemi 01.map", 25, u"#325", u"#525"},
-      {"Jeskyne 05.map", 39, u"#339", u"#539"},   {"zendrils.map", -2, u"#210", u"#211"},
-      {"ZenDrils.MAP", -2, u"#210", u"#211"},     {"tutorial 07.map", -1, u"", u""},
-      {"Levels\\Tutorial 07.map", -1, u"", u""},  {"", -1, u"", u""},
+      {"Tutorial 01.map", 0, u"#300", u"#500"},  {"Tutorial 06.map", 5, u"#305", u"#505"},
+      {"Tutorial 07.map", 6, u"#309", u"#509"},  {"Tutorial 08.map", 7, u"#306", u"#506"},
+      {"Tutorial 09.map", 8, u"#307", u"#507"},  {"Tutorial 10.map", 9, u"#308", u"#508"},
+      {"Tutorial 11.map", 10, u"#310", u"#510"}, {"Podzemi 01.map", 25, u"#325", u"#525"},
+      {"Jeskyne 05.map", 39, u"#339", u"#539"},  {"zendrils.map", -2, u"#210", u"#211"},
+      {"ZenDrils.MAP", -2, u"#210", u"#211"},    {"tutorial 07.map", -1, u"", u""},
+      {"Levels\\Tutorial 07.map", -1, u"", u""}, {"", -1, u"", u""},
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(Level_Text_Index(C.File), C.Index) << C.File;
@@ -291,8 +320,10 @@ class Select_Language_Test : public Texts_Test {
 
 TEST_F(Select_Language_Test, ChoosesTheFileAndFallsBack) {
   TArchive_Builder B;
-  B.Add("Languages\\VuxterEN.txt", Encode_Language_File({"~0", "EN loading", "~999", "en"}, TText_Encoding::Cp1252));
-  B.Add("Languages\\VuxterDE.txt", Encode_Language_File({"~0", "Lädt…", "~6", "ZURÜCK"}, TText_Encoding::Utf16_LE));
+  B.Add("Languages\\VuxterEN.txt",
+        Encode_Language_File({"~0", "EN loading", "~999", "en"}, TText_Encoding::Cp1252));
+  B.Add("Languages\\VuxterDE.txt",
+        Encode_Language_File({"~0", "Lädt…", "~6", "ZURÜCK"}, TText_Encoding::Utf16_LE));
   // Without a mark: byte 8C is Ś in the Central European code page, Œ in the Western one.
   B.Add("Languages\\VuxterSK.txt", std::string("~0\r\nna\x9D\x8C\r\n"));
   B.Add("Languages\\VuxterIT.txt", std::string("~0\r\ncarica\x8C\r\n"));
@@ -302,12 +333,9 @@ TEST_F(Select_Language_Test, ChoosesTheFileAndFallsBack) {
     const char* Name;
     std::u16string Entry0, Entry6;
   } Cases[] = {
-      {"Deutsch", W("Lädt…"), u"ZURÜCK"},
-      {"russian", u"EN loading", u"BACK"},
-      {"english", u"EN loading", u"BACK"},
-      {"Slovensky", W("naťŚ"), u"BACK"},
-      {"italiano", W("caricaŒ"), u"BACK"},
-      {"czech", u"EN loading", u"BACK"},  // no Czech file
+      {"Deutsch", W("Lädt…"), u"ZURÜCK"},  {"russian", u"EN loading", u"BACK"},
+      {"english", u"EN loading", u"BACK"}, {"Slovensky", W("naťŚ"), u"BACK"},
+      {"italiano", W("caricaŒ"), u"BACK"}, {"czech", u"EN loading", u"BACK"},  // no Czech file
   };
   for (const auto& C : Cases) {
     Relabels = 0;

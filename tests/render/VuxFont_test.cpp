@@ -42,9 +42,9 @@ TEST(VuxFont, GlyphSetupAndCharacterMap) {
   const struct {
     char16_t C;
     int Glyph;
-  } Map[] = {{u'a', 0},      {u'?', 36},     {u'|', 33},     {0x00F3, 233}, {0x00D3, 242}, {u'0', 137},
-             {u'Z', 135},    {0x0416, 152},  {0x00D2, 251},  {0x4E00, 36},  {u'~', 36},    {u'{', 36},
-             {u'\n', 36},    {0xFFFF, 36},   {0x0142, 231},  {0x010D, 5}};
+  } Map[] = {{u'a', 0},   {u'?', 36},    {u'|', 33},    {0x00F3, 233}, {0x00D3, 242}, {u'0', 137},
+             {u'Z', 135}, {0x0416, 152}, {0x00D2, 251}, {0x4E00, 36},  {u'~', 36},    {u'{', 36},
+             {u'\n', 36}, {0xFFFF, 36},  {0x0142, 231}, {0x010D, 5}};
   for (const auto& M : Map) EXPECT_EQ(F.Char_Map[M.C], M.Glyph) << std::hex << int(M.C);
   // Glyph 3 ("b"): width 12 + 3 % 7, Top = (10 - 0) - 24, Bottom = (36 + 3) - 24.
   EXPECT_EQ(F.Glyphs[3].Char, u'b');
@@ -81,13 +81,16 @@ TEST(VuxFont, WobbleFieldIsTheSameOnEveryBuild) {
   }
   RandSeed = 999;
   TVuxFont B(nullptr, nullptr);
-  for (int I = -1023; I <= 1023; ++I) ASSERT_EQ(std::memcmp(&A.Wobble_At(I), &B.Wobble_At(I), 16), 0);
+  for (int I = -1023; I <= 1023; ++I)
+    ASSERT_EQ(std::memcmp(&A.Wobble_At(I), &B.Wobble_At(I), 16), 0);
 }
 
 TEST(VuxFont, WarpInterpolatesTheField) {
   TVuxFont F(nullptr, nullptr);
   auto W = [&](int I) { return F.Wobble_At(I); };
-  const auto Mix = [](float A, float B, long double T) { return static_cast<float>(A * (1 - T) + B * T); };
+  const auto Mix = [](float A, float B, long double T) {
+    return static_cast<float>(A * (1 - T) + B * T);
+  };
   const struct {
     const char* Name;
     TFloatPoint P;
@@ -96,11 +99,19 @@ TEST(VuxFont, WarpInterpolatesTheField) {
       {"column start, upper edge", {0, -10}, W(0).X_Upper, W(0).Y_Upper},
       {"above the field clamps to the upper edge", {64, -50}, W(2).X_Upper, W(2).Y_Upper},
       {"y 22 wraps to the upper values", {64, 22}, W(2).X_Upper, W(2).Y_Upper},
-      {"half way down", {32, 6}, Mix(W(1).X_Upper, W(1).X_Lower, 0.5L), Mix(W(1).Y_Upper, W(1).Y_Lower, 0.5L)},
-      {"last column meets the first", {32 * 1023 + 16, -10}, Mix(W(1023).X_Upper, W(-1023).X_Upper, 0.5L),
+      {"half way down",
+       {32, 6},
+       Mix(W(1).X_Upper, W(1).X_Lower, 0.5L),
+       Mix(W(1).Y_Upper, W(1).Y_Lower, 0.5L)},
+      {"last column meets the first",
+       {32 * 1023 + 16, -10},
+       Mix(W(1023).X_Upper, W(-1023).X_Upper, 0.5L),
        Mix(W(1023).Y_Upper, W(-1023).Y_Upper, 0.5L)},
       {"columns repeat every 1024", {32 * 1024, -10}, W(0).X_Upper, W(0).Y_Upper},
-      {"negative x", {-40, -10}, Mix(W(-1).X_Upper, W(0).X_Upper, 0.75L), Mix(W(-1).Y_Upper, W(0).Y_Upper, 0.75L)},
+      {"negative x",
+       {-40, -10},
+       Mix(W(-1).X_Upper, W(0).X_Upper, 0.75L),
+       Mix(W(-1).Y_Upper, W(0).Y_Upper, 0.75L)},
       {"not a number", {NAN, NAN}, W(0).X_Upper, W(0).Y_Upper},
   };
   for (const auto& C : Cases) {
@@ -228,14 +239,20 @@ TEST(VuxFont, WrappingTable) {
       {"leading line feed", u"\nA", 1, 500, 40, {{100, 80}}},
       {"words fill a line", u"ab cd", 1, 70, 30, {{100, 40}, {115, 40}, {140, 40}, {155, 40}}},
       {"next word wraps", u"ab cd", 1, 69, 70, {{100, 40}, {115, 40}, {100, 80}, {115, 80}}},
-      {"space before a wrapped word", u"ab  cd", 1, 79, 70, {{100, 40}, {115, 40}, {100, 80}, {115, 80}}},
+      {"space before a wrapped word",
+       u"ab  cd",
+       1,
+       79,
+       70,
+       {{100, 40}, {115, 40}, {100, 80}, {115, 80}}},
       {"first word too wide", u"abcd", 1, 50, 40, {{100, 80}, {115, 80}, {130, 80}, {145, 80}}},
       {"empty", u"", 1, 500, 0, {}},
   };
   for (const auto& C : Cases) {
     TRecording_Sink Sink;
     TVuxFont F(&Source, &Sink);
-    EXPECT_FLOAT_EQ(F.Draw_Wrapped(C.Text, White, 100, 50, C.Scale, 0, 0, false, false, C.Max_Width), C.Height)
+    EXPECT_FLOAT_EQ(
+        F.Draw_Wrapped(C.Text, White, 100, 50, C.Scale, 0, 0, false, false, C.Max_Width), C.Height)
         << C.Name;
     ASSERT_EQ(Sink.Quads.size(), C.Corners.size()) << C.Name;
     for (size_t Q = 0; Q < C.Corners.size(); ++Q) {
@@ -352,7 +369,8 @@ TEST(VuxFont, SoftCanvasDrawsInsideTheQuads) {
     for (int32_t X = 0; X < 120; ++X) {
       const uint8_t* P = Canvas.Image.At(X, Y);
       if (P[0] < 128) continue;
-      EXPECT_TRUE(X + 0.5f >= R.V[0].X && X + 0.5f <= R.V[1].X && Y + 0.5f >= R.V[0].Y && Y + 0.5f <= R.V[2].Y)
+      EXPECT_TRUE(X + 0.5f >= R.V[0].X && X + 0.5f <= R.V[1].X && Y + 0.5f >= R.V[0].Y &&
+                  Y + 0.5f <= R.V[2].Y)
           << X << "," << Y;
       ++Inside;
     }

@@ -9,7 +9,9 @@ TMyTexture* TFake_Font_Source::Find(const std::string& Name) {
   Names_Asked.push_back(Name);
   for (int32_t I = 0; I < Font_Glyph_Count; ++I)
     if (Font_Glyph_File(I) == Name)
-      return std::count(Missing.begin(), Missing.end(), I) ? nullptr : reinterpret_cast<TMyTexture*>(&Handles[I]);
+      return std::count(Missing.begin(), Missing.end(), I)
+                 ? nullptr
+                 : reinterpret_cast<TMyTexture*>(&Handles[I]);
   return nullptr;
 }
 
@@ -26,7 +28,8 @@ int32_t TFake_Font_Source::Glyph_Of(const TMyTexture* Texture) const {
 
 TGlyph_Library_Fixture::TGlyph_Library_Fixture() {
   // Rendering the glyphs takes a while under the sanitizers; every fixture shares one set.
-  static const std::vector<TMassFileEntry> Entries = Glyph_Archive_Entries(TGlyph_Renderer().Render_Charset());
+  static const std::vector<TMassFileEntry> Entries =
+      Glyph_Archive_Entries(TGlyph_Renderer().Render_Charset());
   TArchive_Builder B;
   B.Entries = Entries;
   Archive.Write_Archive(1, B);

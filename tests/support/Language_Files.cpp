@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <stdexcept>
 
-std::vector<uint8_t> Iconv_Convert(const std::string& Bytes, const char* From_Charset, const char* To_Charset) {
+std::vector<uint8_t> Iconv_Convert(const std::string& Bytes, const char* From_Charset,
+                                   const char* To_Charset) {
   iconv_t Cd = iconv_open(To_Charset, From_Charset);
-  if (Cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot write ") + To_Charset);
+  if (Cd == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error(std::string("iconv cannot write ") + To_Charset);
   std::vector<uint8_t> Out(Bytes.size() * 4 + 8);
   char* In_P = const_cast<char*>(Bytes.data());
   size_t In_Left = Bytes.size();
@@ -21,8 +23,9 @@ std::vector<uint8_t> Iconv_Convert(const std::string& Bytes, const char* From_Ch
   return Out;
 }
 
-std::vector<uint8_t> Encode_Language_File(const std::vector<std::string>& Lines, TText_Encoding Encoding,
-                                          const std::string& Line_End, bool Final_Break) {
+std::vector<uint8_t> Encode_Language_File(const std::vector<std::string>& Lines,
+                                          TText_Encoding Encoding, const std::string& Line_End,
+                                          bool Final_Break) {
   std::string Text;
   for (size_t I = 0; I < Lines.size(); ++I) {
     Text += Lines[I];
@@ -42,8 +45,12 @@ std::vector<uint8_t> Encode_Language_File(const std::vector<std::string>& Lines,
       Out = {0xEF, 0xBB, 0xBF};
       Out.insert(Out.end(), Text.begin(), Text.end());
       break;
-    case TText_Encoding::Cp1250: Out = Iconv_Convert(Text, "UTF-8", "CP1250"); break;
-    case TText_Encoding::Cp1252: Out = Iconv_Convert(Text, "UTF-8", "CP1252"); break;
+    case TText_Encoding::Cp1250:
+      Out = Iconv_Convert(Text, "UTF-8", "CP1250");
+      break;
+    case TText_Encoding::Cp1252:
+      Out = Iconv_Convert(Text, "UTF-8", "CP1252");
+      break;
   }
   return Out;
 }

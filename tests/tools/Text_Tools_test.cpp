@@ -10,7 +10,8 @@
 
 namespace {
 
-int Run_Text_Tool(const TTemp_Dir& Dir, const std::string& Tool, const std::vector<std::string>& Args) {
+int Run_Text_Tool(const TTemp_Dir& Dir, const std::string& Tool,
+                  const std::vector<std::string>& Args) {
   std::string Cmd = std::string("'") + VUXTER_TOOLS_DIR + Tool + "'";
   for (const std::string& A : Args) Cmd += " '" + A + "'";
   Cmd += " >'" + Dir.Path() + "stdout.txt' 2>'" + Dir.Path() + "stderr.txt'";
@@ -21,7 +22,9 @@ int Run_Text_Tool(const TTemp_Dir& Dir, const std::string& Tool, const std::vect
 TDecoded_Image Read_Png(const TTemp_Dir& Dir, const std::string& Name) {
   const std::string Bytes = Dir.Read_File(Name);
   TDecoded_Image Img;
-  EXPECT_TRUE(Decode_PNG(std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), Img)) << Name;
+  EXPECT_TRUE(
+      Decode_PNG(std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), Img))
+      << Name;
   return Img;
 }
 
@@ -41,7 +44,9 @@ TEST(TextTools, GlyphPicturesAreWritten) {
   }
   // Bad use is refused with a message, not a crash.
   EXPECT_EQ(Run_Text_Tool(Dir, "vuxter-glyphs", {}), 2);
-  EXPECT_EQ(Run_Text_Tool(Dir, "vuxter-glyphs", {Dir.Path() + "Other", Dir.Path() + "no-such-font.ttf"}), 1);
+  EXPECT_EQ(
+      Run_Text_Tool(Dir, "vuxter-glyphs", {Dir.Path() + "Other", Dir.Path() + "no-such-font.ttf"}),
+      1);
   EXPECT_NE(Dir.Read_File("stderr.txt").find("no-such-font.ttf"), std::string::npos);
 }
 

@@ -6,7 +6,8 @@
 #include "render/Pictures_u.h"
 #include "render/TexLib_u.h"
 
-TSoft_Canvas::TSoft_Canvas(int32_t Width, int32_t Height, TColor Background) : Image(Width, Height) {
+TSoft_Canvas::TSoft_Canvas(int32_t Width, int32_t Height, TColor Background)
+    : Image(Width, Height) {
   for (int32_t Y = 0; Y < Height; ++Y)
     for (int32_t X = 0; X < Width; ++X) {
       uint8_t* P = Image.At(X, Y);
@@ -37,13 +38,15 @@ void Sample(const TMyTexture& T, const TPicture& P, float U, float V, float Out[
   const int32_t X0 = static_cast<int32_t>(std::floor(X)), Y0 = static_cast<int32_t>(std::floor(Y));
   const float Fx = X - X0, Fy = Y - Y0;
   float A[4], B[4], C[4], D[4];
-  Texel(P, X0, Y0, A), Texel(P, X0 + 1, Y0, B), Texel(P, X0, Y0 + 1, C), Texel(P, X0 + 1, Y0 + 1, D);
+  Texel(P, X0, Y0, A), Texel(P, X0 + 1, Y0, B), Texel(P, X0, Y0 + 1, C),
+      Texel(P, X0 + 1, Y0 + 1, D);
   for (int K = 0; K < 4; ++K)
-    Out[K] = ((A[K] * (1 - Fx) + B[K] * Fx) * (1 - Fy) + (C[K] * (1 - Fx) + D[K] * Fx) * Fy) / 255.0f;
+    Out[K] =
+        ((A[K] * (1 - Fx) + B[K] * Fx) * (1 - Fy) + (C[K] * (1 - Fx) + D[K] * Fx) * Fy) / 255.0f;
 }
 
-void Draw_Triangle(TRgba_Image& Image, const TMyTexture& Tex, const TPicture& Pic, const TFont_Vertex& A,
-                   const TFont_Vertex& B, const TFont_Vertex& C) {
+void Draw_Triangle(TRgba_Image& Image, const TMyTexture& Tex, const TPicture& Pic,
+                   const TFont_Vertex& A, const TFont_Vertex& B, const TFont_Vertex& C) {
   const float Area = (B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X);
   if (!(std::fabs(Area) > 1e-12f)) return;
   const float Lo_X = std::min({A.X, B.X, C.X}), Hi_X = std::max({A.X, B.X, C.X});
@@ -66,12 +69,15 @@ void Draw_Triangle(TRgba_Image& Image, const TMyTexture& Tex, const TPicture& Pi
       float Src[4];
       for (int K = 0; K < 4; ++K) {
         const int Shift = K == 3 ? 24 : 16 - 8 * K;  // red, green, blue, alpha of an ARGB dword
-        Src[K] = T[K] * (Wa * Channel(A.Colour, Shift) + Wb * Channel(B.Colour, Shift) + Wc * Channel(C.Colour, Shift));
+        Src[K] = T[K] * (Wa * Channel(A.Colour, Shift) + Wb * Channel(B.Colour, Shift) +
+                         Wc * Channel(C.Colour, Shift));
       }
       uint8_t* D = Image.At(X, Y);
       for (int K = 0; K < 3; ++K)
-        D[K] = static_cast<uint8_t>(std::lround(std::clamp(Src[K] * 255 * Src[3] + D[K] * (1 - Src[3]), 0.0f, 255.0f)));
-      D[3] = static_cast<uint8_t>(std::lround(std::clamp(Src[3] + D[3] / 255.0f * (1 - Src[3]), 0.0f, 1.0f) * 255));
+        D[K] = static_cast<uint8_t>(
+            std::lround(std::clamp(Src[K] * 255 * Src[3] + D[K] * (1 - Src[3]), 0.0f, 255.0f)));
+      D[3] = static_cast<uint8_t>(
+          std::lround(std::clamp(Src[3] + D[3] / 255.0f * (1 - Src[3]), 0.0f, 1.0f) * 255));
     }
 }
 
@@ -80,7 +86,8 @@ void Draw_Triangle(TRgba_Image& Image, const TMyTexture& Tex, const TPicture& Pi
 void TSoft_Canvas::Draw_Quad(TMyTexture* Texture, const TFont_Vertex (&Q)[4]) {
   ++Quad_Count;
   const TPicture* Pic = Texture ? Texture->Picture() : nullptr;
-  if (!Pic || !Texture->Picture_Loaded() || Texture->Tex_Width <= 0 || Texture->Tex_Height <= 0) return;
+  if (!Pic || !Texture->Picture_Loaded() || Texture->Tex_Width <= 0 || Texture->Tex_Height <= 0)
+    return;
   // The two-triangle fan of the quad.
   Draw_Triangle(Image, *Texture, *Pic, Q[0], Q[1], Q[2]);
   Draw_Triangle(Image, *Texture, *Pic, Q[0], Q[2], Q[3]);

@@ -6,7 +6,8 @@
 std::vector<TMassFileEntry> Glyph_Archive_Entries(const std::vector<TRgba_Image>& Glyphs) {
   std::vector<TMassFileEntry> Entries;
   for (size_t I = 0; I < Glyphs.size(); ++I)
-    Entries.push_back({"Textures\\" + Font_Glyph_File(static_cast<int32_t>(I)), Encode_Png(Glyphs[I])});
+    Entries.push_back(
+        {"Textures\\" + Font_Glyph_File(static_cast<int32_t>(I)), Encode_Png(Glyphs[I])});
   return Entries;
 }
 

@@ -14,7 +14,8 @@ struct TGlyph_Renderer::TImpl {
   FT_Face Face = nullptr;
 };
 
-TGlyph_Renderer::TGlyph_Renderer(const TGlyph_Style& S) : Impl(std::make_unique<TImpl>()), Style(S) {
+TGlyph_Renderer::TGlyph_Renderer(const TGlyph_Style& S)
+    : Impl(std::make_unique<TImpl>()), Style(S) {
   if (FT_Init_FreeType(&Impl->Library)) throw std::runtime_error("FreeType could not start");
   if (FT_New_Face(Impl->Library, Style.Font_File.c_str(), 0, &Impl->Face)) {
     FT_Done_FreeType(Impl->Library);
@@ -30,7 +31,8 @@ TGlyph_Renderer::~TGlyph_Renderer() {
 
 TRgba_Image TGlyph_Renderer::Render(char32_t Code) const {
   FT_Face Face = Impl->Face;
-  if (FT_Load_Char(Face, Code, FT_LOAD_RENDER) || Face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+  if (FT_Load_Char(Face, Code, FT_LOAD_RENDER) ||
+      Face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
     throw std::runtime_error("font has no picture for a character");
   const FT_Bitmap& Bm = Face->glyph->bitmap;
   const int32_t R = Style.Outline;
@@ -42,14 +44,16 @@ TRgba_Image TGlyph_Renderer::Render(char32_t Code) const {
   // Right spacer: opaque extent Right + 1 wide, used width (with the loader's 1-pixel margin)
   // Right + 2, so the game advances by Right - 3 = the letter's advance + 1.
   const int32_t Right = Advance + 4;
-  const int32_t Width = std::max<int32_t>(Right + 2, Ink_Left + static_cast<int32_t>(Bm.width) + R + 2);
+  const int32_t Width =
+      std::max<int32_t>(Right + 2, Ink_Left + static_cast<int32_t>(Bm.width) + R + 2);
 
   std::vector<float> Fill(static_cast<size_t>(Width) * Style.Canvas_Height, 0.0f);
   for (uint32_t Y = 0; Y < Bm.rows; ++Y)
     for (uint32_t X = 0; X < Bm.width; ++X) {
       const int32_t Cx = Ink_Left + static_cast<int32_t>(X), Cy = Ink_Top + static_cast<int32_t>(Y);
       if (Cx < 0 || Cy < 0 || Cx >= Width || Cy >= Style.Canvas_Height) continue;
-      Fill[static_cast<size_t>(Cy) * Width + Cx] = Bm.buffer[static_cast<size_t>(Y) * Bm.pitch + X] / 255.0f;
+      Fill[static_cast<size_t>(Cy) * Width + Cx] =
+          Bm.buffer[static_cast<size_t>(Y) * Bm.pitch + X] / 255.0f;
     }
   // The outline: the fill spread over a disc of radius R with a soft rim.
   TRgba_Image Img(Width, Style.Canvas_Height);
@@ -60,7 +64,8 @@ TRgba_Image TGlyph_Renderer::Render(char32_t Code) const {
         for (int32_t Dx = -R - 1; Dx <= R + 1; ++Dx) {
           const int32_t Sx = X + Dx, Sy = Y + Dy;
           if (Sx < 0 || Sy < 0 || Sx >= Width || Sy >= Img.Height) continue;
-          const float Reach = std::clamp(R + 1.0f - std::sqrt(static_cast<float>(Dx * Dx + Dy * Dy)), 0.0f, 1.0f);
+          const float Reach =
+              std::clamp(R + 1.0f - std::sqrt(static_cast<float>(Dx * Dx + Dy * Dy)), 0.0f, 1.0f);
           O = std::max(O, Fill[static_cast<size_t>(Sy) * Width + Sx] * Reach);
         }
       const float F = Fill[static_cast<size_t>(Y) * Width + X];

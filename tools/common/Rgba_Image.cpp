@@ -17,7 +17,8 @@ void No_Flush(png_structp) {}
 }  // namespace
 
 std::vector<uint8_t> Encode_Png(const TRgba_Image& Image) {
-  if (Image.Width <= 0 || Image.Height <= 0 || Image.Pixels.size() != static_cast<size_t>(Image.Width) * Image.Height * 4)
+  if (Image.Width <= 0 || Image.Height <= 0 ||
+      Image.Pixels.size() != static_cast<size_t>(Image.Width) * Image.Height * 4)
     throw std::runtime_error("picture has no pixels to encode");
   std::vector<uint8_t> Out;
   png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -33,8 +34,8 @@ std::vector<uint8_t> Encode_Png(const TRgba_Image& Image) {
     throw std::runtime_error("libpng could not encode the picture");
   }
   png_set_write_fn(Png, &Out, Append_Bytes, No_Flush);
-  png_set_IHDR(Png, Info, Image.Width, Image.Height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(Png, Info, Image.Width, Image.Height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(Png, Info);
   png_write_image(Png, Rows.data());
   png_write_end(Png, nullptr);

@@ -10,9 +10,12 @@ struct TRgba_Image {
   int32_t Width = 0, Height = 0;
   std::vector<uint8_t> Pixels;  // Width * Height * 4
   TRgba_Image() = default;
-  TRgba_Image(int32_t W, int32_t H) : Width(W), Height(H), Pixels(static_cast<size_t>(W) * H * 4, 0) {}
+  TRgba_Image(int32_t W, int32_t H)
+      : Width(W), Height(H), Pixels(static_cast<size_t>(W) * H * 4, 0) {}
   uint8_t* At(int32_t X, int32_t Y) { return &Pixels[(static_cast<size_t>(Y) * Width + X) * 4]; }
-  const uint8_t* At(int32_t X, int32_t Y) const { return &Pixels[(static_cast<size_t>(Y) * Width + X) * 4]; }
+  const uint8_t* At(int32_t X, int32_t Y) const {
+    return &Pixels[(static_cast<size_t>(Y) * Width + X) * 4];
+  }
 };
 
 // An 8-bit RGBA PNG (colour type 6). Throws std::runtime_error when libpng fails.

@@ -7,10 +7,12 @@
 struct TText_Scene {
   static constexpr int32_t Width = 800, Height = 420;
   static constexpr float Title_X = 400, Title_Y = 40, Title_Scale = 1;
-  static constexpr float Line_X = 400, Line_Y = 100, Line_Scale = 0.9f, Line_Amp = 0.4f, Line_Phase = 0;
+  static constexpr float Line_X = 400, Line_Y = 100, Line_Scale = 0.9f, Line_Amp = 0.4f,
+                         Line_Phase = 0;
   static constexpr float Block_Width = 560, Block_X = (Width - Block_Width) / 2, Block_Y = 170;
   static constexpr float Block_Scale = 0.8f;
-  static constexpr TColor Title_Colour = 0xFFFFFFC8, Line_Colour = 0xFFA7DC50, Block_Colour = 0xFFB4BECD;
+  static constexpr TColor Title_Colour = 0xFFFFFFC8, Line_Colour = 0xFFA7DC50,
+                          Block_Colour = 0xFFB4BECD;
   static const char16_t* const Title;
   static const char16_t* const Line;
   static const char16_t* const Block;

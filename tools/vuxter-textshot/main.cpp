@@ -29,7 +29,8 @@ int main(int Argc, char** Argv) {
       if (!mkdtemp(Pattern)) throw std::runtime_error("cannot make a temporary folder");
       Temp = Pattern;
       Exe_Dir = Temp.string() + "/";
-      const std::vector<uint8_t> Archive = Build_Mass_File(Glyph_Archive_Entries(TGlyph_Renderer().Render_Charset()));
+      const std::vector<uint8_t> Archive =
+          Build_Mass_File(Glyph_Archive_Entries(TGlyph_Renderer().Render_Charset()));
       if (!Write_File_Atomic(Exe_Dir + "Vuxter.msf", Archive.data(), Archive.size()))
         throw std::runtime_error("cannot write the temporary archive");
     }
