@@ -13,7 +13,7 @@
 namespace {
 
 TEST(TexLib_GL, DrawnTextureShowsItsPixels) {
-  if (!gfx::GL_Can_Start()) GTEST_SKIP() << "no OpenGL";
+  ASSERT_TRUE(gfx::GL_Can_Start());
   // A 4 x 2 picture of eight colours (R,G,B,A as PNG stores them).
   const uint8_t Colours[8][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
                                  {0, 255, 255}, {255, 0, 255}, {128, 64, 32}, {255, 255, 255}};
