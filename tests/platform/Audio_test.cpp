@@ -138,26 +138,18 @@ TEST(Audio, Refused_Settings_Change_Nothing) {
 
 // Two loud copies of one sample add up past the 16-bit range and saturate on both sides.
 TEST(Audio, Sum_Saturates) {
-  std::unique_ptr<TAudio_Voice> First;
-  auto Stereo = Capture([&](TAudio_Output& Out, std::unique_ptr<TAudio_Voice>& V) {
-    auto Sample = TAudio_Sample::Create(Constant(1000, 30000), 44100);
+  auto Stereo = Capture([&](TAudio_Output& Out, std::unique_ptr<TAudio_Voice>&) {
+    auto Positive = TAudio_Sample::Create(Constant(1000, 30000), 44100);
     auto Negative = TAudio_Sample::Create(Constant(1000, -30000), 44100);
-    First = Out.Create_Voice(Sample);
-    V = Out.Create_Voice(Sample);
-    First->Set_Pan(-10000);  // the first copy on the left side only
-    V->Set_Pan(-10000);
-    auto Third = Out.Create_Voice(Negative);
-    auto Fourth = Out.Create_Voice(Negative);
-    Third->Set_Pan(10000);
-    Fourth->Set_Pan(10000);
-    Third->Finish_On_Release();
-    Fourth->Finish_On_Release();
-    First->Play(false);
-    V->Play(false);
-    Third->Play(false);
-    Fourth->Play(false);
+    std::unique_ptr<TAudio_Voice> Voices[4] = {Out.Create_Voice(Positive), Out.Create_Voice(Positive),
+                                               Out.Create_Voice(Negative), Out.Create_Voice(Negative)};
+    for (int I = 0; I < 4; I++) {
+      Voices[I]->Set_Pan(I < 2 ? -10000 : 10000);  // positive on the left, negative on the right
+      Voices[I]->Play(true);
+    }
+    int64_t Start = Out.Frames_Mixed();
+    ASSERT_TRUE(Wait_For([&] { return Out.Frames_Mixed() > Start + 8192; }));
   });
-  First.reset();
   ASSERT_GE(Stereo.size(), 2000u);
   int Left_Max = 0, Right_Min = 0;
   for (size_t F = 0; F < Stereo.size() / 2; F++) {

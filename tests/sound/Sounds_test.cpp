@@ -25,21 +25,9 @@ class Sounds : public testing::Test {
 
   void SetUp() override { Reset_Random_Table(); }
 
-  // A sample list of these entries, each backed by Files[name] or, when absent there, by the
-  // short tone.
   void Install(const std::vector<TSample_Entry>& List,
-               std::vector<std::pair<std::string, std::vector<uint8_t>>> Files = {}) {
-    TArchive_Builder B;
-    B.Add("Sounds\\Vuxter.SoundLib", Write_Sound_Lib(List));
-    for (const TSample_Entry& E : List) {
-      auto It = std::find_if(Files.begin(), Files.end(), [&](auto& F) { return F.first == E.Name; });
-      if (It == Files.end())
-        B.Add("Sounds\\" + E.Name, Short_Tone());
-      else if (!It->second.empty())
-        B.Add("Sounds\\" + E.Name, It->second);
-    }
-    Archive.Write_Archive(1, B);
-    Archive.Install();
+               const std::vector<std::pair<std::string, std::vector<uint8_t>>>& Files = {}) {
+    Install_Sound_Archive(Archive, List, Short_Tone(), Files);
   }
 
   TMySound* Start_One_Shot(const std::string& Name, float X, float Y) {

@@ -39,3 +39,9 @@ struct TLevel_Sound_Fixture {
   int32_t Min_Delay = 0, Max_Delay = 0;
 };
 void Write_Level_Sound(TRecord_Writer& W, const TLevel_Sound_Fixture& F);
+
+// Writes archive 1 of Archive with the sample list of Entries and an Ogg file for each entry:
+// Files[name] when given (an empty vector leaves the file out), else Default_File. Installs it.
+void Install_Sound_Archive(TArchive_Fixture& Archive, const std::vector<TSample_Entry>& Entries,
+                           const std::vector<uint8_t>& Default_File,
+                           const std::vector<std::pair<std::string, std::vector<uint8_t>>>& Files = {});
