@@ -184,7 +184,8 @@ static bool Mix_Voice(TAudio_Voice_State& V, float* Accum, int32_t Frames) {
   return true;
 }
 
-void Audio_Mix(TAudio_Mixer& M, int16_t* Out, int32_t Frames) {
+// Mixes Frames stereo frames of every playing voice into Out (interleaved left, right).
+static void Audio_Mix(TAudio_Mixer& M, int16_t* Out, int32_t Frames) {
   std::lock_guard<std::mutex> G(M.Lock);
   M.Accum.assign(static_cast<size_t>(Frames) * 2, 0.0f);
   for (size_t I = 0; I < M.Active.size();) {

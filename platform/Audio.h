@@ -101,7 +101,3 @@ class TAudio_Output {
   std::shared_ptr<TAudio_Mixer> Mixer;
   uint32_t Device = 0;
 };
-
-// Mixes Frames stereo frames of every playing voice into Out (interleaved left, right) with
-// saturation. The audio thread calls it; exposed so the mixing can be measured on its own.
-void Audio_Mix(TAudio_Mixer& Mixer, int16_t* Out, int32_t Frames);

@@ -51,15 +51,10 @@ void TSound_Buffer::Rewind() {
   if (Voice) Voice->Set_Position(0);
 }
 
-void TSound_Buffer::Play(bool Loop, bool Audible) {
+void TSound_Buffer::Play(bool Loop) {
   Playing = true;
   Looping = Loop;
-  if (!Voice) return;
-  if (Audible) {
-    Voice->Play(Loop);
-  } else {
-    Voice->Stop();
-  }
+  if (Voice) Voice->Play(Loop);
 }
 
 void TSound_Buffer::Stop() {
@@ -111,9 +106,10 @@ void TMySound::Start() {
   bool Audible = Man->Update_Sound(this, 0);
   if (!Buffer) return;
   Buffer->Rewind();
-  // A sound started out of range or silenced is not heard until an update finds it audible;
-  // the next update stops it anyway.
-  Buffer->Play(Placed_Flag != 0, Audible);
+  // A sound started out of range or silenced keeps quiet until an update finds it audible and
+  // sets its volume; its buffer still has the full volume it was created with.
+  if (!Audible) Buffer->Set_Volume(Audio_Volume_Min);
+  Buffer->Play(Placed_Flag != 0);
   Started = 1;
 }
 

@@ -275,7 +275,9 @@ void TSoundMan::Delete_Unused_Sample_Files() {
 
 int32_t TSoundMan::Next_Handle_Value() {
   if (Next_Handle == 0) Next_Handle = 1;
-  return Next_Handle++;
+  int32_t H = Next_Handle;
+  Next_Handle = static_cast<int32_t>(static_cast<uint32_t>(H) + 1u);  // wraps, never traps
+  return H;
 }
 
 TMySound* TSoundMan::Play_Index(int32_t Index) {

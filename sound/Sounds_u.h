@@ -71,8 +71,7 @@ class TSound_Buffer {
   bool Set_Pan(int32_t Millibel);
   bool Set_Frequency(int32_t Hz);  // 0: the sample's own rate
   void Rewind();
-  // Starts the clock; Audible false keeps the voice quiet (a sound started out of range).
-  void Play(bool Looping, bool Audible = true);
+  void Play(bool Looping);  // from the clock's position
   void Stop();  // the clock keeps its position
   bool Is_Playing() const { return Playing; }
   // Advances the clock by Steps times 10 ms at the rate in effect; a one-shot ends at its end.

@@ -122,6 +122,26 @@ TEST(Ogg, Refuses_Bad_Data) {
   }
 }
 
+// Packets damaged behind valid checksums reach the Vorbis decoder: whatever it answers, it never
+// reads or writes outside its buffers and a success is a consistent result.
+TEST(Ogg, Damaged_Packets_Stay_Safe) {
+  const std::vector<uint8_t> Mono = Make_Ogg_Tone(22050, 11025, {440});
+  const std::vector<uint8_t> Stereo = Make_Ogg_Tone(44100, 8820, {440, 660});
+  int Decoded = 0;
+  for (uint32_t Seed = 1; Seed <= 150; Seed++) {
+    for (const auto* File : {&Mono, &Stereo}) {
+      TDecoded D = Decode(Damage_Ogg_Packets(*File, Seed, 1 + Seed % 4));
+      if (!D.Ok) continue;
+      Decoded++;
+      EXPECT_GE(D.Channels, 1);
+      EXPECT_GT(D.Frames, 0);
+      EXPECT_LE(D.Frames, Ogg_Max_Frames);
+      EXPECT_EQ(D.Pcm.size(), size_t(D.Frames) * D.Channels);
+    }
+  }
+  EXPECT_GT(Decoded, 0) << "the damage reached the audio packets";
+}
+
 // The length search never reads outside the data, whatever its size and wherever a page starts.
 TEST(Ogg, Total_Frames_Stays_Inside_The_Data) {
   struct {

@@ -177,6 +177,8 @@ TEST_F(Sounds, Lifetimes_With_And_Without_A_Device) {
     TMySound* Placed = Man->Play_At("FX\\a.ogg", {5, 0});
     Placed->Start();
     ASSERT_TRUE(One->Is_Playing());
+    EXPECT_EQ(Far->Buffer->Volume, Audio_Volume_Min) << "started out of range: kept quiet";
+    EXPECT_EQ(One->Buffer->Volume, 0);
     Man->Update({0, 0}, 1);
     EXPECT_EQ(Man->One_Shot_Count(), 1) << "the out-of-range one-shot is freed";
     for (int I = 0; I < 3; I++) Man->Update({0, 0}, 1);
@@ -184,7 +186,6 @@ TEST_F(Sounds, Lifetimes_With_And_Without_A_Device) {
     EXPECT_TRUE(One->Is_Playing());
     Man->Update({0, 0}, 1);  // five steps: its end
     EXPECT_EQ(Man->One_Shot_Count(), 0);
-    (void)Far;
     EXPECT_TRUE(Placed->Is_Playing()) << "a placed sound loops";
     Man->Update({1000, 0}, 1);
     EXPECT_FALSE(Placed->Is_Playing());

@@ -83,3 +83,25 @@ std::vector<uint8_t> Make_Ogg_Tone(int32_t Rate, int32_t Frames, const std::vect
       Planes[C][J] = static_cast<float>(Amplitude * std::sin(2 * M_PI * Hz[C] * J / Rate));
   return Encode_Ogg(Planes, Rate);
 }
+
+std::vector<uint8_t> Damage_Ogg_Packets(const std::vector<uint8_t>& File, uint32_t Seed, int32_t Flips) {
+  ogg_sync_state Sync;
+  ogg_sync_init(&Sync);
+  char* Buffer = ogg_sync_buffer(&Sync, static_cast<long>(File.size()));
+  std::copy(File.begin(), File.end(), Buffer);
+  ogg_sync_wrote(&Sync, static_cast<long>(File.size()));
+  std::vector<uint8_t> Out;
+  ogg_page Page;
+  for (int N = 0; ogg_sync_pageout(&Sync, &Page) == 1; N++) {
+    if (N > 0 && Page.body_len > 0 && ogg_page_granulepos(&Page) > 0) {  // audio pages only
+      for (int32_t I = 0; I < Flips; I++) {
+        Seed = Seed * 1664525u + 1013904223u;
+        Page.body[(Seed >> 8) % static_cast<uint32_t>(Page.body_len)] ^= static_cast<unsigned char>(1 + (Seed >> 24) % 255);
+      }
+      ogg_page_checksum_set(&Page);
+    }
+    Append_Page(Out, Page);
+  }
+  ogg_sync_clear(&Sync);
+  return Out;
+}
