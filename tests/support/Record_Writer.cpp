@@ -108,12 +108,17 @@ void TArchive_Fixture::Write_Archive(int N, const TArchive_Builder& B) { B.Write
 void TArchive_Fixture::Write_Archive(int N, const std::vector<uint8_t>& Bytes) {
   std::ofstream F(Archive_Path(N), std::ios::binary);
   F.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  if (!F) throw std::runtime_error("cannot write " + Archive_Path(N));
 }
 
 void TArchive_Fixture::Install(
     std::initializer_list<std::pair<std::string, std::vector<uint8_t>>> Entries) {
   TArchive_Builder B;
   for (const auto& [Path, Bytes] : Entries) B.Add(Path, Bytes);
+  Install(B);
+}
+
+void TArchive_Fixture::Install(const TArchive_Builder& B) {
   Write_Archive(1, B);
   Install();
 }

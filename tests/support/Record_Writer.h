@@ -70,6 +70,8 @@ class TArchive_Fixture {
   std::string Archive_Path(int N) const;
   // Shorthand: one archive "Vuxter.msf" with these entries, installed.
   void Install(std::initializer_list<std::pair<std::string, std::vector<uint8_t>>> Entries);
+  void Install(const TArchive_Builder& B);
+  // Opens whatever archives were written.
   void Install();
   // Exe_Dir + Relative: the full path loaders are given.
   std::string Path(const std::string& Relative) const { return Dir.Path() + Relative; }
