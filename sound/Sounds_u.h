@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/Declars.h"
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 class TLevel;
 class TLevelSound;

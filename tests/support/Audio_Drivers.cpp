@@ -7,7 +7,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 void TAudio_Driver_Scope::Set(const char* Name, const std::string& Value) {
   const char* Old = std::getenv(Name);

@@ -1,4 +1,4 @@
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 #include <SDL.h>
 
