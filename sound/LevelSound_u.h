@@ -36,9 +36,9 @@ class TLevelSound {
   TLevelSound(const TLevelSound&) = delete;
   TLevelSound& operator=(const TLevelSound&) = delete;
 
-  // Reads one record. Boost_At answers the level's boost of an index, none outside its boosts.
-  // A record cut short throws EDataError.
-  void Load_From_Level(TMassFileStream& Stream, const std::function<TEmitter_Boost*(int32_t)>& Boost_At);
+  // Reads one record. Boost_At answers the level's boost of an index, none outside its boosts
+  // (without it the boost index is skipped). A record cut short throws EDataError.
+  void Load_From_Level(TMassFileStream& Stream, const std::function<TEmitter_Boost*(int32_t)>& Boost_At = {});
   void Set_Boost(TEmitter_Boost* B);
   void Clear_Boost();  // the level calls it when the boost is deleted
   void Reset_Position();

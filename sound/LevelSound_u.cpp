@@ -1,4 +1,4 @@
-#include "sound/Level_Sound_u.h"
+#include "sound/LevelSound_u.h"
 
 #include <algorithm>
 #include <climits>
