@@ -27,22 +27,23 @@ TSound_Buffer::~TSound_Buffer() {
 
 bool TSound_Buffer::Set_Volume(int32_t Millibel) {
   if (Millibel < Audio_Volume_Min || Millibel > Audio_Volume_Max) return false;
+  // The voice hears of a setting only when it changes.
+  if (Voice && Millibel != Volume) Voice->Set_Volume(Millibel);
   Volume = Millibel;
-  if (Voice) Voice->Set_Volume(Millibel);
   return true;
 }
 
 bool TSound_Buffer::Set_Pan(int32_t Millibel) {
   if (Millibel < Audio_Pan_Left || Millibel > Audio_Pan_Right) return false;
+  if (Voice && Millibel != Pan) Voice->Set_Pan(Millibel);
   Pan = Millibel;
-  if (Voice) Voice->Set_Pan(Millibel);
   return true;
 }
 
 bool TSound_Buffer::Set_Frequency(int32_t Hz) {
   if (Hz != 0 && (Hz < Audio_Freq_Min || Hz > Audio_Freq_Max)) return false;
+  if (Voice && Hz != Frequency) Voice->Set_Frequency(Hz);
   Frequency = Hz;
-  if (Voice) Voice->Set_Frequency(Hz);
   return true;
 }
 
