@@ -15,11 +15,6 @@
 
 namespace {
 
-bool Size_Ok(int64_t W, int64_t H) {
-  return W > 0 && H > 0 && W <= Max_Picture_Side && H <= Max_Picture_Side &&
-         W * H <= Max_Picture_Pixels;
-}
-
 uint32_t Le32(const uint8_t* P) {
   return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
 }
@@ -74,7 +69,7 @@ bool Decode_BMP(std::span<const uint8_t> B, TDecoded_Image& Out) {
   }
   const bool Top_Down = Ht < 0;
   if (Top_Down) Ht = -Ht;
-  if (!Size_Ok(W, Ht)) return false;
+  if (!Picture_Size_Allowed(W, Ht)) return false;
   if (Compression != 0 && Compression != 3) return false;
   if (Compression == 3 && Bits != 16 && Bits != 32) return false;
 
@@ -195,8 +190,8 @@ bool Jpeg_Decode(const uint8_t* Data, unsigned long Size, TDecoded_Image* Out) {
   jpeg_create_decompress(&Info);
   jpeg_mem_src(&Info, Data, Size);
   jpeg_read_header(&Info, TRUE);
-  if (!Size_Ok(Info.image_width, Info.image_height) || Info.jpeg_color_space == JCS_CMYK ||
-      Info.jpeg_color_space == JCS_YCCK) {
+  if (!Picture_Size_Allowed(Info.image_width, Info.image_height) ||
+      Info.jpeg_color_space == JCS_CMYK || Info.jpeg_color_space == JCS_YCCK) {
     jpeg_destroy_decompress(&Info);
     return false;
   }
@@ -270,7 +265,7 @@ bool Png_Decode(const uint8_t* Data, size_t Size, TDecoded_Image* Out) {
   png_set_read_fn(Png, &Src, Png_Read);
   png_read_info(Png, Info);
   const png_uint_32 W = png_get_image_width(Png, Info), H = png_get_image_height(Png, Info);
-  if (!Size_Ok(W, H)) png_error(Png, "size");
+  if (!Picture_Size_Allowed(W, H)) png_error(Png, "size");
   const int Type = png_get_color_type(Png, Info);
   png_set_strip_16(Png);
   if (Type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(Png);
