@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@
 #include "render/MDX_Frame.h"
 #include "render/MDX_u.h"
 #include "render/Materials_u.h"
-#include "render/Png_Write.h"
 #include "render/TexLib_u.h"
+#include "tools/common/Rgba_Image.h"
 
 namespace {
 
@@ -178,16 +179,20 @@ int main(int Argc, char** Argv) {
       std::fprintf(stderr, "vuxter-drawshot: the frame could not be read back\n");
       Result = 1;
     } else {
-      for (size_t i = 0; i + 3 < BGRA.size(); i += 4) {
-        std::swap(BGRA[i], BGRA[i + 2]);
-        BGRA[i + 3] = 255;
+      TRgba_Image Image(W, H);
+      for (size_t i = 0; i + 3 < BGRA.size() && i + 3 < Image.Pixels.size(); i += 4) {
+        Image.Pixels[i] = BGRA[i + 2];
+        Image.Pixels[i + 1] = BGRA[i + 1];
+        Image.Pixels[i + 2] = BGRA[i];
+        Image.Pixels[i + 3] = 255;
       }
-      if (!Write_PNG_File(Out, W, H, BGRA)) {
-        std::fprintf(stderr, "vuxter-drawshot: cannot write %s\n", Out.c_str());
-        Result = 1;
-      } else {
+      try {
+        Write_Png_File(Out, Image);
         std::printf("%s: %d x %d (%s)\n", Out.c_str(), W, H,
                     gfx::GL_Renderer_Name(MDX->Device.get()).c_str());
+      } catch (const std::exception& E) {
+        std::fprintf(stderr, "vuxter-drawshot: cannot write %s: %s\n", Out.c_str(), E.what());
+        Result = 1;
       }
     }
     MDX->Set_Texture_Raw(nullptr);

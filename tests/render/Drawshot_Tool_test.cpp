@@ -1,36 +1,15 @@
-// The PNG writer, and the headless drawing tool that uses it.
+// The headless drawing tool: it writes a PNG of the size asked for.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sys/wait.h>
 
 #include "render/Pictures_u.h"
-#include "render/Png_Write.h"
 #include "tests/support/Test_Dirs.h"
 
 namespace {
 
-TEST(Png_Write, RoundTripAndBadSizes) {
-  std::vector<uint8_t> Px(3 * 2 * 4);
-  for (size_t i = 0; i < Px.size(); ++i) Px[i] = static_cast<uint8_t>(i * 11);
-  std::vector<uint8_t> Png = Encode_PNG_RGBA(3, 2, Px);
-  TDecoded_Image D;
-  ASSERT_TRUE(Decode_PNG(Png, D));
-  EXPECT_EQ(D.Width, 3);
-  EXPECT_EQ(D.Height, 2);
-  EXPECT_EQ(D.Bytes_Per_Pixel, 4);
-  // The picture reader hands pixels out as blue, green, red, alpha.
-  std::vector<uint8_t> Bgra = Px;
-  for (size_t i = 0; i < Bgra.size(); i += 4) std::swap(Bgra[i], Bgra[i + 2]);
-  EXPECT_EQ(D.Pixels, Bgra);
-  EXPECT_TRUE(Encode_PNG_RGBA(4, 2, Px).empty());
-  EXPECT_TRUE(Encode_PNG_RGBA(0, 0, {}).empty());
-  EXPECT_TRUE(Encode_PNG_RGBA(-3, -2, Px).empty());
-  TTemp_Dir Dir;
-  EXPECT_FALSE(Write_PNG_File(Dir.Path() + "no/such/folder/x.png", 3, 2, Px));
-}
-
-TEST(Png_Write, DrawingToolWritesItsFrame) {
+TEST(Drawshot_Tool, WritesItsFrame) {
   TTemp_Dir Dir;
   std::string Cmd = std::string("'") + VUXTER_TOOLS_DIR + "vuxter-drawshot' '" + Dir.Path() +
                     "frame.png' 160 120 >/dev/null 2>'" + Dir.Path() + "err.txt'";
