@@ -102,20 +102,20 @@ class TScene_Level : public TFrame_Level {
   explicit TScene_Level(TMyTexture& P) : Picture(P) {}
   TMyTexture& Picture;
   bool In_Edit_View() const override { return false; }
-  float View_Angle() const override { return 0; }
-  void View_Size(int32_t& Width, int32_t& Height) const override { Width = W; Height = H; }
-  int32_t Transition_Countdown() const override { return 0; }
+  float Get_View_Angle() const override { return 0; }
+  void Get_View_Size(int32_t& Width, int32_t& Height) const override { Width = W; Height = H; }
+  int32_t Get_Transition_Countdown() const override { return 0; }
   bool Is_Loading() const override { return false; }
   void Draw_Sky_Background() override {}
   void Apply_Lights(const TFloatRect&, int32_t) override {}
-  bool Capture_Old_Pending() const override { return false; }
-  bool Capture_New_Pending() const override { return false; }
+  bool Get_Capture_Old_Pending() const override { return false; }
+  bool Get_Capture_New_Pending() const override { return false; }
   void Set_Capture_Pending(bool, bool) override {}
-  int32_t Transition_Kind() const override { return 0; }
-  std::string Next_Level_File() const override { return ""; }
-  std::string File_Path() const override { return ""; }
-  bool Auto_Play_Replay() const override { return false; }
-  bool Player_Centre(TFloatPoint&) const override { return false; }
+  int32_t Get_Transition_Kind() const override { return 0; }
+  std::string Get_Next_Level_File() const override { return ""; }
+  std::string Get_File_Path() const override { return ""; }
+  bool Get_Auto_Play_Replay() const override { return false; }
+  bool Get_Player_Centre(TFloatPoint&) const override { return false; }
   void Render_Begin() override {}
   void Render() override { Draw_Scene(Picture); }
   void Render_End() override {}
@@ -130,10 +130,10 @@ class TOne_Slot : public TFrame_Slots {
  public:
   explicit TOne_Slot(TFrame_Level* L) : Level(L) {}
   TFrame_Level* Level;
-  TFrame_Level* Current_Level() override { return Level; }
-  TFrame_Level* Other_Slot_Level() override { return nullptr; }
+  TFrame_Level* Get_Current_Level() override { return Level; }
+  TFrame_Level* Get_Other_Slot_Level() override { return nullptr; }
   void Swap_Levels() override {}
-  void Load_Level(const std::string&, bool) override {}
+  void Load_Next_Level(const std::string&) override {}
 };
 }  // namespace
 
