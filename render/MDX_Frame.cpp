@@ -10,7 +10,9 @@
 
 TFrame_Slots* Frame_Slots = nullptr;
 
-TFrame_Level* Frame_Current_Level() { return Frame_Slots ? Frame_Slots->Get_Current_Level() : nullptr; }
+TFrame_Level* Frame_Current_Level() {
+  return Frame_Slots ? Frame_Slots->Get_Current_Level() : nullptr;
+}
 
 std::string Level_File_Name(const std::string& Path) {
   size_t Slash = Path.find_last_of("\\/");

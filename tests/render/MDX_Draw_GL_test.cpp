@@ -110,6 +110,23 @@ TEST_F(MDX_Draw_GL, FanWithCentreColour) {
   Expect({{58, 50}, {100, 92}}, Black);
 }
 
+TEST_F(MDX_Draw_GL, TurnedViewOnScreen) {
+  std::vector<std::string> Events;
+  TFake_Frame_Slots Slots(&Events);
+  Slots.Make(0, "A", "Levels\\A.map")->Angle = 90;
+  Frame_Slots = &Slots;
+  // A square world view centred on (100, 50); the block lies left of and above its centre.
+  Frame([] {
+    MDX->Set_View(true, 50, 0, 150, 100);
+    MDX->Fill_Rect(TFloatRect{60, 10, 90, 40}, 0xFFFF0000u);
+  });
+  // Turned a quarter: left of the centre goes up, above the centre goes right.
+  Expect({{140, 30}, {125, 15}, {175, 35}}, Red);  // unturned it would cover (20..80, 10..40)
+  Expect({{60, 30}, {140, 70}, {60, 70}}, Black);
+  EXPECT_FLOAT_EQ(View_Rect.X1, 50);
+  EXPECT_FLOAT_EQ(View_Rect.Y2, 100);
+}
+
 // A 4 x 4 texture of four 2 x 2 blocks: red, green on top; blue, white below.
 std::unique_ptr<TMyTexture> Quadrant_Texture() {
   auto T = std::make_unique<TMyTexture>("quadrants", nullptr, 0);
