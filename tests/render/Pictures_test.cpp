@@ -156,6 +156,9 @@ std::vector<TFormat_Case> Format_Cases() {
     TBytes Want = Bgra;
     for (size_t I = 3; I < Want.size(); I += 4) Want[I] = 255;
     C.push_back({"psp three channels", "a.psp", Card_PSP(0, 3), 4, 3, 4, Want});
+    TBytes Trailing = Card_PSP(0, 3);
+    Trailing.push_back(0);  // one byte after the last channel: too short for another block
+    C.push_back({"psp three channels and a byte", "a.psp", Trailing, 4, 3, 4, Want});
   }
   {
     // A 2 x 1 layer at (1, 1) of a 3 x 3 picture; the rest stays transparent and is cropped.
