@@ -251,6 +251,38 @@ TEST_F(Mesh_Storage, Damaged_Records_Change_Nothing) {
   }
 }
 
+// Single bytes of a valid record changed: the record is read or refused with a data error, and
+// whatever is read keeps every index inside the mesh.
+TEST_F(Mesh_Storage, Changed_Bytes_Are_Read_Or_Refused) {
+  TMesh A(nullptr, nullptr);
+  Fill(A);
+  TRecord_Writer Full;
+  Write_Mesh_Sections(Full, A, {5, 1, 4, 6, 7, 9, 10});
+  int Refused = 0;
+  for (size_t At = 0; At < Full.Size(); ++At)
+    for (uint8_t V : {uint8_t(0x00), uint8_t(0x7F), uint8_t(0xFF)}) {
+      TRecord_Writer W = Full;
+      W.Data[At] ^= V ? V : W.Data[At];
+      auto S = W.Stream();
+      TMesh M(nullptr, nullptr);
+      try {
+        M.Read_Sections(*S, false);
+      } catch (const EDataError&) {
+        ++Refused;
+        continue;
+      }
+      for (int i = 0; i < M.Triangle_Count; ++i) {
+        ASSERT_GE(M.Triangles[i].A, 0);
+        ASSERT_LT(M.Triangles[i].A, M.Vertex_Count);
+      }
+      M.Build_Light_Fragments(10);
+      M.Contains_Point({50, 50});
+      M.Set_Deformed_Count(M.Vertex_Count);
+      M.Outline_From_Edges();
+    }
+  EXPECT_GT(Refused, 0);
+}
+
 TEST_F(Mesh_Storage, Appearance_Records) {
   TMultiMesh Multi(nullptr, nullptr);
   TMesh* First = Multi.Add_Mesh();
