@@ -90,13 +90,13 @@ void TMDX::Set_Viewport(int32_t, int32_t, int32_t Width, int32_t Height) {
 void TMDX::Set_View(bool Use_Level_Angle, float X1, float Y1, float X2, float Y2) {
   View_Rect = TFloatRect{X1, Y1, X2, Y2};
   TFrame_Level* Level = Frame_Current_Level();
-  float Angle = Level && Use_Level_Angle ? Level->View_Angle() : 0.0f;
+  float Angle = Level && Use_Level_Angle ? Level->Get_View_Angle() : 0.0f;
   Set_Camera(X1, Y1, X2, Y2, Angle);
   if (!Level) return;
 
   // Culling uses the axis-aligned box around the turned view, whether or not the camera turned.
   float Cx = (X1 + X2) / 2, Cy = (Y1 + Y2) / 2;
-  float Rad = Level->View_Angle() * std::numbers::pi_v<float> / 180.0f;
+  float Rad = Level->Get_View_Angle() * std::numbers::pi_v<float> / 180.0f;
   const float Xs[4] = {X1, X2, X2, X1}, Ys[4] = {Y1, Y1, Y2, Y2};
   float Min_X = 0, Min_Y = 0, Max_X = 0, Max_Y = 0;
   for (int i = 0; i < 4; ++i) {

@@ -10,7 +10,9 @@
 
 TFrame_Slots* Frame_Slots = nullptr;
 
-TFrame_Level* Frame_Current_Level() { return Frame_Slots ? Frame_Slots->Current_Level() : nullptr; }
+TFrame_Level* Frame_Current_Level() {
+  return Frame_Slots ? Frame_Slots->Get_Current_Level() : nullptr;
+}
 
 std::string Level_File_Name(const std::string& Path) {
   size_t Slash = Path.find_last_of("\\/");
@@ -28,11 +30,11 @@ void Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string
     Next_Level_Rule(Slots, Left, Next);
     return;
   }
-  TFrame_Level* Current = Slots.Current_Level();
-  if (!Current || Next != Level_File_Name(Current->File_Path()))
-    Slots.Load_Level(Next, false);
+  TFrame_Level* Current = Slots.Get_Current_Level();
+  if (!Current || Next != Level_File_Name(Current->Get_File_Path()))
+    Slots.Load_Next_Level(Next);
   else
-    Current->Restart(Current->Auto_Play_Replay(), false);
+    Current->Restart(Current->Get_Auto_Play_Replay(), false);
 }
 
 void TMDX::Begin_Frame() {
@@ -64,7 +66,7 @@ void Draw_Level(TMDX& M, TFrame_Level& Level) {
 void TMDX::Render_Frame() {
   TFrame_Level* L = Frame_Current_Level();
   if (!L) return;
-  bool Old = L->Capture_Old_Pending(), New = L->Capture_New_Pending();
+  bool Old = L->Get_Capture_Old_Pending(), New = L->Get_Capture_New_Pending();
   if (!Old && !New) {
     Draw_Level(*this, *L);
     return;
@@ -76,11 +78,11 @@ void TMDX::Render_Frame() {
   }
 
   Draw_Level(*this, *L);
-  int32_t Kind = L->Transition_Kind();
-  std::string Next = L->Next_Level_File();
-  TFrame_Level* Other = Frame_Slots->Other_Slot_Level();
+  int32_t Kind = L->Get_Transition_Kind();
+  std::string Next = L->Get_Next_Level_File();
+  TFrame_Level* Other = Frame_Slots->Get_Other_Slot_Level();
   if (Kind != 1 && !Next.empty() &&
-      (!Other || Next != Level_File_Name(Other->File_Path()))) {
+      (!Other || Next != Level_File_Name(Other->Get_File_Path()))) {
     // One more frame of the old level with the loading text while the next one loads.
     L->Set_Capture_Pending(false, false);
     Begin_Frame();
@@ -101,18 +103,18 @@ void TMDX::Render_Frame() {
     if (!Next.empty()) {
       Enter_Next_Level(*Frame_Slots, *L, Next);
     } else {
-      TFrame_Level* Current = Frame_Slots->Current_Level();
-      if (Current) Current->Restart(Current->Auto_Play_Replay(), false);
+      TFrame_Level* Current = Frame_Slots->Get_Current_Level();
+      if (Current) Current->Restart(Current->Get_Auto_Play_Replay(), false);
     }
-    TFrame_Level* C = Frame_Slots->Current_Level();
+    TFrame_Level* C = Frame_Slots->Get_Current_Level();
     if (C) {
       TFloatPoint Centre;
-      C->Player_Centre(Centre);
+      C->Get_Player_Centre(Centre);
       C->Start_Transition(Kind, Centre, "", 0);
       C->Set_Capture_Pending(false, true);
     }
     if (C != L) {
-      TFrame_Level* Left = Frame_Slots->Other_Slot_Level();
+      TFrame_Level* Left = Frame_Slots->Get_Other_Slot_Level();
       if (Left) Left->Reset_Transition();
     }
   }
@@ -146,7 +148,7 @@ void TMDX::Render_To_Texture(TMyTexture* Target) {
       Device->Set_Render_Target(0, Saved_Target);
       int32_t W = static_cast<int32_t>(Present_Params.Back_Buffer_Width);
       int32_t H = static_cast<int32_t>(Present_Params.Back_Buffer_Height);
-      if (Level) Level->View_Size(W, H);
+      if (Level) Level->Get_View_Size(W, H);
       Set_Viewport(0, 0, W, H);
     }
   }

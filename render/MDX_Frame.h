@@ -1,7 +1,7 @@
 // What the renderer's frame routine and its states read of the current level and of the game
-// manager's two level slots. The level and the game manager implement these; nothing here
-// depends on a device, so a run without one (or with the recording fake) goes through the same
-// level changes as a run on screen.
+// manager's two level slots. The level and the game manager implement these (the accessors are
+// named apart from the fields they read, so the classes can derive from them directly). Nothing
+// here depends on a device: a run without one goes through the same level changes as on screen.
 #pragma once
 
 #include <cstdint>
@@ -17,22 +17,22 @@ class TFrame_Level {
 
   // --- read by the states, the camera and the batch flush --------------------------------------
   virtual bool In_Edit_View() const = 0;               // every blend request becomes 5/6
-  virtual float View_Angle() const = 0;                // degrees
-  virtual void View_Size(int32_t& Width, int32_t& Height) const = 0;  // pixels
-  virtual int32_t Transition_Countdown() const = 0;    // > 0 while an effect paints the screen
+  virtual float Get_View_Angle() const = 0;                // degrees
+  virtual void Get_View_Size(int32_t& Width, int32_t& Height) const = 0;  // pixels
+  virtual int32_t Get_Transition_Countdown() const = 0;    // > 0 while an effect paints the screen
   virtual bool Is_Loading() const = 0;
   virtual void Draw_Sky_Background() = 0;               // the sky's gradient
   virtual void Apply_Lights(const TFloatRect& Bounds, int32_t Layer) = 0;  // bind lights
 
   // --- transition state -------------------------------------------------------------------------
-  virtual bool Capture_Old_Pending() const = 0;
-  virtual bool Capture_New_Pending() const = 0;
+  virtual bool Get_Capture_Old_Pending() const = 0;
+  virtual bool Get_Capture_New_Pending() const = 0;
   virtual void Set_Capture_Pending(bool Old, bool New) = 0;
-  virtual int32_t Transition_Kind() const = 0;  // 0 gate, 1 teleport, 2 rotate
-  virtual std::string Next_Level_File() const = 0;
-  virtual std::string File_Path() const = 0;
-  virtual bool Auto_Play_Replay() const = 0;
-  virtual bool Player_Centre(TFloatPoint& Centre) const = 0;  // False without a player figure
+  virtual int32_t Get_Transition_Kind() const = 0;  // 0 gate, 1 teleport, 2 rotate
+  virtual std::string Get_Next_Level_File() const = 0;
+  virtual std::string Get_File_Path() const = 0;
+  virtual bool Get_Auto_Play_Replay() const = 0;
+  virtual bool Get_Player_Centre(TFloatPoint& Centre) const = 0;  // False without a player figure
 
   // --- operations -------------------------------------------------------------------------------
   virtual void Render_Begin() = 0;
@@ -50,10 +50,12 @@ class TFrame_Level {
 class TFrame_Slots {
  public:
   virtual ~TFrame_Slots() = default;
-  virtual TFrame_Level* Current_Level() = 0;
-  virtual TFrame_Level* Other_Slot_Level() = 0;
+  virtual TFrame_Level* Get_Current_Level() = 0;
+  virtual TFrame_Level* Get_Other_Slot_Level() = 0;
   virtual void Swap_Levels() = 0;  // the other slot becomes current
-  virtual void Load_Level(const std::string& File, bool Flag) = 0;  // into the current slot
+  // Loads a level file into the current slot, replacing its level (the game manager's
+  // Load_Level with its flag off).
+  virtual void Load_Next_Level(const std::string& File) = 0;
 };
 
 // The slots of the running game; nil while no game runs (then there is no current level).

@@ -56,7 +56,7 @@ void TMDX::Set_Default_States() {
 
   // While a transition effect runs it paints the whole screen, so the old frame stays.
   TFrame_Level* Level = Frame_Current_Level();
-  if (!Level || Level->Transition_Countdown() <= 0) {
+  if (!Level || Level->Get_Transition_Countdown() <= 0) {
     if (Device) Device->Clear(gfx::Clear_Target | gfx::Clear_ZBuffer, 0x00000000u, 0.0f, 0);
     if (Level && !Level->Is_Loading()) Level->Draw_Sky_Background();
   }

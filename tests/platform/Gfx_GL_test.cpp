@@ -15,7 +15,7 @@ using namespace gfx;
 struct TVertex {  // position, colour, uv
   float X, Y, Z;
   uint32_t Color;
-  float U, V;
+  float U = 0, V = 0;
 };
 constexpr uint32_t Vertex_FVF = FVF_XYZ | FVF_Diffuse | FVF_Tex1;
 
@@ -413,6 +413,41 @@ TEST_F(GL_Device, DrawsOutsideTheBuffersFail) {
   EXPECT_FALSE(Device->Set_FVF(0x1234));
   EXPECT_EQ(Device->Create_Texture(0, 16, 1, 0, TFormat::A8R8G8B8, TPool::Managed), nullptr);
   EXPECT_EQ(Device->Create_Texture(6, 8, 1, 0, TFormat::DXT3, TPool::Managed), nullptr);
+}
+
+// Pixels each primitive type covers, with the vertices on pixel centres.
+TEST_F(GL_Device, PrimitiveTypesCoverTheirPixels) {
+  Open(32, 32);
+  Camera(0, 0, 32, 32);
+  Device->Set_Texture_Stage_State(0, TStage_State::Color_Op, Top_Disable);
+  const uint32_t C = 0xFFFFFFFFu;
+  struct TCase {
+    const char* Name;
+    TPrimitive Type;
+    uint32_t Count;
+    std::vector<TVertex> V;
+    int Pixels, Slack;
+  };
+  const TCase Cases[] = {
+      {"points", TPrimitive::Point_List, 3, {{2, 2, 0, C}, {5, 9, 0, C}, {30, 31, 0, C}}, 3, 0},
+      {"line list", TPrimitive::Line_List, 2,
+       {{2, 5, 0, C}, {12, 5, 0, C}, {20, 2, 0, C}, {20, 12, 0, C}}, 20, 2},
+      {"line strip", TPrimitive::Line_Strip, 2, {{2, 5, 0, C}, {12, 5, 0, C}, {12, 15, 0, C}}, 20, 2},
+      {"triangle list", TPrimitive::Triangle_List, 2,
+       {{0, 0, 0, C}, {8, 0, 0, C}, {8, 4, 0, C}, {0, 0, 0, C}, {8, 4, 0, C}, {0, 4, 0, C}}, 32, 0},
+      {"triangle strip", TPrimitive::Triangle_Strip, 2,
+       {{0, 0, 0, C}, {8, 0, 0, C}, {0, 4, 0, C}, {8, 4, 0, C}}, 32, 0},
+      {"triangle fan", TPrimitive::Triangle_Fan, 2,
+       {{0, 0, 0, C}, {8, 0, 0, C}, {8, 4, 0, C}, {0, 4, 0, C}}, 32, 0},
+  };
+  for (const auto& K : Cases) {
+    Device->Clear(Clear_Target, 0xFF000000u, 0, 0);
+    Draw(K.V, K.Type, K.Count);
+    auto P = Read();
+    int Lit = 0;
+    for (size_t i = 0; i < P.size(); i += 4) Lit += P[i + 1] == 255;
+    EXPECT_NEAR(Lit, K.Pixels, K.Slack) << K.Name;
+  }
 }
 
 }  // namespace

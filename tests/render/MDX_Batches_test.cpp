@@ -125,8 +125,9 @@ TEST_F(MDX_Batches, FlushSendsTextureMaterialAlphaAndLights) {
                      7);
     EXPECT_EQ(Log->Matching("Draw_Primitive"), S{"Draw_Primitive 4 0 2"});
     EXPECT_EQ(Log->Matching("Set_Render_State 15").size(), C.Alpha != 0 ? 2u : 0u);
-    if (C.Alpha != 0)
+    if (C.Alpha != 0) {
       EXPECT_EQ(Log->Calls.back(), "Set_Render_State 24 0");  // alpha test back at 0
+    }
     EXPECT_EQ(Events, C.Lights ? S{"A:lights 1 2 3 4 7"} : S{});
   }
   (void)L;

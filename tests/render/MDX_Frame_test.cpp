@@ -83,7 +83,7 @@ TEST_P(MDX_Frame_Transitions, LevelSide) {
     MDX->Render_Frame();
     EXPECT_EQ(Events, C.Expected) << C.Name << (With_Device ? "" : " without a device");
     EXPECT_TRUE(Timing_Reset);
-    auto* Cur = dynamic_cast<TFake_Frame_Level*>(Frame_Slots->Current_Level());
+    auto* Cur = dynamic_cast<TFake_Frame_Level*>(Frame_Slots->Get_Current_Level());
     ASSERT_NE(Cur, nullptr);
     if (C.Kind == 1) {
       EXPECT_EQ(Cur->Name, "A");
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTransition_Case{"gate to a new file", 0, "C.map", "Levels\\B.map", false,
                          Join({Draw_A,
                                {"A:sky", "A:render", "A:loading_text", "A:capture", "swap",
-                                "load C.map 0", "C.map:start_transition 0 10 20 '' 0",
+                                "load C.map", "C.map:start_transition 0 10 20 '' 0",
                                 "A:reset_transition"}})},
         TTransition_Case{"gate to the level in the other slot", 2, "B.map", "Levels\\B.map", true,
                          Join({Draw_A,
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTransition_Case{"empty other slot: load", 0, "C.map", "", false,
                          Join({Draw_A,
                                {"A:sky", "A:render", "A:loading_text", "A:capture", "swap",
-                                "load C.map 0", "C.map:start_transition 0 10 20 '' 0",
+                                "load C.map", "C.map:start_transition 0 10 20 '' 0",
                                 "A:reset_transition"}})},
         TTransition_Case{"empty other slot, no next file: the level restarts", 0, "", "", false,
                          Join({Draw_A,
@@ -133,13 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MDX_Frame, EditionRuleReplacesTheProgression) {
   Pending(0, "C.map", "Levels\\B.map");
   Set_Next_Level_Rule([](TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
-    Slots.Load_Level("D.map", false);
+    Slots.Load_Next_Level("D.map");
     (void)Left;
     (void)Next;
   });
   MDX->Render_Frame();
   Set_Next_Level_Rule(nullptr);
-  EXPECT_EQ(dynamic_cast<TFake_Frame_Level*>(Frame_Slots->Current_Level())->Name, "D.map");
+  EXPECT_EQ(dynamic_cast<TFake_Frame_Level*>(Frame_Slots->Get_Current_Level())->Name, "D.map");
 }
 
 TEST_F(MDX_Frame, RenderToTextureDrawsIntoTheTargetAndComesBack) {

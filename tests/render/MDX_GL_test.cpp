@@ -118,4 +118,62 @@ TEST_F(MDX_GL, LostDeviceComesBack) {
   M->Set_Texture_Raw(nullptr);
 }
 
+// Every batch format drawn through its own buffer: position, then normal, colour and uv where
+// the format has them. Lighting off: the colour is the vertex colour (white without one) times
+// the texel (none without uv: the first texel is sampled at (0, 0)).
+TEST_F(MDX_GL, EveryBatchFormatDraws) {
+  std::unique_ptr<gfx::TTexture> T;
+  bool Compressed = false;
+  ASSERT_TRUE(M->Create_Managed_Texture(2, 1, TFormat::A8R8G8B8, T, false, Compressed));
+  const uint8_t Texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};  // red, green
+  ASSERT_TRUE(M->Upload_Pixels(T, 2, 1, TFormat::A8R8G8B8, Texels, Compressed));
+  auto* D = M->Device.get();
+  gfx::TMatrix P = gfx::TMatrix::Identity();
+  P._22 = -1;
+  D->Set_Transform(gfx::TTransform::View, gfx::TMatrix::Identity());
+  D->Set_Transform(gfx::TTransform::Projection, P);
+  D->Set_Render_State(gfx::TRender_State::Lighting, 0);
+  D->Set_Render_State(gfx::TRender_State::Cull_Mode, gfx::Cull_None);
+  D->Set_Render_State(gfx::TRender_State::Z_Enable, 0);
+  D->Set_Sampler_State(0, gfx::TSampler_State::Min_Filter, gfx::Filter_Point);
+  D->Set_Sampler_State(0, gfx::TSampler_State::Mag_Filter, gfx::Filter_Point);
+  for (int F = 0; F < 8; ++F) {
+    bool Normal = F & 1, Diffuse = F & 2, Textured = F & 4;
+    D->Clear(gfx::Clear_Target, 0xFF000000u, 0, 0);
+    M->Set_Texture_Raw(T.get());
+    void* Data = nullptr;
+    auto* B = M->Batch_Buffers[F]->Buffer.get();
+    ASSERT_TRUE(B->Lock(0, 0, &Data, 0));
+    const int Stride = M->Batch_Stride[F];
+    const float X[4] = {-1, 1, 1, -1}, Y[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      uint8_t* Q = static_cast<uint8_t*>(Data) + Stride * i;
+      std::memcpy(Q, &X[i], 4);
+      std::memcpy(Q + 4, &Y[i], 4);
+      int Off = Normal ? 24 : 12;
+      if (Diffuse) {
+        const uint32_t C = 0xFF8080FFu;
+        std::memcpy(Q + Off, &C, 4);
+        Off += 4;
+      }
+      if (Textured) {
+        const float UV[2] = {0.75f, 0.5f};  // the green texel
+        std::memcpy(Q + Off, UV, 8);
+      }
+    }
+    ASSERT_TRUE(B->Unlock());
+    ASSERT_TRUE(D->Set_Stream_Source(0, B, 0, Stride));
+    ASSERT_TRUE(D->Set_FVF(M->Batch_FVF[F]));
+    ASSERT_TRUE(D->Draw_Primitive(gfx::TPrimitive::Triangle_Fan, 0, 2));
+    std::vector<uint8_t> Out;
+    ASSERT_TRUE(gfx::Read_Surface(D, D->Get_Render_Target(0), Out));
+    const uint8_t* Px = &Out[(16 * 64 + 30) * 4];
+    int Vertex[3] = {255, Diffuse ? 128 : 255, Diffuse ? 128 : 255};  // blue, green, red
+    int Texel[3] = {0, Textured ? 255 : 0, Textured ? 0 : 255};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(Px[k], Vertex[k] * Texel[k] / 255.0, 1.01) << "format " << F << " byte " << k;
+  }
+  M->Set_Texture_Raw(nullptr);
+}
+
 }  // namespace

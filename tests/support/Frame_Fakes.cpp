@@ -10,7 +10,7 @@ void TFake_Frame_Level::Apply_Lights(const TFloatRect& B, int32_t Layer) {
   Note(S);
 }
 
-bool TFake_Frame_Level::Player_Centre(TFloatPoint& C) const {
+bool TFake_Frame_Level::Get_Player_Centre(TFloatPoint& C) const {
   if (!Has_Player) return false;
   C = Centre;
   return true;
@@ -57,8 +57,8 @@ void TFake_Frame_Slots::Swap_Levels() {
   if (Log) Log->push_back("swap");
 }
 
-void TFake_Frame_Slots::Load_Level(const std::string& File, bool Flag) {
-  if (Log) Log->push_back("load " + File + (Flag ? " 1" : " 0"));
+void TFake_Frame_Slots::Load_Next_Level(const std::string& File) {
+  if (Log) Log->push_back("load " + File);
   Make(Current, File, "Levels\\" + File);
 }
 

@@ -23,20 +23,20 @@ class TFake_Frame_Level : public TFrame_Level {
   TFloatPoint Centre{10, 20};
 
   bool In_Edit_View() const override { return Edit_View; }
-  float View_Angle() const override { return Angle; }
-  void View_Size(int32_t& W, int32_t& H) const override { W = View_W; H = View_H; }
-  int32_t Transition_Countdown() const override { return Countdown; }
+  float Get_View_Angle() const override { return Angle; }
+  void Get_View_Size(int32_t& W, int32_t& H) const override { W = View_W; H = View_H; }
+  int32_t Get_Transition_Countdown() const override { return Countdown; }
   bool Is_Loading() const override { return Loading; }
   void Draw_Sky_Background() override { Note("sky"); }
   void Apply_Lights(const TFloatRect& B, int32_t Layer) override;
-  bool Capture_Old_Pending() const override { return Old_Pending; }
-  bool Capture_New_Pending() const override { return New_Pending; }
+  bool Get_Capture_Old_Pending() const override { return Old_Pending; }
+  bool Get_Capture_New_Pending() const override { return New_Pending; }
   void Set_Capture_Pending(bool Old, bool New) override { Old_Pending = Old; New_Pending = New; }
-  int32_t Transition_Kind() const override { return Kind; }
-  std::string Next_Level_File() const override { return Next_File; }
-  std::string File_Path() const override { return Path; }
-  bool Auto_Play_Replay() const override { return Auto_Replay; }
-  bool Player_Centre(TFloatPoint& C) const override;
+  int32_t Get_Transition_Kind() const override { return Kind; }
+  std::string Get_Next_Level_File() const override { return Next_File; }
+  std::string Get_File_Path() const override { return Path; }
+  bool Get_Auto_Play_Replay() const override { return Auto_Replay; }
+  bool Get_Player_Centre(TFloatPoint& C) const override;
   void Render_Begin() override { Note("render_begin"); }
   void Render() override;
   void Render_End() override { Note("render_end"); }
@@ -57,10 +57,10 @@ class TFake_Frame_Slots : public TFrame_Slots {
   std::vector<std::string>* Log;
   std::unique_ptr<TFake_Frame_Level> Slot[2];
   int Current = 0;
-  TFrame_Level* Current_Level() override { return Slot[Current].get(); }
-  TFrame_Level* Other_Slot_Level() override { return Slot[1 - Current].get(); }
+  TFrame_Level* Get_Current_Level() override { return Slot[Current].get(); }
+  TFrame_Level* Get_Other_Slot_Level() override { return Slot[1 - Current].get(); }
   void Swap_Levels() override;
   // A new level whose path is "Levels\" + File.
-  void Load_Level(const std::string& File, bool Flag) override;
+  void Load_Next_Level(const std::string& File) override;
   TFake_Frame_Level* Make(int Index, const std::string& Name, const std::string& Path);
 };
