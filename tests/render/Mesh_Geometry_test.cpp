@@ -472,6 +472,91 @@ TEST(Mesh_Container, Warping_Sharing_And_Deleting) {
   EXPECT_FALSE(Multi.Select_Mesh(0));
 }
 
+TEST(Mesh_Container, Painted_Meshes_Take_Over_The_Surface_And_Pixel_Outlines_Warp) {
+  TMyTexture Tex("rock.png", nullptr, 0);
+  TMultiMesh Multi(nullptr, nullptr);
+  TMesh* A = Multi.Add_Mesh();
+  Square(*A, 100);
+  A->Set_Texture(&Tex);
+  A->Friction = 1;
+  A->Stickiness = 2;
+  TMesh* B = Multi.Add_Mesh();
+  B->Set_Source(A);
+  B->Set_Texture(&Tex);
+  B->Friction = 3;
+  B->Stickiness = 4;
+  B->Set_Color_Count(4);
+  B->Colors[0] = 0x00FFFFFF;  // clear over vertex 0, opaque elsewhere
+  A->Update_Edge_Surface();
+  EXPECT_FLOAT_EQ(A->Edges[0].Friction, 1);
+  EXPECT_FLOAT_EQ(A->Edges[0].Stickiness, 2);
+  EXPECT_FLOAT_EQ(A->Edges[1].Friction, 3);
+  EXPECT_FLOAT_EQ(A->Edges[1].Stickiness, 4);
+
+  TMesh* P = Multi.Add_Mesh();
+  P->Pixel_Space = 1;
+  P->Source_Outline = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  P->Source_Outline_Count = 4;
+  P->Set_Vertex_Count(1);
+  Multi.Deform(TShift_Warp(0, 30), TFloatRect{0, 0, 100, 100}, 2, 2, false, true);
+  ASSERT_EQ(P->Outline_Count, 4);
+  EXPECT_FLOAT_EQ(P->Outline[2].Y, 130);
+  ASSERT_EQ(P->Edge_Normals.size(), 4u);
+  EXPECT_FLOAT_EQ(P->Edge_Normals[0].X, 0);  // the top edge's normal points up, out of the ring
+  EXPECT_FLOAT_EQ(P->Edge_Normals[0].Y, -1);
+}
+
+// A soft-body figure with four points round its centre and triangles to the centre (-1).
+class TSquare_Figure : public TMesh_Skin_Figure {
+ public:
+  TMyTexture* Skin = nullptr;
+  std::vector<TMesh_Triangle> Tris = {{0, 1, -1}, {1, 2, -1}, {2, 3, -1}, {3, 0, -1}, {0, 9, 1}};
+  TMyTexture* Skin_Texture() const override { return Skin; }
+  const TMaterial* Type_Material() const override { return nullptr; }
+  int32_t Point_Count() const override { return 4; }
+  TFloatPoint Point(int32_t I) const override { return {100 + Rest_Point(I).X, 100 + Rest_Point(I).Y}; }
+  TFloatPoint Rest_Point(int32_t I) const override {
+    const TFloatPoint R[4] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}};
+    return R[I];
+  }
+  TFloatPoint Centre() const override { return {100, 100}; }
+  float Angle() const override { return float(M_PI / 2); }
+  TColor Skin_Color() const override { return 0xFF8080FFu; }
+  void Fill_UVs(TFloatPoint* UVs, int32_t Count) const override {
+    for (int32_t i = 0; i < Count; ++i) UVs[i] = {float(i), 0};
+  }
+  const std::vector<TMesh_Triangle>& Type_Triangles() const override { return Tris; }
+};
+
+TEST(Mesh_Skins, Figure_Skins_Index_Their_Centre) {
+  TMyTexture Tex("skin.png", nullptr, 0);
+  TSquare_Figure F;
+  TMesh M(nullptr, nullptr);
+  EXPECT_FALSE(M.Skin_To_Figure(nullptr));
+  EXPECT_TRUE(M.Skin_To_Figure(&F));  // no skin texture: nothing changes
+  EXPECT_EQ(M.Deformed_Count, 0);
+  F.Skin = &Tex;
+  ASSERT_TRUE(M.Skin_To_Figure(&F));
+  ASSERT_EQ(M.Deformed_Count, 5);
+  EXPECT_FLOAT_EQ(M.Deformed[4].X, 100);
+  EXPECT_EQ(M.Outline_Count, 4);
+  EXPECT_EQ(M.Color, 0xFF8080FFu);
+  EXPECT_EQ(M.UVs[4].X, 4);
+  ASSERT_EQ(M.Triangle_Count, 4);  // the one past the points is dropped
+  EXPECT_EQ(M.Triangles[0].C, 4);
+  EXPECT_GE(M.Cell_Count, 1);
+  EXPECT_TRUE(M.Contains_Point({103, 103}));
+
+  TMesh R(nullptr, nullptr);
+  ASSERT_TRUE(R.Skin_To_Rest_Shape(&F));
+  ASSERT_EQ(R.Vertex_Count, 5);
+  EXPECT_NEAR(R.Vertices[0].X, 100, 1e-4);  // (10, 0) turned back a quarter, then moved
+  EXPECT_NEAR(R.Vertices[0].Y, 110, 1e-4);
+  EXPECT_FLOAT_EQ(R.Vertices[4].X, 100);
+  EXPECT_EQ(R.Deformed_Count, 5);
+  EXPECT_EQ(R.Triangles[3].C, 4);
+}
+
 TEST(Mesh_Container, Registry_Follows_Creation_And_Destruction) {
   int32_t Before = All_Meshes.Count();
   {
