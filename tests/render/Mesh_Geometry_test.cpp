@@ -93,6 +93,90 @@ TEST(Mesh_Triangulate, Candidate_Order_On_Small_Cases) {
   }
 }
 
+// The candidate list built literally, one sorted insertion at a time, on star-shaped outlines of
+// integer points (many equal keys): the triangulation must cut the same ears in the same order.
+std::vector<std::array<int, 3>> Literal_Triangulation(const Pts& P) {
+  const int N = int(P.size());
+  std::vector<int> Next(N), Prev(N);
+  std::vector<float> Key(N);
+  for (int i = 0; i < N; ++i) Next[i] = (i + 1) % N, Prev[i] = (i + N - 1) % N;
+  auto Update = [&](int A) {
+    const TFloatPoint &X = P[A], &Y = P[Next[Next[A]]];
+    long double DX = (long double)Y.X - X.X, DY = (long double)Y.Y - X.Y;
+    Key[A] = float(DX * DX + DY * DY);
+  };
+  for (int i = 0; i < N; ++i) Update(i);
+  auto Valid = [&](int A, int B, int C) {
+    if (P[A].Y == P[B].Y && P[B].Y == P[C].Y) return false;
+    if (P[A].X == P[B].X && P[B].X == P[C].X) return false;
+    if (Point_Side(P[A], P[B], P[C]) || Point_Side(P[B], P[C], P[A]) || Point_Side(P[C], P[A], P[B])) return false;
+    for (int i = 0; i < N; ++i)
+      if (i != A && i != B && i != C && Point_In_Triangle_Strict(P[A], P[B], P[C], P[i])) return false;
+    return true;
+  };
+  std::vector<std::array<int, 3>> Out;
+  int A = 0, Left = N;
+  while (int(Out.size()) < N - 2) {
+    std::vector<int> List;
+    int Node = A;
+    for (int k = 0; k < Left; ++k, Node = Next[Node]) {
+      if (List.empty() || Key[Node] <= Key[List[0]]) {
+        List.insert(List.begin(), Node);
+        continue;
+      }
+      size_t After = 0;
+      for (size_t j = 0; j < List.size(); ++j)
+        if (Key[List[j]] <= Key[Node]) After = j;
+      List.insert(List.begin() + After + 1, Node);
+    }
+    int Found = -1;
+    for (int C : List)
+      if (Valid(C, Next[C], Next[Next[C]])) {
+        Found = C;
+        break;
+      }
+    if (Found < 0) break;
+    A = Found;
+    int B = Next[A], C = Next[B];
+    Out.push_back({A, B, C});
+    Next[A] = C;
+    Prev[C] = A;
+    --Left;
+    Update(A);
+    Update(Prev[A]);
+  }
+  return Out;
+}
+
+TEST(Mesh_Triangulate, Same_Ears_As_The_Literal_Candidate_List) {
+  RandSeed = 77;
+  int Checked = 0;
+  for (int Round = 0; Round < 60; ++Round) {
+    int N = 5 + Random(30);
+    Pts O;
+    for (int i = 0; i < N; ++i) {
+      double A = 2 * M_PI * i / N, R = 4 + Random(4);
+      O.push_back({float(std::lround(R * std::cos(A))), float(std::lround(R * std::sin(A)))});
+    }
+    // Rounding can repeat a point or fold the ring: keep the rings that stay simple.
+    bool Simple = true;
+    for (int i = 0; i < N && Simple; ++i)
+      for (int j = i + 1; j < N; ++j)
+        if (O[i].X == O[j].X && O[i].Y == O[j].Y) Simple = false;
+    if (!Simple || Polygon_Area(O) <= 0) continue;
+    SCOPED_TRACE(Round);
+    TMesh M(nullptr, nullptr);
+    M.Set_Outline(O.data(), N);
+    auto Expected = Literal_Triangulation(O);
+    EXPECT_EQ(M.Triangulate(), int(Expected.size()) == N - 2);
+    auto Got = Tris(M);
+    Got.resize(std::min(Got.size(), Expected.size()));
+    EXPECT_EQ(Got, Expected);
+    ++Checked;
+  }
+  EXPECT_GT(Checked, 30);
+}
+
 TEST(Mesh_Triangulate, Degenerate_Outlines) {
   struct TCase {
     const char* Name;
