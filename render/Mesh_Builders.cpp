@@ -57,8 +57,9 @@ bool TMesh::Tessellate_Grid(int32_t Cols, int32_t Rows) {
     int32_t& I = Index[R * (Cols + 1) + C];
     if (I < 0) {
       I = Vertex_Count;
-      Vertex_Store.push_back(Make_Point(static_cast<float>(C / static_cast<long double>(Cols) * Texture->Used_Width),
-                                        static_cast<float>(R / static_cast<long double>(Rows) * Texture->Used_Height)));
+      Vertex_Store.push_back(Make_Point(
+          static_cast<float>(C / static_cast<long double>(Cols) * Texture->Used_Width),
+          static_cast<float>(R / static_cast<long double>(Rows) * Texture->Used_Height)));
       Vertex_Count = static_cast<int32_t>(Vertex_Store.size());
     }
     return I;
@@ -122,8 +123,10 @@ void TMesh::Build_Strip(const TFloatPoint* Points, int32_t Count, float Offset, 
   for (int32_t i = 0; i <= Count; ++i) {
     int32_t S = i % Count, Pv = (S + Count - 1) % Count, Nx = (S + 1) % Count;
     const TFloatPoint &PS = Points[S], &PP = Points[Pv], &PN = Points[Nx];
-    long double AP = std::atan2(static_cast<long double>(PP.X) - PS.X, -(static_cast<long double>(PP.Y) - PS.Y));
-    long double AN = std::atan2(static_cast<long double>(PN.X) - PS.X, -(static_cast<long double>(PN.Y) - PS.Y));
+    long double AP =
+        std::atan2(static_cast<long double>(PP.X) - PS.X, -(static_cast<long double>(PP.Y) - PS.Y));
+    long double AN =
+        std::atan2(static_cast<long double>(PN.X) - PS.X, -(static_cast<long double>(PN.Y) - PS.Y));
     if (AP > AN) AP -= 2 * Pi_L;
     long double Half = (AN - AP) / 2;
     float DX = PS.X - PP.X, DY = PS.Y - PP.Y;
@@ -138,7 +141,8 @@ void TMesh::Build_Strip(const TFloatPoint* Points, int32_t Count, float Offset, 
       Triangles[2 * i - 2] = Tri(B, B + 1, B + 2);
       Triangles[2 * i - 1] = Tri(B + 1, B + 2, B + 3);
     }
-    long double LX = static_cast<long double>(PP.X) - PS.X, LY = static_cast<long double>(PP.Y) - PS.Y;
+    long double LX = static_cast<long double>(PP.X) - PS.X,
+                LY = static_cast<long double>(PP.Y) - PS.Y;
     U = static_cast<float>(U + std::sqrt(LX * LX + LY * LY) * U_Scale);
   }
   Appearance_Value = 0;
@@ -160,10 +164,11 @@ bool TMesh::Build_Grid_Rect(const TFloatRect& Rect, TMyTexture* Tex, int32_t Col
   Set_UV_Count(W * (Rows + 1));
   for (int32_t R = 0; R <= Rows; ++R)
     for (int32_t C = 0; C <= Cols; ++C) {
-      Vertices[R * W + C] =
-          Make_Point(static_cast<float>(Rect.X1 + C * (static_cast<long double>(Rect.X2) - Rect.X1) / Cols),
-                     static_cast<float>(Rect.Y1 + R * (static_cast<long double>(Rect.Y2) - Rect.Y1) / Rows));
-      UVs[R * W + C] = Make_Point(static_cast<float>(T.U0 + C * DU), static_cast<float>(T.V0 + R * DV));
+      Vertices[R * W + C] = Make_Point(
+          static_cast<float>(Rect.X1 + C * (static_cast<long double>(Rect.X2) - Rect.X1) / Cols),
+          static_cast<float>(Rect.Y1 + R * (static_cast<long double>(Rect.Y2) - Rect.Y1) / Rows));
+      UVs[R * W + C] =
+          Make_Point(static_cast<float>(T.U0 + C * DU), static_cast<float>(T.V0 + R * DV));
     }
   Set_Color(Color_White);
   Set_Deformed_Count(0);
@@ -187,7 +192,8 @@ bool TMesh::Build_Rect_Fan(const TFloatRect& Rect, TMyTexture* Tex, int32_t Cols
   if (Cols <= 0 || Rows <= 0 || 4 * (int64_t(Cols) + Rows) > Max_Mesh_Vertices) return false;
   Set_Texture(Tex);
   TUV_Rect T = UV_Rect(Tex);
-  long double W = static_cast<long double>(Rect.X2) - Rect.X1, H = static_cast<long double>(Rect.Y2) - Rect.Y1;
+  long double W = static_cast<long double>(Rect.X2) - Rect.X1,
+              H = static_cast<long double>(Rect.Y2) - Rect.Y1;
   long double DU = T.W / static_cast<long double>(Cols), DV = T.H / static_cast<long double>(Rows);
   std::vector<TFloatPoint> Pos, UV;
   auto Add = [&](long double X, long double Y, long double U, long double V) {
@@ -199,8 +205,9 @@ bool TMesh::Build_Rect_Fan(const TFloatRect& Rect, TMyTexture* Tex, int32_t Cols
   for (int32_t K = Cols - 1; K >= 0; --K) Add(Rect.X1 + K * W / Cols, Rect.Y2, T.U0 + K * DU, T.V1);
   for (int32_t K = Rows - 1; K >= 1; --K) Add(Rect.X1, Rect.Y1 + K * H / Rows, T.U0, T.V0 + K * DV);
   const int32_t B = static_cast<int32_t>(Pos.size());
-  TFloatPoint Mid = Make_Point(static_cast<float>((static_cast<long double>(Rect.X1) + Rect.X2) / 2),
-                               static_cast<float>((static_cast<long double>(Rect.Y1) + Rect.Y2) / 2));
+  TFloatPoint Mid =
+      Make_Point(static_cast<float>((static_cast<long double>(Rect.X1) + Rect.X2) / 2),
+                 static_cast<float>((static_cast<long double>(Rect.Y1) + Rect.Y2) / 2));
   TFloatPoint Mid_UV = Make_Point(T.CU, T.CV);
   if (Fan) {
     Set_Vertex_Count(B + 1);
@@ -304,8 +311,10 @@ void TMesh::Compute_UVs() {
   }
   if (!Texture) return;
   Texture->Load();
-  long double KX = Texture->Pic_Width > 0 ? UV_Scale.X / static_cast<long double>(Texture->Pic_Width) : 0;
-  long double KY = Texture->Pic_Height > 0 ? UV_Scale.Y / static_cast<long double>(Texture->Pic_Height) : 0;
+  long double KX =
+      Texture->Pic_Width > 0 ? UV_Scale.X / static_cast<long double>(Texture->Pic_Width) : 0;
+  long double KY =
+      Texture->Pic_Height > 0 ? UV_Scale.Y / static_cast<long double>(Texture->Pic_Height) : 0;
   const TMesh& G = Geometry();
   const TFloatPoint* Pts;
   int32_t N;
@@ -331,8 +340,10 @@ bool TMesh::Replace_Texture(TMyTexture* New_Texture) {
   TMyTexture* Old = Texture;
   Set_Texture(New_Texture);
   for (int32_t i = 0; i < UV_Count; ++i) {
-    long double U = Old->UV_Width != 0 ? (UVs[i].X - Old->U0) / static_cast<long double>(Old->UV_Width) : 0;
-    long double V = Old->UV_Height != 0 ? (UVs[i].Y - Old->V0) / static_cast<long double>(Old->UV_Height) : 0;
+    long double U =
+        Old->UV_Width != 0 ? (UVs[i].X - Old->U0) / static_cast<long double>(Old->UV_Width) : 0;
+    long double V =
+        Old->UV_Height != 0 ? (UVs[i].Y - Old->V0) / static_cast<long double>(Old->UV_Height) : 0;
     UVs[i] = Make_Point(static_cast<float>(New_Texture->U0 + New_Texture->UV_Width * U),
                         static_cast<float>(New_Texture->V0 + New_Texture->UV_Height * V));
   }
@@ -371,7 +382,8 @@ std::vector<TMesh_Triangle> Skin_Triangles(const TMesh_Skin_Figure& F, int32_t C
   auto Fix = [&](int32_t I) { return I == -1 ? Centre_Index : I; };
   for (const TMesh_Triangle& T : F.Type_Triangles()) {
     int32_t A = Fix(T.A), B = Fix(T.B), C = Fix(T.C);
-    if (A < 0 || B < 0 || C < 0 || A > Centre_Index || B > Centre_Index || C > Centre_Index) continue;
+    if (A < 0 || B < 0 || C < 0 || A > Centre_Index || B > Centre_Index || C > Centre_Index)
+      continue;
     Out.push_back(Tri(A, B, C));
   }
   return Out;

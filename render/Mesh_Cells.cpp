@@ -57,7 +57,8 @@ bool TMesh::Build_Light_Fragments(float Cell_Size) {
     for (int32_t C = 0; C < Cols; ++C) {
       TFragment_Of_Triangles& Cell = Cells[R * Cols + C];
       Cell.Same_Lights = 1;
-      Cell.Bounds = TFloatRect{static_cast<float>(Bounds.X1 + C * W / Cols), static_cast<float>(Bounds.Y1 + R * H / Rows),
+      Cell.Bounds = TFloatRect{static_cast<float>(Bounds.X1 + C * W / Cols),
+                               static_cast<float>(Bounds.Y1 + R * H / Rows),
                                static_cast<float>(Bounds.X1 + (C + 1) * W / Cols),
                                static_cast<float>(Bounds.Y1 + (R + 1) * H / Rows)};
     }
@@ -70,7 +71,8 @@ bool TMesh::Build_Light_Fragments(float Cell_Size) {
       auto Alpha = [&](int32_t V) { return V < Color_Count ? (Colors[V] >> 24) : 255u; };
       if (Alpha(T.A) <= 15 && Alpha(T.B) <= 15 && Alpha(T.C) <= 15) continue;  // never drawn
     }
-    long double CX = (static_cast<long double>(Box.X1) + Box.X2) / 2, CY = (static_cast<long double>(Box.Y1) + Box.Y2) / 2;
+    long double CX = (static_cast<long double>(Box.X1) + Box.X2) / 2,
+                CY = (static_cast<long double>(Box.Y1) + Box.Y2) / 2;
     int32_t C = Checked_Trunc(std::max<long double>(0, (CX - Bounds.X1) * FX), 0, Cols - 1);
     int32_t R = Checked_Trunc(std::max<long double>(0, (CY - Bounds.Y1) * FY), 0, Rows - 1);
     TFragment_Of_Triangles& Cell = Cells[R * Cols + C];

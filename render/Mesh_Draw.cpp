@@ -223,7 +223,8 @@ void TMesh::Draw_Vertices() {
 
 void TMesh::Draw_Light_Cells() {
   if (!MDX) return;
-  for (int32_t c = 0; c < Cell_Count; ++c) MDX->Draw_Rect(Light_Cells[c].Bounds, Make_Color(100, 255, 100, 180));
+  for (int32_t c = 0; c < Cell_Count; ++c)
+    MDX->Draw_Rect(Light_Cells[c].Bounds, Make_Color(100, 255, 100, 180));
 }
 
 void TMultiMesh::Draw_Bounds() {

@@ -81,7 +81,8 @@ TMesh_Sections_Record Parse_Sections(TMesh& M, TMassFileStream& S, bool Cache_Mo
         }
         bool All = Mesh_Hooks.Reads_All_Colors && Mesh_Hooks.Reads_All_Colors(M.Owner);
         if (All || N == Vertex_Count) {
-          if (N > Max_Mesh_Vertices) throw EDataError(S.Name + ": too many colours in a mesh record");
+          if (N > Max_Mesh_Vertices)
+            throw EDataError(S.Name + ": too many colours in a mesh record");
           Colors.resize(static_cast<size_t>(N), 0xFFFFFFFFu);
           S.Read_Channel_Planes(Colors.data(), N);
           Sec.Colors = Colors;
@@ -143,8 +144,10 @@ TMesh_Sections_Record Parse_Sections(TMesh& M, TMassFileStream& S, bool Cache_Mo
       case Tag_Sharp: {
         int32_t N = S.Read_Int();
         int32_t L = S.Read_Int();
-        if (N < 0 || L < 0) throw EDataError(S.Name + ": negative sharp-flag count in a mesh record");
-        if (L > S.Remaining()) throw EDataError(S.Name + ": sharp flags run past the end of a mesh record");
+        if (N < 0 || L < 0)
+          throw EDataError(S.Name + ": negative sharp-flag count in a mesh record");
+        if (L > S.Remaining())
+          throw EDataError(S.Name + ": sharp flags run past the end of a mesh record");
         // Run-length groups give at most 128 bytes for 2 bytes of code.
         if (int64_t(N) > int64_t(L) * 64 + 128)
           throw EDataError(S.Name + ": sharp-flag count larger than its code in a mesh record");
@@ -156,7 +159,8 @@ TMesh_Sections_Record Parse_Sections(TMesh& M, TMassFileStream& S, bool Cache_Mo
         }
         Sec.Sharp.assign(static_cast<size_t>(N), 0);
         int32_t Got = N > 0 ? Rle_Decode(Code.data(), Sec.Sharp.data(), L, N) : 0;
-        if (Got != N) throw EDataError(S.Name + ": sharp flags shorter than their count in a mesh record");
+        if (Got != N)
+          throw EDataError(S.Name + ": sharp flags shorter than their count in a mesh record");
         break;
       }
       default:
@@ -168,10 +172,12 @@ TMesh_Sections_Record Parse_Sections(TMesh& M, TMassFileStream& S, bool Cache_Mo
     if (R.Sections.back().Tag == Tag_Edges) Last_Edges = i;
   }
   // References into the finished geometry must stay inside it.
-  const std::vector<TMesh_Triangle>& Tris = Last_Tris >= 0 ? R.Sections[Last_Tris].Tris : M.Triangles;
+  const std::vector<TMesh_Triangle>& Tris =
+      Last_Tris >= 0 ? R.Sections[Last_Tris].Tris : M.Triangles;
   if (Last_Tris >= 0 || Vertex_Count != M.Vertex_Count)
     for (const TMesh_Triangle& T : Tris)
-      if (T.A < 0 || T.B < 0 || T.C < 0 || T.A >= Vertex_Count || T.B >= Vertex_Count || T.C >= Vertex_Count)
+      if (T.A < 0 || T.B < 0 || T.C < 0 || T.A >= Vertex_Count || T.B >= Vertex_Count ||
+          T.C >= Vertex_Count)
         throw EDataError(S.Name + ": triangle index outside the vertices of a mesh record");
   if (Last_Edges >= 0)
     for (const TMesh_Edge& E : R.Sections[Last_Edges].Edges)

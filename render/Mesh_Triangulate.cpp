@@ -34,7 +34,9 @@ bool TMesh::Triangulate() {
     Ring[i].Next = (i + 1) % N;
     Ring[i].Prev = (i + N - 1) % N;
   }
-  auto Update_Key = [&](int32_t A) { Ring[A].Key = Squared_Distance(P[A], P[Ring[Ring[A].Next].Next]); };
+  auto Update_Key = [&](int32_t A) {
+    Ring[A].Key = Squared_Distance(P[A], P[Ring[Ring[A].Next].Next]);
+  };
   for (int32_t i = 0; i < N; ++i) Update_Key(i);
 
   Set_Vertex_Count(N);
@@ -112,8 +114,8 @@ bool TMesh::Triangulate() {
     }
     A = Found;
     int32_t B = Ring[A].Next, C = Ring[B].Next;
-    Triangles[Stored++] = TMesh_Triangle{static_cast<int16_t>(A), static_cast<int16_t>(B),
-                                         static_cast<int16_t>(C)};
+    Triangles[Stored++] =
+        TMesh_Triangle{static_cast<int16_t>(A), static_cast<int16_t>(B), static_cast<int16_t>(C)};
     Ring[A].Next = C;
     Ring[C].Prev = A;
     --Remaining;
@@ -151,7 +153,8 @@ void TMesh::Subdivide(float Max_Edge) {
   // the last vertex down would find.
   std::unordered_map<uint64_t, int32_t> Latest;
   for (int32_t i = 0; i < Vertex_Count; ++i)
-    if (!std::isnan(Vertices[i].X) && !std::isnan(Vertices[i].Y)) Latest[Point_Key(Vertices[i])] = i;
+    if (!std::isnan(Vertices[i].X) && !std::isnan(Vertices[i].Y))
+      Latest[Point_Key(Vertices[i])] = i;
 
   // Edge lengths are kept as floats, so a limit equal to the longest edge splits nothing.
   auto Length = [&](int32_t I, int32_t J) {
@@ -163,8 +166,9 @@ void TMesh::Subdivide(float Max_Edge) {
   // The midpoint of I and J: an existing vertex at that place, or a new one (-1 when the mesh is
   // full). A new point between two neighbours of the outline ring joins the ring between them.
   auto Midpoint = [&](int32_t I, int32_t J) -> int32_t {
-    TFloatPoint X{static_cast<float>((static_cast<long double>(Vertices[I].X) + Vertices[J].X) / 2),
-                  static_cast<float>((static_cast<long double>(Vertices[I].Y) + Vertices[J].Y) / 2)};
+    TFloatPoint X{
+        static_cast<float>((static_cast<long double>(Vertices[I].X) + Vertices[J].X) / 2),
+        static_cast<float>((static_cast<long double>(Vertices[I].Y) + Vertices[J].Y) / 2)};
     auto It = Latest.find(Point_Key(X));
     if (It != Latest.end()) return It->second;
     if (Vertex_Count >= Max_Mesh_Vertices) {
@@ -225,7 +229,8 @@ void TMesh::Subdivide(float Max_Edge) {
       continue;
     }
     auto Tri = [](int32_t P, int32_t Q, int32_t R) {
-      return TMesh_Triangle{static_cast<int16_t>(P), static_cast<int16_t>(Q), static_cast<int16_t>(R)};
+      return TMesh_Triangle{static_cast<int16_t>(P), static_cast<int16_t>(Q),
+                            static_cast<int16_t>(R)};
     };
     TMesh_Triangle Added;
     if (Edge == 0) {

@@ -341,4 +341,6 @@ void TAll_Meshes::Invalidate_All() {
   }
 }
 
-void Install_Mesh_Hooks() { MDX_Hooks.Invalidate_Meshes = [] { All_Meshes.Invalidate_All(); }; }
+void Install_Mesh_Hooks() {
+  MDX_Hooks.Invalidate_Meshes = [] { All_Meshes.Invalidate_All(); };
+}

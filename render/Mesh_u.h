@@ -93,10 +93,10 @@ class TMesh_Warp {
 class TMesh_Skin_Figure {
  public:
   virtual ~TMesh_Skin_Figure() = default;
-  virtual TMyTexture* Skin_Texture() const = 0;    // nil: no skin
+  virtual TMyTexture* Skin_Texture() const = 0;  // nil: no skin
   virtual const TMaterial* Type_Material() const = 0;
   virtual int32_t Point_Count() const = 0;
-  virtual TFloatPoint Point(int32_t I) const = 0;  // current position
+  virtual TFloatPoint Point(int32_t I) const = 0;       // current position
   virtual TFloatPoint Rest_Point(int32_t I) const = 0;  // rest shape about (0, 0)
   virtual TFloatPoint Centre() const = 0;
   virtual float Angle() const = 0;  // radians

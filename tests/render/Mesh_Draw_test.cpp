@@ -95,8 +95,9 @@ TEST_F(Mesh_Draw_Fake, Lights_Alpha_Test_And_Uploads) {
   ASSERT_TRUE(M.Render(Total, true));
   EXPECT_EQ(Bound, (std::vector<int32_t>{3, 5}));
   // The alpha reference is set for the mesh and put back to 0 after it.
-  auto Refs = Log->Matching("Set_Render_State " +
-                            std::to_string(static_cast<uint32_t>(gfx::TRender_State::Alpha_Ref)) + " ");
+  auto Refs =
+      Log->Matching("Set_Render_State " +
+                    std::to_string(static_cast<uint32_t>(gfx::TRender_State::Alpha_Ref)) + " ");
   ASSERT_EQ(Refs.size(), 2u);
   EXPECT_EQ(Refs[0].substr(Refs[0].rfind(' ') + 1), "127");
   EXPECT_EQ(Refs[1].substr(Refs[1].rfind(' ') + 1), "0");
@@ -151,7 +152,8 @@ size_t Differing_Pixels(const TRgba_Image& A, const TRgba_Image& B) {
 
 size_t Lit_Pixels(const TRgba_Image& A) {
   size_t N = 0;
-  for (size_t i = 0; i < A.Pixels.size(); i += 4) N += A.Pixels[i] | A.Pixels[i + 1] | A.Pixels[i + 2] ? 1 : 0;
+  for (size_t i = 0; i < A.Pixels.size(); i += 4)
+    N += A.Pixels[i] | A.Pixels[i + 1] | A.Pixels[i + 2] ? 1 : 0;
   return N;
 }
 
@@ -192,7 +194,8 @@ TEST(Mesh_Draw_GL, Cache_And_Library_Give_The_Same_Picture_And_Survive_A_Lost_De
   EXPECT_EQ(Differing_Pixels(A, B), 0u);
   // The teeth are apart: a pixel between two teeth stays dark, one on a tooth is lit.
   auto Pixel = [&](const TRgba_Image& I, float X, float Y) {
-    int PX = int((X - View.X1) / (View.X2 - View.X1) * I.Width), PY = int((Y - View.Y1) / (View.Y2 - View.Y1) * I.Height);
+    int PX = int((X - View.X1) / (View.X2 - View.X1) * I.Width),
+        PY = int((Y - View.Y1) / (View.Y2 - View.Y1) * I.Height);
     return I.At(PX, PY);
   };
   EXPECT_EQ(Pixel(A, 16, 40)[1], 0);

@@ -15,7 +15,8 @@ namespace {
 using Pts = std::vector<TFloatPoint>;
 
 double Tri_Area(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C) {
-  return 0.5 * ((double(B.X) - A.X) * (double(C.Y) - A.Y) - (double(C.X) - A.X) * (double(B.Y) - A.Y));
+  return 0.5 *
+         ((double(B.X) - A.X) * (double(C.Y) - A.Y) - (double(C.X) - A.X) * (double(B.Y) - A.Y));
 }
 
 std::vector<std::array<int, 3>> Tris(const TMesh& M) {
@@ -42,7 +43,8 @@ void Expect_Exact_Cover(const TMesh& M, const Pts& Outline) {
     for (double X = B.X1 + 0.41; X < B.X2; X += (B.X2 - B.X1) / 29.0) {
       TFloatPoint P{float(X), float(Y)};
       int Hits = 0;
-      for (auto& T : Tris(M)) Hits += Point_In_Triangle_Strict(M.Vertices[T[0]], M.Vertices[T[1]], M.Vertices[T[2]], P);
+      for (auto& T : Tris(M))
+        Hits += Point_In_Triangle_Strict(M.Vertices[T[0]], M.Vertices[T[1]], M.Vertices[T[2]], P);
       EXPECT_LE(Hits, 1) << X << "," << Y;
       if (Point_In_Polygon(Outline, P)) EXPECT_EQ(Hits, 1) << X << "," << Y;
     }
@@ -109,9 +111,12 @@ std::vector<std::array<int, 3>> Literal_Triangulation(const Pts& P) {
   auto Valid = [&](int A, int B, int C) {
     if (P[A].Y == P[B].Y && P[B].Y == P[C].Y) return false;
     if (P[A].X == P[B].X && P[B].X == P[C].X) return false;
-    if (Point_Side(P[A], P[B], P[C]) || Point_Side(P[B], P[C], P[A]) || Point_Side(P[C], P[A], P[B])) return false;
+    if (Point_Side(P[A], P[B], P[C]) || Point_Side(P[B], P[C], P[A]) ||
+        Point_Side(P[C], P[A], P[B]))
+      return false;
     for (int i = 0; i < N; ++i)
-      if (i != A && i != B && i != C && Point_In_Triangle_Strict(P[A], P[B], P[C], P[i])) return false;
+      if (i != A && i != B && i != C && Point_In_Triangle_Strict(P[A], P[B], P[C], P[i]))
+        return false;
     return true;
   };
   std::vector<std::array<int, 3>> Out;
@@ -301,7 +306,8 @@ TEST(Mesh_Builders, Rect_Grid_And_Fans) {
     TMesh M(nullptr, nullptr);
     ASSERT_TRUE(M.Build_Grid_Rect(R, nullptr, 2, 1));
     EXPECT_EQ(M.Vertex_Count, 6);
-    EXPECT_EQ(Tris(M), (std::vector<std::array<int, 3>>{{4, 3, 0}, {0, 1, 4}, {5, 4, 1}, {1, 2, 5}}));
+    EXPECT_EQ(Tris(M),
+              (std::vector<std::array<int, 3>>{{4, 3, 0}, {0, 1, 4}, {5, 4, 1}, {1, 2, 5}}));
     EXPECT_FLOAT_EQ(M.Vertices[5].X, 20);
     EXPECT_FLOAT_EQ(M.UVs[5].X, 1);
     EXPECT_GE(M.Cell_Count, 1);
@@ -314,13 +320,15 @@ TEST(Mesh_Builders, Rect_Grid_And_Fans) {
     EXPECT_FLOAT_EQ(M.Vertices[0].X, 10);
     EXPECT_FLOAT_EQ(M.Vertices[3].X, 20);
     EXPECT_FLOAT_EQ(M.Vertices[3].Y, 10);
-    EXPECT_EQ(Tris(M), (std::vector<std::array<int, 3>>{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}}));
+    EXPECT_EQ(Tris(M),
+              (std::vector<std::array<int, 3>>{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}}));
   }
   {
     TMesh M(nullptr, nullptr);
     ASSERT_TRUE(M.Build_Rect_Fan(R, nullptr, 1, 1, false));
     ASSERT_EQ(M.Vertex_Count, 8);
-    EXPECT_EQ(Tris(M), (std::vector<std::array<int, 3>>{{0, 1, 3}, {2, 3, 5}, {4, 5, 7}, {6, 7, 1}}));
+    EXPECT_EQ(Tris(M),
+              (std::vector<std::array<int, 3>>{{0, 1, 3}, {2, 3, 5}, {4, 5, 7}, {6, 7, 1}}));
     EXPECT_FALSE(M.Build_Rect_Fan(R, nullptr, 1, 0, false));
   }
   {
@@ -328,7 +336,8 @@ TEST(Mesh_Builders, Rect_Grid_And_Fans) {
     TMesh M(nullptr, nullptr);
     ASSERT_TRUE(M.Build_Rect_Fan(TFloatRect{0, 0, 20, 30}, nullptr, 2, 3, true));
     ASSERT_EQ(M.Vertex_Count, 11);
-    Pts Border = {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {20, 20}, {20, 30}, {10, 30}, {0, 30}, {0, 20}, {0, 10}};
+    Pts Border = {{0, 0},   {10, 0},  {20, 0}, {20, 10}, {20, 20},
+                  {20, 30}, {10, 30}, {0, 30}, {0, 20},  {0, 10}};
     for (int i = 0; i < 10; ++i) {
       EXPECT_FLOAT_EQ(M.Vertices[i + 1].X, Border[i].X) << i;
       EXPECT_FLOAT_EQ(M.Vertices[i + 1].Y, Border[i].Y) << i;
@@ -380,7 +389,8 @@ TEST(Mesh_Builders, Random_Quads_Draw_In_Order) {
   EXPECT_EQ(RandSeed, After);
   EXPECT_NEAR((M.Deformed[0].X + M.Deformed[2].X) / 2, GX, 1e-3);
   EXPECT_NEAR((M.Deformed[1].Y + M.Deformed[3].Y) / 2, GY, 1e-3);
-  EXPECT_EQ(M.Colors[0], (uint32_t(O) << 24) | (uint32_t(T) << 16) | (uint32_t(T) << 8) | uint32_t(T));
+  EXPECT_EQ(M.Colors[0],
+            (uint32_t(O) << 24) | (uint32_t(T) << 16) | (uint32_t(T) << 8) | uint32_t(T));
   EXPECT_EQ(M.Cell_Count, 1);
 }
 
@@ -598,7 +608,9 @@ class TSquare_Figure : public TMesh_Skin_Figure {
   TMyTexture* Skin_Texture() const override { return Skin; }
   const TMaterial* Type_Material() const override { return nullptr; }
   int32_t Point_Count() const override { return 4; }
-  TFloatPoint Point(int32_t I) const override { return {100 + Rest_Point(I).X, 100 + Rest_Point(I).Y}; }
+  TFloatPoint Point(int32_t I) const override {
+    return {100 + Rest_Point(I).X, 100 + Rest_Point(I).Y};
+  }
   TFloatPoint Rest_Point(int32_t I) const override {
     const TFloatPoint R[4] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}};
     return R[I];

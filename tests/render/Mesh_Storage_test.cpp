@@ -50,46 +50,56 @@ TEST_F(Mesh_Storage, Every_Tag_Round_Trips) {
     int32_t Tag;
     std::function<void(const TMesh&)> Check;
   } Cases[] = {
-      {5, [&](const TMesh& B) {
+      {5,
+       [&](const TMesh& B) {
          ASSERT_EQ(B.Vertex_Count, A.Vertex_Count);
          for (int i = 0; i < A.Vertex_Count; ++i) EXPECT_EQ(B.Vertices[i].X, A.Vertices[i].X);
        }},
-      {1, [&](const TMesh& B) {
+      {1,
+       [&](const TMesh& B) {
          ASSERT_EQ(B.Color_Count, A.Color_Count);
          for (int i = 0; i < A.Color_Count; ++i) EXPECT_EQ(B.Colors[i], A.Colors[i]);
        }},
-      {3, [&](const TMesh& B) {
+      {3,
+       [&](const TMesh& B) {
          ASSERT_EQ(B.Source_Outline_Count, 3);
          EXPECT_EQ(B.Source_Outline[2].Y, 6);
        }},
-      {4, [&](const TMesh& B) {
+      {4,
+       [&](const TMesh& B) {
          ASSERT_EQ(B.Outline_Count, A.Outline_Count);
          EXPECT_EQ(int(B.Outline_Info.size()), A.Outline_Count);
          EXPECT_EQ(B.Outline[1].X, A.Outline[1].X);
        }},
-      {6, [&](const TMesh& B) {
+      {6,
+       [&](const TMesh& B) {
          ASSERT_EQ(B.Triangle_Count, A.Triangle_Count);
          for (int i = 0; i < A.Triangle_Count; ++i) EXPECT_EQ(B.Triangles[i].C, A.Triangles[i].C);
        }},
-      {7, [&](const TMesh& B) {
+      {7,
+       [&](const TMesh& B) {
          ASSERT_EQ(B.Edge_Count, A.Edge_Count);
          for (int i = 0; i < A.Edge_Count; ++i) EXPECT_EQ(B.Edges[i].Next, A.Edges[i].Next);
        }},
-      {8, [&](const TMesh& B) {
+      {8,
+       [&](const TMesh& B) {
          ASSERT_NE(B.Material, nullptr);
          EXPECT_EQ(B.Material->Src_Blend, 2);
          EXPECT_EQ(B.Material->Lighting, 0);
        }},
-      {9, [&](const TMesh& B) {
+      {9,
+       [&](const TMesh& B) {
          EXPECT_EQ(B.Friction, 0.25f);
          EXPECT_EQ(B.Stickiness, 0.75f);
          EXPECT_EQ(B.Color, A.Color);
          EXPECT_EQ(B.Color2, A.Color2);
          EXPECT_EQ(B.Alpha_Ref, 0.5f);
        }},
-      {10, [&](const TMesh& B) {
+      {10,
+       [&](const TMesh& B) {
          ASSERT_EQ(B.Outline_Count, A.Outline_Count);
-         for (int i = 0; i < A.Outline_Count; ++i) EXPECT_EQ(B.Outline_Info[i].Sharp, A.Outline_Info[i].Sharp) << i;
+         for (int i = 0; i < A.Outline_Count; ++i)
+           EXPECT_EQ(B.Outline_Info[i].Sharp, A.Outline_Info[i].Sharp) << i;
        }},
   };
   for (auto& C : Cases) {
@@ -116,21 +126,31 @@ TEST_F(Mesh_Storage, Hand_Written_Records) {
     bool Cache_Mode = false;
   } Cases[] = {
       {"surface without 0xCA is 4 bytes shorter",
-       [](TRecord_Writer& W) { W.Int(1).Int(9).Single(1).Single(2).Byte(0).Byte(0).Byte(0x11).Zeros(5); },
+       [](TRecord_Writer& W) {
+         W.Int(1).Int(9).Single(1).Single(2).Byte(0).Byte(0).Byte(0x11).Zeros(5);
+       },
        [](TMesh& M) {
          EXPECT_EQ(M.Alpha_Ref, 0);
          EXPECT_EQ(M.Color, 0xFFFFFFFFu);
        }},
       {"surface with 0xCA and colours stored red first",
        [](TRecord_Writer& W) {
-         W.Int(1).Int(9).Single(1).Single(2).Byte(1).Bytes({0x10, 0x20, 0x30, 0x40}).Byte(0).Byte(0xCA).Single(0.25f).Zeros(5);
+         W.Int(1)
+             .Int(9)
+             .Single(1)
+             .Single(2)
+             .Byte(1)
+             .Bytes({0x10, 0x20, 0x30, 0x40})
+             .Byte(0)
+             .Byte(0xCA)
+             .Single(0.25f)
+             .Zeros(5);
        },
        [](TMesh& M) {
          EXPECT_EQ(M.Alpha_Ref, 0.25f);
          EXPECT_EQ(M.Color, 0x40102030u);
        }},
-      {"tags 0, 2 and 11 carry no data",
-       [](TRecord_Writer& W) { W.Int(3).Int(0).Int(2).Int(11); },
+      {"tags 0, 2 and 11 carry no data", [](TRecord_Writer& W) { W.Int(3).Int(0).Int(2).Int(11); },
        [](TMesh& M) { EXPECT_EQ(M.Vertex_Count, 0); }},
       {"triangle indices keep their low 16 bits",
        [](TRecord_Writer& W) {
@@ -157,8 +177,7 @@ TEST_F(Mesh_Storage, Hand_Written_Records) {
          W.Int(1);
          Write_Sharp_Section(W, {1, 0, 1});
        },
-       [](TMesh& M) { EXPECT_EQ(M.Outline_Count, 0); },
-       true},
+       [](TMesh& M) { EXPECT_EQ(M.Outline_Count, 0); }, true},
       {"a has-material byte of 0 leaves the mesh without one",
        [](TRecord_Writer& W) { W.Int(1).Int(8).Byte(0); },
        [](TMesh& M) { EXPECT_EQ(M.Material, nullptr); }},
@@ -221,23 +240,44 @@ TEST_F(Mesh_Storage, Damaged_Records_Change_Nothing) {
       {"negative section count", [](TRecord_Writer& W) { W.Int(-1); }},
       {"section count past the end", [](TRecord_Writer& W) { W.Int(1000000).Int(0); }},
       {"negative vertex count", [](TRecord_Writer& W) { W.Int(1).Int(5).Int(-3); }},
-      {"vertex count past the end", [](TRecord_Writer& W) { W.Int(1).Int(5).Int(0x10000000).Vector(0, 0); }},
+      {"vertex count past the end",
+       [](TRecord_Writer& W) { W.Int(1).Int(5).Int(0x10000000).Vector(0, 0); }},
       {"more vertices than indices reach",
        [](TRecord_Writer& W) {
          W.Int(1).Int(5).Int(Max_Mesh_Vertices + 1);
          W.Zeros(size_t(Max_Mesh_Vertices + 1) * 8);
        }},
-      {"triangle past the vertices", [](TRecord_Writer& W) { W.Int(1).Int(6).Int(1).Int(0).Int(1).Int(3); }},
-      {"negative triangle index", [](TRecord_Writer& W) { W.Int(1).Int(6).Int(1).Int(0).Int(0xFFFF).Int(1); }},
+      {"triangle past the vertices",
+       [](TRecord_Writer& W) { W.Int(1).Int(6).Int(1).Int(0).Int(1).Int(3); }},
+      {"negative triangle index",
+       [](TRecord_Writer& W) { W.Int(1).Int(6).Int(1).Int(0).Int(0xFFFF).Int(1); }},
       {"edge past the ring",
-       [](TRecord_Writer& W) { W.Int(1); Write_Edges_Section(W, {{0, 0, 5, 0, 0}}); }},
+       [](TRecord_Writer& W) {
+         W.Int(1);
+         Write_Edges_Section(W, {{0, 0, 5, 0, 0}});
+       }},
       {"edge past the vertices",
-       [](TRecord_Writer& W) { W.Int(1); Write_Edges_Section(W, {{7, 0, 0, 0, 0}}); }},
+       [](TRecord_Writer& W) {
+         W.Int(1);
+         Write_Edges_Section(W, {{7, 0, 0, 0, 0}});
+       }},
       {"negative colour count", [](TRecord_Writer& W) { W.Int(1).Int(1).Int(-5); }},
-      {"colour plane past the end", [](TRecord_Writer& W) { W.Int(1).Int(1).Int(3).Bytes({1, 0, 0, 0}).Int(1000); }},
-      {"sharp flags longer than their code", [](TRecord_Writer& W) { W.Int(1).Int(10).Int(100000).Int(2).Bytes({0x81, 1}); }},
-      {"sharp code past the end", [](TRecord_Writer& W) { W.Int(1).Int(10).Int(3).Int(50).Bytes({2, 1, 1}); }},
-      {"sharp flags short of their count", [](TRecord_Writer& W) { W.Int(1).Int(10).Int(5).Int(2).Bytes({1, 1}); }},
+      {"colour plane past the end",
+       [](TRecord_Writer& W) {
+         W.Int(1).Int(1).Int(3).Bytes({1, 0, 0, 0}).Int(1000);
+       }},
+      {"sharp flags longer than their code",
+       [](TRecord_Writer& W) {
+         W.Int(1).Int(10).Int(100000).Int(2).Bytes({0x81, 1});
+       }},
+      {"sharp code past the end",
+       [](TRecord_Writer& W) {
+         W.Int(1).Int(10).Int(3).Int(50).Bytes({2, 1, 1});
+       }},
+      {"sharp flags short of their count",
+       [](TRecord_Writer& W) {
+         W.Int(1).Int(10).Int(5).Int(2).Bytes({1, 1});
+       }},
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -18,7 +18,8 @@ bool Point_In_Polygon(const std::vector<TFloatPoint>& P, const TFloatPoint& Q) {
   bool In = false;
   for (size_t i = 0, j = P.size() - 1; i < P.size(); j = i++)
     if ((P[i].Y > Q.Y) != (P[j].Y > Q.Y) &&
-        Q.X < (double(P[j].X) - P[i].X) * (double(Q.Y) - P[i].Y) / (double(P[j].Y) - P[i].Y) + P[i].X)
+        Q.X <
+            (double(P[j].X) - P[i].X) * (double(Q.Y) - P[i].Y) / (double(P[j].Y) - P[i].Y) + P[i].X)
       In = !In;
   return In;
 }
@@ -129,14 +130,18 @@ void Write_Mesh_Sections(TRecord_Writer& W, const TMesh& M, std::initializer_lis
         Write_Colors_Section(W, std::vector<TColor>(M.Colors, M.Colors + M.Color_Count));
         break;
       case 3:
-        Write_Points_Section(W, 3, std::vector<TFloatPoint>(M.Source_Outline.begin(),
-                                                             M.Source_Outline.begin() + M.Source_Outline_Count));
+        Write_Points_Section(
+            W, 3,
+            std::vector<TFloatPoint>(M.Source_Outline.begin(),
+                                     M.Source_Outline.begin() + M.Source_Outline_Count));
         break;
       case 4:
-        Write_Points_Section(W, 4, std::vector<TFloatPoint>(M.Outline.begin(), M.Outline.begin() + M.Outline_Count));
+        Write_Points_Section(
+            W, 4, std::vector<TFloatPoint>(M.Outline.begin(), M.Outline.begin() + M.Outline_Count));
         break;
       case 5:
-        Write_Points_Section(W, 5, std::vector<TFloatPoint>(M.Vertices, M.Vertices + M.Vertex_Count));
+        Write_Points_Section(W, 5,
+                             std::vector<TFloatPoint>(M.Vertices, M.Vertices + M.Vertex_Count));
         break;
       case 6: {
         std::vector<std::array<int32_t, 3>> T;
@@ -146,7 +151,8 @@ void Write_Mesh_Sections(TRecord_Writer& W, const TMesh& M, std::initializer_lis
         break;
       }
       case 7:
-        Write_Edges_Section(W, std::vector<TMesh_Edge>(M.Edges.begin(), M.Edges.begin() + M.Edge_Count));
+        Write_Edges_Section(
+            W, std::vector<TMesh_Edge>(M.Edges.begin(), M.Edges.begin() + M.Edge_Count));
         break;
       case 8:
         Write_Material_Section(W, M.Material);
@@ -168,7 +174,11 @@ void Write_Mesh_Sections(TRecord_Writer& W, const TMesh& M, std::initializer_lis
 }
 
 void Write_Appearance(TRecord_Writer& W, const TAppearance_Fixture& A) {
-  W.Int(A.Source_Index).Int(A.Value).Single(A.Subdivide_Length).Int(A.Texture_Index).String(A.Texture_Name);
+  W.Int(A.Source_Index)
+      .Int(A.Value)
+      .Single(A.Subdivide_Length)
+      .Int(A.Texture_Index)
+      .String(A.Texture_Name);
   if (A.Texture_Index == -1 && A.Texture_Name.empty()) return;
   W.Byte(A.Fixed_UVs);
   for (float V : A.UV) W.Single(V);

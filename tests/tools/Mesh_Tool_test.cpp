@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "render/Pictures_u.h"
 #include "tests/support/Test_Dirs.h"
@@ -23,13 +23,14 @@ TEST(MeshTool, OutlineIsDrawnFilledAndInWireframe) {
     std::ofstream F(Dir.Path() + "u.txt");
     F << "0,0\n10,0\n10,20\n20,20\n20,0\n30,0\n30,30\n0,30\n";
   }
-  ASSERT_EQ(Run_Mesh_Tool(Dir, {"--file", Dir.Path() + "u.txt", "--size", "120x90",
-                                "--subdivide", "8", Dir.Path() + "u.png"}),
+  ASSERT_EQ(Run_Mesh_Tool(Dir, {"--file", Dir.Path() + "u.txt", "--size", "120x90", "--subdivide",
+                                "8", Dir.Path() + "u.png"}),
             0);
   EXPECT_NE(Dir.Read_File("stdout.txt").find("8 points"), std::string::npos);
   const std::string Bytes = Dir.Read_File("u.png");
   TDecoded_Image Img;
-  ASSERT_TRUE(Decode_PNG(std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), Img));
+  ASSERT_TRUE(
+      Decode_PNG(std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), Img));
   ASSERT_EQ(Img.Width, 240);
   ASSERT_EQ(Img.Height, 90);
   // The left half holds only the fill and the background; the right half adds white lines.

@@ -68,7 +68,8 @@ int main(int Argc, char** Argv) {
         Subdivide = std::stof(Value());
       } else if (A == "--size") {
         std::string V = Value();
-        if (std::sscanf(V.c_str(), "%dx%d", &W, &H) != 2 || W < 16 || H < 16 || W > 4096 || H > 4096)
+        if (std::sscanf(V.c_str(), "%dx%d", &W, &H) != 2 || W < 16 || H < 16 || W > 4096 ||
+            H > 4096)
           throw std::invalid_argument("--size takes WxH, each 16..4096");
       } else if (A == "--colour" || A == "--color") {
         Colour = static_cast<unsigned>(std::stoul(Value(), nullptr, 16)) & 0xFFFFFF;
@@ -97,12 +98,14 @@ int main(int Argc, char** Argv) {
     TMesh Mesh(nullptr, nullptr);
     Mesh.Set_Outline(Outline.data(), static_cast<int32_t>(Outline.size()));
     if (!Mesh.Triangulate())
-      throw std::runtime_error("the outline cannot be triangulated (does it cross itself, or enclose no area?)");
+      throw std::runtime_error(
+          "the outline cannot be triangulated (does it cross itself, or enclose no area?)");
     if (Subdivide > 0) Mesh.Subdivide(Subdivide);
     Mesh.Set_Color(0xFF000000u | Colour);
     if (!Mesh.Build_Light_Fragments(300)) throw std::runtime_error("the mesh has no area to draw");
-    TFloatRect View = Scene.Fit_View(Mesh.Bounds, 0.05f * std::max(Mesh.Bounds.X2 - Mesh.Bounds.X1,
-                                                                  Mesh.Bounds.Y2 - Mesh.Bounds.Y1));
+    TFloatRect View = Scene.Fit_View(
+        Mesh.Bounds,
+        0.05f * std::max(Mesh.Bounds.X2 - Mesh.Bounds.X1, Mesh.Bounds.Y2 - Mesh.Bounds.Y1));
     TRgba_Image Filled = Scene.Draw({&Mesh}, View, true, false);
     TRgba_Image Wired = Scene.Draw({&Mesh}, View, true, true);
     TRgba_Image Both(2 * W, H);
