@@ -25,7 +25,12 @@ TMesh::TMesh(TMultiMesh* Owner, TLevel* Level)
   All_Meshes.Add(this);
 }
 
-TMesh::~TMesh() { All_Meshes.Remove(this); }
+TMesh::~TMesh() {
+  All_Meshes.Remove(this);
+  // No mesh may go on drawing points that are gone.
+  for (TMesh* M : All_Meshes.Items)
+    if (M->Source == this) M->Source = nullptr;
+}
 
 void TMesh::Point_Views() {
   Vertices = Vertex_Store.empty() ? nullptr : Vertex_Store.data();

@@ -663,6 +663,11 @@ TEST(Mesh_Container, Registry_Follows_Creation_And_Destruction) {
     EXPECT_EQ(All_Meshes.Count(), Before + 3);
     Multi.Delete_Mesh(0);
     EXPECT_EQ(All_Meshes.Count(), Before + 2);
+    {
+      TMesh Gone(nullptr, nullptr);
+      Loose.Set_Source(&Gone);
+    }
+    EXPECT_EQ(Loose.Source, nullptr);  // a freed source leaves no link behind
   }
   EXPECT_EQ(All_Meshes.Count(), Before);
 }
