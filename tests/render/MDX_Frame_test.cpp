@@ -63,6 +63,8 @@ struct TTransition_Case {
   bool Auto_Replay;
   S Expected;
 };
+// Names the case in test lists instead of dumping its bytes.
+void PrintTo(const TTransition_Case& C, std::ostream* Os) { *Os << C.Name; }
 
 class MDX_Frame_Transitions : public MDX_Frame,
                               public ::testing::WithParamInterface<TTransition_Case> {};
