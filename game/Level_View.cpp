@@ -223,36 +223,15 @@ bool TLevel::Border_Hit(float&, float&, TCollisionSegment*&, float, float, float
 
 bool TLevel::Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSegment*& Segment,
                       float X0, float Y0, float X1, float Y1) {
-  bool Hit = Grid && Grid->Segment_Hit(Hit_X, Hit_Y, X0, Y0, X1, Y1, Segment, true, false);
-  if (Figure && Figure == Player()) Hit = Border_Hit(Hit_X, Hit_Y, Segment, X0, Y0, X1, Y1) || Hit;
-  if (!Figures || !Figure) return Hit;
-  for (auto& F : Figures->Items) {
-    if (F.get() == Figure || F->Group != Figure->Group || F->Dead) continue;
-    TFloatPoint C;
-    if (!F->Segment_Hit({X0, Y0}, {X1, Y1}, C)) continue;
-    if (!Hit || std::fabs(LD(C.X) - X0) < std::fabs(LD(Hit_X) - X0) ||
-        std::fabs(LD(C.Y) - Y0) < std::fabs(LD(Hit_Y) - Y0)) {
-      Hit_X = C.X;
-      Hit_Y = C.Y;
-      Segment = nullptr;
-      Hit = true;
-    }
-  }
-  return Hit;
+  // The grid, the border test for the player, then the other figures of the mover's group.
+  if (Figure && Figures) return Figures->Cast_Ray(Hit_X, Hit_Y, *Figure, Segment, X0, Y0, X1, Y1);
+  return Grid && Grid->Segment_Hit(Hit_X, Hit_Y, X0, Y0, X1, Y1, Segment, true, false);
 }
 
 bool TLevel::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
-                                 TVuxterVertex* Moving_Point, bool Push, TVuxter*& Touched,
-                                 TVuxter* Figure) {
-  if (!Figures || !Figure) return false;
-  for (auto& F : Figures->Items) {
-    if (F.get() == Figure || F->Group != Figure->Group) continue;
-    if (F->Edge_Crosses(A, B, Moving_Point, Push)) {
-      Touched = F.get();
-      return true;
-    }
-  }
-  return false;
+                                 const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
+                                 TVuxter& Figure) {
+  return Figures && Figures->Find_Touched_Figure(A, B, Moving_Point, Push, Touched, Figure);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 // objects that go away.
 #include "game/Level_u.h"
 
+#include "core/MassFile_u.h"
+#include "game/Level_World.h"
+
 #include <algorithm>
 
 #include "render/Layers_u.h"
@@ -78,7 +81,9 @@ TLevel::TLevel() {
     Border_Segments[I].Next = &Border_Segments[(I + 1) % 4];
   }
 
-  Figures = std::make_unique<TVuxtersMan>(this);
+  Figure_World = Make_Level_World(*this);
+  Figure_Shapes = std::make_unique<TFigure_Shapes>(Read_Archive_Entry);
+  Figures = std::make_unique<TVuxtersMan>(this, Figure_World.get(), Figure_Shapes.get());
   Particle_Manager = std::make_unique<TParticleSystem_Manager>(this);
   Spline_Animations = std::make_unique<TSplineAnimMan>(this);
   Materials = std::make_unique<TMaterialMan>();
@@ -136,6 +141,8 @@ TLevel::~TLevel() {
   while (!Level_Sounds.empty()) Level_Sounds.pop_back();
 
   Figures.reset();
+  Figure_Shapes.reset();
+  Figure_World.reset();
   Sky.reset();
   Fog.reset();
   Camera_Effects.reset();
@@ -282,7 +289,14 @@ void Remove_From_Groups(TLevel& L, const void* Object) {
 void TLevel::Object_Removed(TWater* W) {
   if (!W) return;
   if (Figures)
-    for (auto& F : Figures->Items) F->Forget_Water(W);
+    for (auto& F : Figures->Items) {
+      if (F->Water == W) F->Water = nullptr;
+      for (TVuxterVertex& P : F->Points)
+        if (P.Water == W) {
+          P.Water = nullptr;
+          P.In_Water = 0;
+        }
+    }
   Remove_From_Groups(*this, W);
 }
 

@@ -20,10 +20,12 @@
 
 #include "core/Declars.h"
 #include "world/Fragments_u.h"
+#include "world/Vuxter_World.h"
 
 class TMassFileStream;
 class TVuxter;
 class TVuxtersMan;
+class TFigure_Shapes;
 struct TVuxterVertex;
 class TParticleSystem;
 class TParticleSystem_Manager;
@@ -43,28 +45,6 @@ class TLights;
 class TLevelSound;
 class TSplineAnimMan;
 class TMaterialMan;
-
-// One collision segment: built by the level from the outlines of its solid spline objects (and
-// four around the view), indexed by the grid, read by the figure physics and the particles.
-struct TCollisionSegment {
-  TFloatPoint A, B;
-  float Max_X = 0, Min_X = 0, Max_Y = 0, Min_Y = 0;  // bounds of A and B
-  TFloatPoint Normal;   // unit normal; level segments: (B.Y - A.Y, -(B.X - A.X)) normalised
-  TFloatPoint Tangent;  // Normal turned by 90 degrees: (Normal.Y, -Normal.X)
-  float Angle = 0;      // ArcTan2(Normal.Y, Normal.X)
-  TCollisionSegment* Prev = nullptr;  // neighbours on the same closed outline
-  TCollisionSegment* Next = nullptr;
-  float Inv_DX = 0, Inv_DY = 0;  // 1 / (B - A) per axis, 0 where the difference is 0
-  TSplineObj* Owner = nullptr;
-  float Friction_A = 0, Friction_B = 0;
-  float Stick_A = 0, Stick_B = 0;
-  uint8_t Has_Friction = 0, Has_Stick = 0;
-  uint8_t Sharp_A = 0, Sharp_B = 0;  // the outline point at A / at B is a sharp corner
-  TFloatPoint Normal_A, Normal_B;    // outline point normals at A and at B
-  int32_t Border_Index = 0;          // 1..4 for the view borders, 0 for level segments
-  uint8_t Vuxters_Fly_Through = 0;
-  uint8_t Particles_Fly_Through = 0;
-};
 
 struct TReplayEvent {
   int32_t Tick = 0;
@@ -104,6 +84,10 @@ class TLevel {
   int32_t Required_Count = 0, Bonus_Base = 0;
 
   // --- owned managers and lists ---------------------------------------------------------------
+  // What the figures ask of the level (collision queries, waters, weather), and the figure
+  // shapes by number read from the archives once each.
+  std::unique_ptr<TVuxter_World> Figure_World;
+  std::unique_ptr<TFigure_Shapes> Figure_Shapes;
   std::unique_ptr<TVuxtersMan> Figures;  // item 0 is the player figure
   std::vector<TParticleSystem*> Particle_Systems;  // placed systems; the manager owns them
   TParticleSystem* Selected_Particle_System = nullptr;
@@ -221,8 +205,9 @@ class TLevel {
                 float X0, float Y0, float X1, float Y1);
   bool Border_Hit(float& Hit_X, float& Hit_Y, TCollisionSegment*& Segment, float X0, float Y0,
                   float X1, float Y1);
-  bool Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B, TVuxterVertex* Moving_Point,
-                           bool Push, TVuxter*& Touched, TVuxter* Figure);
+  bool Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
+                           const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
+                           TVuxter& Figure);
   void Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, float Depth) const;
   void Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoint& Result) const;
   bool Near_Sky_Moon(const TFloatPoint& P) const;

@@ -55,6 +55,7 @@ TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group) {
     P.Index = I;
     F->Points.push_back(P);
   }
+  F->Point_Count = 4;
   F->Centre = {X, Y};
   F->Bounds = {X - 10, Y - 10, X + 10, Y + 10};
   return F;
