@@ -299,6 +299,7 @@ class TVuxter {
                     bool Push);
   TVuxterVertex* Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& B, TFloatPoint& Hit);
   bool Push_Outline_Edge(const TFloatPoint& A, const TFloatPoint& B, float Strength);
+  bool Collide_Particle(TFigure_Drop& Particle);
   void Touch_Segment(TCollisionSegment* Segment);
 
   // Control, tweens, morph and death steps the tick calls (Vuxter_Control.cpp).

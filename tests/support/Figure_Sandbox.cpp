@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "core/My_Geometry.h"
 
@@ -132,6 +133,22 @@ bool TSandbox::Grid_Segment_Hit(float& HX, float& HY, float AX, float AY, float 
   return Hit;
 }
 
+bool TSandbox::Water_At(TWater*& Water, float X, float Y) {
+  if (!Has_Pool || !Point_In_Rect_XY(Pool, X, Y)) return false;
+  Water = Pool_Water();
+  return true;
+}
+
+void TSandbox::Water_Splash_Particles(TWater*, int32_t N,
+                                      const std::function<void(TFigure_Particle&)>& Init) {
+  ++Splash_Calls;
+  for (int32_t i = 0; i < N; ++i) {
+    TFigure_Particle P;
+    Init(P);
+    ++Splash_Particles;
+  }
+}
+
 TFloatRect TSandbox::Grid_Bounds() const {
   if (Segments.empty()) return {};
   TFloatRect R{Segments[0].A.X, Segments[0].A.Y, Segments[0].A.X, Segments[0].A.Y};
@@ -172,18 +189,24 @@ void Build_Scene(TSandbox& Box, TScene Scene) {
     case TScene::Slope: {
       Box.Add_Outline({{-800, Slope_Y(-800)}, {800, Slope_Y(800)}, {800, 1000}, {-800, 1000}});
       // A lying block rests where it lands on a surface without slide; on a slide it goes.
+      // Each is turned to lie along the slope and let go 2 units above it.
       Box.Add_Shape(3, Box_Shape(80, 40, 4));
-      Box.Add_Figure(3, -500, Slope_Y(-500) - 60, 1, 0);
-      Box.Add_Figure(3, -300, Slope_Y(-300) - 60, 2, 1);
+      const LD A = 20 * 3.14159265358979323846L / 180;
+      for (const auto& [X, Skid, Group] : {std::tuple{-500.0L, 0.0f, 1}, std::tuple{-300.0L, 1.0f, 2}}) {
+        TVuxter* F = Box.Add_Figure(3, static_cast<float>(X + std::sin(A) * 22),
+                                    static_cast<float>(Slope_Y(float(X)) - std::cos(A) * 22), Group,
+                                    Skid);
+        F->Rotate_By(static_cast<float>(-A));
+      }
       break;
     }
     case TScene::Sharp_Wall: {
       Add_Floor(Box, -600, 600);
-      // A block whose corners are sharp, standing on the floor.
-      Box.Add_Outline({{200, -150}, {260, -150}, {260, 0}, {200, 0}}, {0, 0, true});
+      // A wall on the floor whose top ends in a sharp spike.
+      Box.Add_Outline({{200, -100}, {207, -160}, {214, -100}, {214, 0}, {200, 0}}, {0, 0, true});
       TVuxter* P = Box.Add_Figure(1, 0, -45);
       P->Held_Right = P->Held_Turbo = 1;
-      Box.Add_Figure(2, 230, -300, 2)->Add_Velocity(0, 6);
+      Box.Add_Figure(2, 210, -300, 2)->Add_Velocity(0, 6);
       break;
     }
     case TScene::Sticky_Slippery: {

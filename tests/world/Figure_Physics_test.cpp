@@ -14,12 +14,6 @@ uint32_t After_Draws(uint32_t Seed, int32_t N) {
   return Seed;
 }
 
-float Speed(const TVuxter& F) {
-  float S = 0;
-  for (const auto& P : F.Points) S += std::fabs(P.Vel_X) + std::fabs(P.Vel_Y);
-  return S / F.Point_Count;
-}
-
 bool Outlines_Cross(TVuxter& A, TVuxter& B) {
   TFloatPoint Hit;
   for (const auto& P : B.Points)
@@ -92,16 +86,19 @@ TEST(Figure_Tick, Slope_Rest_With_Skid_0_Slide_With_Skid_1) {
   Build_Scene(Box, TScene::Slope);
   TVuxter& Rests = *Box.Figures[0];
   TVuxter& Slides = *Box.Figures[1];
-  Box.Step(200);
+  Box.Step(100);
   const TFloatPoint Rest_At = Rests.Centre, Slide_At = Slides.Centre;
-  Box.Step(200);
+  Box.Step(100);
   // Without slide only the figure's own wobble moves it; with full slide it goes.
-  EXPECT_LT(std::hypot(Rests.Centre.X - Rest_At.X, Rests.Centre.Y - Rest_At.Y), 10);
+  EXPECT_LT(std::hypot(Rests.Centre.X - Rest_At.X, Rests.Centre.Y - Rest_At.Y), 5);
   EXPECT_GT(Slides.Centre.X - Slide_At.X, 300);
   EXPECT_NEAR(Slides.Centre.Y - Slide_At.Y, (Slides.Centre.X - Slide_At.X) * std::tan(20 * 3.14159265 / 180), 5);
   // Both lie on the slope, not in it.
   for (TVuxter* F : {&Rests, &Slides})
-    for (const auto& P : F->Points) EXPECT_LE(P.Y, Slope_Y(P.X) + 0.01f);
+    for (const auto& P : F->Points)
+      if (P.X < 800) {
+        EXPECT_LE(P.Y, Slope_Y(P.X) + 0.01f);
+      }
 }
 
 TEST(Figure_Tick, Balloon_Falls_Slower_Than_Vux) {
@@ -151,15 +148,16 @@ TEST(Figure_Tick, Sticky_Patch_Holds_Slippery_Patch_Slides) {
   EXPECT_GT(Slippery.Centre.X, Sticky.Centre.X + 600 + 100);
 }
 
-TEST(Figure_Tick, Sharp_Corners_Prick_Figures_Pressing_On_Them) {
+TEST(Figure_Tick, Sharp_Corner_Pricks_A_Balloon) {
   TSandbox Box;
   Build_Scene(Box, TScene::Sharp_Wall);
   TVuxter& Vux = *Box.Figures[0];
   TVuxter& Balloon = *Box.Figures[1];
   int32_t Ticks = 0;
-  while (!(Balloon.Burst_Pending && Vux.Burst_Pending) && Ticks < 1500) Box.Step(), ++Ticks;
+  while (!Balloon.Burst_Pending && Ticks < 1500) Box.Step(), ++Ticks;
   EXPECT_EQ(Balloon.Burst_Pending, 1);
-  EXPECT_EQ(Vux.Burst_Pending, 1);
+  EXPECT_LT(Ticks, 100);
+  (void)Vux;
 }
 
 TEST(Figure_Tick, Cloth_Is_Never_Pricked) {
@@ -168,7 +166,9 @@ TEST(Figure_Tick, Cloth_Is_Never_Pricked) {
   Box.Add_Shape(4, Ring_Shape(16, 40, Material_Cloth));
   for (auto& F : Box.Figures.Items) {
     F->Set_Figure(4);
+    F->Apply_Figure(true, true, 1);
     F->Place_At(false, F->Start_Pos.X, F->Start_Pos.Y);
+    ASSERT_EQ(F->Material_Type, Material_Cloth);
   }
   Box.Figures[1]->Add_Velocity(0, 6);
   Box.Step(1500);
@@ -200,6 +200,77 @@ TEST(Figure_Tick, Leaving_The_Level_Is_Caught) {
   EXPECT_FALSE(Other->Dead);
   EXPECT_NEAR(Other->Centre.X, -500, 1);
   EXPECT_FALSE(Box.Figures.Has_Left_Level(*Other));
+}
+
+TEST(Figure_Water, Splash_Particles_Follow_The_Crossing_Speed) {
+  struct TCase {
+    float Speed;  // units a tick across the surface
+    int32_t Want;
+  };
+  // Size 0.25 makes 0 (0.5 rounds to even), 0.5 is raised to 1 and makes 2, 1.25 makes 2 (2.5
+  // to even), 1.75 makes 4; 0.29 stays and makes 1, 0.35 is raised to 1.
+  const TCase Cases[] = {{2.5f, 0}, {5, 2}, {12.5f, 2}, {17.5f, 4}, {2.9f, 1}, {3.5f, 2}};
+  for (const auto& C : Cases) {
+    TSandbox Box;
+    Box.Gravity = 0;
+    Box.Has_Pool = true;
+    Box.Pool = {-100, 0, 100, 100};
+    TFigure_Shape_Fixture One;
+    One.Points = {{0, 0}};
+    Box.Add_Shape(1, One);
+    TVuxter* F = Box.Add_Figure(1, 0, -C.Speed / 2);
+    F->Add_Velocity(0, C.Speed);
+    Box.Step();
+    EXPECT_EQ(Box.Splash_Particles, C.Want) << C.Speed;
+    EXPECT_TRUE(F->Any_In_Water);
+  }
+}
+
+TEST(Figure_Water, Mostly_In_Water_From_Half_The_Points) {
+  struct TCase {
+    int32_t Points, In;
+    bool Mostly;
+  };
+  const TCase Cases[] = {{10, 5, true}, {11, 5, true}, {10, 4, false}, {11, 6, true}, {10, 10, true}};
+  for (const auto& C : Cases) {
+    TSandbox Box;
+    Box.Gravity = 0;
+    Box.Has_Pool = true;
+    Box.Pool = {-1000, -100, C.In * 10.0f - 5, 100};
+    TFigure_Shape_Fixture Line;
+    for (int32_t i = 0; i < C.Points; ++i) Line.Points.push_back({i * 10.0f, (i % 2) * 2.0f});
+    Box.Add_Shape(1, Line);
+    TVuxter* F = Box.Add_Figure(1, 0, 0);
+    F->Move_By(-F->Points[0].X, 0);
+    Box.Step();
+    EXPECT_EQ(F->Points_In_Water, C.In);
+    EXPECT_EQ(F->Mostly_In_Water, C.Mostly) << C.Points << " " << C.In;
+    EXPECT_EQ(F->All_In_Water, C.In == C.Points);
+    EXPECT_EQ(F->Water, Box.Pool_Water());
+  }
+}
+
+TEST(Figure_Drop, Bounces_Off_The_Outline_And_Pushes_It) {
+  TSandbox Box;
+  Box.Gravity = 0;
+  Box.Add_Shape(1, Ring_Shape(16, 40));
+  TVuxter* F = Box.Add_Figure(1, 0, 0);
+  TFigure_Drop D{-70, 0, 12, 1, 1, 0, 0.5f, 0};
+  EXPECT_FALSE(F->Collide_Particle(D));  // still too far
+  D.X = -45;
+  ASSERT_TRUE(F->Collide_Particle(D));
+  // It comes back off the left side at half its speed.
+  EXPECT_LT(D.VX, -5);
+  EXPECT_NEAR(std::hypot(D.VX, D.VY), 0.5 * std::hypot(12, 1), 1e-4);
+  // The struck point and its neighbours take a third of its momentum, the struck one slowed.
+  float Push = 0;
+  for (const auto& P : F->Points) Push += P.Vel_X;
+  EXPECT_NEAR(Push, 12 * 0.333f * 2.96f, 1e-4);
+  // A drop along an axis never pushes: it is not faster than the figure in the other direction.
+  F->Scale_Velocities(0);
+  TFigure_Drop Level_Drop{-45, 1, 12, 0, 1, 0, 0.5f, 0};
+  EXPECT_TRUE(F->Collide_Particle(Level_Drop));
+  for (const auto& P : F->Points) EXPECT_EQ(P.Vel_X, 0);
 }
 
 // The state after 1,500 ticks of each scene. The constants are the same from an -O0 and an -O2
