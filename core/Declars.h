@@ -211,6 +211,32 @@ bool Write_File_Atomic(const std::string& Path, const void* Data, size_t Size);
 std::string Disk_Path(const std::string& Logical);
 
 // ---------------------------------------------------------------------------------------------
+// Byte run-length code and channel planes (core/Declars_Rle.cpp)
+//
+// Run-length groups: a control byte 0..126 is followed by that many literal bytes; 127..255 by
+// one byte repeated (c and 127) + 1 times. The encoder writes runs of 3..126 only.
+// A channel-planes record: i32 pixel count N; when N > 0, four flag bytes for the byte
+// positions 2, 1, 0, 3 (red, green, blue, alpha); then per flagged plane, in that order, an i32
+// encoded length and run-length data decoding to that byte position of every pixel.
+
+// Room Dst needs for Rle_Encode of Count bytes.
+inline constexpr size_t Rle_Max_Encoded(size_t Count) { return Count + Count / 126 + 1; }
+void Rle_Encode(const uint8_t* Src, uint8_t* Dst, int32_t Count, int32_t& Out_Len);
+// Decodes until Dst_Len bytes are written or the input is used up; never reads past Src_Len.
+// Returns the number of bytes written.
+int32_t Rle_Decode(const uint8_t* Src, uint8_t* Dst, int32_t Src_Len, int32_t Dst_Len);
+// Copies Count bytes stepping the source and destination; false (nothing copied) when Count < 1
+// or a buffer is missing.
+bool Strided_Copy(const uint8_t* Src, uint8_t* Dst, int32_t Src_Step, int32_t Dst_Step,
+                  int32_t Count);
+// The writer's lossy pass: every byte b of 4 * Count bytes becomes (b + 2) and $FFF4, at most 255.
+void Quantize_Pixels(TColor* Pixels, int32_t Count);
+// Writes a channel-planes record; a missing buffer or a negative count writes a count of 0.
+// Quantize changes the caller's pixels in place.
+void Write_Channel_Planes(TStream& Stream, TColor* Pixels, int32_t Count, bool With_Red,
+                          bool With_Green, bool With_Blue, bool With_Alpha, bool Quantize);
+
+// ---------------------------------------------------------------------------------------------
 // Call-site trace and errors
 
 extern int32_t Last_Err_Site;

@@ -24,6 +24,11 @@ TEST(Random, GeneratorStepsAndRanges) {
 
 TEST(Random, TableFromSeed100) {
   Reset_Random_Table();
+  // The first states from seed 100: 592679413, 4287376842, 61410547.
+  EXPECT_EQ(Random_Table[0], static_cast<float>(592679413.0L * 0x1p-32L));
+  EXPECT_EQ(Random_Table[1], static_cast<float>(4287376842.0L * 0x1p-32L));
+  EXPECT_EQ(Random_Table[2], static_cast<float>(61410547.0L * 0x1p-32L));
+  EXPECT_NEAR(Random_Table[0], 0.137993929, 1e-8);
   uint32_t Seed = 100;
   for (int i = 0; i < 1001; ++i) {
     Seed = Seed * 134775813u + 1u;

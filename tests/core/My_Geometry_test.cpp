@@ -1,0 +1,159 @@
+#include "core/My_Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(Geometry, Vectors) {
+  float X = 0, Y = 0;
+  Normalize_XY(X, Y);
+  EXPECT_EQ(X, 0);
+  EXPECT_EQ(Y, 1);
+  X = 3, Y = 4;
+  Normalize_XY(X, Y);
+  EXPECT_NEAR(X, 0.6f, 1e-6);
+  EXPECT_NEAR(Y, 0.8f, 1e-6);
+  X = 1, Y = 0;
+  Rotate_XY(X, Y, static_cast<float>(M_PI / 2));
+  EXPECT_NEAR(X, 0, 1e-6);
+  EXPECT_NEAR(Y, -1, 1e-6);
+  TFloatPoint R;
+  // Direction of (1, 2), the halfway point; length 3, halfway between 2 and 4.
+  Lerp_Direction({2, 0}, {0, 4}, R, 0.5f);
+  EXPECT_NEAR(R.X, 3 / std::sqrt(5.0f), 1e-5);
+  EXPECT_NEAR(R.Y, 6 / std::sqrt(5.0f), 1e-5);
+}
+
+TEST(Geometry, RectanglesAreInclusive) {
+  TFloatRect R{0, 0, 10, 5};
+  EXPECT_TRUE(Point_In_Rect({10, 2}, R));
+  EXPECT_TRUE(Point_In_Rect_XY(R, 0, 5));
+  EXPECT_FALSE(Point_In_Rect({10.001f, 2}, R));
+  EXPECT_TRUE(Rects_Overlap(R, {10, 0, 20, 5}));
+  EXPECT_FALSE(Rects_Overlap(R, {10.5f, 0, 20, 5}));
+  EXPECT_FALSE(Point_Far_From_Rect({5, 2}, R, 1));
+  EXPECT_FALSE(Point_Far_From_Rect({11, 2}, R, 1));
+  EXPECT_TRUE(Point_Far_From_Rect({11.5f, 2}, R, 1));
+  EXPECT_TRUE(Point_Far_From_Rect({5, -2}, R, 1));
+}
+
+TEST(Geometry, SidesSegmentsTriangles) {
+  EXPECT_FALSE(Point_Side({0, 0}, {1, 1}, {0, 0}));
+  EXPECT_TRUE(Point_Side({0, 0}, {0, 1}, {1, 0}));
+  EXPECT_FALSE(Point_Side({0, 0}, {0, 1}, {-1, 0}));
+
+  EXPECT_TRUE(Point_On_Segment({0, 0}, {2, 2}, {1, 1}));
+  EXPECT_FALSE(Point_On_Segment({0, 0}, {2, 2}, {2, 2}));
+  EXPECT_FALSE(Point_On_Segment({0, 0}, {2, 2}, {1, 1.0001f}));
+  EXPECT_TRUE(Point_On_Segment({0, 0}, {4, 0}, {1, 0}));  // horizontal: the X quotients decide
+  EXPECT_FALSE(Point_On_Segment({0, 0}, {4, 0}, {5, 0}));
+
+  const TFloatPoint A{0, 0}, B{4, 0}, C{0, 4};
+  for (bool Reverse : {false, true}) {
+    const TFloatPoint& P = Reverse ? C : B;
+    const TFloatPoint& Q = Reverse ? B : C;
+    EXPECT_TRUE(Point_In_Triangle(A, P, Q, {0, 0}));
+    EXPECT_FALSE(Point_In_Triangle_Strict(A, P, Q, {0, 0}));
+    EXPECT_TRUE(Point_In_Triangle(A, P, Q, {2, 2}));  // on the long edge
+    EXPECT_FALSE(Point_In_Triangle_Strict(A, P, Q, {2, 2}));
+    EXPECT_TRUE(Point_In_Triangle_Strict(A, P, Q, {1, 1}));
+    EXPECT_FALSE(Point_In_Triangle(A, P, Q, {3, 3}));
+  }
+}
+
+TEST(Geometry, SegmentCrossings) {
+  float X = -1, Y = -1;
+  EXPECT_TRUE(Segment_Intersection({0, 0}, {2, 2}, {0, 2}, {2, 0}, X, Y));
+  EXPECT_EQ(X, 1);
+  EXPECT_EQ(Y, 1);
+  EXPECT_TRUE(Segments_Intersect_8(0, 0, 2, 2, 0, 2, 2, 0));
+  EXPECT_FALSE(Segments_Intersect({0, 0}, {2, 2}, {0, 0}, {2, -2}));  // meeting at A
+  EXPECT_FALSE(Segments_Intersect({0, 0}, {2, 0}, {1, 0}, {3, 0}));   // collinear overlap
+  EXPECT_FALSE(Segments_Intersect({0, 0}, {1, 1}, {5, 0}, {6, 1}));   // far apart
+  EXPECT_FALSE(Segments_Intersect({0, 0}, {1, 0}, {0, 1}, {1, 1}));   // parallel
+  // Without the box rejection the result is the same for a real crossing.
+  X = Y = -1;
+  EXPECT_TRUE(Segment_Intersection_Pair({0, 0}, {2, 2}, {0, 2}, {2, 0}, X, Y));
+  EXPECT_EQ(X, 1);
+
+  TFloatPoint R{-1, -1};
+  EXPECT_TRUE(Line_Edge_Intersection({1, 0}, {1, 5}, {0, 0}, {2, 2}, R));
+  EXPECT_EQ(R.X, 1);
+  EXPECT_EQ(R.Y, 1);
+  EXPECT_TRUE(Line_Edge_Intersection({0, 3}, {1, 3}, {0, 0}, {6, 6}, R));  // horizontal line
+  EXPECT_EQ(R.X, 3);
+  EXPECT_FALSE(Line_Edge_Intersection({1, 0}, {1, 5}, {2, 0}, {4, 2}, R));  // misses the edge
+  // The line runs beyond its two points.
+  EXPECT_TRUE(Line_Edge_Intersection({0, 0}, {1, 1}, {5, 0}, {5, 10}, R));
+  EXPECT_EQ(R.Y, 5);
+}
+
+TEST(Geometry, TriangleUV) {
+  const TFloatPoint A{0, 0}, B{3, 0}, C{0, 3}, UA{0, 0}, UB{1, 0}, UC{0, 1};
+  TFloatPoint R;
+  ASSERT_TRUE(Triangle_UV(A, B, C, UA, UB, UC, {1, 1}, R));
+  EXPECT_NEAR(R.X, 1.0f / 3, 1e-6);
+  EXPECT_NEAR(R.Y, 1.0f / 3, 1e-6);
+  ASSERT_TRUE(Triangle_UV(A, B, C, UA, UB, UC, B, R));
+  EXPECT_EQ(R.X, 1);
+  ASSERT_TRUE(Triangle_UV(A, B, C, UA, UB, UC, {1.5f, 0}, R));  // on an edge
+  EXPECT_NEAR(R.X, 0.5f, 1e-6);
+  R = {7, 7};
+  EXPECT_FALSE(Triangle_UV(A, B, C, UA, UB, UC, {5, 5}, R));
+  EXPECT_EQ(R.X, 7);  // unchanged
+}
+
+TEST(Geometry, CircularRange) {
+  EXPECT_TRUE(In_Circular_Range(355, 350, 10));
+  EXPECT_TRUE(In_Circular_Range(5, 350, 10));
+  EXPECT_TRUE(In_Circular_Range(10, 350, 10));
+  EXPECT_FALSE(In_Circular_Range(20, 350, 10));
+  EXPECT_FALSE(In_Circular_Range(10, 10, 20));
+  EXPECT_TRUE(In_Circular_Range(15, 10, 20));
+}
+
+TEST(Geometry, PointArrays) {
+  TFloatPoint P[3] = {{0, 0}, {4, 0}, {2, 6}};
+  float X, Y;
+  EXPECT_FALSE(Points_Centroid(nullptr, 3, X, Y));
+  EXPECT_FALSE(Points_Centroid(P, 0, X, Y));
+  ASSERT_TRUE(Points_Centroid(P, 3, X, Y));
+  EXPECT_EQ(X, 2);
+  EXPECT_EQ(Y, 2);
+  TFloatRect R;
+  ASSERT_TRUE(Points_Bounds(P + 2, 1, R));
+  EXPECT_EQ(R.X1, 2);
+  EXPECT_EQ(R.X2, 2);
+  EXPECT_EQ(R.Y1, 6);
+  ASSERT_TRUE(Points_Bounds(P, 3, R));
+  EXPECT_EQ(R.X2, 4);
+  EXPECT_EQ(R.Y2, 6);
+  ASSERT_TRUE(Points_Reverse(P, 3));
+  EXPECT_EQ(P[0].Y, 6);
+  EXPECT_EQ(P[2].X, 0);
+  ASSERT_TRUE(Points_Translate(P, 3, 1, -1));
+  EXPECT_EQ(P[0].X, 3);
+  ASSERT_TRUE(Points_Scale(P, 3, 2, 2, 3, 5));
+  EXPECT_EQ(P[0].X, 3);
+  EXPECT_EQ(P[0].Y, 5);
+  TFloatPoint Q[1] = {{2, 1}};
+  ASSERT_TRUE(Points_Rotate(Q, 1, static_cast<float>(M_PI), 1, 1));
+  EXPECT_NEAR(Q[0].X, 0, 1e-6);
+  EXPECT_NEAR(Q[0].Y, 1, 1e-6);
+}
+
+TEST(Geometry, EaseCurves) {
+  EXPECT_EQ(Ease_In_Out(0), 0);
+  EXPECT_EQ(Ease_In_Out(0.5f), 0.5f);
+  EXPECT_EQ(Ease_In_Out(1), 1);
+  EXPECT_EQ(Ease_Table[0], 0);
+  EXPECT_EQ(Ease_Table[255], 1);
+  EXPECT_NEAR(Ease_In(1), 1, 1e-7);
+  EXPECT_NEAR(Ease_Out_Sin(1), 0, 1e-7);
+  EXPECT_NEAR(Ease_In_Twice(0.5f), Ease_In(Ease_In(0.5f)), 0);
+  for (int i = 1; i < 256; ++i) EXPECT_GE(Ease_Table[i], Ease_Table[i - 1]);
+}
+
+}  // namespace
