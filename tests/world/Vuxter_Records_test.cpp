@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "tests/support/Figure_Sandbox.h"
 #include "tests/support/Figure_Writers.h"
+#include "world/Sets_u.h"
 
 namespace {
 
@@ -261,6 +263,21 @@ TEST(Figure_Shapes, Each_File_Is_Read_Once) {
 
 // ---------------------------------------------------------------------------------------------
 // The model
+
+TEST(Figure_Model, Constants_Come_From_The_Physics_Settings) {
+  std::vector<TMaterial_Constants> Built_In;
+  for (int32_t T = 0; T < 7; ++T) Built_In.push_back(Material_Column(T % 6, T == 6));
+  Sets = std::make_unique<TSets>();
+  Sets->FormCreate();
+  for (int32_t T = 0; T < 7; ++T) {
+    const TMaterial_Constants A = Built_In[T], B = Material_Column(T % 6, T == 6);
+    EXPECT_EQ(0, std::memcmp(&A, &B, sizeof A)) << T;
+  }
+  EXPECT_EQ(Material_Elasticity(Material_Bubble), 0.0003f);
+  Sets->Edit(1).SetValue(0.5);  // the vux's air gravity
+  EXPECT_EQ(Material_Column(Material_Vux).Air_Gravity, 0.5f);
+  Sets.reset();
+}
 
 TEST(Figure_Model, One_Point_Figure_Has_One_Empty_Spring) {
   TSandbox Box;
