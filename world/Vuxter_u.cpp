@@ -174,7 +174,10 @@ void TVuxter::Set_Figure(int32_t Number) {
   Figure_Number = Number;
   const TVuxFigure* Shape = Man && Man->Shapes ? Man->Shapes->Get(Number) : nullptr;
   if (Shape) {
+    // The skin material is the figure record's, not part of the shape.
+    const TFigure_Material Skin = Figure->Material;
     *Figure = *Shape;
+    Figure->Material = Skin;
     Figure->Level = Level;
   }
   Damage = 0;

@@ -273,20 +273,21 @@ TEST(Figure_Drop, Bounces_Off_The_Outline_And_Pushes_It) {
   for (const auto& P : F->Points) EXPECT_EQ(P.Vel_X, 0);
 }
 
-// The state after 1,500 ticks of each scene. The constants are the same from an -O0 and an -O2
-// build (the figure code computes in long double, stores in float, and fuses nothing); a change
-// of the tick that moves a single bit of any point changes them.
+// The state after 1,500 ticks of each scene: every point's position and velocity bits and the
+// generator. The constants are the same from an -O0 and an -O2 build (the figure code computes
+// in long double, stores in float and fuses nothing; scripts/check-figure-determinism.sh builds
+// both); a change of the tick that moves a single bit of any point changes them.
 TEST(Figure_Tick, Scenes_Are_Deterministic) {
   struct TCase {
     TScene Scene;
     uint64_t Hash;
   };
   const TCase Cases[] = {
-      {TScene::Slope, 0},
-      {TScene::Sharp_Wall, 0},
-      {TScene::Sticky_Slippery, 0},
-      {TScene::Group_Overlap, 0},
-      {TScene::Cloth, 0},
+      {TScene::Slope, 0x7f4029b38d0d0700ull},
+      {TScene::Sharp_Wall, 0x292eab9f6cb774ull},
+      {TScene::Sticky_Slippery, 0xcb2565b76a7b5929ull},
+      {TScene::Group_Overlap, 0x49eac45e610a7780ull},
+      {TScene::Cloth, 0xb83a29471ae07605ull},
   };
   for (const auto& C : Cases) {
     uint64_t Hash[2];

@@ -120,6 +120,8 @@ TEST(Figures_Section, Loads_Places_And_Refuses_Bad_Counts) {
   TFigure_Record_Fixture A, B;
   A.X = 100, A.Y = 50;
   B.Start_Figure = 4, B.X = -10, B.Y = 0, B.Group = 3;
+  B.Has_Material = true;
+  B.Material = {5, 6, 4, 1, 222};
   TMemoryStream S;
   Write_Figures_Section(S, {A, B});
   S.Seek(0);
@@ -130,6 +132,7 @@ TEST(Figures_Section, Loads_Places_And_Refuses_Bad_Counts) {
   EXPECT_EQ(Box.Figures[1]->Point_Count, 12);
   EXPECT_EQ(Box.Figures[1]->Material_Type, Material_Balloon);
   EXPECT_EQ(Box.Figures[1]->Group, 3);
+  EXPECT_EQ(Box.Figures[1]->Figure->Material.Src_Blend, 5);  // the record's skin material stays
   EXPECT_EQ(Box.Figures[1]->Id, 1);
 
   for (int32_t Count : {-1, 3, 1 << 30}) {
