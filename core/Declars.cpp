@@ -321,8 +321,11 @@ void Write_Vector(TStream& S, const TFloatPoint& P) {
 void Write_Color(TStream& S, TColor Color) { Write_Int(S, static_cast<int32_t>(Swap_RB(Color))); }
 
 void Write_Zeros(TStream& S, int32_t N) {
-  if (N <= 0) return;
-  S.Write_Buffer(Zero_Buffer, static_cast<size_t>(std::min(N, 1024)));
+  while (N > 0) {
+    int32_t Chunk = std::min(N, 1024);
+    S.Write_Buffer(Zero_Buffer, static_cast<size_t>(Chunk));
+    N -= Chunk;
+  }
 }
 
 void Skip_Bytes(TStream& S, int64_t N) { S.Seek(S.Position() + N); }

@@ -70,6 +70,56 @@ extern TSetup Setup;
 extern const int32_t Key_Codes[53];
 
 // ---------------------------------------------------------------------------------------------
+// Input tables. Window events write them between simulation steps; the steps read them; the end
+// of each step copies the current state into the previous one. Indexes are Windows virtual-key
+// codes, or the pseudo codes of the mouse below.
+
+inline constexpr int32_t Key_Table_Size = 65636;
+inline constexpr int32_t Key_Mouse_Left = 65536, Key_Mouse_Right = 65537, Key_Mouse_Middle = 65538,
+                         Key_Wheel_Up = 65539, Key_Wheel_Down = 65540;
+
+extern uint8_t Key_Down[Key_Table_Size];       // 1 while held
+extern uint8_t Key_Down_Prev[Key_Table_Size];  // Key_Down at the end of the previous step
+extern int32_t Changed_Keys[1001];             // codes written since the last step, repeats included
+extern int32_t Changed_Key_Count;              // 0..1001
+
+// Sets a table entry and lists the code (only the first 1001 changes of a step are listed).
+// Codes outside the table are ignored.
+void Set_Key_State(int32_t Code, bool Down);
+bool Key_Hit(int32_t Code);  // held now and not at the end of the previous step
+bool Any_Key_Hit();          // some listed code is a hit
+void Clear_Keys();           // both tables zero, list empty
+// Ends one step's input: Prev := Down for the listed codes, the list emptied, and the wheel
+// codes cleared in both tables (a notch counts for one step only).
+void End_Tick_Input();
+
+// Mouse button bits of the shift state that mouse events carry.
+inline constexpr uint32_t Shift_Shift = 1, Shift_Alt = 2, Shift_Ctrl = 4, Shift_Left = 8,
+                          Shift_Right = 16, Shift_Middle = 32;
+
+// The mouse as the game sees it. World_X/Y, World_Pos, Still_Time and Idle belong to the game
+// loop, which updates them once per frame.
+class TGameMouse {
+ public:
+  int32_t X = 0, Y = 0;  // render-panel pixels from the current level's viewport origin
+  int32_t World_X = 0, World_Y = 0;
+  int32_t Prev_X = 0, Prev_Y = 0;
+  uint8_t Left = 0, Right = 0;
+  TFloatPoint World_Pos;
+  TFloatPoint Pos;
+  int32_t Still_Time = 0;  // steps without movement, at most 300
+  uint8_t Idle = 0;
+  void Update(int32_t New_X, int32_t New_Y, uint32_t Shift);
+};
+extern TGameMouse Game_Mouse;
+// Set by the game while a level is current: gives that level's viewport origin, which mouse
+// positions are measured from. Null: no level.
+extern bool (*Current_Viewport_Origin)(int32_t& X, int32_t& Y);
+
+// Resets the joystick's edges and positions when one is present.
+void Reset_Joystick();
+
+// ---------------------------------------------------------------------------------------------
 // Process-wide state of the game flow
 
 extern std::string Exe_Dir;      // real program folder, with a trailing '/'
@@ -200,7 +250,7 @@ void Write_Single(TStream& S, float F);
 float Read_Single(TStream& S);
 void Write_Vector(TStream& S, const TFloatPoint& P);
 void Write_Color(TStream& S, TColor Color);
-void Write_Zeros(TStream& S, int32_t N);  // N <= 1024
+void Write_Zeros(TStream& S, int32_t N);
 void Skip_Bytes(TStream& S, int64_t N);
 
 // Writes a file through a temporary file in the same folder renamed over the old one, so a crash

@@ -181,14 +181,7 @@ void TMassFileStream::Write_Vector(const TFloatPoint& P) { ::Write_Vector(Out(),
 
 void TMassFileStream::Write_Color(TColor C) { ::Write_Color(Out(), C); }
 
-void TMassFileStream::Write_Zeros(int32_t N) {
-  TMemoryStream& S = Out();
-  while (N > 0) {  // the zero buffer holds 1024 bytes
-    int32_t Chunk = std::min<int32_t>(N, 1024);
-    ::Write_Zeros(S, Chunk);
-    N -= Chunk;
-  }
-}
+void TMassFileStream::Write_Zeros(int32_t N) { ::Write_Zeros(Out(), N); }
 
 void TMassFileStream::Write_Channel_Planes(TColor* Pixels, int32_t Count, bool With_Red,
                                            bool With_Green, bool With_Blue, bool With_Alpha,

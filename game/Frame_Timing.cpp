@@ -1,20 +1,7 @@
 #include "game/Frame_Timing.h"
 
-#include <time.h>
-
 #include "core/Declars.h"
-
-static std::function<uint32_t()> Tick_Source;
-
-static uint32_t Monotonic_Ms() {
-  timespec T;
-  clock_gettime(CLOCK_MONOTONIC, &T);
-  return static_cast<uint32_t>(uint64_t(T.tv_sec) * 1000 + uint64_t(T.tv_nsec) / 1000000);
-}
-
-uint32_t Get_Tick_Count() { return Tick_Source ? Tick_Source() : Monotonic_Ms(); }
-
-void Set_Tick_Source(std::function<uint32_t()> Source) { Tick_Source = std::move(Source); }
+#include "platform/app/Clock.h"
 
 bool Timing_Reset = false;
 int32_t Step_Count = 0;
@@ -31,7 +18,7 @@ uint32_t Frame_Start_Tick = 0;
 void Update_Frame_Timing(bool Has_Level, bool Level_Running) {
   Set_Err_Site(31020);
   Tick_Prev = Tick_Now;
-  Tick_Now = Get_Tick_Count();
+  Tick_Now = App_Tick_Count();
   // The counter wraps at 2^32: the difference of the low halves as a signed 32-bit value.
   Frame_Delta_Ms = static_cast<int32_t>(static_cast<uint32_t>(Tick_Now) - static_cast<uint32_t>(Tick_Prev));
   if (Frame_Delta_Ms < 0) Frame_Delta_Ms = 0;
@@ -84,10 +71,10 @@ void Frame_Stats_Reset() {
   Frame_Count = 0;
 }
 
-void Frame_Stamp() { Frame_Start_Tick = Get_Tick_Count(); }
+void Frame_Stamp() { Frame_Start_Tick = App_Tick_Count(); }
 
 int32_t Frame_Elapsed() {
-  uint32_t Now = Get_Tick_Count();
+  uint32_t Now = App_Tick_Count();
   if (Frame_Start_Tick == 0 || Now < Frame_Start_Tick) return -1;
   return static_cast<int32_t>(Now - Frame_Start_Tick);
 }

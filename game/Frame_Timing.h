@@ -3,12 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-// The system tick counter in milliseconds (wraps at 2^32). Tests and the headless runner
-// replace the source with a fake clock.
-uint32_t Get_Tick_Count();
-void Set_Tick_Source(std::function<uint32_t()> Source);  // empty: the monotonic clock
+// Time comes from the application clock (App_Tick_Count), which tests and the headless runner
+// replace with a manual one.
 
 extern bool Timing_Reset;         // the next update yields exactly one 10 ms step
 extern int32_t Step_Count;        // steps due in this event; 1 during a step

@@ -7,21 +7,24 @@
 
 #include "core/Declars.h"
 #include "game/Game_Loop.h"
+#include "platform/app/Clock.h"
 
 namespace {
 
 class Timing : public ::testing::Test {
  protected:
-  uint32_t Now = 100000;
+  TManual_Clock Clock;
+  uint32_t& Now = Clock.Now;
   void SetUp() override {
+    Now = 100000;
     Reset_Frame_Timing();
     Paused = false;
-    Set_Tick_Source([this] { return Now; });
+    Set_Clock(&Clock);
     Update_Frame_Timing(true, true);  // first event: sets the previous tick
     Step_Accumulator = 0;
   }
   void TearDown() override {
-    Set_Tick_Source(nullptr);
+    Set_Clock(nullptr);
     Paused = false;
   }
   int32_t After(uint32_t Ms) {

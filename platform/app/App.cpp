@@ -1,0 +1,202 @@
+#include "platform/app/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "core/Declars.h"
+#include "platform/app/App_Sdl.h"
+#include "platform/app/System.h"
+
+TApp App;
+
+void TApp::Open(const std::string& Caption, TApp_Events* E) {
+  if (Window) Close();
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // the game minimises itself
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+  Video_Started = true;
+
+  // Fixed-function OpenGL with a depth buffer of at least 16 bits.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  // The window exists from the start but stays hidden until play; SDL has no 0 x 0 window.
+  Window = SDL_CreateWindow(Caption.c_str(), 0, 0, 1, 1,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  if (!Window) {
+    std::string Why = SDL_GetError();
+    Close();
+    throw std::runtime_error("Cannot open the game window: " + Why);
+  }
+  Context = SDL_GL_CreateContext(Window);
+  if (!Context) {
+    std::string Why = SDL_GetError();
+    Close();
+    throw std::runtime_error("Cannot make an OpenGL context: " + Why);
+  }
+  Id = SDL_GetWindowID(Window);
+  Set_Events(E);
+  Timer_On = false;
+  Is_Active = true;
+  Focus_Known = false;
+  Focused.clear();
+  Mouse_Buttons = 0;
+  Terminating = false;
+
+  Error_Hooks.Stop_Game_Timer = [this] { Set_Timer_Enabled(false); };
+  Error_Hooks.Show_Error_Box = [](const std::string& Text) {
+    Message_Box(Product_Title, Text, TBox_Icon::Error, TBox_Buttons::Ok);
+  };
+  Error_Hooks.Terminate = [this] { Terminate(); };
+}
+
+void TApp::Close() {
+  Error_Hooks = TError_Hooks{};
+  if (Context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(Context));
+  Context = nullptr;
+  if (Window) SDL_DestroyWindow(Window);
+  Window = nullptr;
+  Id = 0;
+  Timer_On = false;
+  if (Video_Started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  Video_Started = false;
+}
+
+void TApp::Halt(int32_t Exit_Code) {
+  if (Window) SDL_SetWindowFullscreen(Window, 0);
+  Close();
+  Release_Single_Instance();
+  SDL_Quit();
+  std::exit(Exit_Code);
+}
+
+static TApp_Events Default_Events;
+
+void TApp::Set_Events(TApp_Events* E) { Events = E ? E : &Default_Events; }
+
+void TApp::Show() {
+  if (Window) SDL_ShowWindow(Window);
+}
+
+void TApp::Hide() {
+  if (Window) SDL_HideWindow(Window);
+}
+
+bool TApp::Visible() const { return Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN); }
+
+void TApp::Set_Caption(const std::string& Caption) {
+  if (Window) SDL_SetWindowTitle(Window, Caption.c_str());
+}
+
+void TApp::Set_Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  if (!Window) return;
+  SDL_SetWindowPosition(Window, Left, Top);
+  SDL_SetWindowSize(Window, Width > 0 ? Width : 1, Height > 0 ? Height : 1);
+}
+
+void TApp::Get_Bounds(int32_t& Left, int32_t& Top, int32_t& Width, int32_t& Height) const {
+  Left = Top = Width = Height = 0;
+  if (!Window) return;
+  SDL_GetWindowPosition(Window, &Left, &Top);
+  SDL_GetWindowSize(Window, &Width, &Height);
+}
+
+void TApp::Client_Size(int32_t& Width, int32_t& Height) const {
+  Width = Height = 0;
+  if (Window) SDL_GetWindowSize(Window, &Width, &Height);
+}
+
+void TApp::Set_Bordered(bool On) {
+  if (Window) SDL_SetWindowBordered(Window, On ? SDL_TRUE : SDL_FALSE);
+}
+
+void TApp::Set_Resizable(bool On) {
+  if (Window) SDL_SetWindowResizable(Window, On ? SDL_TRUE : SDL_FALSE);
+}
+
+void TApp::Set_Stay_On_Top(bool On) {
+  if (Window) SDL_SetWindowAlwaysOnTop(Window, On ? SDL_TRUE : SDL_FALSE);
+}
+
+void TApp::Minimize() {
+  if (Window) SDL_MinimizeWindow(Window);
+}
+
+void TApp::Restore() {
+  if (Window) SDL_RestoreWindow(Window);
+}
+
+void TApp::Bring_To_Front() {
+  if (Window) SDL_RaiseWindow(Window);
+}
+
+bool TApp::Mouse_Inside() const {
+  if (!Window) return false;
+  int32_t X, Y, L, T, W, H;
+  SDL_GetGlobalMouseState(&X, &Y);
+  Get_Bounds(L, T, W, H);
+  return X >= L && X <= L + W && Y >= T && Y <= T + H;
+}
+
+void TApp::Show_Cursor(bool On) { SDL_ShowCursor(On ? SDL_ENABLE : SDL_DISABLE); }
+
+void TApp::Set_Text_Input(bool On) {
+  if (On)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+void TApp::Swap_Buffers() {
+  if (Window) SDL_GL_SwapWindow(Window);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+static int32_t (*Box_Handler)(const std::string&, const std::string&, TBox_Icon, TBox_Buttons) =
+    nullptr;
+
+void Set_Message_Box_Handler(int32_t (*Handler)(const std::string&, const std::string&, TBox_Icon,
+                                                TBox_Buttons)) {
+  Box_Handler = Handler;
+}
+
+int32_t Message_Box(const std::string& Title, const std::string& Text, TBox_Icon Icon,
+                    TBox_Buttons Buttons) {
+  if (Box_Handler) return Box_Handler(Title, Text, Icon, Buttons);
+  SDL_MessageBoxButtonData Data[2];
+  int Count = 0;
+  switch (Buttons) {
+    case TBox_Buttons::Ok:
+      Data[Count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                       Box_Ok, "OK"};
+      break;
+    case TBox_Buttons::Cancel:
+      Data[Count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                       Box_Cancel, "Cancel"};
+      break;
+    case TBox_Buttons::Yes_No:
+      Data[Count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, Box_Yes, "Yes"};
+      Data[Count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Box_No, "No"};
+      break;
+  }
+  uint32_t Flags = Icon == TBox_Icon::Error     ? SDL_MESSAGEBOX_ERROR
+                   : Icon == TBox_Icon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                : SDL_MESSAGEBOX_INFORMATION;
+  SDL_MessageBoxData Box{Flags, App.Sdl_Window(), Title.c_str(), Text.c_str(), Count, Data, nullptr};
+  int Chosen = 0;
+  if (SDL_ShowMessageBox(&Box, &Chosen) != 0) {
+    // No display to show it on: the text must still reach someone.
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+    return Data[0].buttonid;
+  }
+  if (Chosen < 0) return Data[Count - 1].buttonid;  // closed without a button: the Escape choice
+  return Chosen;
+}

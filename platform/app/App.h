@@ -1,0 +1,114 @@
+// The application layer: the game's main window (one SDL window with an OpenGL context), the
+// event pump that turns window events into the game's key codes and handlers, and the main loop
+// that runs the game timer while it is enabled and the application is active.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+enum class TMouse_Button { Left, Right, Middle };
+
+// The main window's handlers. Key codes are Windows virtual-key codes; Shift holds the Shift_*
+// bits of core/Declars.h; positions are window pixels. The defaults feed the input tables the way
+// the game's main window does while a level is current; the game overrides them to add its own
+// conditions.
+class TApp_Events {
+ public:
+  virtual ~TApp_Events() = default;
+  virtual void Key_Down(int32_t Key);        // Pause (19) toggles Paused; any other key is held
+  virtual void Key_Up(int32_t Key);
+  virtual void Key_Press(char16_t) {}        // typed text, one UTF-16 unit at a time
+  virtual void Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift);
+  virtual void Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift);
+  virtual void Mouse_Move(int32_t X, int32_t Y, uint32_t Shift);
+  virtual void Mouse_Wheel_Up();
+  virtual void Mouse_Wheel_Down();
+  virtual void Activate();                   // keys cleared, joystick reset, timer enabled
+  virtual void Deactivate() {}
+  virtual void Resize(int32_t, int32_t) {}   // new client size
+  virtual void Close();                      // the window is closed: the loop ends
+  virtual void Instance_Message(int32_t, int32_t) {}  // from a second copy of the program
+  virtual void Timer(int32_t) {}             // the game timer; ms since its previous event
+};
+
+class TApp {
+ public:
+  // Starts SDL's video, makes the main window (hidden, borderless, with an OpenGL context) and
+  // hooks the error handler's timer stop, error box and terminate. Throws std::runtime_error
+  // when there is no display or no OpenGL.
+  void Open(const std::string& Caption, TApp_Events* Events);
+  void Close();  // the window and its context go; the error hooks are unset
+  bool Is_Open() const { return Window != nullptr; }
+  void Set_Events(TApp_Events* E);  // null: the defaults of TApp_Events
+
+  // The window.
+  void Show();
+  void Hide();
+  bool Visible() const;
+  void Set_Caption(const std::string& Caption);
+  void Set_Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  void Get_Bounds(int32_t& Left, int32_t& Top, int32_t& Width, int32_t& Height) const;
+  void Client_Size(int32_t& Width, int32_t& Height) const;
+  void Set_Bordered(bool On);
+  void Set_Resizable(bool On);
+  void Set_Stay_On_Top(bool On);
+  void Minimize();
+  void Restore();
+  void Bring_To_Front();
+  bool Mouse_Inside() const;  // the cursor lies in the window's rectangle, edges included
+  void Show_Cursor(bool On);
+  void Set_Text_Input(bool On);
+  SDL_Window* Sdl_Window() const { return Window; }
+  void* Gl_Context() const { return Context; }
+  uint32_t Window_Id() const { return Id; }
+  void Swap_Buffers();
+
+  // The game timer: interval 1 ms, runs only while the application is active.
+  void Set_Timer_Enabled(bool On);
+  bool Timer_Enabled() const { return Timer_On; }
+  // Some window of the application has the input focus (true until the system says otherwise).
+  bool Active() const { return Is_Active; }
+
+  // The loop: until Terminate, pump the events, read messages of later copies, then run the
+  // timer event when it is due, or wait for events when it cannot run.
+  void Run();
+  // One pass of the loop; with Allow_Wait false it never blocks for events.
+  void Run_Once(bool Allow_Wait);
+  void Pump_Events();
+  void Terminate() { Terminating = true; }  // the loop ends when control returns to it
+  bool Terminated() const { return Terminating; }
+  // Ends the program at once: the monitor gets its desktop mode back, the window and SDL go.
+  [[noreturn]] void Halt(int32_t Exit_Code);
+
+ private:
+  SDL_Window* Window = nullptr;
+  void* Context = nullptr;
+  uint32_t Id = 0;
+  TApp_Events* Events = nullptr;
+  bool Timer_On = false;
+  uint32_t Last_Timer_Tick = 0;
+  bool Is_Active = true;
+  bool Focus_Known = false;
+  std::vector<uint32_t> Focused;  // windows of ours that hold the focus
+  uint32_t Mouse_Buttons = 0;  // Shift_Left/Right/Middle as the button events left them
+  bool Terminating = false;
+  bool Video_Started = false;
+  friend struct TApp_Pump;
+};
+
+extern TApp App;
+
+enum class TBox_Icon { Error, Warning, Information };
+enum class TBox_Buttons { Ok, Cancel, Yes_No };
+inline constexpr int32_t Box_Ok = 1, Box_Cancel = 2, Box_Yes = 6, Box_No = 7;
+
+// A modal message box over the main window; returns the button chosen (Box_*). Without a display
+// the text goes to standard error and the first button counts as chosen.
+int32_t Message_Box(const std::string& Title, const std::string& Text, TBox_Icon Icon,
+                    TBox_Buttons Buttons);
+// Replaces the message box (tests); an empty function restores it.
+void Set_Message_Box_Handler(
+    int32_t (*Handler)(const std::string& Title, const std::string& Text, TBox_Icon, TBox_Buttons));

@@ -1,0 +1,40 @@
+// The main loop: what the idle-time game timer was on the original platform.
+#include <SDL2/SDL.h>
+
+#include "platform/app/App.h"
+#include "platform/app/Clock.h"
+#include "platform/app/System.h"
+
+// The timer's interval: it fires as often as the loop allows, at most once per millisecond.
+static constexpr uint32_t Timer_Interval_Ms = 1;
+// How long the loop waits for an event while the timer cannot run, so that messages of later
+// copies of the program are still read.
+static constexpr int Idle_Wait_Ms = 20;
+
+void TApp::Set_Timer_Enabled(bool On) {
+  if (On && !Timer_On) Last_Timer_Tick = App_Tick_Count();
+  Timer_On = On;
+}
+
+void TApp::Run_Once(bool Allow_Wait) {
+  Pump_Events();
+  if (Terminating || !Window) return;
+  Poll_Instance_Messages([this](int32_t W, int32_t L) { Events->Instance_Message(W, L); });
+  if (Terminating || !Window) return;
+  if (Timer_On && Is_Active) {
+    uint32_t Now = App_Tick_Count();
+    uint32_t Lag = Now - Last_Timer_Tick;
+    if (Lag < Timer_Interval_Ms) {
+      App_Sleep(Timer_Interval_Ms - Lag);
+      return;
+    }
+    Last_Timer_Tick = Now;
+    Events->Timer(static_cast<int32_t>(Lag));
+  } else if (Allow_Wait) {
+    SDL_WaitEventTimeout(nullptr, Idle_Wait_Ms);
+  }
+}
+
+void TApp::Run() {
+  while (!Terminating && Window) Run_Once(true);
+}

@@ -1,0 +1,219 @@
+#include "platform/app/System.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "core/Declars.h"
+
+std::string Program_Folder() {
+  std::vector<char> Buf(4096);
+  ssize_t N = readlink("/proc/self/exe", Buf.data(), Buf.size() - 1);
+  std::string Path = N > 0 ? std::string(Buf.data(), static_cast<size_t>(N)) : std::string();
+  size_t Slash = Path.rfind('/');
+  if (Slash == std::string::npos) {
+    char* Cwd = getcwd(Buf.data(), Buf.size());
+    Path = Cwd ? std::string(Cwd) + "/" : std::string("./");
+    return Path.back() == '/' ? Path : Path + "/";
+  }
+  return Path.substr(0, Slash + 1);
+}
+
+std::string Host_Computer_Name() {
+  char Buf[256] = {};
+  if (gethostname(Buf, sizeof Buf - 1) != 0 || Buf[0] == 0) return "unknown";
+  std::string Name(Buf);
+  if (Name.size() > 15) Name.resize(15);
+  return Name;
+}
+
+void Init_Program_Globals() {
+  Program_Dir = Program_Folder();
+  Exe_Dir = Program_Dir;
+  Computer_Name = Host_Computer_Name();
+}
+
+void Raise_Process_Priority() {
+  // Only permitted with the right privileges; without them the game runs at normal priority.
+  if (setpriority(PRIO_PROCESS, 0, -5) != 0) errno = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Web pages
+
+static std::string Web_Opener;
+
+void Set_Web_Opener(const std::string& Program) { Web_Opener = Program; }
+
+static bool Starts_With_No_Case(const std::string& S, const char* Prefix) {
+  size_t N = std::strlen(Prefix);
+  if (S.size() < N) return false;
+  for (size_t I = 0; I < N; ++I) {
+    char C = S[I];
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+    if (C != Prefix[I]) return false;
+  }
+  return true;
+}
+
+bool Is_Web_Address(const std::string& Url) {
+  size_t Scheme = Starts_With_No_Case(Url, "http://") ? 7 : Starts_With_No_Case(Url, "https://") ? 8 : 0;
+  if (Scheme == 0 || Url.size() <= Scheme) return false;
+  for (unsigned char C : Url)
+    if (C <= 0x20 || C == 0x7F) return false;
+  return true;
+}
+
+bool Open_Web_Page(const std::string& Url) {
+  if (!Is_Web_Address(Url)) return false;
+  std::string Program = Web_Opener.empty() ? "xdg-open" : Web_Opener;
+  // Everything the children need is made before fork: after it only exec and _exit run.
+  std::vector<char*> Argv{const_cast<char*>(Program.c_str()), const_cast<char*>(Url.c_str()), nullptr};
+  int Pipe[2];
+  if (pipe2(Pipe, O_CLOEXEC) != 0) return false;
+  pid_t Child = fork();
+  if (Child < 0) {
+    close(Pipe[0]);
+    close(Pipe[1]);
+    return false;
+  }
+  if (Child == 0) {
+    // The opener runs in a grandchild, so nothing is left for us to reap when it ends; an exec
+    // failure reports its errno through the pipe, which a successful exec closes.
+    setsid();
+    pid_t Grandchild = fork();
+    if (Grandchild == 0) {
+      // The opener gets none of our descriptors (the display connection, sockets, files).
+      close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+      execvp(Argv[0], Argv.data());
+      int Err = errno;
+      ssize_t Ignored = write(Pipe[1], &Err, sizeof Err);
+      (void)Ignored;
+      _exit(127);
+    }
+    _exit(Grandchild < 0 ? 1 : 0);
+  }
+  close(Pipe[1]);
+  int Status = 0;
+  while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+  }
+  int Err = 0;
+  ssize_t Got;
+  while ((Got = read(Pipe[0], &Err, sizeof Err)) < 0 && errno == EINTR) {
+  }
+  close(Pipe[0]);
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0 && Got == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Single instance
+
+static int Listen_Fd = -1;
+
+static socklen_t Instance_Address(const std::string& Title, sockaddr_un& A) {
+  std::memset(&A, 0, sizeof A);
+  A.sun_family = AF_UNIX;
+  // An abstract name (leading zero byte): it goes away with the process that holds it.
+  std::string Name = Title + "-" + std::to_string(getuid());
+  if (Name.size() > sizeof A.sun_path - 1) Name.resize(sizeof A.sun_path - 1);
+  std::memcpy(A.sun_path + 1, Name.data(), Name.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + Name.size());
+}
+
+static bool Peer_Is_Us(int Fd) {
+  ucred Cred{};
+  socklen_t Len = sizeof Cred;
+  return getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &Len) == 0 && Cred.uid == getuid();
+}
+
+static void Put_Int(uint8_t* P, int32_t V) {
+  auto U = static_cast<uint32_t>(V);
+  for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(U >> (8 * I));
+}
+
+static int32_t Get_Int(const uint8_t* P) {
+  return static_cast<int32_t>(uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24);
+}
+
+// Sends (5555, 8888) to the copy that holds the name; false when none answers.
+static bool Signal_First_Copy(const sockaddr_un& A, socklen_t Len) {
+  int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (Fd < 0) return false;
+  bool Sent = false;
+  if (connect(Fd, reinterpret_cast<const sockaddr*>(&A), Len) == 0 && Peer_Is_Us(Fd)) {
+    uint8_t Msg[8];
+    Put_Int(Msg, 5555);
+    Put_Int(Msg + 4, 8888);
+    Sent = send(Fd, Msg, sizeof Msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof Msg);
+  }
+  close(Fd);
+  return Sent;
+}
+
+TInstance_Claim Claim_Single_Instance(const std::string& Title) {
+  Release_Single_Instance();
+  sockaddr_un A;
+  socklen_t Len = Instance_Address(Title, A);
+  // A few tries: the holder may be between its bind and its listen, or just ending.
+  for (int Try = 0; Try < 5; ++Try) {
+    int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (Fd < 0) return TInstance_Claim::Failed;
+    if (bind(Fd, reinterpret_cast<const sockaddr*>(&A), Len) == 0) {
+      if (listen(Fd, 8) != 0) {
+        close(Fd);
+        return TInstance_Claim::Failed;
+      }
+      Listen_Fd = Fd;
+      return TInstance_Claim::First;
+    }
+    int Err = errno;
+    close(Fd);
+    if (Err != EADDRINUSE) return TInstance_Claim::Failed;
+    if (Signal_First_Copy(A, Len)) return TInstance_Claim::Signalled;
+    timespec Pause{0, 20 * 1000000L};
+    nanosleep(&Pause, nullptr);
+  }
+  return TInstance_Claim::Failed;
+}
+
+void Poll_Instance_Messages(const std::function<void(int32_t, int32_t)>& Handler) {
+  if (Listen_Fd < 0) return;
+  for (;;) {
+    int Fd = accept4(Listen_Fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (Fd < 0) return;
+    uint8_t Msg[8];
+    size_t Got = 0;
+    if (Peer_Is_Us(Fd)) {
+      // The sender writes at once after connecting; give it a moment, never longer.
+      for (int Waits = 0; Got < sizeof Msg && Waits < 10;) {
+        ssize_t N = recv(Fd, Msg + Got, sizeof Msg - Got, 0);
+        if (N > 0) {
+          Got += static_cast<size_t>(N);
+        } else if (N < 0 && (errno == EAGAIN || errno == EINTR)) {
+          pollfd P{Fd, POLLIN, 0};
+          poll(&P, 1, 20);
+          ++Waits;
+        } else {
+          break;
+        }
+      }
+    }
+    close(Fd);
+    if (Got == sizeof Msg) Handler(Get_Int(Msg), Get_Int(Msg + 4));
+  }
+}
+
+void Release_Single_Instance() {
+  if (Listen_Fd >= 0) close(Listen_Fd);
+  Listen_Fd = -1;
+}

@@ -1,0 +1,34 @@
+// Services of the system around the game: the program folder, the computer name, opening a web
+// page, and the check that only one copy of each edition runs per user.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The real folder of the running program, with a trailing '/'.
+std::string Program_Folder();
+// The host name, at most 15 characters; "unknown" when there is none.
+std::string Host_Computer_Name();
+// Program_Dir, Exe_Dir and Computer_Name of core/Declars.h from the two above.
+void Init_Program_Globals();
+// Asks for a higher scheduling priority for the game; quietly keeps the normal one when refused.
+void Raise_Process_Priority();
+
+// An address the browser may be given: http:// or https:// (scheme in any case), something
+// after it, and no control characters or blanks.
+bool Is_Web_Address(const std::string& Url);
+// Starts the opener (xdg-open) on Url with an argument list, never through a shell, and does not
+// wait for it. False when the address is refused or the opener could not be started.
+bool Open_Web_Page(const std::string& Url);
+// The program started by Open_Web_Page; empty: xdg-open (tests set a stand-in).
+void Set_Web_Opener(const std::string& Program);
+
+// The first copy of an edition (per user) keeps a listening socket named after the edition
+// title and the user; a later copy sends it (5555, 8888) and is told Signalled, so it can end.
+enum class TInstance_Claim { First, Signalled, Failed };
+TInstance_Claim Claim_Single_Instance(const std::string& Title);
+// Reads what later copies sent (never blocks for long); Handler gets each pair of numbers that
+// came whole from a process of the same user.
+void Poll_Instance_Messages(const std::function<void(int32_t, int32_t)>& Handler);
+void Release_Single_Instance();

@@ -1,0 +1,310 @@
+// BMP (ours), JPEG through libjpeg-turbo and PNG through libpng, all from memory.
+//
+// Both libraries report errors through a callback that must not return; it jumps back to the
+// setjmp in the decoding routine. Those routines keep only plain locals between setjmp and the
+// library calls, so the jump skips no destructor; the output vector lives in the caller.
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "render/Pictures_u.h"
+
+namespace {
+
+bool Size_Ok(int64_t W, int64_t H) {
+  return W > 0 && H > 0 && W <= Max_Picture_Side && H <= Max_Picture_Side &&
+         W * H <= Max_Picture_Pixels;
+}
+
+uint32_t Le32(const uint8_t* P) {
+  return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
+}
+uint16_t Le16(const uint8_t* P) { return uint16_t(P[0] | (P[1] << 8)); }
+
+// Position of the lowest set bit and the width of a channel mask, for bit-field pixels.
+struct TMask {
+  uint32_t Mask = 0;
+  int Shift = 0, Bits = 0;
+  explicit TMask(uint32_t M = 0) : Mask(M) {
+    if (!M) return;
+    while (!((M >> Shift) & 1)) ++Shift;
+    while (Shift + Bits < 32 && ((M >> (Shift + Bits)) & 1)) ++Bits;
+  }
+  uint8_t Get(uint32_t V) const {
+    if (!Mask || Bits == 0) return 0;
+    uint32_t C = (V & Mask) >> Shift;
+    uint32_t Max = Bits >= 32 ? 0xFFFFFFFFu : ((1u << Bits) - 1);
+    return uint8_t((uint64_t(C) * 255 + Max / 2) / Max);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// BMP: core (12-byte) and info headers (40 to 124 bytes); 1, 4 and 8-bit palettes; 16 and
+// 32-bit pixels plain or with bit fields; 24-bit pixels. Run-length packed files are refused.
+// The result is always 3 bytes a pixel; any alpha is dropped.
+
+bool Decode_BMP(std::span<const uint8_t> B, TDecoded_Image& Out) {
+  Set_Err_Site(114030);
+  Out = {};
+  const size_t N = B.size();
+  if (N < 14 + 12 || B[0] != 'B' || B[1] != 'M') return false;
+  const uint32_t Off_Bits = Le32(&B[10]);
+  const uint32_t Hdr = Le32(&B[14]);
+  if (Hdr != 12 && Hdr != 40 && Hdr != 52 && Hdr != 56 && Hdr != 108 && Hdr != 124) return false;
+  if (14 + size_t(Hdr) > N) return false;
+  const uint8_t* H = &B[14];
+  int64_t W, Ht;
+  uint32_t Bits, Compression = 0, Colors_Used = 0;
+  if (Hdr == 12) {
+    W = Le16(H + 4);
+    Ht = int16_t(Le16(H + 6));
+    Bits = Le16(H + 10);
+  } else {
+    W = int32_t(Le32(H + 4));
+    Ht = int32_t(Le32(H + 8));
+    Bits = Le16(H + 14);
+    Compression = Le32(H + 16);
+    Colors_Used = Le32(H + 32);
+  }
+  const bool Top_Down = Ht < 0;
+  if (Top_Down) Ht = -Ht;
+  if (!Size_Ok(W, Ht)) return false;
+  if (Compression != 0 && Compression != 3) return false;
+  if (Compression == 3 && Bits != 16 && Bits != 32) return false;
+
+  // Channel masks: from the header (52 bytes and up), or the three words after a 40-byte header.
+  TMask Mr, Mg, Mb;
+  size_t Table = 14 + Hdr;
+  if (Compression == 3) {
+    const uint8_t* M = H + 40;
+    if (Hdr == 40) {
+      if (Table + 12 > N) return false;
+      M = &B[Table];
+      Table += 12;
+    }
+    Mr = TMask(Le32(M));
+    Mg = TMask(Le32(M + 4));
+    Mb = TMask(Le32(M + 8));
+  } else if (Bits == 16) {
+    Mr = TMask(0x7C00);
+    Mg = TMask(0x03E0);
+    Mb = TMask(0x001F);
+  }
+
+  // Palette.
+  const int Entry = Hdr == 12 ? 3 : 4;
+  std::vector<uint8_t> Pal;  // 3 bytes an entry: blue, green, red
+  if (Bits == 1 || Bits == 4 || Bits == 8) {
+    size_t Count = Colors_Used ? Colors_Used : (size_t(1) << Bits);
+    if (Count > 256) return false;
+    if (Table + Count * Entry > N) return false;
+    Pal.resize(Count * 3);
+    for (size_t I = 0; I < Count; ++I) std::memcpy(&Pal[I * 3], &B[Table + I * Entry], 3);
+  } else if (Bits != 16 && Bits != 24 && Bits != 32) {
+    return false;
+  }
+
+  const size_t Stride = ((size_t(W) * Bits + 31) / 32) * 4;
+  if (Off_Bits < Table || Off_Bits > N || Stride * size_t(Ht) > N - Off_Bits) return false;
+
+  Out.Width = int32_t(W);
+  Out.Height = int32_t(Ht);
+  Out.Bytes_Per_Pixel = 3;
+  Out.Pixels.assign(size_t(W) * size_t(Ht) * 3, 0);
+  const size_t Pal_Count = Pal.size() / 3;
+  for (int64_t Y = 0; Y < Ht; ++Y) {
+    const uint8_t* Src = &B[Off_Bits + Stride * size_t(Top_Down ? Y : Ht - 1 - Y)];
+    uint8_t* Dst = &Out.Pixels[size_t(Y) * size_t(W) * 3];
+    for (int64_t X = 0; X < W; ++X, Dst += 3) {
+      switch (Bits) {
+        case 1:
+        case 4:
+        case 8: {
+          size_t Bit = size_t(X) * Bits;
+          unsigned V = (Src[Bit / 8] >> (8 - Bits - Bit % 8)) & ((1u << Bits) - 1);
+          // An index past the palette gives black.
+          if (V < Pal_Count) std::memcpy(Dst, &Pal[V * 3], 3);
+          break;
+        }
+        case 16: {
+          uint32_t V = Le16(Src + X * 2);
+          Dst[0] = Mb.Get(V);
+          Dst[1] = Mg.Get(V);
+          Dst[2] = Mr.Get(V);
+          break;
+        }
+        case 24:
+          std::memcpy(Dst, Src + X * 3, 3);
+          break;
+        case 32:
+          if (Compression == 3) {
+            uint32_t V = Le32(Src + X * 4);
+            Dst[0] = Mb.Get(V);
+            Dst[1] = Mg.Get(V);
+            Dst[2] = Mr.Get(V);
+          } else {
+            std::memcpy(Dst, Src + X * 4, 3);
+          }
+          break;
+      }
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// JPEG
+
+namespace {
+
+struct TJpeg_Error {
+  jpeg_error_mgr Pub;
+  jmp_buf Jump;
+};
+
+[[noreturn]] void Jpeg_Error_Exit(j_common_ptr Info) {
+  longjmp(reinterpret_cast<TJpeg_Error*>(Info->err)->Jump, 1);
+}
+
+// A warning (premature end of data, corrupt entropy data) means a damaged picture: refuse it.
+void Jpeg_Emit_Message(j_common_ptr Info, int Level) {
+  if (Level < 0) longjmp(reinterpret_cast<TJpeg_Error*>(Info->err)->Jump, 1);
+}
+
+void Jpeg_Output_Message(j_common_ptr) {}
+
+// Everything between setjmp and the jump is plain data; Out is owned by the caller.
+bool Jpeg_Decode(const uint8_t* Data, unsigned long Size, TDecoded_Image* Out) {
+  jpeg_decompress_struct Info;
+  TJpeg_Error Err;
+  std::memset(&Info, 0, sizeof Info);
+  Info.err = jpeg_std_error(&Err.Pub);
+  Err.Pub.error_exit = Jpeg_Error_Exit;
+  Err.Pub.emit_message = Jpeg_Emit_Message;
+  Err.Pub.output_message = Jpeg_Output_Message;
+  if (setjmp(Err.Jump)) {
+    jpeg_destroy_decompress(&Info);
+    return false;
+  }
+  jpeg_create_decompress(&Info);
+  jpeg_mem_src(&Info, Data, Size);
+  jpeg_read_header(&Info, TRUE);
+  if (!Size_Ok(Info.image_width, Info.image_height) || Info.jpeg_color_space == JCS_CMYK ||
+      Info.jpeg_color_space == JCS_YCCK) {
+    jpeg_destroy_decompress(&Info);
+    return false;
+  }
+  Info.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&Info);
+  if (Info.output_components != 3) {
+    jpeg_destroy_decompress(&Info);
+    return false;
+  }
+  Out->Width = int32_t(Info.output_width);
+  Out->Height = int32_t(Info.output_height);
+  Out->Bytes_Per_Pixel = 3;
+  Out->Pixels.resize(size_t(Info.output_width) * Info.output_height * 3);
+  while (Info.output_scanline < Info.output_height) {
+    JSAMPROW Row = &Out->Pixels[size_t(Info.output_scanline) * Info.output_width * 3];
+    jpeg_read_scanlines(&Info, &Row, 1);
+  }
+  jpeg_finish_decompress(&Info);
+  jpeg_destroy_decompress(&Info);
+  return true;
+}
+
+}  // namespace
+
+bool Decode_JPEG(std::span<const uint8_t> Bytes, TDecoded_Image& Out) {
+  Set_Err_Site(114031);
+  Out = {};
+  if (Bytes.empty()) return false;
+  bool Ok = Jpeg_Decode(Bytes.data(), static_cast<unsigned long>(Bytes.size()), &Out);
+  if (!Ok) Out = {};
+  return Ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PNG
+
+namespace {
+
+struct TPng_Source {
+  const uint8_t* Data;
+  size_t Size, Pos;
+};
+
+void Png_Read(png_structp Png, png_bytep Dest, png_size_t Count) {
+  auto* Src = static_cast<TPng_Source*>(png_get_io_ptr(Png));
+  if (Count > Src->Size - Src->Pos) png_error(Png, "data ends early");
+  std::memcpy(Dest, Src->Data + Src->Pos, Count);
+  Src->Pos += Count;
+}
+
+[[noreturn]] void Png_Error(png_structp Png, png_const_charp) { png_longjmp(Png, 1); }
+void Png_Warning(png_structp, png_const_charp) {}
+
+bool Png_Decode(const uint8_t* Data, size_t Size, TDecoded_Image* Out) {
+  TPng_Source Src{Data, Size, 0};
+  png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Png_Error, Png_Warning);
+  if (!Png) return false;
+  png_infop Info = png_create_info_struct(Png);
+  if (!Info) {
+    png_destroy_read_struct(&Png, nullptr, nullptr);
+    return false;
+  }
+  // Row pointers are allocated through libpng so that a jump frees them with the structs.
+  png_bytepp volatile Rows = nullptr;
+  if (setjmp(png_jmpbuf(Png))) {
+    if (Rows) png_free(Png, Rows);
+    png_destroy_read_struct(&Png, &Info, nullptr);
+    return false;
+  }
+  png_set_user_limits(Png, Max_Picture_Side, Max_Picture_Side);
+  png_set_read_fn(Png, &Src, Png_Read);
+  png_read_info(Png, Info);
+  const png_uint_32 W = png_get_image_width(Png, Info), H = png_get_image_height(Png, Info);
+  if (!Size_Ok(W, H)) png_error(Png, "size");
+  const int Type = png_get_color_type(Png, Info);
+  png_set_strip_16(Png);
+  if (Type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(Png);
+  if (Type == PNG_COLOR_TYPE_GRAY || Type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    png_set_expand_gray_1_2_4_to_8(Png);
+    png_set_gray_to_rgb(Png);
+  }
+  if (png_get_valid(Png, Info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(Png);
+  png_set_bgr(Png);
+  png_set_interlace_handling(Png);
+  png_read_update_info(Png, Info);
+  const int Channels = png_get_channels(Png, Info);
+  if ((Channels != 3 && Channels != 4) || png_get_bit_depth(Png, Info) != 8)
+    png_error(Png, "format");
+  Out->Width = int32_t(W);
+  Out->Height = int32_t(H);
+  Out->Bytes_Per_Pixel = Channels;
+  Out->Pixels.resize(size_t(W) * H * Channels);
+  Rows = static_cast<png_bytepp>(png_malloc(Png, sizeof(png_bytep) * H));
+  for (png_uint_32 Y = 0; Y < H; ++Y) Rows[Y] = &Out->Pixels[size_t(Y) * W * Channels];
+  png_read_image(Png, Rows);
+  png_read_end(Png, nullptr);  // a file cut before its end chunk is damaged
+  png_free(Png, Rows);
+  Rows = nullptr;
+  png_destroy_read_struct(&Png, &Info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool Decode_PNG(std::span<const uint8_t> Bytes, TDecoded_Image& Out) {
+  Set_Err_Site(114032);
+  Out = {};
+  bool Ok = Png_Decode(Bytes.data(), Bytes.size(), &Out);
+  if (!Ok) Out = {};
+  return Ok;
+}

@@ -1,0 +1,405 @@
+#include "platform/app/App.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/Declars.h"
+#include "core/Joystick_u.h"
+#include "platform/app/App_Sdl.h"
+#include "platform/app/Clock.h"
+#include "platform/app/Display.h"
+#include "platform/app/System.h"
+
+namespace {
+
+class App_Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App.Open("Input test", nullptr);
+    Clear_Keys();
+    Paused = false;
+    Game_Mouse = TGameMouse{};
+  }
+  void TearDown() override {
+    App.Close();
+    Set_Clock(nullptr);
+  }
+
+  void Key(bool Down, SDL_Keycode Sym, SDL_Scancode Scan, bool Repeat = false) {
+    SDL_Event E{};
+    E.type = Down ? SDL_KEYDOWN : SDL_KEYUP;
+    E.key.windowID = App.Window_Id();
+    E.key.state = Down ? SDL_PRESSED : SDL_RELEASED;
+    E.key.repeat = Repeat ? 1 : 0;
+    E.key.keysym.sym = Sym;
+    E.key.keysym.scancode = Scan;
+    ASSERT_EQ(SDL_PushEvent(&E), 1);
+  }
+  void Wheel(int32_t Y) {
+    SDL_Event E{};
+    E.type = SDL_MOUSEWHEEL;
+    E.wheel.windowID = App.Window_Id();
+    E.wheel.y = Y;
+    ASSERT_EQ(SDL_PushEvent(&E), 1);
+  }
+  void Button(bool Down, uint8_t B, int32_t X, int32_t Y) {
+    SDL_Event E{};
+    E.type = Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    E.button.windowID = App.Window_Id();
+    E.button.button = B;
+    E.button.x = X;
+    E.button.y = Y;
+    ASSERT_EQ(SDL_PushEvent(&E), 1);
+  }
+  void Focus(bool Gained) {
+    SDL_Event E{};
+    E.type = SDL_WINDOWEVENT;
+    E.window.windowID = App.Window_Id();
+    E.window.event = Gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&E), 1);
+  }
+  // What the game loop does around one step: events arrive, the step reads, the step ends.
+  bool Step_Hit(int32_t Code) {
+    App.Pump_Events();
+    bool Hit = Key_Hit(Code);
+    End_Tick_Input();
+    return Hit;
+  }
+};
+
+TEST_F(App_Window, StepEdgesOfKeysAndWheel) {
+  // Pressed and released between two steps: lost.
+  Key(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  Key(false, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  EXPECT_FALSE(Step_Hit(32));
+  EXPECT_EQ(Key_Down[32], 0);
+
+  // Held across steps: a hit in the first step only, key repeats included.
+  Key(true, SDLK_LEFT, SDL_SCANCODE_LEFT);
+  EXPECT_TRUE(Step_Hit(37));
+  Key(true, SDLK_LEFT, SDL_SCANCODE_LEFT, true);
+  EXPECT_FALSE(Step_Hit(37));
+  EXPECT_FALSE(Step_Hit(37));
+  EXPECT_EQ(Key_Down[37], 1);
+  // After the tables are cleared (focus regained, a menu opened), the next repeat is a hit again.
+  Clear_Keys();
+  Key(true, SDLK_LEFT, SDL_SCANCODE_LEFT, true);
+  EXPECT_TRUE(Step_Hit(37));
+  Key(false, SDLK_LEFT, SDL_SCANCODE_LEFT);
+  EXPECT_FALSE(Step_Hit(37));
+  EXPECT_EQ(Key_Down[37], 0);
+
+  // A wheel notch is a hit for exactly one step, then reads 0 in both tables.
+  Wheel(1);
+  EXPECT_TRUE(Step_Hit(Key_Wheel_Up));
+  EXPECT_FALSE(Step_Hit(Key_Wheel_Up));
+  EXPECT_EQ(Key_Down[Key_Wheel_Up] + Key_Down_Prev[Key_Wheel_Up], 0);
+  Wheel(-2);
+  App.Pump_Events();
+  EXPECT_TRUE(Any_Key_Hit());
+  EXPECT_TRUE(Key_Hit(Key_Wheel_Down));
+  End_Tick_Input();
+  EXPECT_FALSE(Any_Key_Hit());
+  EXPECT_EQ(Key_Down[Key_Wheel_Down], 0);
+}
+
+TEST_F(App_Window, PauseTogglesOncePerPressAndIsNotAKey) {
+  Key(true, SDLK_PAUSE, SDL_SCANCODE_PAUSE);
+  Key(true, SDLK_PAUSE, SDL_SCANCODE_PAUSE, true);
+  Key(true, SDLK_PAUSE, SDL_SCANCODE_PAUSE, true);
+  App.Pump_Events();
+  EXPECT_TRUE(Paused);
+  EXPECT_EQ(Key_Down[19], 0);
+  Key(false, SDLK_PAUSE, SDL_SCANCODE_PAUSE);
+  Key(true, SDLK_PAUSE, SDL_SCANCODE_PAUSE);
+  App.Pump_Events();
+  EXPECT_FALSE(Paused);
+}
+
+struct TKey_Case {
+  SDL_Keycode Sym;
+  SDL_Scancode Scan;
+  int32_t Vk;
+};
+
+TEST_F(App_Window, EveryKeyTheGameNamesArrivesAsItsCode) {
+  std::vector<TKey_Case> Cases = {
+      {SDLK_LCTRL, SDL_SCANCODE_LCTRL, 17},       {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 17},
+      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 16},     {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 16},
+      {SDLK_LALT, SDL_SCANCODE_LALT, 18},         {SDLK_RALT, SDL_SCANCODE_RALT, 18},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},     {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},     {SDLK_SPACE, SDL_SCANCODE_SPACE, 32},
+      {SDLK_TAB, SDL_SCANCODE_TAB, 9},            {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
+      {SDLK_LEFT, SDL_SCANCODE_LEFT, 37},         {SDLK_UP, SDL_SCANCODE_UP, 38},
+      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},       {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
+      {SDLK_INSERT, SDL_SCANCODE_INSERT, 45},     {SDLK_DELETE, SDL_SCANCODE_DELETE, 46},
+      {SDLK_HOME, SDL_SCANCODE_HOME, 36},         {SDLK_END, SDL_SCANCODE_END, 35},
+      {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 33},     {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, 34},
+      {SDLK_F1, SDL_SCANCODE_F1, 112},            {SDLK_F12, SDL_SCANCODE_F12, 123},
+      {SDLK_q, SDL_SCANCODE_Q, 81},
+      // A layout without Latin letters still gives the letter of the key's position.
+      {0x0439, SDL_SCANCODE_Q, 81},
+      // A layout that moves letters gives the layout's letter (A where Q is).
+      {SDLK_a, SDL_SCANCODE_Q, 65},
+  };
+  for (char C = 'a'; C <= 'z'; ++C)
+    Cases.push_back({C, static_cast<SDL_Scancode>(SDL_SCANCODE_A + (C - 'a')), C - 'a' + 'A'});
+  for (int D = 1; D <= 9; ++D)
+    Cases.push_back({'0' + D, static_cast<SDL_Scancode>(SDL_SCANCODE_1 + D - 1), '0' + D});
+  Cases.push_back({SDLK_0, SDL_SCANCODE_0, '0'});
+
+  for (const TKey_Case& C : Cases) {
+    Key(true, C.Sym, C.Scan);
+    App.Pump_Events();
+    EXPECT_EQ(Key_Down[C.Vk], 1) << "sym " << C.Sym << " -> " << C.Vk;
+    EXPECT_EQ(Changed_Key_Count, 1) << "sym " << C.Sym;
+    EXPECT_EQ(Changed_Keys[0], C.Vk);
+    Clear_Keys();
+  }
+  // Every code of the keyboard bindings is reachable.
+  for (int32_t Code : Key_Codes) {
+    bool Found = false;
+    for (const TKey_Case& C : Cases) Found = Found || C.Vk == Code;
+    EXPECT_TRUE(Found) << Code;
+  }
+}
+
+TEST_F(App_Window, MouseButtonsAndPositionReachTheGameMouse) {
+  static int32_t Origin_X = 10, Origin_Y = 20;
+  Current_Viewport_Origin = [](int32_t& X, int32_t& Y) {
+    X = Origin_X;
+    Y = Origin_Y;
+    return true;
+  };
+  Button(true, SDL_BUTTON_LEFT, 110, 220);
+  App.Pump_Events();
+  EXPECT_EQ(Key_Down[Key_Mouse_Left], 1);
+  EXPECT_EQ(Game_Mouse.X, 100);
+  EXPECT_EQ(Game_Mouse.Y, 200);
+  EXPECT_EQ(Game_Mouse.Left, 1);
+  Button(true, SDL_BUTTON_RIGHT, 120, 230);
+  Button(false, SDL_BUTTON_LEFT, 120, 230);
+  Button(true, SDL_BUTTON_MIDDLE, 120, 230);
+  App.Pump_Events();
+  EXPECT_EQ(Key_Down[Key_Mouse_Left], 0);
+  EXPECT_EQ(Key_Down[Key_Mouse_Right], 1);
+  EXPECT_EQ(Key_Down[Key_Mouse_Middle], 1);
+  EXPECT_EQ(Game_Mouse.Left, 0);
+  EXPECT_EQ(Game_Mouse.Right, 1);
+  EXPECT_EQ(Game_Mouse.Prev_X, 110);
+  EXPECT_EQ(Game_Mouse.X, 110);
+  Current_Viewport_Origin = nullptr;
+}
+
+TEST_F(App_Window, ListenersSeeEventsFirstAndMayTakeThem) {
+  static int32_t Seen = 0, Id = 0;
+  Seen = 0;
+  // Takes the first event it sees and removes itself while being called.
+  Id = Add_Event_Listener([](const SDL_Event& E) {
+    if (E.type != SDL_KEYDOWN) return false;
+    ++Seen;
+    Remove_Event_Listener(Id);
+    return true;
+  });
+  Key(true, SDLK_a, SDL_SCANCODE_A);
+  Key(true, SDLK_b, SDL_SCANCODE_B);
+  App.Pump_Events();
+  EXPECT_EQ(Seen, 1);
+  EXPECT_EQ(Key_Down[65], 0);
+  EXPECT_EQ(Key_Down[66], 1);
+  // Keys of another window are not the game's.
+  SDL_Event E{};
+  E.type = SDL_KEYDOWN;
+  E.key.windowID = App.Window_Id() + 100;
+  E.key.keysym.sym = SDLK_c;
+  E.key.keysym.scancode = SDL_SCANCODE_C;
+  SDL_PushEvent(&E);
+  App.Pump_Events();
+  EXPECT_EQ(Key_Down[67], 0);
+}
+
+struct TText_Events : TApp_Events {
+  std::u16string Typed;
+  void Key_Press(char16_t U) override { Typed += U; }
+};
+
+TEST_F(App_Window, TypedTextArrivesAsUtf16Units) {
+  TText_Events Events;
+  App.Set_Events(&Events);
+  SDL_Event E{};
+  E.type = SDL_TEXTINPUT;
+  E.text.windowID = App.Window_Id();
+  std::strcpy(E.text.text, "a\xC5\xBE\xD0\x96\xF0\x9F\x98\x80\xFF");  // a ž Ж 😀, a stray byte
+  ASSERT_EQ(SDL_PushEvent(&E), 1);
+  App.Pump_Events();
+  EXPECT_EQ(Events.Typed, std::u16string(u"a\u017E\u0416\xD83D\xDE00"));
+}
+
+struct TFocus_Events : TApp_Events {
+  int32_t Activations = 0, Deactivations = 0;
+  void Activate() override {
+    ++Activations;
+    TApp_Events::Activate();
+  }
+  void Deactivate() override { ++Deactivations; }
+};
+
+TEST_F(App_Window, FocusDrivesActivationAndTheTimer) {
+  TFocus_Events Events;
+  App.Set_Events(&Events);
+  EXPECT_TRUE(App.Active());
+  Focus(false);
+  App.Pump_Events();
+  EXPECT_FALSE(App.Active());
+  EXPECT_EQ(Events.Deactivations, 1);
+  Set_Key_State(65, true);
+  Focus(true);
+  App.Pump_Events();
+  EXPECT_TRUE(App.Active());
+  EXPECT_EQ(Events.Activations, 1);
+  EXPECT_EQ(Key_Down[65], 0);  // cleared on activation
+  EXPECT_TRUE(App.Timer_Enabled());
+  // Focus moving to another window of ours within one batch is no deactivation.
+  SDL_Window* Other = SDL_CreateWindow("other", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(Other, nullptr);
+  Focus(false);
+  SDL_Event E{};
+  E.type = SDL_WINDOWEVENT;
+  E.window.windowID = SDL_GetWindowID(Other);
+  E.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&E);
+  App.Pump_Events();
+  EXPECT_TRUE(App.Active());
+  EXPECT_EQ(Events.Deactivations, 1);
+  SDL_DestroyWindow(Other);
+}
+
+struct TLoop_Events : TApp_Events {
+  std::vector<int32_t> Lags;
+  int32_t Stop_After = 3;
+  void Timer(int32_t Lag) override {
+    Lags.push_back(Lag);
+    App_Sleep(5);
+    if (static_cast<int32_t>(Lags.size()) == Stop_After) App.Terminate();
+  }
+};
+
+TEST_F(App_Window, LoopRunsTheTimerOnlyWhileEnabledAndActive) {
+  TManual_Clock Clock;
+  Clock.Now = 1000;
+  Set_Clock(&Clock);
+  TLoop_Events Events;
+  App.Set_Events(&Events);
+
+  // Disabled: the loop only waits.
+  App.Run_Once(false);
+  EXPECT_TRUE(Events.Lags.empty());
+  App.Set_Timer_Enabled(true);
+  App.Run();
+  // Each event after the first comes 5 ms later, the time the event slept.
+  EXPECT_EQ(Events.Lags, (std::vector<int32_t>{1, 5, 5}));
+
+  // Inactive: no timer events.
+  App.Open("Input test", &Events);
+  App.Set_Timer_Enabled(true);
+  Focus(false);
+  App.Run_Once(false);
+  App.Run_Once(false);
+  EXPECT_EQ(Events.Lags.size(), 3u);
+
+  // The tenth error stops the timer, shows its box and ends the loop.
+  Focus(true);
+  App.Pump_Events();
+  static std::string Shown;
+  Set_Message_Box_Handler([](const std::string&, const std::string& Text, TBox_Icon Icon, TBox_Buttons B) {
+    Shown = Text + (Icon == TBox_Icon::Error && B == TBox_Buttons::Ok ? " (error, OK)" : "");
+    return Box_Ok;
+  });
+  Reset_Trace_For_Tests();
+  Exe_Dir = "/nonexistent/";  // the error log cannot be written, which must not matter
+  Set_Err_Site(4242);
+  for (int I = 0; I < 10; ++I) Handle_Runtime_Error();
+  Set_Message_Box_Handler(nullptr);
+  EXPECT_EQ(Shown, "Error 4242 (error, OK)");
+  EXPECT_FALSE(App.Timer_Enabled());
+  EXPECT_TRUE(App.Terminated());
+  App.Run();  // returns at once
+  EXPECT_EQ(Events.Lags.size(), 3u);
+  Exe_Dir.clear();
+  Reset_Trace_For_Tests();
+}
+
+struct TInstance_Events : TApp_Events {
+  std::vector<std::pair<int32_t, int32_t>> Got;
+  void Instance_Message(int32_t W, int32_t L) override { Got.emplace_back(W, L); }
+};
+
+TEST_F(App_Window, LoopDeliversTheSecondCopysMessage) {
+  TInstance_Events Events;
+  App.Set_Events(&Events);
+  std::string Title = "Vuxter Loop Test " + std::to_string(getpid());
+  ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First);
+  pid_t Child = fork();
+  if (Child == 0) _exit(Claim_Single_Instance(Title) == TInstance_Claim::Signalled ? 0 : 1);
+  int Status = -1;
+  waitpid(Child, &Status, 0);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  App.Run_Once(false);
+  Release_Single_Instance();
+  EXPECT_EQ(Events.Got, (std::vector<std::pair<int32_t, int32_t>>{{5555, 8888}}));
+}
+
+TEST_F(App_Window, WindowShowsMovesAndCloses) {
+  // The driver asked for is the one that ran (SDL falls back to offscreen by itself).
+  if (const char* Driver = std::getenv("SDL_VIDEODRIVER")) {
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), Driver);
+  }
+  App.Set_Bounds(10, 20, 320, 240);
+  App.Show();
+  App.Pump_Events();
+  EXPECT_TRUE(App.Visible());
+  int32_t W, H;
+  App.Client_Size(W, H);
+  EXPECT_EQ(W, 320);
+  EXPECT_EQ(H, 240);
+  EXPECT_NE(App.Gl_Context(), nullptr);
+  App.Swap_Buffers();
+
+  // Closing the window ends the loop through the Close handler.
+  SDL_Event E{};
+  E.type = SDL_WINDOWEVENT;
+  E.window.windowID = App.Window_Id();
+  E.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&E);
+  App.Run();
+  EXPECT_TRUE(App.Terminated());
+}
+
+TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {
+  std::vector<TMonitor> Monitors = List_Monitors();
+  ASSERT_FALSE(Monitors.empty());
+  EXPECT_TRUE(Monitors[0].Primary);
+  EXPECT_LE(Monitors[0].Device_Name.size(), 32u);
+  std::vector<TDisplay_Mode> Modes = List_Display_Modes();
+  ASSERT_FALSE(Modes.empty());
+  for (const TDisplay_Mode& M : Modes) {
+    EXPECT_TRUE(M.Bpp == 16 || M.Bpp == 24 || M.Bpp == 32) << M.Bpp;
+  }
+  TDisplay_Mode Desktop = Desktop_Display_Mode();
+  EXPECT_GT(Desktop.Width, 0);
+
+  EXPECT_FALSE(Enter_Fullscreen(static_cast<int32_t>(Monitors.size()), Desktop));
+  EXPECT_FALSE(Enter_Fullscreen(-1, Desktop));
+  App.Show();
+  ASSERT_TRUE(Enter_Fullscreen(0, Desktop));
+  EXPECT_TRUE(Is_Fullscreen());
+  Leave_Fullscreen();
+  EXPECT_FALSE(Is_Fullscreen());
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "platform/app/System.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/Declars.h"
+#include "tests/support/Test_Dirs.h"
+
+namespace {
+
+TEST(System, ProgramFolderAndComputerName) {
+  std::string Dir = Program_Folder();
+  ASSERT_FALSE(Dir.empty());
+  EXPECT_EQ(Dir.front(), '/');
+  EXPECT_EQ(Dir.back(), '/');
+  struct stat St;
+  EXPECT_EQ(stat((Dir + "tests_platform").c_str(), &St), 0);  // this program lives there
+  std::string Name = Host_Computer_Name();
+  EXPECT_FALSE(Name.empty());
+  EXPECT_LE(Name.size(), 15u);
+}
+
+TEST(System, OnlyWebAddressesAreOpened) {
+  struct {
+    const char* Url;
+    bool Ok;
+  } Cases[] = {
+      {"http://www.vuxter.example/", true},
+      {"https://www.vuxter.example/ladder/?n=a%20b&id=7", true},
+      {"HTTPS://WWW.VUXTER.EXAMPLE/", true},
+      {"https://", false},
+      {"", false},
+      {"file:///etc/passwd", false},
+      {"ftp://host/", false},
+      {"javascript:alert(1)", false},
+      {"/usr/bin/xterm", false},
+      {"--help", false},
+      {" https://host/", false},
+      {"https://host/a b", false},
+      {"https://host/\n--x", false},
+      {"https://host/\x7f", false},
+      {"httpx://host/", false},
+  };
+  for (auto C : Cases) EXPECT_EQ(Is_Web_Address(C.Url), C.Ok) << C.Url;
+  Set_Web_Opener("/nonexistent/opener");
+  EXPECT_FALSE(Open_Web_Page("file:///etc/passwd"));
+  EXPECT_FALSE(Open_Web_Page("https://www.vuxter.example/"));  // the opener cannot start
+  Set_Web_Opener("");
+}
+
+TEST(System, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
+  TTemp_Dir Dir;
+  // A descriptor of ours that the opener must not get.
+  int Ours = open("/dev/null", O_RDONLY);
+  ASSERT_GE(Ours, 3);
+  // The stand-in opener writes each argument on its own line, then whether it got that descriptor.
+  Dir.Write_File("opener", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\n"
+                           "[ -e /proc/$$/fd/" + std::to_string(Ours) + " ] && echo inherited >> \"$0.args.tmp\"\n"
+                           "mv \"$0.args.tmp\" \"$0.args\"\n");
+  std::string Opener = Dir.Path() + "opener";
+  ASSERT_EQ(chmod(Opener.c_str(), 0700), 0);
+  Set_Web_Opener(Opener);
+  std::string Url = "https://host/x;touch${IFS}" + Dir.Path() + "pwned&$(touch${IFS}" + Dir.Path() + "pwned2)'\"|`id`";
+  ASSERT_TRUE(Open_Web_Page(Url));
+  Set_Web_Opener("");
+  close(Ours);
+  // The opener runs on its own; wait for what it wrote.
+  struct stat St;
+  for (int I = 0; I < 500 && stat((Opener + ".args").c_str(), &St) != 0; ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Dir.Read_File("opener.args"), Url + "\n");
+  EXPECT_NE(stat((Dir.Path() + "pwned").c_str(), &St), 0);
+  EXPECT_NE(stat((Dir.Path() + "pwned2").c_str(), &St), 0);
+}
+
+// A second copy is a separate process: a child that makes its own claim and ends with its result.
+static int Second_Copy(const std::string& Title) {
+  pid_t Child = fork();
+  if (Child == 0) {
+    TInstance_Claim R = Claim_Single_Instance(Title);
+    _exit(R == TInstance_Claim::Signalled ? 0 : R == TInstance_Claim::First ? 10 : 20);
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+TEST(System, SecondCopySignalsTheFirstAndEnds) {
+  std::string Title = "Vuxter Input Test " + std::to_string(getpid());
+  ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First);
+  EXPECT_EQ(Second_Copy(Title), 0);
+  std::vector<std::pair<int32_t, int32_t>> Got;
+  Poll_Instance_Messages([&](int32_t W, int32_t L) { Got.emplace_back(W, L); });
+  ASSERT_EQ(Got.size(), 1u);
+  EXPECT_EQ(Got[0], std::make_pair(5555, 8888));
+
+  // Another edition's title is another name: that copy is a first copy of its own.
+  EXPECT_EQ(Second_Copy(Title + " Other"), 10);
+  Got.clear();
+  Poll_Instance_Messages([&](int32_t W, int32_t L) { Got.emplace_back(W, L); });
+  EXPECT_TRUE(Got.empty());
+
+  // Once the first copy lets go, the next one is first.
+  Release_Single_Instance();
+  EXPECT_EQ(Second_Copy(Title), 10);
+}
+
+}  // namespace
