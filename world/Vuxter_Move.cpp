@@ -248,3 +248,51 @@ bool TVuxter::Push_Outline_Edge(const TFloatPoint& A, const TFloatPoint& B, floa
   }
   return false;
 }
+
+bool TVuxter::Collide_Particle(TFigure_Drop& D) {
+  Set_Err_Site(8161);
+  const TFloatPoint A{D.X, D.Y};
+  const TFloatPoint B{static_cast<float>(D.X + 2 * LD(D.VX)), static_cast<float>(D.Y + 2 * LD(D.VY))};
+  if (!Point_In_Rect(A, Bounds) && !Point_In_Rect(B, Bounds)) return false;
+  TFloatPoint Hit;
+  TVuxterVertex* P = Edge_Hit_Point(A, B, Hit);
+  if (!P) return false;
+  if (D.Damage > 0) {
+    LD V = D.Damage;
+    LD F = 1 - Random() * 0.04L * std::min<LD>(1, V);
+    Damage_Point(P->Index, static_cast<float>(F));
+    TVuxterVertex* Last = P->Next;
+    Damage_Point(Last->Index, static_cast<float>(F));
+    V -= 1;
+    for (int32_t k = 0; V > 0 && k < 101; ++k) {
+      for (int32_t Steps = Random(Point_Count) + 1; Steps > 0; --Steps) Last = Last->Next;
+      F = 1 - Random() * 0.04L * std::min<LD>(3, V);
+      Damage_Point(Last->Index, static_cast<float>(F));
+      Last = Last->Next;
+      Damage_Point(Last->Index, static_cast<float>(F));
+      V -= 1;
+    }
+  }
+  // Momentum: only a drop faster than the figure, in both directions, pushes it.
+  LD MX = LD(D.VX) * D.Impact, MY = LD(D.VY) * D.Impact;
+  if (Material_Type == Material_Water) MX *= 0.3L, MY *= 0.3L;
+  const bool Faster_X = (MX < 0 && Centre_Vel.X > MX) || (MX > 0 && MX > Centre_Vel.X);
+  const bool Faster_Y = (MY < 0 && Centre_Vel.Y > MY) || (MY > 0 && MY > Centre_Vel.Y);
+  if (Faster_X && Faster_Y) {
+    const float SX = static_cast<float>(MX * 0.333L), SY = static_cast<float>(MY * 0.333L);
+    for (TVuxterVertex* Q : {P, P->Prev, P->Next}) Q->Vel_X += SX, Q->Vel_Y += SY;
+  }
+  P->Vel_X *= 0.96f;
+  P->Vel_Y *= 0.96f;
+  // The drop bounces off the edge as off a mirror.
+  D.VX = static_cast<float>(LD(D.VX) * -D.Rebound);
+  D.VY = static_cast<float>(LD(D.VY) * -D.Rebound);
+  const LD Angle = std::atan2(-LD(D.VY), -LD(D.VX)) -
+                   std::atan2(-(LD(P->Next->X) - P->X), LD(P->Next->Y) - P->Y);
+  Rotate_XY(D.VX, D.VY, static_cast<float>(2 * Angle));
+  if (D.Carry > 0) {
+    D.VX = static_cast<float>(D.VX + LD(P->Vel_X) * D.Carry);
+    D.VY = static_cast<float>(D.VY + LD(P->Vel_Y) * D.Carry);
+  }
+  return true;
+}

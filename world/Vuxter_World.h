@@ -43,6 +43,12 @@ struct TFigure_Particle {
   int32_t Lifetime = 0;
 };
 
+// A drop particle as it meets a figure: its motion and how it acts on what it hits.
+struct TFigure_Drop {
+  float X = 0, Y = 0, VX = 0, VY = 0;
+  float Impact = 0, Carry = 0, Rebound = 0, Damage = 0;
+};
+
 // A sound started in range of a point; the figure fills the settings after the sound exists.
 struct TFigure_Sound {
   float X = 0, Y = 0;

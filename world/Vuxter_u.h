@@ -34,8 +34,9 @@ enum : int32_t {
 struct TMaterial_Constants {
   float Air_Gravity, Air_Drag, Air_Roll, Water_Gravity, Water_Drag, Water_Roll, Elasticity, Settle;
 };
-// Column of Type (0..5); for the duck, Bottom selects the set of the bottom tenth of the shape.
-const TMaterial_Constants& Material_Column(int32_t Type, bool Bottom = false);
+// Column of Type (0..5) in the physics settings; for the duck, Bottom selects the set of the
+// bottom tenth of the shape.
+TMaterial_Constants Material_Column(int32_t Type, bool Bottom = false);
 // Elasticity of the rest-shape springs of a figure shape of Type.
 float Material_Elasticity(int32_t Type);
 
@@ -299,6 +300,7 @@ class TVuxter {
                     bool Push);
   TVuxterVertex* Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& B, TFloatPoint& Hit);
   bool Push_Outline_Edge(const TFloatPoint& A, const TFloatPoint& B, float Strength);
+  bool Collide_Particle(TFigure_Drop& Particle);
   void Touch_Segment(TCollisionSegment* Segment);
 
   // Control, tweens, morph and death steps the tick calls (Vuxter_Control.cpp).
