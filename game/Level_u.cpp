@@ -117,9 +117,12 @@ TLevel::TLevel() {
   Camera_Effects = std::make_unique<TCameraEffects>();
   Layers = std::make_unique<TLayers>(this);
   Spare_Water = std::make_unique<TWater>(this);
-  // Every level builds its own bitmap font (which re-seeds the shared generator with 5 and
-  // draws its wobble field); the previous one is not used after this.
-  Font = std::make_unique<TVuxFont>();
+  // The bitmap font is built once and kept; every level still rebuilds its wobble field, which
+  // re-seeds the shared generator with 5 and draws from it exactly as building a font does.
+  if (!Font)
+    Font = std::make_unique<TVuxFont>();
+  else
+    Font->Build_Wobble();
 }
 
 TLevel::~TLevel() {
