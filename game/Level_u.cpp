@@ -130,7 +130,7 @@ TLevel::~TLevel() {
   for (auto It = Spline_Objects.rbegin(); It != Spline_Objects.rend(); ++It) (*It)->Clear_Refs();
   if (Particle_Manager) Particle_Manager->Clear_Refs();
   for (auto It = Winds.rbegin(); It != Winds.rend(); ++It) (*It)->Clear_Refs();
-  for (auto It = Level_Sounds.rbegin(); It != Level_Sounds.rend(); ++It) (*It)->Clear_Refs();
+  for (auto It = Level_Sounds.rbegin(); It != Level_Sounds.rend(); ++It) (*It)->Boost = nullptr;
   if (Boosts) Boosts->Forget_Links();
   if (Quests) Quests->Forget_Links();
   if (Lights) Lights->Forget_Boosts();
@@ -337,7 +337,7 @@ void TLevel::Object_Removed(TVuxter* F) {
 void TLevel::Object_Removed(TBoost* B) {
   if (!B) return;
   for (auto& S : Level_Sounds)
-    if (S->Boost == B) S->Boost = nullptr;
+    if (S->Boost == B) S->Clear_Boost();
   if (Boosts) {
     if (Quests) Quests->Boost_Removed(Boosts->Index_Of(B));
     Boosts->Remove_Links_To(B);

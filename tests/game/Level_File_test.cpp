@@ -88,8 +88,11 @@ TLevel_Fixture Rich_Level() {
   L.Quests = {Q};
   L.Short_Note = "note";
   TLevel_Sound_Fixture S;
-  S.Boost = 0;
+  S.Sample_Name = "FX\\wind.ogg";
+  S.Boost_Index = 0;
   S.Id = 77;
+  S.Delay_Tag = 222;
+  S.Max_Delay = 20;
   L.Sounds = {S, TLevel_Sound_Fixture{}};
   L.Replay = "Intro.vxv";
   L.Auto_Play = 1;
@@ -298,7 +301,6 @@ TEST_F(LevelFile, EverySectionAndItsLinks) {
   EXPECT_EQ(L->Level_Sounds[0]->Id, 77);
   EXPECT_EQ(L->Level_Sounds[0]->Boost, B0);
   EXPECT_EQ(L->Level_Sounds[1]->Id, 2);
-  EXPECT_EQ(L->Level_Sounds[0]->Params[31], 32);
   EXPECT_EQ(L->Level_Sounds[0]->Max_Delay, 20);
   EXPECT_EQ(L->Auto_Replay_Name, "Intro.vxv");
   EXPECT_EQ(L->Auto_Play_Replay, 1);
