@@ -1,5 +1,6 @@
 // Collision segments from the outlines of the solid scenery, the view and its borders, the
 // camera, the level's ray cast for a moving figure point, and conversions between layers.
+#include <algorithm>
 #include <cmath>
 
 #include "core/My_Geometry.h"
@@ -58,7 +59,7 @@ void TLevel::Build_Collision_Segments() {
     if (!L || L->Depth != 1.0f) continue;
     TMesh& M = *O->Meshes.Meshes[0];
     M.Update_Edge_Surface();
-    Total += M.Edges.size();
+    Total += static_cast<size_t>(std::clamp<int32_t>(M.Edge_Count, 0, int32_t(M.Edges.size())));
     Contributing.push_back(O.get());
   }
   Segments.reserve(Total);
@@ -68,9 +69,16 @@ void TLevel::Build_Collision_Segments() {
   std::vector<size_t> Prev, Next;
   for (TSplineObj* O : Contributing) {
     const TMesh& M = *O->Meshes.Meshes[0];
-    const std::vector<TFloatPoint>& P = O->Uni_Style ? M.Outline : M.Geometry();
-    const int32_t N = M.Edge_Count();
-    const int32_t Points = static_cast<int32_t>(P.size());
+    int32_t Points = 0;
+    const TFloatPoint* P = nullptr;
+    if (O->Uni_Style) {
+      P = M.Outline.data();
+      Points = std::clamp<int32_t>(M.Outline_Count, 0, int32_t(M.Outline.size()));
+    } else {
+      P = M.Geometry_Points(Points);
+    }
+    if (!P) Points = 0;
+    const int32_t N = std::clamp<int32_t>(M.Edge_Count, 0, int32_t(M.Edges.size()));
     const bool Has_Info = !M.Outline_Info.empty();
     const size_t First = Segments.size();
     int32_t E = 0;
