@@ -3,6 +3,7 @@
 #include "world/SplineObj_u.h"
 
 bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
+  Set_Err_Site(214001);
   for (TSpline& Sp : Splines) Sp.Load_From_Stream(S);
   for (int I = 0; I < 4; ++I) Home_Splines[I] = Splines[I];
   Grid_Cols = S.Read_Int();
