@@ -49,6 +49,39 @@ TEST(Figure_Tick, Draws_Ten_Values_When_Alive) {
   }
 }
 
+TEST(Figure_Tick, A_Figure_Without_Points_Ticks_Harmlessly) {
+  TSandbox Box;
+  Add_Floor(Box, -100, 100);
+  Box.Add_Shape(1, Ring_Shape(8, 20));
+  TVuxter* F = Box.Add_Figure(1, 0, -50);
+  F->Set_Point_Count(0);
+  F->Group_Parked = 0;
+  Box.Tick = 6;
+  RandSeed = 5;
+  for (int i = 0; i < 3; ++i) F->Tick();
+  EXPECT_EQ(RandSeed, After_Draws(5, 30));
+  EXPECT_EQ(F->Centre.X, 0);
+  EXPECT_FALSE(Box.Figures.Has_Left_Level(*F));
+}
+
+TEST(Figure_Tick, A_Gone_Figure_Does_Not_Block_A_Respawn) {
+  TSandbox Box;
+  Box.Gravity = 0;
+  Box.Add_Shape(1, Ring_Shape(8, 20));
+  TVuxter* Gone = Box.Add_Figure(1, 0, 0);
+  TVuxter* F = Box.Add_Figure(1, 0, 0);
+  EXPECT_TRUE(F->Overlaps_Group(1));
+  Gone->Dead = 1, Gone->Visible = 0;
+  EXPECT_FALSE(F->Overlaps_Group(1));
+  // A dead figure respawns at its start once its delay has passed.
+  F->Dead = 1, F->Visible = 0;
+  F->Respawn_Delay = 3;
+  Box.Step(3);
+  EXPECT_FALSE(F->Dead);
+  EXPECT_EQ(F->Respawn_Ticks, 0);
+  EXPECT_NEAR(F->Centre.X, 0, 1e-4);
+}
+
 TEST(Figure_Tick, Rest_Shape_Stays_Still_Without_Gravity) {
   for (int32_t Material : {Material_Vux, Material_Balloon, Material_Water, Material_Cloth}) {
     TSandbox Box;
