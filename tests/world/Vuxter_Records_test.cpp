@@ -176,6 +176,33 @@ TEST(Figure_Shape, Round_Trip_Centres_And_Builds_Springs) {
   EXPECT_NEAR(S.Points[1].Rest_Angle, 3.14159265f / 4, 1e-6);  // (10, -10) seen as (10, 10)
 }
 
+TEST(Figure_Shape, Hand_Written_Bytes) {
+  // Balloon, 2 points, 1 triangle, texture 7, name "ab", face tag 1000 (no face block), 24
+  // reserved bytes, points
+  // (2, 0) and (4, 0), texture coordinates, triangle (-1, 0, 1).
+  std::vector<uint8_t> B = {1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0,
+                            2, 0, 0, 0, 'a', 'b', 0xE8, 0x03, 0, 0};
+  B.resize(B.size() + 24, 0);
+  for (uint8_t V : {0x00, 0x00, 0x00, 0x40, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x40, 0, 0, 0, 0,
+                    0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F,
+                    0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0})
+    B.push_back(V);
+  TMemoryStream S(B);
+  TVuxFigure F;
+  F.Load_From_Stream(S);
+  EXPECT_EQ(S.Position(), S.Size());
+  EXPECT_EQ(F.Material_Type, Material_Balloon);
+  EXPECT_EQ(F.Texture_Index, 7);
+  EXPECT_EQ(F.Texture_Name, "ab");
+  EXPECT_EQ(F.Face_On, 0);
+  EXPECT_EQ(F.Points[0].X, -1);
+  EXPECT_EQ(F.Points[1].X, 1);
+  EXPECT_EQ(F.Tex_Coords[1].X, 1);
+  EXPECT_EQ(F.Triangles[0].A, -1);
+  EXPECT_EQ(F.Triangles[0].C, 1);
+  EXPECT_FLOAT_EQ(F.Points[0].Springs[1].Stiffness, 0.003f * 40 / 2);
+}
+
 TEST(Figure_Shape, Bubble_Shapes_Take_The_Shape_Elasticity) {
   TVuxFigure S = Shape_Of(Ring_Shape(6, 10, Material_Bubble));
   EXPECT_FLOAT_EQ(S.Points[0].Springs[1].Stiffness, 0.0003f * 40 / S.Points[0].Springs[1].Rest_Length);
