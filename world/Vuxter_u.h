@@ -19,6 +19,7 @@
 
 class TLevel;
 class TVuxtersMan;
+class TMyTexture;
 
 // Material types.
 enum : int32_t {
@@ -68,9 +69,11 @@ class TVuxFigure {
   std::vector<TFloatPoint> Tex_Coords;
   int32_t Texture_Index = 0;
   std::string Texture_Name;  // replaces the indexed texture when not empty
+  TMyTexture* Texture = nullptr;  // from the texture library, when there is one
   TFloatRect Tex_Bounds;
   TFigure_Material Material;
   std::string Face_Texture_Name;
+  TMyTexture* Face_Texture = nullptr;
   uint8_t Face_On = 0;
   int32_t Face_Layer = 1;
   float Face_Size = 200.0f;
@@ -179,6 +182,8 @@ class TVuxter {
   TVuxter& operator=(const TVuxter&) = delete;
 
   int32_t Id = 0;
+  TMyTexture* Texture = nullptr;        // skin of the current shape
+  TMyTexture* Morph_Texture = nullptr;  // skin before the running morph
   int32_t Score = 0;
   TLevel* Level = nullptr;
   TVuxtersMan* Man = nullptr;

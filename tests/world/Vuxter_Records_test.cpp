@@ -7,6 +7,7 @@
 
 #include "tests/support/Figure_Sandbox.h"
 #include "tests/support/Figure_Writers.h"
+#include "render/TexLib_u.h"
 #include "world/Sets_u.h"
 
 namespace {
@@ -201,6 +202,37 @@ TEST(Figure_Shape, Hand_Written_Bytes) {
   EXPECT_EQ(F.Triangles[0].A, -1);
   EXPECT_EQ(F.Triangles[0].C, 1);
   EXPECT_FLOAT_EQ(F.Points[0].Springs[1].Stiffness, 0.003f * 40 / 2);
+}
+
+TEST(Figure_Shape, Textures_From_The_Library) {
+  TTexLib Lib;
+  Lib.Register("Vuxters\\A.png");
+  Lib.Register("Vuxters\\B.png");
+  Lib.Register("Faces\\F.png");
+  TexLib = &Lib;
+  struct TCase {
+    int32_t Index;
+    const char* Name;
+    int32_t Want;
+  };
+  const TCase Cases[] = {{1, "", 1}, {1, "Vuxters\\A.png", 0}, {1, "Missing.png", 1}, {9, "", 0}};
+  for (const auto& C : Cases) {
+    TFigure_Shape_Fixture F = Ring_Shape(4, 10);
+    F.Texture_Index = C.Index;
+    F.Texture_Name = C.Name;
+    F.Has_Face = true;
+    F.Face_Texture = "Faces\\F.png";
+    TVuxFigure Shape = Shape_Of(F);
+    EXPECT_EQ(Shape.Texture, Lib.Get(C.Want)) << C.Index << " " << C.Name;
+    EXPECT_EQ(Shape.Face_Texture, Lib.Find("Faces\\F.png"));
+    EXPECT_NE(Shape.Face_Texture, nullptr);
+  }
+  TSandbox Box;
+  TFigure_Shape_Fixture F = Ring_Shape(4, 10);
+  F.Texture_Index = 1;
+  Box.Add_Shape(1, F);
+  EXPECT_EQ(Box.Add_Figure(1, 0, 0)->Texture, Lib.Get(1));
+  TexLib = nullptr;
 }
 
 TEST(Figure_Shape, Bubble_Shapes_Take_The_Shape_Elasticity) {
