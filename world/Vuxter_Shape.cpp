@@ -42,13 +42,14 @@ float Material_Elasticity(int32_t Type) {
   return Columns[Type].Elasticity;
 }
 
-void Read_Figure_Material(TStream& S, TFigure_Material& M) {
+void Read_Figure_Material(TStream& S, TMaterial& M) {
   M.Src_Blend = Read_Int(S);
   M.Dest_Blend = Read_Int(S);
   M.Color_Op = Read_Int(S);
   M.Lighting = Read_Int(S);
-  M.Kind = Read_Byte(S);
+  if (Read_Byte(S) != 222) M.Convert_From_GL();
   Skip_Bytes(S, 7);
+  Normalize_Blend(M.Src_Blend, M.Dest_Blend);
 }
 
 void TVuxFigure::Build_Springs() {

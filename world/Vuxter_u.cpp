@@ -180,7 +180,7 @@ void TVuxter::Set_Figure(int32_t Number) {
   const TVuxFigure* Shape = Man && Man->Shapes ? Man->Shapes->Get(Number) : nullptr;
   if (Shape) {
     // The skin material is the figure record's, not part of the shape.
-    const TFigure_Material Skin = Figure->Material;
+    const TMaterial Skin = Figure->Material;
     *Figure = *Shape;
     Figure->Material = Skin;
     Figure->Level = Level;

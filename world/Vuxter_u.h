@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Declars.h"
+#include "render/Materials_u.h"
 #include "world/Vuxter_World.h"
 
 class TLevel;
@@ -52,12 +53,13 @@ struct TFigurePoint {
   float Rest_Angle = 0;  // angle of (X, -Y)
 };
 
-// The four values of a material record as a figure keeps them for drawing.
+// The values of a material record as the writers of the tests give them.
 struct TFigure_Material {
   int32_t Src_Blend = -1, Dest_Blend = -1, Color_Op = -1, Lighting = -1;
   uint8_t Kind = 222;
 };
-void Read_Figure_Material(TStream& S, TFigure_Material& M);
+// A material record read into M (older records converted, the blend pair normalised).
+void Read_Figure_Material(TStream& S, TMaterial& M);
 
 // A rest shape.
 class TVuxFigure {
@@ -71,13 +73,13 @@ class TVuxFigure {
   std::string Texture_Name;  // replaces the indexed texture when not empty
   TMyTexture* Texture = nullptr;  // from the texture library, when there is one
   TFloatRect Tex_Bounds;
-  TFigure_Material Material;
+  TMaterial Material;  // the skin's
   std::string Face_Texture_Name;
   TMyTexture* Face_Texture = nullptr;
   uint8_t Face_On = 0;
   int32_t Face_Layer = 1;
   float Face_Size = 200.0f;
-  TFigure_Material Face_Material;
+  TMaterial Face_Material = Unlit();
   TColor Face_Color = Color_White;
   struct TTriangle {
     int16_t A, B, C;  // point indexes; -1 is the centre
@@ -85,6 +87,12 @@ class TVuxFigure {
   std::vector<TTriangle> Triangles;
   int32_t Triangle_Count = 0;
   float Mean_Abs_X = 0, Mean_Abs_Y = 0;
+
+  static TMaterial Unlit() {
+    TMaterial M;
+    M.Lighting = 0;
+    return M;
+  }
 
   // Centres the shape, builds its springs with the type's shape elasticity, the mean absolute
   // coordinates and the rest angles. Throws EDataError for a shape without points.

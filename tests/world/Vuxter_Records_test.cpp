@@ -41,7 +41,7 @@ TEST_P(Figure_Record, Reads_What_The_Writer_Wrote) {
   F.Acid_Proof = 1, F.Respawn_Delay = 250, F.Respawn_Small = 1, F.Skin_Mode = 1;
   F.Wind_Byte = C.Wind_Byte;
   F.Has_Material = C.Material;
-  F.Material = {5, 6, 4, 0, 222};
+  F.Material = {768, 1, 260, 0, 0};  // an older record: the values are converted
   F.Has_Roll_Sounds = C.Roll_Sounds;
   F.Rolls[2].Sound_Id = 17;
   F.Rolls[2].Freq_Max = 150;
@@ -66,7 +66,10 @@ TEST_P(Figure_Record, Reads_What_The_Writer_Wrote) {
   EXPECT_EQ(V.Acid_Proof, 1);
   EXPECT_EQ(V.Respawn_Delay, 250);
   EXPECT_EQ(V.Ignores_Winds, C.Wind_Byte ^ 1);
-  EXPECT_EQ(V.Figure->Material.Src_Blend, C.Material ? 5 : -1);
+  EXPECT_EQ(V.Figure->Material.Src_Blend, C.Material ? 3 : 5);
+  EXPECT_EQ(V.Figure->Material.Dest_Blend, C.Material ? 2 : 6);
+  EXPECT_EQ(V.Figure->Material.Color_Op, C.Material ? 7 : 4);
+  EXPECT_EQ(V.Figure->Material.Lighting, C.Material ? 0 : 1);
   EXPECT_EQ(V.Roll_Sounds[2].Sound_Id, C.Roll_Sounds ? 17 : 0);
   EXPECT_EQ(V.Roll_Sounds[2].Freq_Max, C.Roll_Sounds ? 150 : 120);
   EXPECT_EQ(V.Roll_Sounds[1].Speed_Max, C.Roll_Sounds ? 80 : 40);
@@ -122,7 +125,7 @@ TEST(Figures_Section, Loads_Places_And_Refuses_Bad_Counts) {
   A.X = 100, A.Y = 50;
   B.Start_Figure = 4, B.X = -10, B.Y = 0, B.Group = 3;
   B.Has_Material = true;
-  B.Material = {5, 6, 4, 1, 222};
+  B.Material = {2, 2, 7, 0, 222};
   TMemoryStream S;
   Write_Figures_Section(S, {A, B});
   S.Seek(0);
@@ -133,7 +136,7 @@ TEST(Figures_Section, Loads_Places_And_Refuses_Bad_Counts) {
   EXPECT_EQ(Box.Figures[1]->Point_Count, 12);
   EXPECT_EQ(Box.Figures[1]->Material_Type, Material_Balloon);
   EXPECT_EQ(Box.Figures[1]->Group, 3);
-  EXPECT_EQ(Box.Figures[1]->Figure->Material.Src_Blend, 5);  // the record's skin material stays
+  EXPECT_EQ(Box.Figures[1]->Figure->Material.Color_Op, 7);  // the record's skin material stays
   EXPECT_EQ(Box.Figures[1]->Id, 1);
 
   for (int32_t Count : {-1, 3, 1 << 30}) {
@@ -159,7 +162,11 @@ TEST(Figure_Shape, Round_Trip_Centres_And_Builds_Springs) {
   F.Has_Face = true;
   F.Face_Texture = "Faces\\A.png";
   F.Face_Color = 0xFF0000FF;
+  F.Face_Material = {5, 7, 4, 1, 222};
   TVuxFigure S = Shape_Of(F);
+  EXPECT_EQ(S.Face_Material.Lighting, 1);
+  EXPECT_EQ(S.Face_Material.Dest_Blend, 2);  // no destination alpha: normalised
+  EXPECT_EQ(Shape_Of(Ring_Shape(4, 10)).Face_Material.Lighting, 0);  // faces are unlit
   EXPECT_EQ(S.Point_Count, 4);
   EXPECT_EQ(S.Points[0].X, -10);
   EXPECT_EQ(S.Points[2].Y, 10);
