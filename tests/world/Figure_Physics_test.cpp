@@ -351,6 +351,28 @@ TEST(Figure_Water, Mostly_In_Water_From_Half_The_Points) {
   }
 }
 
+TEST(Figure_Water, Rising_Bubble_Pushes_An_Edge_Under_Water) {
+  TSandbox Box;
+  Box.Gravity = 0;
+  Box.Has_Pool = true;
+  Box.Pool = {-100, -100, 100, 100};
+  Box.Add_Shape(1, Ring_Shape(8, 20));
+  TVuxter* F = Box.Add_Figure(1, 0, 0);
+  // Out of the water nothing is pushed; in it the first crossed edge's two points are.
+  EXPECT_FALSE(F->Push_Outline_Edge({0, 30}, {0, 10}, 0.5f));
+  Box.Step();
+  ASSERT_TRUE(F->All_In_Water);
+  F->Scale_Velocities(0);
+  EXPECT_TRUE(F->Push_Outline_Edge({1, 30}, {1, 10}, 0.5f));
+  int32_t Pushed = 0;
+  for (const auto& P : F->Points)
+    if (P.Vel_Y != 0) {
+      ++Pushed;
+      EXPECT_EQ(P.Vel_Y, -10);
+    }
+  EXPECT_EQ(Pushed, 2);
+}
+
 TEST(Figure_Drop, Bounces_Off_The_Outline_And_Pushes_It) {
   TSandbox Box;
   Box.Gravity = 0;
