@@ -300,20 +300,34 @@ class TVuxter {
   TVuxter_World* World() const;
 
   // Physics step (Vuxter_Tick.cpp, Vuxter_Move.cpp).
+  // One 10 ms tick; a living figure draws exactly one value at each of its ten check points.
   void Tick();
+  // Moves point I by (DX, DY) against the segments and the other figures of its group; leaves
+  // in (DX, DY) the motion still to be done (a slide along a segment).
   void Move_Point(int32_t I, float& DX, float& DY);
+  // Clamps the impulse to length 10, eases and reverses it in place, adds it to every point.
   void Share_Impulse(int32_t Point, float& IX, float& IY);
   void Apply_Gravity_And_Drag(TVuxterVertex& P);
+  // Gravity steps of every point, turned by the gravity angle tween (degrees).
   void Update_Gravity_Vectors();
-  void Update_Centre();
+  void Update_Centre();  // mean of the points; unchanged without points
   void Update_Bounds();
-  void Update_Rotation();
+  void Update_Rotation();  // body angle from up to five sampled points against the rest shape
+  // A moving point of another figure against this outline: the nearest crossing, moved 0.1 off
+  // the edge; the struck edge gives way a quarter of the motion.
   bool Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit);
+  // Whether A-B crosses the outline; with Push, an outline point inside (A, B, Mover) pushes
+  // this figure away from the mover.
   bool Edge_Crosses(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
                     bool Push);
+  // The later point of the first outline edge A-B crosses, with the crossing in Hit.
   TVuxterVertex* Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& B, TFloatPoint& Hit);
+  // A rising bubble: the first crossed edge whose points are both under water is pushed.
   bool Push_Outline_Edge(const TFloatPoint& A, const TFloatPoint& B, float Strength);
+  // A drop against the outline: bites, a push when faster than the figure, and the drop's
+  // bounce. False when it does not meet the outline.
   bool Collide_Particle(TFigure_Drop& Particle);
+  // A player point touched Segment: the boost of the segment's object may react.
   void Touch_Segment(TCollisionSegment* Segment);
 
   // Control, tweens, morph and death steps the tick calls (Vuxter_Control.cpp).
