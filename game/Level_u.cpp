@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "render/Layers_u.h"
+#include "render/MDX_u.h"
+#include "render/VuxFont_u.h"
 #include "render/Lights_u.h"
 #include "render/Materials_u.h"
 #include "render/Sky_u.h"
@@ -115,9 +117,12 @@ TLevel::TLevel() {
   Camera_Effects = std::make_unique<TCameraEffects>();
   Layers = std::make_unique<TLayers>(this);
   Spare_Water = std::make_unique<TWater>(this);
-  // Building the level's bitmap font seeds the generator with 5; the sequence that follows
-  // relies on it whether or not a font is built here.
-  RandSeed = 5;
+  // The bitmap font is built once and kept; every level still rebuilds its wobble field, which
+  // re-seeds the shared generator with 5 and draws from it exactly as building a font does.
+  if (!Font)
+    Font = std::make_unique<TVuxFont>();
+  else
+    Font->Build_Wobble();
 }
 
 TLevel::~TLevel() {
@@ -159,6 +164,7 @@ TLevel::~TLevel() {
   Materials.reset();
   Layers.reset();
   Spare_Water.reset();
+  if (MDX) MDX->Unregister_Buffers(this);
   if (Current_Level == this) Current_Level = nullptr;
 }
 
