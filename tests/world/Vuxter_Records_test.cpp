@@ -28,6 +28,7 @@ struct TRecord_Case {
   float Want_Skid, Want_Stick;
   int64_t Size;
 };
+void PrintTo(const TRecord_Case& C, std::ostream* Os) { *Os << C.Name; }
 
 class Figure_Record : public ::testing::TestWithParam<TRecord_Case> {};
 
