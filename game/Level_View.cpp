@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "game/Frame_Timing.h"
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
@@ -46,6 +47,8 @@ TCollisionSegment* TLevel::New_Segment() {
 }
 
 void TLevel::Build_Collision_Segments() {
+  Set_Err_Site(7101);
+  Timing_Reset = true;  // a long build must not count as game time
   Segments.clear();
   std::vector<TSplineObj*> Contributing;
   size_t Total = 0;
@@ -193,6 +196,7 @@ void TLevel::Update_Camera() {
     Camera.Y = static_cast<float>(Round(Camera.Y * S) / S);
   }
   if (P) View_Angle = P->Screen_Angle_Tween.Current;
+  if (Camera_Effects) Camera_Effects->Apply(Units_Per_Pixel);
   Update_View();
 }
 

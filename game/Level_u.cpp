@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "render/Layers_u.h"
+#include "render/MDX_u.h"
+#include "render/VuxFont_u.h"
 #include "render/Lights_u.h"
 #include "render/Materials_u.h"
 #include "render/Sky_u.h"
@@ -115,9 +117,9 @@ TLevel::TLevel() {
   Camera_Effects = std::make_unique<TCameraEffects>();
   Layers = std::make_unique<TLayers>(this);
   Spare_Water = std::make_unique<TWater>(this);
-  // Building the level's bitmap font seeds the generator with 5; the sequence that follows
-  // relies on it whether or not a font is built here.
-  RandSeed = 5;
+  // Every level builds its own bitmap font (which re-seeds the shared generator with 5 and
+  // draws its wobble field); the previous one is not used after this.
+  Font = std::make_unique<TVuxFont>();
 }
 
 TLevel::~TLevel() {
@@ -159,6 +161,7 @@ TLevel::~TLevel() {
   Materials.reset();
   Layers.reset();
   Spare_Water.reset();
+  if (MDX) MDX->Unregister_Buffers(this);
   if (Current_Level == this) Current_Level = nullptr;
 }
 

@@ -35,13 +35,24 @@ void TLayers::Clear_Objects() {
 
 void TLayers::Assign_Objects() {
   Clear_Objects();
-  if (!Level) return;
+  if (!Level || Layers.empty()) return;
+  // Each object's layer index is brought into the range first (the stored index changes).
+  auto Clamp = [this](int32_t& Index) {
+    if (Index < Min_Index) Index = Min_Index;
+    if (Index > Max_Index) Index = Max_Index;
+    return Get_Layer(Index);
+  };
   for (auto& W : Level->Waters)
-    if (TLayer* L = Get_Layer(W->Layer)) L->Waters.push_back(W.get());
+    if (TLayer* L = Clamp(W->Layer)) L->Waters.push_back(W.get());
   for (auto& O : Level->Spline_Objects)
-    if (TLayer* L = Get_Layer(O->Layer)) L->Spline_Objects.push_back(O.get());
+    if (TLayer* L = Clamp(O->Layer)) L->Spline_Objects.push_back(O.get());
   for (auto& W : Level->Winds)
-    if (TLayer* L = Get_Layer(W->Layer)) L->Winds.push_back(W.get());
-  for (TParticleSystem* P : Level->Particle_Systems)
-    if (TLayer* L = Get_Layer(P->Layer)) L->Particle_Systems.push_back(P);
+    if (TLayer* L = Clamp(W->Layer)) L->Winds.push_back(W.get());
+  for (TParticleSystem* P : Level->Particle_Systems) {
+    int32_t Index = P->Layer;
+    TLayer* L = Clamp(Index);
+    P->Set_Layer(Index);
+    if (L) L->Particle_Systems.push_back(P);
+    P->Set_Layer(P->Layer);
+  }
 }

@@ -4,7 +4,7 @@
 
 #include "render/MDX_u.h"
 
-TMDX_All_Resources& All_Resources = *new TMDX_All_Resources;
+constinit TMDX_All_Resources All_Resources;
 TMDX_Hooks MDX_Hooks;
 TMDX* MDX = new TMDX;
 

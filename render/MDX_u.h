@@ -46,16 +46,19 @@ class TMDX_IndexBuffer : public TMDX_Resource {
   std::unique_ptr<gfx::TIndex_Buffer> Buffer;
 };
 
-// Every live wrapper, in no particular order.
+// Every live wrapper, in no particular order. Set up before any other initialisation runs, so
+// wrappers may be made anywhere.
 class TMDX_All_Resources {
  public:
+  constexpr TMDX_All_Resources() = default;
+  ~TMDX_All_Resources() { Count = 0; }  // wrappers that outlive it at exit find it empty
   std::vector<TMDX_Resource*> Items;  // slots past Count are unused
   int32_t Count = 0;
   void Add(TMDX_Resource* Item);     // grows by 512 slots when full
   void Remove(TMDX_Resource* Item);  // the last item takes its slot; absent items are ignored
   void Release_All();                // every wrapper drops its device buffer, stays registered
 };
-extern TMDX_All_Resources& All_Resources;
+extern TMDX_All_Resources All_Resources;
 
 // -----------------------------------------------------------------------------------------------
 // What the renderer asks of the texture library and the mesh registry when the device comes,

@@ -15,9 +15,9 @@ const std::vector<TFloatPoint>& TMesh::Geometry() const {
 
 void TMesh::Set_Outline(const TFloatPoint* Points, int32_t Count) {
   if (Count < 0) Count = 0;
-  Outline.assign(static_cast<size_t>(Count), TFloatPoint{});
+  Outline.resize(static_cast<size_t>(Count));
   if (Points) std::copy(Points, Points + Count, Outline.begin());
-  Outline_Info.assign(static_cast<size_t>(Count), TOutline_Info{});
+  Outline_Info.resize(static_cast<size_t>(Count));
 }
 
 void TMesh::Update_Bounds() {

@@ -14,6 +14,7 @@
 class TLevel;
 class TMultiMesh;
 class TMaterial;
+class TMassFileStream;
 
 struct TMesh_Triangle {
   int16_t A = 0, B = 0, C = 0;
@@ -77,7 +78,8 @@ class TMesh {
   // (of Source when the geometry is shared).
   const std::vector<TFloatPoint>& Geometry() const;
 
-  // Outline := Points (or Count zero points), Outline_Info sized to match.
+  // Outline sized to Count (keeping what it held) and filled from Points when given;
+  // Outline_Info sized to match.
   void Set_Outline(const TFloatPoint* Points, int32_t Count);
   void Update_Bounds();
   // Inside Bounds and inside a triangle (strict test) of the geometry.
@@ -88,9 +90,9 @@ class TMesh {
 
   // One Mesh_Sections record. Colours_Any_Count: the container belongs to a spline object
   // that is not texture-traced, so per-vertex colours are taken with the record's own count.
-  void Read_Sections(TStream& S, bool Cache_Mode, bool Colours_Any_Count = false);
+  void Read_Sections(TMassFileStream& S, bool Cache_Mode, bool Colours_Any_Count = false);
   // One appearance record; false at the record that ends the sequence.
-  bool Read_Appearance(TStream& S);
+  bool Read_Appearance(TMassFileStream& S);
 };
 
 // The ordered meshes one world object draws.

@@ -71,7 +71,12 @@ class TFog {
   void Load_From_Level(TMassFileStream& S);
 };
 
+// A zoom pulse of the view. Nothing starts it (Progress begins at Duration), so it leaves the
+// view as it is.
 class TCameraEffects {
  public:
-  float Progress = 0, Duration = 0, Amplitude = 0;
+  float Progress = 0.41f, Duration = 0.41f, Amplitude = 0;
+  void Advance(float Dt);
+  // While running: the view's world units per pixel follow the pulse.
+  void Apply(float& Units_Per_Pixel) const;
 };

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "world/Sets_u.h"
 #include "world/Vuxter_u.h"
 
 using LD = long double;
 
 namespace {
-// The physics settings' material columns: air gravity, air drag, air roll, water gravity, water
+// The physics settings' material columns, as the settings window holds them after start-up
+// (used when it does not exist): air gravity, air drag, air roll, water gravity, water
 // drag, water roll, elasticity, settle. The duck has a second set for the bottom tenth.
 const TMaterial_Constants Columns[6] = {
     {1.0f, 1.0f, 0.2f, -0.2f, 0.994f, 0.02f, 0.003f, -0.3f},
@@ -23,15 +25,19 @@ const TMaterial_Constants Duck_Bottom = {2.91f, 0.998f, 0.1f, 0.2f, 0.99f, 0.02f
 constexpr float Bubble_Shape_Elasticity = 0.0003f;
 }  // namespace
 
-const TMaterial_Constants& Material_Column(int32_t Type, bool Bottom) {
-  if (Type == Material_Duck && Bottom) return Duck_Bottom;
+TMaterial_Constants Material_Column(int32_t Type, bool Bottom) {
   if (Type < 0 || Type > 5) Type = 0;
-  return Columns[Type];
+  Bottom = Bottom && Type == Material_Duck;
+  if (!Sets) return Bottom ? Duck_Bottom : Columns[Type];
+  auto V = [&](TSets::TRow Row) { return static_cast<float>(Sets->Material_Value(Type, Row, Bottom)); };
+  return {V(TSets::Air_Gravity), V(TSets::Air_Drag),   V(TSets::Air_Roll),   V(TSets::Water_Gravity),
+          V(TSets::Water_Drag),  V(TSets::Water_Roll), V(TSets::Elasticity), V(TSets::Settle)};
 }
 
 float Material_Elasticity(int32_t Type) {
+  if (Type < 0 || Type > 5) Type = 0;
+  if (Sets) return static_cast<float>(Sets->Rest_Elasticity(Type));
   if (Type == Material_Bubble) return Bubble_Shape_Elasticity;
-  if (Type < 0 || Type > 4) Type = 0;
   return Columns[Type].Elasticity;
 }
 

@@ -45,7 +45,7 @@ void TVuxter::Set_Material_Type(int32_t Type) {
   Figure->Material_Type = Type;
   if (Type > 5) return;
   if (Type != Material_Duck) {
-    const TMaterial_Constants& C = Material_Column(Type);
+    const TMaterial_Constants C = Material_Column(Type);
     for (auto& P : Points) {
       P.Air_Gravity = C.Air_Gravity;
       P.Water_Gravity = C.Water_Gravity;
@@ -64,9 +64,11 @@ void TVuxter::Set_Material_Type(int32_t Type) {
   float Min_Y = Figure->Points[0].Y, Max_Y = Min_Y;
   for (const auto& F : Figure->Points) Min_Y = std::min(Min_Y, F.Y), Max_Y = std::max(Max_Y, F.Y);
   if (Max_Y == Min_Y) return;
+  const TMaterial_Constants Upper = Material_Column(Material_Duck, false);
+  const TMaterial_Constants Lower = Material_Column(Material_Duck, true);
   for (int32_t i = 0; i < Point_Count; ++i) {
     const LD C = (LD(Figure->Points[i].Y) - Min_Y) / (LD(Max_Y) - Min_Y);
-    const TMaterial_Constants& K = Material_Column(Material_Duck, !(C < 0.9L));
+    const TMaterial_Constants& K = C < 0.9L ? Upper : Lower;
     TVuxterVertex& P = Points[i];
     P.Air_Gravity = K.Air_Gravity;
     P.Water_Gravity = K.Water_Gravity;
@@ -75,8 +77,8 @@ void TVuxter::Set_Material_Type(int32_t Type) {
     P.Air_Roll = K.Air_Roll;
     P.Water_Roll = K.Water_Roll;
   }
-  Elasticity = Material_Column(Material_Duck).Elasticity;
-  Settle = Material_Column(Material_Duck).Settle;
+  Elasticity = Upper.Elasticity;
+  Settle = Upper.Settle;
 }
 
 float TVuxter::Spring_Stiffness(float Rest) const {
@@ -172,7 +174,10 @@ void TVuxter::Set_Figure(int32_t Number) {
   Figure_Number = Number;
   const TVuxFigure* Shape = Man && Man->Shapes ? Man->Shapes->Get(Number) : nullptr;
   if (Shape) {
+    // The skin material is the figure record's, not part of the shape.
+    const TFigure_Material Skin = Figure->Material;
     *Figure = *Shape;
+    Figure->Material = Skin;
     Figure->Level = Level;
   }
   Damage = 0;

@@ -34,8 +34,9 @@ enum : int32_t {
 struct TMaterial_Constants {
   float Air_Gravity, Air_Drag, Air_Roll, Water_Gravity, Water_Drag, Water_Roll, Elasticity, Settle;
 };
-// Column of Type (0..5); for the duck, Bottom selects the set of the bottom tenth of the shape.
-const TMaterial_Constants& Material_Column(int32_t Type, bool Bottom = false);
+// Column of Type (0..5) in the physics settings; for the duck, Bottom selects the set of the
+// bottom tenth of the shape.
+TMaterial_Constants Material_Column(int32_t Type, bool Bottom = false);
 // Elasticity of the rest-shape springs of a figure shape of Type.
 float Material_Elasticity(int32_t Type);
 

@@ -92,7 +92,18 @@ void Encode_Color_Block(const uint8_t Texels[64], uint8_t Out[8]) {
     for (int a = 0; a < 3; ++a)
       for (int b = 0; b < 3; ++b) Cov[a][b] += D[a] * D[b];
   }
-  float Axis[3] = {1, 1, 1};
+  // Power iteration from the covariance row of the largest spread, which never starts at
+  // right angles to the answer.
+  int Best_Row = 0;
+  for (int a = 1; a < 3; ++a)
+    if (Cov[a][a] > Cov[Best_Row][Best_Row]) Best_Row = a;
+  float Axis[3] = {Cov[Best_Row][0], Cov[Best_Row][1], Cov[Best_Row][2]};
+  float Start = std::sqrt(Axis[0] * Axis[0] + Axis[1] * Axis[1] + Axis[2] * Axis[2]);
+  if (Start < 1e-6f) {
+    Axis[0] = Axis[1] = Axis[2] = 0.57735f;
+  } else {
+    for (float& A : Axis) A /= Start;
+  }
   for (int It = 0; It < 8; ++It) {
     float N[3];
     for (int a = 0; a < 3; ++a) N[a] = Cov[a][0] * Axis[0] + Cov[a][1] * Axis[1] + Cov[a][2] * Axis[2];

@@ -13,8 +13,8 @@ TSandbox::TSandbox() : Figures(nullptr, this, &Shapes) {}
 TSandbox::~TSandbox() { Figures.Clear(); }
 
 void TSandbox::Add_Outline(const std::vector<TFloatPoint>& Pts, const TSurface& Surface) {
-  const size_t First = Segments.size();
   const size_t N = Pts.size();
+  Outlines.push_back({Segments.size(), N});
   for (size_t i = 0; i < N; ++i) {
     TCollisionSegment S;
     S.A = Pts[i];
@@ -35,10 +35,6 @@ void TSandbox::Add_Outline(const std::vector<TFloatPoint>& Pts, const TSurface& 
     S.Has_Stick = Surface.Stick != 0;
     S.Sharp_A = S.Sharp_B = Surface.Sharp;
     Segments.push_back(S);
-  }
-  for (size_t i = 0; i < N; ++i) {
-    Segments[First + i].Prev = &Segments[First + (i + N - 1) % N];
-    Segments[First + i].Next = &Segments[First + (i + 1) % N];
   }
   Grid_Dirty = true;
 }
@@ -84,53 +80,19 @@ uint64_t TSandbox::Hash() const {
 
 void TSandbox::Build_Grid() {
   Grid_Dirty = false;
-  Cells.clear();
-  if (Segments.empty()) return;
-  const TFloatRect B = Grid_Bounds();
-  Min_X = B.X1, Min_Y = B.Y1;
-  Cols = int32_t((B.X2 - B.X1) / Cell) + 1;
-  Rows = int32_t((B.Y2 - B.Y1) / Cell) + 1;
-  Cells.assign(size_t(Cols) * Rows, {});
-  for (auto& S : Segments) {
-    const int32_t C1 = int32_t((S.Min_X - Min_X) / Cell), C2 = int32_t((S.Max_X - Min_X) / Cell);
-    const int32_t R1 = int32_t((S.Min_Y - Min_Y) / Cell), R2 = int32_t((S.Max_Y - Min_Y) / Cell);
-    for (int32_t c = C1; c <= C2; ++c)
-      for (int32_t r = R1; r <= R2; ++r) Cells[size_t(c) * Rows + r].push_back(&S);
-  }
+  for (const auto& [First, N] : Outlines)
+    for (size_t i = 0; i < N; ++i) {
+      Segments[First + i].Prev = &Segments[First + (i + N - 1) % N];
+      Segments[First + i].Next = &Segments[First + (i + 1) % N];
+    }
+  Grid = TFragments();
+  Grid.Build(Segments.data(), static_cast<int32_t>(Segments.size()), nullptr, 0);
 }
 
-// The nearest crossing by the grid's rule: per axis, nearer to A in x, or else in y. A segment
-// listed in several cells is tested again with the same result, so the cells do not matter.
 bool TSandbox::Grid_Segment_Hit(float& HX, float& HY, float AX, float AY, float BX, float BY,
                                 TCollisionSegment*& Segment) {
   if (Grid_Dirty) Build_Grid();
-  HX = static_cast<float>(AX + 100000.0L);
-  HY = static_cast<float>(AY + 100000.0L);
-  if (Cells.empty()) return false;
-  const TFloatRect Q{std::min(AX, BX), std::min(AY, BY), std::max(AX, BX), std::max(AY, BY)};
-  auto Cell_Of = [&](float V, float Min, int32_t Count) {
-    const LD C = std::floor((LD(V) - Min) / Cell);
-    return int32_t(std::clamp<LD>(C, 0, Count - 1));
-  };
-  const int32_t C1 = Cell_Of(Q.X1, Min_X, Cols), C2 = Cell_Of(Q.X2, Min_X, Cols);
-  const int32_t R1 = Cell_Of(Q.Y1, Min_Y, Rows), R2 = Cell_Of(Q.Y2, Min_Y, Rows);
-  bool Hit = false;
-  for (int32_t c = C1; c <= C2; ++c)
-    for (int32_t r = R1; r <= R2; ++r)
-      for (TCollisionSegment* S : Cells[size_t(c) * Rows + r]) {
-        if (S->Vuxters_Fly_Through) continue;
-        if (!(Q.X1 <= S->Max_X && Q.X2 >= S->Min_X && Q.Y1 <= S->Max_Y && Q.Y2 >= S->Min_Y))
-          continue;
-        float CX, CY;
-        if (!Segment_Intersection_Pair({AX, AY}, {BX, BY}, S->A, S->B, CX, CY)) continue;
-        if (std::fabs(LD(HX) - AX) > std::fabs(LD(CX) - AX) ||
-            std::fabs(LD(HY) - AY) > std::fabs(LD(CY) - AY)) {
-          HX = CX, HY = CY;
-          Segment = S;
-          Hit = true;
-        }
-      }
-  return Hit;
+  return Grid.Segment_Hit(HX, HY, AX, AY, BX, BY, Segment, true, false);
 }
 
 bool TSandbox::Water_At(TWater*& Water, float X, float Y) {
@@ -150,13 +112,8 @@ void TSandbox::Water_Splash_Particles(TWater*, int32_t N,
 }
 
 TFloatRect TSandbox::Grid_Bounds() const {
-  if (Segments.empty()) return {};
-  TFloatRect R{Segments[0].A.X, Segments[0].A.Y, Segments[0].A.X, Segments[0].A.Y};
-  for (const auto& S : Segments) {
-    R.X1 = std::min(R.X1, S.Min_X), R.Y1 = std::min(R.Y1, S.Min_Y);
-    R.X2 = std::max(R.X2, S.Max_X), R.Y2 = std::max(R.Y2, S.Max_Y);
-  }
-  return R;
+  if (Grid_Dirty) const_cast<TSandbox*>(this)->Build_Grid();
+  return {Grid.Min_X, Grid.Min_Y, Grid.Max_X, Grid.Max_Y};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/Figure_Writers.h"
+#include "world/Fragments_u.h"
 #include "world/Vuxter_u.h"
 
 struct TSurface {
@@ -27,7 +28,8 @@ class TSandbox : public TVuxter_World {
   float Intensity = 0, Wetness = 0;
   TFigure_Shapes Shapes;
   TVuxtersMan Figures;
-  std::deque<TCollisionSegment> Segments;  // stable addresses
+  std::vector<TCollisionSegment> Segments;  // outlines one after another
+  TFragments Grid;                          // over the segments, built before the first query
   int32_t Drops = 0;                      // drop particles spawned
   // One pool of still water (none while empty); splash particles are counted.
   TFloatRect Pool;
@@ -61,9 +63,7 @@ class TSandbox : public TVuxter_World {
                               const std::function<void(TFigure_Particle&)>& Init) override;
 
  private:
-  std::vector<std::vector<TCollisionSegment*>> Cells;
-  float Min_X = 0, Min_Y = 0, Cell = 64;
-  int32_t Cols = 0, Rows = 0;
+  std::vector<std::pair<size_t, size_t>> Outlines;  // first segment and count
   bool Grid_Dirty = true;
   char Pool_Tag = 0;  // its address stands for the pool
   void Build_Grid();

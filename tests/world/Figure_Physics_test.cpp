@@ -81,6 +81,74 @@ TEST(Figure_Tick, Share_Impulse_Clamps_And_Eases) {
   }
 }
 
+TEST(Figure_Move, Segment_Response) {
+  struct TCase {
+    const char* Name;
+    float Friction, Stick, Skid;
+    float Want_DX, Want_VX;  // what is left of the motion along the floor, and the speed after
+    bool Stuck;
+  };
+  // A point at (0, -1) moves by (3, 2) into a floor at y 0: it hits at (1.5, 0) and is put 0.1
+  // above it, with 1.5 of its motion along the floor left and 1.5 / |(1.5, 1.1)| of its speed.
+  const float Keep = static_cast<float>(std::hypot(3.0, 2.0) * 1.5 / std::hypot(1.5, 1.1));
+  const TCase Cases[] = {
+      {"no slide stops dead", 0, 0, 0, 0, 0, false},
+      {"full slide", 0, 0, 1, 1.5f, Keep, false},
+      {"half friction", 0.5f, 0, 0, 0.75f, Keep * 0.5f, false},
+      {"skid over friction", 0.5f, 0, 0.5f, 1.125f, Keep * 0.75f, false},
+      {"sticky", 0, 1, 0, 0, 0, true},
+      {"slightly sticky", 0, 0.1f, 0, 0, 0, false},
+  };
+  for (const auto& C : Cases) {
+    TSandbox Box;
+    Add_Floor(Box, -800, 800, {C.Friction, C.Stick});
+    Box.Add_Shape(1, Ring_Shape(8, 10));
+    TVuxter* F = Box.Add_Figure(1, 0, -50);
+    F->Skid = C.Skid;
+    TVuxterVertex& P = F->Points[0];
+    P.X = 0, P.Y = -1, P.Vel_X = 3, P.Vel_Y = 2;
+    float DX = 3, DY = 2;
+    F->Move_Point(0, DX, DY);
+    EXPECT_EQ(P.X, 1.5f) << C.Name;
+    EXPECT_FLOAT_EQ(P.Y, -0.1f) << C.Name;
+    EXPECT_NEAR(DX, C.Want_DX, 1e-5) << C.Name;
+    EXPECT_EQ(DY, 0) << C.Name;
+    EXPECT_NEAR(P.Vel_X, C.Want_VX, 1e-4) << C.Name;
+    EXPECT_NEAR(P.Vel_Y, 0, 1e-6) << C.Name;
+    EXPECT_EQ(P.Collided, 1);
+    EXPECT_EQ(F->Contacts, 1);
+    EXPECT_EQ(P.Stuck, C.Stuck) << C.Name;
+    EXPECT_EQ(F->Stuck_Count, C.Stuck ? 1 : 0);
+    if (C.Stuck) {
+      EXPECT_FLOAT_EQ(P.Anchor_Y, 0.9f);
+      EXPECT_FLOAT_EQ(P.Stick_Strength, 0.05f);
+      EXPECT_EQ(P.Release_Distance, 45);
+    }
+  }
+}
+
+TEST(Figure_Move, Glue_Holds_Until_Pulled_Beyond_Release) {
+  TSandbox Box;
+  Box.Gravity = 0;
+  Box.Add_Shape(1, Ring_Shape(8, 10));
+  TVuxter* F = Box.Add_Figure(1, 0, 0);
+  F->Group_Parked = 0;
+  TVuxterVertex& P = F->Points[0];
+  P.Stuck = 1;
+  F->Stuck_Count = 1;
+  P.Anchor_X = P.X, P.Anchor_Y = P.Y + 20;
+  P.Release_Distance = 45;
+  P.Stick_Strength = 0.05f;
+  Box.Step();
+  EXPECT_EQ(P.Stuck, 1);
+  EXPECT_GT(P.Vel_Y, 0);  // pulled towards the anchor
+  P.Anchor_Y = P.Y + 50;
+  Box.Step();
+  EXPECT_EQ(P.Stuck, 0);
+  EXPECT_EQ(F->Stuck_Count, 0);
+  EXPECT_EQ(F->Unstick_Count, 1);
+}
+
 TEST(Figure_Tick, Slope_Rest_With_Skid_0_Slide_With_Skid_1) {
   TSandbox Box;
   Build_Scene(Box, TScene::Slope);
@@ -273,20 +341,21 @@ TEST(Figure_Drop, Bounces_Off_The_Outline_And_Pushes_It) {
   for (const auto& P : F->Points) EXPECT_EQ(P.Vel_X, 0);
 }
 
-// The state after 1,500 ticks of each scene. The constants are the same from an -O0 and an -O2
-// build (the figure code computes in long double, stores in float, and fuses nothing); a change
-// of the tick that moves a single bit of any point changes them.
+// The state after 1,500 ticks of each scene: every point's position and velocity bits and the
+// generator. The constants are the same from an -O0 and an -O2 build (the figure code computes
+// in long double, stores in float and fuses nothing; scripts/check-figure-determinism.sh builds
+// both); a change of the tick that moves a single bit of any point changes them.
 TEST(Figure_Tick, Scenes_Are_Deterministic) {
   struct TCase {
     TScene Scene;
     uint64_t Hash;
   };
   const TCase Cases[] = {
-      {TScene::Slope, 0},
-      {TScene::Sharp_Wall, 0},
-      {TScene::Sticky_Slippery, 0},
-      {TScene::Group_Overlap, 0},
-      {TScene::Cloth, 0},
+      {TScene::Slope, 0x7f4029b38d0d0700ull},
+      {TScene::Sharp_Wall, 0x292eab9f6cb774ull},
+      {TScene::Sticky_Slippery, 0xcb2565b76a7b5929ull},
+      {TScene::Group_Overlap, 0x49eac45e610a7780ull},
+      {TScene::Cloth, 0xb83a29471ae07605ull},
   };
   for (const auto& C : Cases) {
     uint64_t Hash[2];

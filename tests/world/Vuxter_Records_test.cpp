@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "tests/support/Figure_Sandbox.h"
 #include "tests/support/Figure_Writers.h"
+#include "world/Sets_u.h"
 
 namespace {
 
@@ -118,6 +120,8 @@ TEST(Figures_Section, Loads_Places_And_Refuses_Bad_Counts) {
   TFigure_Record_Fixture A, B;
   A.X = 100, A.Y = 50;
   B.Start_Figure = 4, B.X = -10, B.Y = 0, B.Group = 3;
+  B.Has_Material = true;
+  B.Material = {5, 6, 4, 1, 222};
   TMemoryStream S;
   Write_Figures_Section(S, {A, B});
   S.Seek(0);
@@ -128,6 +132,7 @@ TEST(Figures_Section, Loads_Places_And_Refuses_Bad_Counts) {
   EXPECT_EQ(Box.Figures[1]->Point_Count, 12);
   EXPECT_EQ(Box.Figures[1]->Material_Type, Material_Balloon);
   EXPECT_EQ(Box.Figures[1]->Group, 3);
+  EXPECT_EQ(Box.Figures[1]->Figure->Material.Src_Blend, 5);  // the record's skin material stays
   EXPECT_EQ(Box.Figures[1]->Id, 1);
 
   for (int32_t Count : {-1, 3, 1 << 30}) {
@@ -261,6 +266,21 @@ TEST(Figure_Shapes, Each_File_Is_Read_Once) {
 
 // ---------------------------------------------------------------------------------------------
 // The model
+
+TEST(Figure_Model, Constants_Come_From_The_Physics_Settings) {
+  std::vector<TMaterial_Constants> Built_In;
+  for (int32_t T = 0; T < 7; ++T) Built_In.push_back(Material_Column(T % 6, T == 6));
+  Sets = std::make_unique<TSets>();
+  Sets->FormCreate();
+  for (int32_t T = 0; T < 7; ++T) {
+    const TMaterial_Constants A = Built_In[T], B = Material_Column(T % 6, T == 6);
+    EXPECT_EQ(0, std::memcmp(&A, &B, sizeof A)) << T;
+  }
+  EXPECT_EQ(Material_Elasticity(Material_Bubble), 0.0003f);
+  Sets->Edit(1).SetValue(0.5);  // the vux's air gravity
+  EXPECT_EQ(Material_Column(Material_Vux).Air_Gravity, 0.5f);
+  Sets.reset();
+}
 
 TEST(Figure_Model, One_Point_Figure_Has_One_Empty_Spring) {
   TSandbox Box;
