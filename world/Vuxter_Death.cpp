@@ -154,6 +154,7 @@ void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_
   // The live points: the arc copies the source's points, the cut line runs between the
   // source's current point H, its centre and point L.
   Set_Point_Count(Shape.Point_Count);
+  for (auto& P : Points) P.Springs.assign(Point_Count, TSpring{});
   LD DX = 0, DY = 0;
   for (int32_t i = 0; i < Arc; ++i) {
     const int32_t S = L + i == Count ? 0 : L + i;

@@ -27,11 +27,14 @@ bool Released(int32_t Code) { return !Down(Code) && Was_Down(Code); }
 
 void TVuxter::Read_Input() {
   Set_Err_Site(8201);
-  if (Level && Level->Playing_Replay) {
+  // The keys belong to the level's player; a figure outside a level (the physics sandbox)
+  // keeps the key states it is given.
+  if (!Level) return;
+  if (Level->Playing_Replay) {
     Level->Apply_Recorded_Input(*this);
     return;
   }
-  if (Level && (Level->Player_Input_Off || Level->Menu_Page_Open)) {
+  if (Level->Player_Input_Off || Level->Menu_Page_Open) {
     Held_Left = Held_Right = Held_Turbo = Held_Action = Held_Jump = 0;
     Pressed_Left = Pressed_Right = Pressed_Turbo = Pressed_Action = Pressed_Jump = 0;
     Released_Left = Released_Right = Released_Turbo = Released_Action = Released_Jump = 0;
@@ -39,7 +42,7 @@ void TVuxter::Read_Input() {
     return;
   }
   const TJoystick* J = Joystick && Joystick->Present ? Joystick.get() : nullptr;
-  const bool Menu_Level = Level && (Level->Level_Name == "MAINMENU" || Level->Level_Name == "GAMEMENU");
+  const bool Menu_Level = (Level->Level_Name == "MAINMENU" || Level->Level_Name == "GAMEMENU");
 
   bool L = Down(Key_Left), R = Down(Key_Right);
   if (J) {
@@ -82,7 +85,7 @@ void TVuxter::Read_Input() {
     Released_Jump = Released_Jump || J->Was_Released(Setup.Joy_Jump);
   }
   if (Released_Action) Action_Used = 0;
-  if (Level && Is_Player && Alive()) Level->Record_Input();
+  if (Is_Player && Alive()) Level->Record_Input();
 }
 
 bool TVuxter::Has_Default_Keys() const {
