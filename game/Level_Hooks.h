@@ -13,6 +13,8 @@ class TLevel_Hooks {
   virtual ~TLevel_Hooks() = default;
 
   // --- the tick, in its order ----------------------------------------------------------------
+  // The game manager's current player plays on a listed level: its play ticks grow.
+  virtual void Count_Play_Tick(TLevel&) {}
   virtual void Sky_Fog_Tick(TLevel&, int32_t /*Steps*/) {}
   virtual void Quests_Tick(TLevel&, int32_t /*Steps*/) {}
   virtual void Quests_Start_At_Level_Start(TLevel&) {}
@@ -70,6 +72,8 @@ class TLevel_Hooks {
   virtual void Fire_For_Vuxter(TLevel&, TVuxter&) {}          // emitters bursting on a death
   virtual void Start_On_Figure_Death(TLevel&, int32_t /*Id*/) {}
   virtual void Stop_Sounds_Of_Level(TLevel&) {}
+  // A demonstration playback silences the sound manager until it is made again.
+  virtual void Disable_Sounds(TLevel&) {}
 };
 
 // The hooks every level uses; never null (the default does nothing). The caller keeps a hook

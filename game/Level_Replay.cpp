@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "game/Level_Hooks.h"
 #include "game/Level_World.h"
 #include "game/Level_u.h"
 #include "world/Vuxter_u.h"
@@ -67,6 +68,14 @@ void Write_Replay(TStream& S, const std::string& Level_File,
     Write_Int(S, E.Input_Bits);
   }
   Write_Zeros(S, Replay_Trailer);
+}
+
+bool Auto_Save_Replays = false;
+
+bool TLevel::Auto_Save_Replay(std::string& Full_Name) {
+  if (!Auto_Save_Replays || Demo_Running || Replay_Mode || Playing_Replay) return false;
+  Save_Replay("", Full_Name);
+  return true;
 }
 
 void TLevel::Record_Input() {
@@ -141,6 +150,7 @@ void TLevel::Save_Replay(const std::string& Name, std::string& Full_Name) {
 
 void TLevel::Start_Replay_Playback(bool /*Whole*/) {
   Set_Err_Site(7303);
+  Level_Hooks().Disable_Sounds(*this);
   Replay_Mode = 1;
   Restart(true, false);
 }

@@ -57,6 +57,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     Collect_Pulse_Direction = Collect_Pulse_Value = 0;
     H.Clear_Hints(*this);
     H.Reset_Level_Sounds(*this);
+    Start_Ambient_Sounds();
     Last_Input_Bits = 0;
     if (Play_Replay) {
       Playing_Replay = 1;

@@ -40,6 +40,7 @@ void TLevel::Tick() {
   TVuxter* P = Player();
   // The player's clock stops when its exit into a gate starts.
   if (P && P->Exit_Ticks <= 0) P->Elapsed_Ticks = Tick_Count;
+  H.Count_Play_Tick(*this);
 
   H.Sky_Fog_Tick(*this, Step_Count);
   Seed(*this);

@@ -240,6 +240,9 @@ class TLevel {
   // next free automatic name. Throws when the file cannot be written.
   void Save_Replay(const std::string& Name, std::string& Full_Name);
   void Start_Replay_Playback(bool Whole);
+  // A finished run: saved under the next automatic name when the auto-save switch is on and
+  // neither a self-test, a demonstration nor a playback runs. True when it was written.
+  bool Auto_Save_Replay(std::string& Full_Name);
 
  private:
   void Read_Sections(TMassFileStream& S);
@@ -249,6 +252,9 @@ class TLevel {
 
 // The level being played or built; the constructor makes a new level current at once.
 extern TLevel* Current_Level;
+
+// The main window's auto-save switch (off; it sits on the hidden developer panel).
+extern bool Auto_Save_Replays;
 
 // Replay file: the level file name (without folders), an i32 event count, that many 8-byte
 // events, 32 zero bytes. The reader takes no more events than the bytes left can hold, and a

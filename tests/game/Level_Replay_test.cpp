@@ -141,12 +141,28 @@ TEST(Replay, SavingUnderTheNextFreeName) {
   EXPECT_EQ(std::vector<uint8_t>(Bytes.begin(), Bytes.end()),
             Replay_Bytes("Level 3.map", L.Replay_Events));
 
+  // The auto-save writes only with its switch on, and never a playback.
+  const struct {
+    bool Switch;
+    uint8_t Playing;
+    bool Writes;
+  } Auto[] = {{false, 0, false}, {true, 1, false}, {true, 0, true}};
+  for (const auto& A : Auto) {
+    Auto_Save_Replays = A.Switch;
+    L.Playing_Replay = A.Playing;
+    Full.clear();
+    EXPECT_EQ(L.Auto_Save_Replay(Full), A.Writes);
+    EXPECT_EQ(Full, A.Writes ? Exe_Dir + "Vxvs\\Level 3~003.vxv" : "");
+  }
+  Auto_Save_Replays = false;
+  L.Playing_Replay = 0;
+
   L.Save_Replay("Run", Full);
   EXPECT_EQ(Full, Exe_Dir + "Vxvs\\Run");
   EXPECT_TRUE(fs::exists(Data.Dir.Path() + "Vxvs/Run.vxv"));
 
   // With every automatic name taken the name stays empty: the file is ".vxv".
-  for (int I = 2; I < 1000; ++I) Data.Dir.Write_File("Vxvs/Level 3~" + Zero_Pad(I, 3) + ".vxv", "x");
+  for (int I = 4; I < 1000; ++I) Data.Dir.Write_File("Vxvs/Level 3~" + Zero_Pad(I, 3) + ".vxv", "x");
   L.Save_Replay("", Full);
   EXPECT_EQ(Full, Exe_Dir + "Vxvs\\");
   EXPECT_TRUE(fs::exists(Data.Dir.Path() + "Vxvs/.vxv"));
