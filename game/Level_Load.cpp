@@ -176,7 +176,11 @@ void TLevel::Read_Sections(TMassFileStream& S) {
     const size_t First = Level_Sounds.size();
     for (int32_t I = 0; I < N; ++I)
       Level_Sounds.push_back(std::make_unique<TLevelSound>(this, Next_Sound_Id++));
-    for (size_t I = First; I < Level_Sounds.size(); ++I) Level_Sounds[I]->Load_From_Level(S);
+    auto Boost_At = [this](int32_t Index) -> TEmitter_Boost* {
+      return Index >= 0 && Index < Boosts->Count() ? Boosts->Items[Index].get() : nullptr;
+    };
+    for (size_t I = First; I < Level_Sounds.size(); ++I)
+      Level_Sounds[I]->Load_From_Level(S, Boost_At);
   }
   S.Read_String(Auto_Replay_Name);
   Auto_Play_Replay = S.Read_Byte();

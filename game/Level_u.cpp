@@ -117,9 +117,12 @@ TLevel::TLevel() {
   Camera_Effects = std::make_unique<TCameraEffects>();
   Layers = std::make_unique<TLayers>(this);
   Spare_Water = std::make_unique<TWater>(this);
-  // Every level builds its own bitmap font (which re-seeds the shared generator with 5 and
-  // draws its wobble field); the previous one is not used after this.
-  Font = std::make_unique<TVuxFont>();
+  // The bitmap font is built once and kept; every level still rebuilds its wobble field, which
+  // re-seeds the shared generator with 5 and draws from it exactly as building a font does.
+  if (!Font)
+    Font = std::make_unique<TVuxFont>();
+  else
+    Font->Build_Wobble();
 }
 
 TLevel::~TLevel() {
@@ -127,7 +130,7 @@ TLevel::~TLevel() {
   for (auto It = Spline_Objects.rbegin(); It != Spline_Objects.rend(); ++It) (*It)->Clear_Refs();
   if (Particle_Manager) Particle_Manager->Clear_Refs();
   for (auto It = Winds.rbegin(); It != Winds.rend(); ++It) (*It)->Clear_Refs();
-  for (auto It = Level_Sounds.rbegin(); It != Level_Sounds.rend(); ++It) (*It)->Clear_Refs();
+  for (auto It = Level_Sounds.rbegin(); It != Level_Sounds.rend(); ++It) (*It)->Boost = nullptr;
   if (Boosts) Boosts->Forget_Links();
   if (Quests) Quests->Forget_Links();
   if (Lights) Lights->Forget_Boosts();
@@ -334,7 +337,7 @@ void TLevel::Object_Removed(TVuxter* F) {
 void TLevel::Object_Removed(TBoost* B) {
   if (!B) return;
   for (auto& S : Level_Sounds)
-    if (S->Boost == B) S->Boost = nullptr;
+    if (S->Boost == B) S->Clear_Boost();
   if (Boosts) {
     if (Quests) Quests->Boost_Removed(Boosts->Index_Of(B));
     Boosts->Remove_Links_To(B);

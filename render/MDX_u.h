@@ -213,7 +213,41 @@ class TMDX {
   bool Draw_Indexed_Buffer(TMDX_VertexBuffer* Vertex_Buffer, TMDX_IndexBuffer* Index_Buffer,
                            uint32_t FVF, int32_t Prim_Count, int32_t Vertex_Count,
                            int32_t Start_Index, gfx::TPrimitive Prim_Type);
+
+  // Vertex writers for batch format 2 (TBatch_Vertex), at the current format's cursor, which
+  // they move on. They do nothing without a cursor and never write past the locked buffer.
+  void Add_Points(const float* Values, int32_t Count, TColor Colour);  // x, y pairs
+  void Add_Vertices(const TFloatPoint* Points, int32_t Count, TColor Colour);
+  void Add_Vertices_Colored(const TFloatPoint* Points, int32_t Count, const uint32_t* Colours);
+
+  // Ready-made primitives: untextured, blend 5/6, through one batch of format 2. Value arrays
+  // hold x, y pairs.
+  void Draw_Lines(const std::vector<float>& Values, TColor Colour);
+  void Draw_Lines_Colored(const std::vector<float>& Values, const std::vector<uint32_t>& Colours);
+  void Draw_Point_Lines_Colored(const std::vector<TFloatPoint>& Points,
+                                const std::vector<uint32_t>& Colours);
+  void Draw_Triangles(const std::vector<float>& Values, TColor Colour);
+  void Draw_Fan(const std::vector<float>& Values, TColor Colour);
+  void Draw_Fan_Center(const TFloatPoint* Points, int32_t Count, TColor Centre_Colour,
+                       TColor Colour);
+  void Draw_Rect(const TFloatRect& Rect, TColor Colour);
+  void Fill_Rect(const TFloatRect& Rect, TColor Colour);
+  void Draw_Cross(const TFloatPoint& Point, TColor Colour, float Size);
+  void Draw_Circle(const TFloatPoint& Centre, TColor Colour, float Radius, int32_t Segments);
+  void Draw_Polyline(const TFloatPoint* Points, int32_t Count, TColor Colour, bool Closed);
+  void Draw_Points(const TFloatPoint* Points, int32_t Count, TColor Colour, float Size);
+  void Draw_Points_Colored(const TFloatPoint* Points, const uint32_t* Colours, int32_t Count,
+                           float Size);
+
+  uint8_t* Batch_End = nullptr;  // end of the locked batch buffer; the writers stop there
 };
+
+// Matrix helpers (row vectors: A x B applies A first).
+void Matrix_Translation(gfx::TMatrix& M, float X, float Y, float Z);
+void Matrix_Scaling(gfx::TMatrix& M, float X, float Y, float Z);
+void Matrix_Rotation_Z(gfx::TMatrix& M, float Angle);  // radians
+void Matrix_Multiply(gfx::TMatrix& Result, const gfx::TMatrix& A, const gfx::TMatrix& B);
+void Vector3_Set(gfx::TVector3& V, float X, float Y, float Z);
 
 // The renderer of the program, made before anything else and never freed.
 extern TMDX* MDX;

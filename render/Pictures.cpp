@@ -17,11 +17,6 @@ std::string Upper_Extension(const std::string& Name) {
   return Ext;
 }
 
-bool Size_Allowed(int64_t W, int64_t H) {
-  return W > 0 && H > 0 && W <= Max_Picture_Side && H <= Max_Picture_Side &&
-         W * H <= Max_Picture_Pixels;
-}
-
 }  // namespace
 
 TPicture::TPicture(const std::string& File_Name) { Load_From_File(File_Name); }
@@ -78,7 +73,7 @@ void TPicture::Read_Bytes(const std::string& Ext, std::span<const uint8_t> Bytes
     Clear();
   }
   // Whatever a reader produced must be exactly one whole picture.
-  if (!Size_Allowed(Width, Height) ||
+  if (!Picture_Size_Allowed(Width, Height) ||
       Data.size() != static_cast<size_t>(Width) * Height * Bytes_Per_Pixel)
     Clear();
 }

@@ -1,8 +1,9 @@
 // BMP (ours), JPEG through libjpeg-turbo and PNG through libpng, all from memory.
 //
 // Both libraries report errors through a callback that must not return; it jumps back to the
-// setjmp in the decoding routine. Those routines keep only plain locals between setjmp and the
-// library calls, so the jump skips no destructor; the output vector lives in the caller.
+// setjmp in the decoding routine. No object with a destructor is made between setjmp and the
+// jump (the output vector lives in the caller), and whatever changes after setjmp is reached
+// through a pointer or is volatile, so it is still valid after the jump.
 
 #include <csetjmp>
 #include <cstdio>
@@ -14,11 +15,6 @@
 #include "render/Pictures_u.h"
 
 namespace {
-
-bool Size_Ok(int64_t W, int64_t H) {
-  return W > 0 && H > 0 && W <= Max_Picture_Side && H <= Max_Picture_Side &&
-         W * H <= Max_Picture_Pixels;
-}
 
 uint32_t Le32(const uint8_t* P) {
   return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
@@ -74,7 +70,7 @@ bool Decode_BMP(std::span<const uint8_t> B, TDecoded_Image& Out) {
   }
   const bool Top_Down = Ht < 0;
   if (Top_Down) Ht = -Ht;
-  if (!Size_Ok(W, Ht)) return false;
+  if (!Picture_Size_Allowed(W, Ht)) return false;
   if (Compression != 0 && Compression != 3) return false;
   if (Compression == 3 && Bits != 16 && Bits != 32) return false;
 
@@ -179,43 +175,48 @@ void Jpeg_Emit_Message(j_common_ptr Info, int Level) {
 
 void Jpeg_Output_Message(j_common_ptr) {}
 
-// Everything between setjmp and the jump is plain data; Out is owned by the caller.
-bool Jpeg_Decode(const uint8_t* Data, unsigned long Size, TDecoded_Image* Out) {
+// The decoder's state lives in the caller's frame, so what the library changes before a jump
+// is still valid after it; Out is owned by the caller too.
+struct TJpeg_State {
   jpeg_decompress_struct Info;
   TJpeg_Error Err;
-  std::memset(&Info, 0, sizeof Info);
-  Info.err = jpeg_std_error(&Err.Pub);
-  Err.Pub.error_exit = Jpeg_Error_Exit;
-  Err.Pub.emit_message = Jpeg_Emit_Message;
-  Err.Pub.output_message = Jpeg_Output_Message;
-  if (setjmp(Err.Jump)) {
-    jpeg_destroy_decompress(&Info);
+};
+
+bool Jpeg_Decode(const uint8_t* Data, unsigned long Size, TJpeg_State* S, TDecoded_Image* Out) {
+  jpeg_decompress_struct* Info = &S->Info;
+  std::memset(Info, 0, sizeof *Info);
+  Info->err = jpeg_std_error(&S->Err.Pub);
+  S->Err.Pub.error_exit = Jpeg_Error_Exit;
+  S->Err.Pub.emit_message = Jpeg_Emit_Message;
+  S->Err.Pub.output_message = Jpeg_Output_Message;
+  if (setjmp(S->Err.Jump)) {
+    jpeg_destroy_decompress(&S->Info);
     return false;
   }
-  jpeg_create_decompress(&Info);
-  jpeg_mem_src(&Info, Data, Size);
-  jpeg_read_header(&Info, TRUE);
-  if (!Size_Ok(Info.image_width, Info.image_height) || Info.jpeg_color_space == JCS_CMYK ||
-      Info.jpeg_color_space == JCS_YCCK) {
-    jpeg_destroy_decompress(&Info);
+  jpeg_create_decompress(Info);
+  jpeg_mem_src(Info, Data, Size);
+  jpeg_read_header(Info, TRUE);
+  if (!Picture_Size_Allowed(Info->image_width, Info->image_height) ||
+      Info->jpeg_color_space == JCS_CMYK || Info->jpeg_color_space == JCS_YCCK) {
+    jpeg_destroy_decompress(Info);
     return false;
   }
-  Info.out_color_space = JCS_EXT_BGR;
-  jpeg_start_decompress(&Info);
-  if (Info.output_components != 3) {
-    jpeg_destroy_decompress(&Info);
+  Info->out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(Info);
+  if (Info->output_components != 3) {
+    jpeg_destroy_decompress(Info);
     return false;
   }
-  Out->Width = int32_t(Info.output_width);
-  Out->Height = int32_t(Info.output_height);
+  Out->Width = int32_t(Info->output_width);
+  Out->Height = int32_t(Info->output_height);
   Out->Bytes_Per_Pixel = 3;
-  Out->Pixels.resize(size_t(Info.output_width) * Info.output_height * 3);
-  while (Info.output_scanline < Info.output_height) {
-    JSAMPROW Row = &Out->Pixels[size_t(Info.output_scanline) * Info.output_width * 3];
-    jpeg_read_scanlines(&Info, &Row, 1);
+  Out->Pixels.resize(size_t(Info->output_width) * Info->output_height * 3);
+  while (Info->output_scanline < Info->output_height) {
+    JSAMPROW Row = &Out->Pixels[size_t(Info->output_scanline) * Info->output_width * 3];
+    jpeg_read_scanlines(Info, &Row, 1);
   }
-  jpeg_finish_decompress(&Info);
-  jpeg_destroy_decompress(&Info);
+  jpeg_finish_decompress(Info);
+  jpeg_destroy_decompress(Info);
   return true;
 }
 
@@ -225,7 +226,8 @@ bool Decode_JPEG(std::span<const uint8_t> Bytes, TDecoded_Image& Out) {
   Set_Err_Site(114031);
   Out = {};
   if (Bytes.empty()) return false;
-  bool Ok = Jpeg_Decode(Bytes.data(), static_cast<unsigned long>(Bytes.size()), &Out);
+  TJpeg_State State;
+  bool Ok = Jpeg_Decode(Bytes.data(), static_cast<unsigned long>(Bytes.size()), &State, &Out);
   if (!Ok) Out = {};
   return Ok;
 }
@@ -270,7 +272,7 @@ bool Png_Decode(const uint8_t* Data, size_t Size, TDecoded_Image* Out) {
   png_set_read_fn(Png, &Src, Png_Read);
   png_read_info(Png, Info);
   const png_uint_32 W = png_get_image_width(Png, Info), H = png_get_image_height(Png, Info);
-  if (!Size_Ok(W, H)) png_error(Png, "size");
+  if (!Picture_Size_Allowed(W, H)) png_error(Png, "size");
   const int Type = png_get_color_type(Png, Info);
   png_set_strip_16(Png);
   if (Type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(Png);

@@ -54,8 +54,7 @@ void TTGAImage::Load_From_Stream(TStream& Stream) {
   const int32_t Bpp = Header.PixelDepth / 8;
   const int64_t W = Header.Width, Ht = Header.Height;
   if (Bpp == 0 || W == 0 || Ht == 0) return;
-  if (W > Max_Picture_Side || Ht > Max_Picture_Side || W * Ht > Max_Picture_Pixels)
-    throw EDataError("picture too large");
+  if (!Picture_Size_Allowed(W, Ht)) throw EDataError("picture too large");
   const int64_t Total = W * Ht * Bpp;
 
   if (Header.ImageType < 9) {
@@ -155,9 +154,7 @@ void TPSPImage::Load_From_Stream(TStream& S) {
       Width = Get_I32(&A[0]);
       Height = Get_I32(&A[4]);
       Compression = Get_U16(&A[17]);
-      if (Width <= 0 || Height <= 0 || Width > Max_Picture_Side || Height > Max_Picture_Side ||
-          int64_t(Width) * Height > Max_Picture_Pixels)
-        throw EDataError("picture size out of range");
+      if (!Picture_Size_Allowed(Width, Height)) throw EDataError("picture size out of range");
       Have_Attributes = true;
     } else if (Id == 3) {
       if (!Have_Attributes) throw EDataError("layer before the image attributes");

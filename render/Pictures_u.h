@@ -18,6 +18,10 @@
 // pictures are at most 1024 wide; the cap only keeps a lying header from asking for gigabytes.
 inline constexpr int32_t Max_Picture_Side = 8192;
 inline constexpr int64_t Max_Picture_Pixels = int64_t(4096) * 4096;
+inline bool Picture_Size_Allowed(int64_t W, int64_t H) {
+  return W > 0 && H > 0 && W <= Max_Picture_Side && H <= Max_Picture_Side &&
+         W * H <= Max_Picture_Pixels;
+}
 
 // Inclusive rectangle in the coordinates of the uncropped picture.
 struct TPicture_Rect {

@@ -15,6 +15,12 @@ TBoost::TBoost(TBoosts* Owner_) : Owner(Owner_), Type_Name(Boost_Type_Names[2]) 
 
 TBoost::~TBoost() { Unlink_Spline_Obj(); }
 
+bool TBoost::Emitter_Boost_Centre(TFloatPoint& Centre) const {
+  if (!Spline_Obj) return false;
+  Centre = Spline_Obj->Meshes.Get_Centre();
+  return true;
+}
+
 void TBoost::Link_Spline_Obj(TSplineObj* Obj) {
   if (Spline_Obj == Obj) return;
   Unlink_Spline_Obj();

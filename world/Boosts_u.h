@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Declars.h"
+#include "sound/LevelSound_u.h"
 
 class TLevel;
 class TSplineObj;
@@ -25,10 +26,10 @@ struct TBoostParams {
   uint8_t Bytes[68] = {};
 };
 
-class TBoost {
+class TBoost : public TEmitter_Boost {
  public:
   explicit TBoost(TBoosts* Owner);
-  virtual ~TBoost();
+  ~TBoost() override;
 
   TBoosts* Owner = nullptr;
   std::string Sound_Name;
@@ -67,6 +68,12 @@ class TBoost {
   std::vector<int32_t> Links;  // indexes of level boosts that appear when this one is taken
 
   virtual void Reset() {}
+
+  // What a level sound emitter that follows the boost reads of it.
+  bool Emitter_Boost_Visible() const override { return Visible != 0; }
+  int32_t Emitter_Boost_Type() const override { return Boost_Type; }
+  bool Emitter_Boost_Open() const override { return Params.Bytes[1] != 0; }  // a gate's open flag
+  bool Emitter_Boost_Centre(TFloatPoint& Centre) const override;
   // One boost record. Objects: the spline objects the record's object indexes name (the
   // level's, or a library file's own).
   void Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>& Objects);

@@ -61,7 +61,10 @@ void TVuxter::Brake_And_Hold() {
 
 void TVuxter::Morph_To_Figure(bool Start) {
   Set_Err_Site(8170);
-  if (Start) Morph_Total = Morph_Ticks = 80;
+  if (Start) {
+    Morph_Total = Morph_Ticks = 80;
+    Morph_Texture = Texture;
+  }
   const int32_t Old = Point_Count;
   float Blend;
   if (Morph_Ticks <= 0)

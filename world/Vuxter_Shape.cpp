@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "render/TexLib_u.h"
 #include "world/Sets_u.h"
 #include "world/Vuxter_u.h"
 
@@ -41,13 +42,14 @@ float Material_Elasticity(int32_t Type) {
   return Columns[Type].Elasticity;
 }
 
-void Read_Figure_Material(TStream& S, TFigure_Material& M) {
+void Read_Figure_Material(TStream& S, TMaterial& M) {
   M.Src_Blend = Read_Int(S);
   M.Dest_Blend = Read_Int(S);
   M.Color_Op = Read_Int(S);
   M.Lighting = Read_Int(S);
-  M.Kind = Read_Byte(S);
+  if (Read_Byte(S) != 222) M.Convert_From_GL();
   Skip_Bytes(S, 7);
+  Normalize_Blend(M.Src_Blend, M.Dest_Blend);
 }
 
 void TVuxFigure::Build_Springs() {
@@ -126,6 +128,14 @@ void TVuxFigure::Load_From_Stream(TStream& S) {
   }
   Triangle_Count = T;
   Build_Springs();
+  // Textures: the indexed entry, replaced by the one of exactly the given name when that exists
+  // (a name the library does not hold keeps the figure visible with the indexed one).
+  if (TexLib) {
+    Texture = TexLib->Get(Texture_Index);
+    if (!Texture_Name.empty())
+      if (TMyTexture* Named = TexLib->Find_Exact(Texture_Name)) Texture = Named;
+    if (!Face_Texture_Name.empty()) Face_Texture = TexLib->Find(Face_Texture_Name);
+  }
 }
 
 std::string Figure_File_Name(int32_t Number) {

@@ -198,7 +198,9 @@ void TVuxter::Water_Step() {
       if (Material_Type == Material_Balloon) C /= 2;
       LD Sz = C * Area_Factor * 0.1L;
       if (Sz > 0.3L && Sz < 1) Sz = 1;
-      const int32_t N = static_cast<int32_t>(Round(std::min(Sz * 2, 1.0e6L)));
+      // Bounded, so a runaway speed cannot ask for unbounded particles (NaN makes none).
+      const LD Twice = Sz * 2;
+      const int32_t N = Twice > 0 ? static_cast<int32_t>(Round(std::min(Twice, 1000.0L))) : 0;
       if (N > 0) {
         const bool Entering = P.In_Water;
         W->Water_Splash_Particles(P.Water, N, [&](TFigure_Particle& Q) {

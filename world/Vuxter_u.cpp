@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "render/TexLib_u.h"
 
 using LD = long double;
 
@@ -133,9 +134,13 @@ void TVuxter::Scale(bool Of_Rest_Shape, float SX, float SY) {
   Build_Springs(false);
 }
 
-void TVuxter::Apply_Figure(bool /*Take_Texture*/, bool Force, float Blend) {
+void TVuxter::Apply_Figure(bool Take_Texture, bool Force, float Blend) {
   Set_Err_Site(8115);
   TVuxFigure& F = *Figure;
+  if (Take_Texture) {
+    Texture = F.Texture;
+    if (Texture && !Texture->Is_Loaded()) Texture->Load();
+  }
   Set_Material_Type(F.Material_Type);
   const bool Same = F.Point_Count == Point_Count && !Force;
   if (!Same) {
@@ -175,7 +180,7 @@ void TVuxter::Set_Figure(int32_t Number) {
   const TVuxFigure* Shape = Man && Man->Shapes ? Man->Shapes->Get(Number) : nullptr;
   if (Shape) {
     // The skin material is the figure record's, not part of the shape.
-    const TFigure_Material Skin = Figure->Material;
+    const TMaterial Skin = Figure->Material;
     *Figure = *Shape;
     Figure->Material = Skin;
     Figure->Level = Level;

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "core/Declars.h"
+#include "render/Materials_u.h"
 #include "world/Vuxter_World.h"
 
 class TLevel;
 class TVuxtersMan;
+class TMyTexture;
 
 // Material types.
 enum : int32_t {
@@ -51,12 +53,13 @@ struct TFigurePoint {
   float Rest_Angle = 0;  // angle of (X, -Y)
 };
 
-// The four values of a material record as a figure keeps them for drawing.
+// The values of a material record as the writers of the tests give them.
 struct TFigure_Material {
   int32_t Src_Blend = -1, Dest_Blend = -1, Color_Op = -1, Lighting = -1;
   uint8_t Kind = 222;
 };
-void Read_Figure_Material(TStream& S, TFigure_Material& M);
+// A material record read into M (older records converted, the blend pair normalised).
+void Read_Figure_Material(TStream& S, TMaterial& M);
 
 // A rest shape.
 class TVuxFigure {
@@ -68,13 +71,15 @@ class TVuxFigure {
   std::vector<TFloatPoint> Tex_Coords;
   int32_t Texture_Index = 0;
   std::string Texture_Name;  // replaces the indexed texture when not empty
+  TMyTexture* Texture = nullptr;  // from the texture library, when there is one
   TFloatRect Tex_Bounds;
-  TFigure_Material Material;
+  TMaterial Material;  // the skin's
   std::string Face_Texture_Name;
+  TMyTexture* Face_Texture = nullptr;
   uint8_t Face_On = 0;
   int32_t Face_Layer = 1;
   float Face_Size = 200.0f;
-  TFigure_Material Face_Material;
+  TMaterial Face_Material = Unlit();
   TColor Face_Color = Color_White;
   struct TTriangle {
     int16_t A, B, C;  // point indexes; -1 is the centre
@@ -82,6 +87,12 @@ class TVuxFigure {
   std::vector<TTriangle> Triangles;
   int32_t Triangle_Count = 0;
   float Mean_Abs_X = 0, Mean_Abs_Y = 0;
+
+  static TMaterial Unlit() {
+    TMaterial M;
+    M.Lighting = 0;
+    return M;
+  }
 
   // Centres the shape, builds its springs with the type's shape elasticity, the mean absolute
   // coordinates and the rest angles. Throws EDataError for a shape without points.
@@ -182,6 +193,8 @@ class TVuxter {
   TVuxter& operator=(const TVuxter&) = delete;
 
   int32_t Id = 0;
+  TMyTexture* Texture = nullptr;        // skin of the current shape
+  TMyTexture* Morph_Texture = nullptr;  // skin before the running morph
   int32_t Score = 0;
   TLevel* Level = nullptr;
   TVuxtersMan* Man = nullptr;
@@ -290,20 +303,34 @@ class TVuxter {
   TVuxter_World* World() const;
 
   // Physics step (Vuxter_Tick.cpp, Vuxter_Move.cpp).
+  // One 10 ms tick; a living figure draws exactly one value at each of its ten check points.
   void Tick();
+  // Moves point I by (DX, DY) against the segments and the other figures of its group; leaves
+  // in (DX, DY) the motion still to be done (a slide along a segment).
   void Move_Point(int32_t I, float& DX, float& DY);
+  // Clamps the impulse to length 10, eases and reverses it in place, adds it to every point.
   void Share_Impulse(int32_t Point, float& IX, float& IY);
   void Apply_Gravity_And_Drag(TVuxterVertex& P);
+  // Gravity steps of every point, turned by the gravity angle tween (degrees).
   void Update_Gravity_Vectors();
-  void Update_Centre();
+  void Update_Centre();  // mean of the points; unchanged without points
   void Update_Bounds();
-  void Update_Rotation();
+  void Update_Rotation();  // body angle from up to five sampled points against the rest shape
+  // A moving point of another figure against this outline: the nearest crossing, moved 0.1 off
+  // the edge; the struck edge gives way a quarter of the motion.
   bool Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit);
+  // Whether A-B crosses the outline; with Push, an outline point inside (A, B, Mover) pushes
+  // this figure away from the mover.
   bool Edge_Crosses(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
                     bool Push);
+  // The later point of the first outline edge A-B crosses, with the crossing in Hit.
   TVuxterVertex* Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& B, TFloatPoint& Hit);
+  // A rising bubble: the first crossed edge whose points are both under water is pushed.
   bool Push_Outline_Edge(const TFloatPoint& A, const TFloatPoint& B, float Strength);
+  // A drop against the outline: bites, a push when faster than the figure, and the drop's
+  // bounce. False when it does not meet the outline.
   bool Collide_Particle(TFigure_Drop& Particle);
+  // A player point touched Segment: the boost of the segment's object may react.
   void Touch_Segment(TCollisionSegment* Segment);
 
   // Control, tweens, morph and death steps the tick calls (Vuxter_Control.cpp).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Declars.h"
+#include "core/Texts_u.h"
 #include "platform/app/App.h"
 #include "platform/app/App_Sdl.h"
 
@@ -130,30 +131,8 @@ void Remove_Event_Listener(int32_t Id) { Listeners.erase(Id); }
 
 // UTF-8 text of one input event to UTF-16 units; malformed bytes are dropped.
 static void Each_Utf16_Unit(const char* Text, TApp_Events& E) {
-  const auto* P = reinterpret_cast<const unsigned char*>(Text);
-  while (*P) {
-    uint32_t C = *P;
-    int32_t More = C < 0x80 ? 0 : (C & 0xE0) == 0xC0 ? 1 : (C & 0xF0) == 0xE0 ? 2 : (C & 0xF8) == 0xF0 ? 3 : -1;
-    ++P;
-    if (More < 0) continue;
-    if (More > 0) C &= 0x3F >> More;
-    bool Bad = false;
-    for (int32_t I = 0; I < More; ++I, ++P) {
-      if ((*P & 0xC0) != 0x80) {
-        Bad = true;
-        break;
-      }
-      C = (C << 6) | (*P & 0x3F);
-    }
-    if (Bad || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) continue;
-    if (C >= 0x10000) {
-      C -= 0x10000;
-      E.Key_Press(static_cast<char16_t>(0xD800 + (C >> 10)));
-      E.Key_Press(static_cast<char16_t>(0xDC00 + (C & 0x3FF)));
-    } else {
-      E.Key_Press(static_cast<char16_t>(C));
-    }
-  }
+  for (char16_t U : Utf8_To_Wide(Text))
+    if (U != 0xFFFD) E.Key_Press(U);
 }
 
 static uint32_t Key_Shift_Bits() {

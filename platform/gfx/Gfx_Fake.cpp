@@ -55,18 +55,21 @@ void Remove_Fake_System() { Set_System_Maker(nullptr); }
 
 // --- Buffers -----------------------------------------------------------------------------------
 
-TFake_Vertex_Buffer::TFake_Vertex_Buffer(std::shared_ptr<TFake_Log> L, uint32_t Length,
-                                         uint32_t F, TPool P)
-    : Name("vb" + Num(L->Next_Id++)), FVF(F), Pool(P), Bytes(Length), Log(std::move(L)) {
+template <class TBase>
+TFake_Buffer<TBase>::TFake_Buffer(std::shared_ptr<TFake_Log> L, const char* Prefix,
+                                  uint32_t Length, TPool P)
+    : Name(Prefix + Num(L->Next_Id++)), Pool(P), Bytes(Length), Log(std::move(L)) {
   if (Pool == TPool::Default) ++Log->Live_Default_Resources;
 }
 
-TFake_Vertex_Buffer::~TFake_Vertex_Buffer() {
+template <class TBase>
+TFake_Buffer<TBase>::~TFake_Buffer() {
   Log->Calls.push_back("Release " + Name);
   if (Pool == TPool::Default) --Log->Live_Default_Resources;
 }
 
-bool TFake_Vertex_Buffer::Lock(uint32_t Offset, uint32_t Size, void** Data, uint32_t Flags) {
+template <class TBase>
+bool TFake_Buffer<TBase>::Lock(uint32_t Offset, uint32_t Size, void** Data, uint32_t Flags) {
   if (Log->Call("Lock " + Name + " " + Num(Offset) + " " + Num(Size) + " " + Hex(Flags)) ||
       Locked || !Data)
     return false;
@@ -77,38 +80,15 @@ bool TFake_Vertex_Buffer::Lock(uint32_t Offset, uint32_t Size, void** Data, uint
   return true;
 }
 
-bool TFake_Vertex_Buffer::Unlock() {
+template <class TBase>
+bool TFake_Buffer<TBase>::Unlock() {
   if (Log->Call("Unlock " + Name) || !Locked) return false;
   Locked = false;
   return true;
 }
 
-TFake_Index_Buffer::TFake_Index_Buffer(std::shared_ptr<TFake_Log> L, uint32_t Length, TPool P)
-    : Name("ib" + Num(L->Next_Id++)), Pool(P), Bytes(Length), Log(std::move(L)) {
-  if (Pool == TPool::Default) ++Log->Live_Default_Resources;
-}
-
-TFake_Index_Buffer::~TFake_Index_Buffer() {
-  Log->Calls.push_back("Release " + Name);
-  if (Pool == TPool::Default) --Log->Live_Default_Resources;
-}
-
-bool TFake_Index_Buffer::Lock(uint32_t Offset, uint32_t Size, void** Data, uint32_t Flags) {
-  if (Log->Call("Lock " + Name + " " + Num(Offset) + " " + Num(Size) + " " + Hex(Flags)) ||
-      Locked || !Data)
-    return false;
-  if (Size == 0) Size = Length() - (Offset < Length() ? Offset : Length());
-  if (uint64_t(Offset) + Size > Length()) return false;
-  Locked = true;
-  *Data = Bytes.data() + Offset;
-  return true;
-}
-
-bool TFake_Index_Buffer::Unlock() {
-  if (Log->Call("Unlock " + Name) || !Locked) return false;
-  Locked = false;
-  return true;
-}
+template class TFake_Buffer<TVertex_Buffer>;
+template class TFake_Buffer<TIndex_Buffer>;
 
 // --- Textures ----------------------------------------------------------------------------------
 

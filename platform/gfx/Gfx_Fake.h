@@ -42,15 +42,16 @@ std::shared_ptr<TFake_Log> Install_Fake_System();
 // Restores OpenGL as the system.
 void Remove_Fake_System();
 
-class TFake_Vertex_Buffer : public TVertex_Buffer {
+// The byte store, lock rules and log lines both fake buffer kinds share.
+template <class TBase>
+class TFake_Buffer : public TBase {
  public:
-  TFake_Vertex_Buffer(std::shared_ptr<TFake_Log> Log, uint32_t Length, uint32_t FVF, TPool Pool);
-  ~TFake_Vertex_Buffer() override;
+  TFake_Buffer(std::shared_ptr<TFake_Log> Log, const char* Prefix, uint32_t Length, TPool Pool);
+  ~TFake_Buffer() override;
   bool Lock(uint32_t Offset, uint32_t Size, void** Data, uint32_t Flags) override;
   bool Unlock() override;
   uint32_t Length() const override { return static_cast<uint32_t>(Bytes.size()); }
   std::string Name;
-  uint32_t FVF;
   TPool Pool;
   bool Locked = false;
   std::vector<uint8_t> Bytes;
@@ -59,20 +60,17 @@ class TFake_Vertex_Buffer : public TVertex_Buffer {
   std::shared_ptr<TFake_Log> Log;
 };
 
-class TFake_Index_Buffer : public TIndex_Buffer {
+class TFake_Vertex_Buffer : public TFake_Buffer<TVertex_Buffer> {
  public:
-  TFake_Index_Buffer(std::shared_ptr<TFake_Log> Log, uint32_t Length, TPool Pool);
-  ~TFake_Index_Buffer() override;
-  bool Lock(uint32_t Offset, uint32_t Size, void** Data, uint32_t Flags) override;
-  bool Unlock() override;
-  uint32_t Length() const override { return static_cast<uint32_t>(Bytes.size()); }
-  std::string Name;
-  TPool Pool;
-  bool Locked = false;
-  std::vector<uint8_t> Bytes;
+  TFake_Vertex_Buffer(std::shared_ptr<TFake_Log> Log, uint32_t Length, uint32_t F, TPool Pool)
+      : TFake_Buffer(std::move(Log), "vb", Length, Pool), FVF(F) {}
+  uint32_t FVF;
+};
 
- private:
-  std::shared_ptr<TFake_Log> Log;
+class TFake_Index_Buffer : public TFake_Buffer<TIndex_Buffer> {
+ public:
+  TFake_Index_Buffer(std::shared_ptr<TFake_Log> Log, uint32_t Length, TPool Pool)
+      : TFake_Buffer(std::move(Log), "ib", Length, Pool) {}
 };
 
 class TFake_Surface : public TSurface {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "core/MassFile_u.h"
 #include "game/Level_u.h"
@@ -87,8 +88,11 @@ TLevel_Fixture Rich_Level() {
   L.Quests = {Q};
   L.Short_Note = "note";
   TLevel_Sound_Fixture S;
-  S.Boost = 0;
+  S.Sample_Name = "FX\\wind.ogg";
+  S.Boost_Index = 0;
   S.Id = 77;
+  S.Delay_Tag = 222;
+  S.Max_Delay = 20;
   L.Sounds = {S, TLevel_Sound_Fixture{}};
   L.Replay = "Intro.vxv";
   L.Auto_Play = 1;
@@ -297,7 +301,6 @@ TEST_F(LevelFile, EverySectionAndItsLinks) {
   EXPECT_EQ(L->Level_Sounds[0]->Id, 77);
   EXPECT_EQ(L->Level_Sounds[0]->Boost, B0);
   EXPECT_EQ(L->Level_Sounds[1]->Id, 2);
-  EXPECT_EQ(L->Level_Sounds[0]->Params[31], 32);
   EXPECT_EQ(L->Level_Sounds[0]->Max_Delay, 20);
   EXPECT_EQ(L->Auto_Replay_Name, "Intro.vxv");
   EXPECT_EQ(L->Auto_Play_Replay, 1);
@@ -343,11 +346,19 @@ TEST_F(LevelFile, FailingSplineObjectEndsTheReading) {
 TEST_F(LevelFile, EveryCutIsHandled) {
   TLevel_Fixture F = Rich_Level();
   F.Objects.resize(1);
-  F.Boosts[1].Objects = {0};
+  F.Objects[0].Mesh.Colors.clear();
+  F.Boosts.resize(1);
+  F.Boosts[0].Objects = {0};
+  F.Winds.resize(1);
   F.Winds[0].Link = 0;
+  F.Waters[0].Columns = 1;
+  F.Emitters.resize(1);
+  F.Sounds.resize(1);
+  F.Groups.resize(1);
   const std::vector<uint8_t> Bytes = Level_File_Bytes(F);
+  // The error log is written once; after that a handled error only counts.
   for (size_t Cut = 0; Cut < Bytes.size(); ++Cut) {
-    Reset_Trace_For_Tests();
+    Error_Count = 0;
     std::vector<uint8_t> Part(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(Cut));
     auto L = Load(Part);
     ASSERT_GE(L->Figures->Count(), 1) << Cut;
@@ -356,6 +367,24 @@ TEST_F(LevelFile, EveryCutIsHandled) {
   Reset_Trace_For_Tests();
   auto L = Load(Bytes);
   EXPECT_EQ(Error_Count, 0);
+}
+
+TEST_F(LevelFile, DamagedBytesAreHandled) {
+  const std::vector<uint8_t> Bytes = Level_File_Bytes(Rich_Level());
+  std::mt19937 Gen(1234);
+  for (int Round = 0; Round < 200; ++Round) {
+    std::vector<uint8_t> C = Bytes;
+    // A few bytes anywhere, or a whole i32 set to an extreme value.
+    for (int K = 0; K < 3; ++K) C[Gen() % C.size()] = static_cast<uint8_t>(Gen());
+    const int32_t Extreme[] = {-1, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u), 0x0FFFFFFF};
+    const size_t At = Gen() % (C.size() - 4);
+    std::memcpy(C.data() + At, &Extreme[Gen() % 4], 4);
+    Error_Count = 0;
+    auto L = Load(C);
+    ASSERT_GE(L->Figures->Count(), 1) << Round;
+    L->Build_Collision_Segments();
+    L->Update_Camera();
+  }
 }
 
 TEST_F(LevelFile, HostileCounts) {

@@ -37,7 +37,7 @@ std::unique_ptr<TLevel> Linked_Level() {
   E.Source_Index = 1;
   F.Emitters = {E, TEmitter_Fixture{}};
   TLevel_Sound_Fixture S;
-  S.Boost = 0;
+  S.Boost_Index = 0;
   F.Sounds = {S};
   F.Has_Groups = true;
   F.Selection.Objects = {1};

@@ -177,17 +177,6 @@ void Write_Quest(TRecord_Writer& W, const TQuest_Fixture& Q) {
   W.Byte(0).Byte(0).Byte(0).Int(Q.System).Byte(0).Small_Int(0).Int(100).Zeros(3).Zeros(5);
 }
 
-void Write_Level_Sound(TRecord_Writer& W, const TLevel_Sound_Fixture& S) {
-  W.String(S.Sample).Single(S.X).Single(S.Y).Byte(0).Int(S.Params);
-  for (int32_t I = 0; I < S.Params; ++I) W.Byte(static_cast<uint8_t>(I + 1));
-  if (!S.Extended) {
-    W.Int(0);
-    return;
-  }
-  W.Int(110011).Int(S.Boost).Int(S.Id).Byte(0).Byte(1).Byte(0).Single(0).Byte(222);
-  W.Int(10).Int(20).Zeros(4);
-}
-
 void Write_Group(TRecord_Writer& W, const TGroup_Fixture& G) {
   W.String(G.Name);
   for (const std::vector<int32_t>* L : {&G.Objects, &G.Waters, &G.Winds, &G.Boosts}) {

@@ -11,6 +11,7 @@
 #include "core/Declars.h"
 #include "tests/support/Figure_Writers.h"
 #include "tests/support/Record_Writer.h"
+#include "tests/support/Sound_Writers.h"
 
 struct TMaterial_Fixture {
   int32_t Src = 5, Dest = 6, Color_Op = 4, Lighting = 1;
@@ -88,15 +89,6 @@ struct TQuest_Fixture {
   int32_t System = 0;         // index plus one
 };
 void Write_Quest(TRecord_Writer& W, const TQuest_Fixture& Q);
-
-struct TLevel_Sound_Fixture {
-  std::string Sample = "FX\\wind.ogg";
-  float X = 0, Y = 0;
-  int32_t Params = 32;  // parameter block size
-  bool Extended = true;
-  int32_t Boost = -1, Id = 0;
-};
-void Write_Level_Sound(TRecord_Writer& W, const TLevel_Sound_Fixture& S);
 
 struct TGroup_Fixture {
   std::string Name = "Group";

@@ -49,6 +49,39 @@ TEST(Figure_Tick, Draws_Ten_Values_When_Alive) {
   }
 }
 
+TEST(Figure_Tick, A_Figure_Without_Points_Ticks_Harmlessly) {
+  TSandbox Box;
+  Add_Floor(Box, -100, 100);
+  Box.Add_Shape(1, Ring_Shape(8, 20));
+  TVuxter* F = Box.Add_Figure(1, 0, -50);
+  F->Set_Point_Count(0);
+  F->Group_Parked = 0;
+  Box.Tick = 6;
+  RandSeed = 5;
+  for (int i = 0; i < 3; ++i) F->Tick();
+  EXPECT_EQ(RandSeed, After_Draws(5, 30));
+  EXPECT_EQ(F->Centre.X, 0);
+  EXPECT_FALSE(Box.Figures.Has_Left_Level(*F));
+}
+
+TEST(Figure_Tick, A_Gone_Figure_Does_Not_Block_A_Respawn) {
+  TSandbox Box;
+  Box.Gravity = 0;
+  Box.Add_Shape(1, Ring_Shape(8, 20));
+  TVuxter* Gone = Box.Add_Figure(1, 0, 0);
+  TVuxter* F = Box.Add_Figure(1, 0, 0);
+  EXPECT_TRUE(F->Overlaps_Group(1));
+  Gone->Dead = 1, Gone->Visible = 0;
+  EXPECT_FALSE(F->Overlaps_Group(1));
+  // A dead figure respawns at its start once its delay has passed.
+  F->Dead = 1, F->Visible = 0;
+  F->Respawn_Delay = 3;
+  Box.Step(3);
+  EXPECT_FALSE(F->Dead);
+  EXPECT_EQ(F->Respawn_Ticks, 0);
+  EXPECT_NEAR(F->Centre.X, 0, 1e-4);
+}
+
 TEST(Figure_Tick, Rest_Shape_Stays_Still_Without_Gravity) {
   for (int32_t Material : {Material_Vux, Material_Balloon, Material_Water, Material_Cloth}) {
     TSandbox Box;
@@ -316,6 +349,28 @@ TEST(Figure_Water, Mostly_In_Water_From_Half_The_Points) {
     EXPECT_EQ(F->All_In_Water, C.In == C.Points);
     EXPECT_EQ(F->Water, Box.Pool_Water());
   }
+}
+
+TEST(Figure_Water, Rising_Bubble_Pushes_An_Edge_Under_Water) {
+  TSandbox Box;
+  Box.Gravity = 0;
+  Box.Has_Pool = true;
+  Box.Pool = {-100, -100, 100, 100};
+  Box.Add_Shape(1, Ring_Shape(8, 20));
+  TVuxter* F = Box.Add_Figure(1, 0, 0);
+  // Out of the water nothing is pushed; in it the first crossed edge's two points are.
+  EXPECT_FALSE(F->Push_Outline_Edge({0, 30}, {0, 10}, 0.5f));
+  Box.Step();
+  ASSERT_TRUE(F->All_In_Water);
+  F->Scale_Velocities(0);
+  EXPECT_TRUE(F->Push_Outline_Edge({1, 30}, {1, 10}, 0.5f));
+  int32_t Pushed = 0;
+  for (const auto& P : F->Points)
+    if (P.Vel_Y != 0) {
+      ++Pushed;
+      EXPECT_EQ(P.Vel_Y, -10);
+    }
+  EXPECT_EQ(Pushed, 2);
 }
 
 TEST(Figure_Drop, Bounces_Off_The_Outline_And_Pushes_It) {

@@ -7,6 +7,7 @@
 
 #include "tests/support/Figure_Sandbox.h"
 #include "tests/support/Figure_Writers.h"
+#include "render/TexLib_u.h"
 #include "world/Sets_u.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_P(Figure_Record, Reads_What_The_Writer_Wrote) {
   F.Acid_Proof = 1, F.Respawn_Delay = 250, F.Respawn_Small = 1, F.Skin_Mode = 1;
   F.Wind_Byte = C.Wind_Byte;
   F.Has_Material = C.Material;
-  F.Material = {5, 6, 4, 0, 222};
+  F.Material = {768, 1, 260, 0, 0};  // an older record: the values are converted
   F.Has_Roll_Sounds = C.Roll_Sounds;
   F.Rolls[2].Sound_Id = 17;
   F.Rolls[2].Freq_Max = 150;
@@ -65,7 +66,10 @@ TEST_P(Figure_Record, Reads_What_The_Writer_Wrote) {
   EXPECT_EQ(V.Acid_Proof, 1);
   EXPECT_EQ(V.Respawn_Delay, 250);
   EXPECT_EQ(V.Ignores_Winds, C.Wind_Byte ^ 1);
-  EXPECT_EQ(V.Figure->Material.Src_Blend, C.Material ? 5 : -1);
+  EXPECT_EQ(V.Figure->Material.Src_Blend, C.Material ? 3 : 5);
+  EXPECT_EQ(V.Figure->Material.Dest_Blend, C.Material ? 2 : 6);
+  EXPECT_EQ(V.Figure->Material.Color_Op, C.Material ? 7 : 4);
+  EXPECT_EQ(V.Figure->Material.Lighting, C.Material ? 0 : 1);
   EXPECT_EQ(V.Roll_Sounds[2].Sound_Id, C.Roll_Sounds ? 17 : 0);
   EXPECT_EQ(V.Roll_Sounds[2].Freq_Max, C.Roll_Sounds ? 150 : 120);
   EXPECT_EQ(V.Roll_Sounds[1].Speed_Max, C.Roll_Sounds ? 80 : 40);
@@ -121,7 +125,7 @@ TEST(Figures_Section, Loads_Places_And_Refuses_Bad_Counts) {
   A.X = 100, A.Y = 50;
   B.Start_Figure = 4, B.X = -10, B.Y = 0, B.Group = 3;
   B.Has_Material = true;
-  B.Material = {5, 6, 4, 1, 222};
+  B.Material = {2, 2, 7, 0, 222};
   TMemoryStream S;
   Write_Figures_Section(S, {A, B});
   S.Seek(0);
@@ -132,7 +136,7 @@ TEST(Figures_Section, Loads_Places_And_Refuses_Bad_Counts) {
   EXPECT_EQ(Box.Figures[1]->Point_Count, 12);
   EXPECT_EQ(Box.Figures[1]->Material_Type, Material_Balloon);
   EXPECT_EQ(Box.Figures[1]->Group, 3);
-  EXPECT_EQ(Box.Figures[1]->Figure->Material.Src_Blend, 5);  // the record's skin material stays
+  EXPECT_EQ(Box.Figures[1]->Figure->Material.Color_Op, 7);  // the record's skin material stays
   EXPECT_EQ(Box.Figures[1]->Id, 1);
 
   for (int32_t Count : {-1, 3, 1 << 30}) {
@@ -158,7 +162,11 @@ TEST(Figure_Shape, Round_Trip_Centres_And_Builds_Springs) {
   F.Has_Face = true;
   F.Face_Texture = "Faces\\A.png";
   F.Face_Color = 0xFF0000FF;
+  F.Face_Material = {5, 7, 4, 1, 222};
   TVuxFigure S = Shape_Of(F);
+  EXPECT_EQ(S.Face_Material.Lighting, 1);
+  EXPECT_EQ(S.Face_Material.Dest_Blend, 2);  // no destination alpha: normalised
+  EXPECT_EQ(Shape_Of(Ring_Shape(4, 10)).Face_Material.Lighting, 0);  // faces are unlit
   EXPECT_EQ(S.Point_Count, 4);
   EXPECT_EQ(S.Points[0].X, -10);
   EXPECT_EQ(S.Points[2].Y, 10);
@@ -174,6 +182,64 @@ TEST(Figure_Shape, Round_Trip_Centres_And_Builds_Springs) {
   EXPECT_FLOAT_EQ(S.Points[0].Springs[1].Stiffness, 0.0016f * 2);
   EXPECT_EQ(S.Mean_Abs_X, 10);
   EXPECT_NEAR(S.Points[1].Rest_Angle, 3.14159265f / 4, 1e-6);  // (10, -10) seen as (10, 10)
+}
+
+TEST(Figure_Shape, Hand_Written_Bytes) {
+  // Balloon, 2 points, 1 triangle, texture 7, name "ab", face tag 1000 (no face block), 24
+  // reserved bytes, points
+  // (2, 0) and (4, 0), texture coordinates, triangle (-1, 0, 1).
+  std::vector<uint8_t> B = {1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0,
+                            2, 0, 0, 0, 'a', 'b', 0xE8, 0x03, 0, 0};
+  B.resize(B.size() + 24, 0);
+  for (uint8_t V : {0x00, 0x00, 0x00, 0x40, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x40, 0, 0, 0, 0,
+                    0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F,
+                    0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0})
+    B.push_back(V);
+  TMemoryStream S(B);
+  TVuxFigure F;
+  F.Load_From_Stream(S);
+  EXPECT_EQ(S.Position(), S.Size());
+  EXPECT_EQ(F.Material_Type, Material_Balloon);
+  EXPECT_EQ(F.Texture_Index, 7);
+  EXPECT_EQ(F.Texture_Name, "ab");
+  EXPECT_EQ(F.Face_On, 0);
+  EXPECT_EQ(F.Points[0].X, -1);
+  EXPECT_EQ(F.Points[1].X, 1);
+  EXPECT_EQ(F.Tex_Coords[1].X, 1);
+  EXPECT_EQ(F.Triangles[0].A, -1);
+  EXPECT_EQ(F.Triangles[0].C, 1);
+  EXPECT_FLOAT_EQ(F.Points[0].Springs[1].Stiffness, 0.003f * 40 / 2);
+}
+
+TEST(Figure_Shape, Textures_From_The_Library) {
+  TTexLib Lib;
+  Lib.Register("Vuxters\\A.png");
+  Lib.Register("Vuxters\\B.png");
+  Lib.Register("Faces\\F.png");
+  TexLib = &Lib;
+  struct TCase {
+    int32_t Index;
+    const char* Name;
+    int32_t Want;
+  };
+  const TCase Cases[] = {{1, "", 1}, {1, "Vuxters\\A.png", 0}, {1, "Missing.png", 1}, {9, "", 0}};
+  for (const auto& C : Cases) {
+    TFigure_Shape_Fixture F = Ring_Shape(4, 10);
+    F.Texture_Index = C.Index;
+    F.Texture_Name = C.Name;
+    F.Has_Face = true;
+    F.Face_Texture = "Faces\\F.png";
+    TVuxFigure Shape = Shape_Of(F);
+    EXPECT_EQ(Shape.Texture, Lib.Get(C.Want)) << C.Index << " " << C.Name;
+    EXPECT_EQ(Shape.Face_Texture, Lib.Find("Faces\\F.png"));
+    EXPECT_NE(Shape.Face_Texture, nullptr);
+  }
+  TSandbox Box;
+  TFigure_Shape_Fixture F = Ring_Shape(4, 10);
+  F.Texture_Index = 1;
+  Box.Add_Shape(1, F);
+  EXPECT_EQ(Box.Add_Figure(1, 0, 0)->Texture, Lib.Get(1));
+  TexLib = nullptr;
 }
 
 TEST(Figure_Shape, Bubble_Shapes_Take_The_Shape_Elasticity) {
