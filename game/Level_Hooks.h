@@ -37,8 +37,6 @@ class TLevel_Hooks {
   virtual void Menu_Tick(TLevel&) {}
   virtual void Play_Menu_Tick(TLevel&) {}
   virtual void Set_Time_Out(TLevel&) {}
-  // Called after each tick by the loop: listener, level sounds, rain, the sound manager.
-  virtual void Update_Sounds(TLevel&, int32_t /*Steps*/) {}
   // The transition countdown: the start delay ran out, or the effect ended on this level.
   virtual void Begin_Capture(TLevel&) {}
   virtual void Level_Started(TLevel&) {}
@@ -47,7 +45,7 @@ class TLevel_Hooks {
   // --- the restart ---------------------------------------------------------------------------
   virtual void Close_Menu_Page(TLevel&) {}
   virtual void Clear_Hints(TLevel&) {}            // score hints, text hints, hint id counter
-  virtual void Reset_Level_Sounds(TLevel&) {}     // free, reset and start the ambient sounds
+  virtual void Reset_Level_Sounds(TLevel&) {}     // the level's sound emitters back to start
   virtual void Reset_Key_Hints(TLevel&) {}
   virtual void Menu_Level_Row(TLevel&) {}         // "_Menu_.map": the level-choice row
   virtual void Boosts_Reset_All(TLevel&) {}
@@ -72,8 +70,7 @@ class TLevel_Hooks {
   virtual void Fire_For_Vuxter(TLevel&, TVuxter&) {}          // emitters bursting on a death
   virtual void Start_On_Figure_Death(TLevel&, int32_t /*Id*/) {}
   virtual void Stop_Sounds_Of_Level(TLevel&) {}
-  // A demonstration playback silences the sound manager until it is made again.
-  virtual void Disable_Sounds(TLevel&) {}
+
 };
 
 // The hooks every level uses; never null (the default does nothing). The caller keeps a hook

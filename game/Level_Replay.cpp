@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "game/Level_Hooks.h"
 #include "game/Level_World.h"
 #include "game/Level_u.h"
+#include "sound/Sounds_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -150,7 +150,8 @@ void TLevel::Save_Replay(const std::string& Name, std::string& Full_Name) {
 
 void TLevel::Start_Replay_Playback(bool /*Whole*/) {
   Set_Err_Site(7303);
-  Level_Hooks().Disable_Sounds(*this);
+  // Sounds stay off until the sound manager is made again.
+  if (Sound_Man) Sound_Man->Enabled = 0;
   Replay_Mode = 1;
   Restart(true, false);
 }

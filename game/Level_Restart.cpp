@@ -4,6 +4,7 @@
 #include "game/Frame_Timing.h"
 #include "game/Level_Hooks.h"
 #include "game/Level_u.h"
+#include "sound/Sounds_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -56,6 +57,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     RandSeed = 100;
     Collect_Pulse_Direction = Collect_Pulse_Value = 0;
     H.Clear_Hints(*this);
+    if (Sound_Man) Sound_Man->Free_Level_Sounds();
     H.Reset_Level_Sounds(*this);
     Start_Ambient_Sounds();
     Last_Input_Bits = 0;

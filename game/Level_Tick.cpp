@@ -7,6 +7,9 @@
 #include "game/Frame_Timing.h"
 #include "game/Level_Hooks.h"
 #include "game/Level_u.h"
+#include "sound/LevelSound_u.h"
+#include "sound/Sounds_u.h"
+#include "world/Particles_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -128,4 +131,25 @@ void TLevel::Transition_Tick(int32_t Steps) {
   if (Transition_Countdown < 0) Transition_Countdown = 0;
 }
 
-void TLevel::Update_Sounds(int32_t Steps) { Level_Hooks().Update_Sounds(*this, Steps); }
+void TLevel::Update_Sounds(int32_t Steps) {
+  Set_Err_Site(7103);
+  TVuxter* P = Player();
+  const TFloatPoint Listener = P ? P->Centre : Camera;
+  if (Sound_Man) {
+    Sound_Man->Listener_X = Listener.X;
+    Sound_Man->Listener_Y = Listener.Y;
+  }
+  for (auto& S : Level_Sounds) S->Update();
+  if (Sound_Man && Rain_Sound != 0) {
+    if (TMySound* Rain = Sound_Man->Find_Sound(Rain_Sound)) {
+      const float Intensity = Weather_System ? std::max(0.0f, Weather_System->Intensity) : 0.0f;
+      Rain->Volume_Factor = Intensity;
+      if (Intensity > 0) {
+        if (!Rain->Is_Playing()) Rain->Start();
+      } else if (Rain->Is_Playing()) {
+        Rain->Stop();
+      }
+    }
+  }
+  if (Sound_Man) Sound_Man->Update(Listener, Steps);
+}

@@ -10,6 +10,7 @@
 #include "core/MassFile_u.h"
 #include "game/Headless_Run.h"
 #include "game/Level_u.h"
+#include "sound/Sounds_u.h"
 
 const char* const Sim_Usage =
     "usage: vuxter-sim --data DIR --level NAME [options]\n"
@@ -59,7 +60,9 @@ struct TData_Scope {
   std::string Old_Exe_Dir = Exe_Dir;
   std::unique_ptr<TMassFile> Old_Archives = std::move(Archives);
   TLevel* Old_Level = Current_Level;
+  std::unique_ptr<TSoundMan> Old_Sound_Man = std::move(Sound_Man);
   ~TData_Scope() {
+    Sound_Man = std::move(Old_Sound_Man);
     Archives = std::move(Old_Archives);
     Exe_Dir = Old_Exe_Dir;
     Current_Level = Old_Level;
@@ -85,6 +88,9 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
   if (Exe_Dir.back() != '/') Exe_Dir += '/';
   Archives = std::make_unique<TMassFile>(Exe_Dir);
   Set_Headless_Setup();
+  // The sound manager without a device: it reads the sample list and keeps its sounds' clocks,
+  // so that the game sees the same sounds playing as with one.
+  Sound_Man = std::make_unique<TSoundMan>(false);
 
   const std::string Level_Name = O.Level;
   auto Level = std::make_unique<TLevel>();
@@ -140,6 +146,7 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
     }
   }
   Level.reset();
+  Sound_Man.reset();
   return 0;
 }
 
