@@ -210,8 +210,9 @@ void TVuxtersMan::Kill(TVuxter& F, const std::string& Sound_Name) {
   F.Visible = 1;
   F.Stop_Face();
   if (Level) Level_Hooks().Start_On_Figure_Death(*Level, F.Id);
+  // A range below 0 is the sample's own.
   if (!Sound_Name.empty() && World)
-    World->Play_In_Range(Sound_Name, 0, F.Centre.X, F.Centre.Y, [&](TFigure_Sound& S) {
+    World->Play_In_Range(Sound_Name, -1, F.Centre.X, F.Centre.Y, [&](TFigure_Sound& S) {
       S.X = F.Centre.X;
       S.Y = F.Centre.Y;
     });
@@ -248,7 +249,7 @@ void TVuxtersMan::Burst(TVuxter& F, int32_t Pieces, int32_t Kind) {
 
   auto Blast = [&](const std::string& Name) {
     if (!World) return;
-    World->Play_In_Range(Name, 0, F.Centre.X, F.Centre.Y, [&](TFigure_Sound& S) {
+    World->Play_In_Range(Name, -1, F.Centre.X, F.Centre.Y, [&](TFigure_Sound& S) {
       S.X = F.Centre.X;
       S.Y = F.Centre.Y;
       S.Freq_Factor = static_cast<float>(Next_Random() * 0.2L + 0.8L);

@@ -218,7 +218,7 @@ void TVuxter::Breathe() {
       Gurgle_Ticks = Random(350) + 280;
       Breath_Bubbles = Random(50) + 50;
       Say(Air <= 1000 ? "xVuxter\\glo glo - topenie sa.ogg" : "xVuxter\\glo glo.ogg");
-      if (W) W->Play_In_Range("Water\\Vuxter bubbles.ogg", 0, Centre.X, Centre.Y, {});
+      if (W) W->Play_In_Range("Water\\Vuxter bubbles.ogg", -1, Centre.X, Centre.Y, {});
     }
     if (Alive() && Breath_Bubbles > 0) {
       if ((Breath_Bubbles & 1) && Water && W) {
