@@ -9,6 +9,10 @@
 #include "game/Level_u.h"
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Level_Builder.h"
+#include "tests/support/Ogg_Writer.h"
+#include "tests/support/Sound_Writers.h"
+#include "sound/LevelSound_u.h"
+#include "sound/Sounds_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -271,6 +275,35 @@ TEST_F(LevelTick, ReplayPlaybackAndRestartGiveTheSameRun) {
     const std::vector<uint64_t> After = Step_Hashes(Run.Host, 1234);
     EXPECT_EQ(After, std::vector<uint64_t>(Recorded.begin(), Recorded.begin() + 1000));
   }
+}
+
+// Level sounds draw from the random table whenever they start; with the sound manager keeping
+// its own clock (no device here) a replay still plays back the same run.
+TEST_F(LevelTick, ReplayWithLevelSounds) {
+  TArchive_Fixture Data;
+  Install_Sound_Archive(Data, {{"FX\\hum.ogg", Make_Sound_Params(50, 5000)}},
+                        Make_Ogg_Tone(22050, 3000, {440}));
+  Sound_Man = std::make_unique<TSoundMan>(false);
+  auto Run_Once = [&](const std::vector<TReplayEvent>* Replay) {
+    L.reset();
+    L = std::make_unique<TLevel>();
+    Build_Control_Scene(*L);
+    TLevelSound* S = L->Add_Level_Sound("FX\\hum.ogg");
+    S->Pos_X = S->Start_X = -300;
+    S->Params = Make_Sound_Params(50, 5000);
+    S->Min_Delay = 5, S->Max_Delay = 40;
+    if (Replay) L->Replay_Events = *Replay;
+    L->Restart(Replay != nullptr, false);
+    THeadless_Run Run;
+    Run.Run(1500, Replay ? std::vector<TKey_Event>{} : Control_Script(1500));
+    return Step_Hashes(Run.Host);
+  };
+  const std::vector<uint64_t> Recorded = Run_Once(nullptr);
+  EXPECT_GT(Random_Table_Index, 10);  // the sound started again and again
+  const std::vector<TReplayEvent> Events = L->Replay_Events;
+  EXPECT_EQ(Run_Once(&Events), Recorded);
+  L.reset();
+  Sound_Man.reset();
 }
 
 }  // namespace
