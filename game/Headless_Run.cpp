@@ -1,6 +1,5 @@
 #include "game/Headless_Run.h"
 
-#include <cstring>
 #include <sstream>
 
 #include "core/Declars.h"

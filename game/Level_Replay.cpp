@@ -5,6 +5,7 @@
 // bit 16, and playback derives every press and release edge from the bits of the tick before,
 // exactly as live play does; without that, a hold cancelled by a left or right press, or a
 // carried boost taken or dropped with the action key, would play back differently.
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 

@@ -78,7 +78,8 @@ bool TVuxter::Is_Squeezed() const {
     DX += std::fabs(LD(Centre.X) - P.X);
     DY += std::fabs(LD(Centre.Y) - P.Y);
   }
-  return (LD(Figure->Mean_Abs_X) + Figure->Mean_Abs_Y) * 0.85L > DX / Point_Count + DY / Point_Count;
+  return (LD(Figure->Mean_Abs_X) + Figure->Mean_Abs_Y) * 0.85L >
+         DX / Point_Count + DY / Point_Count;
 }
 
 void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_t Material,
@@ -134,7 +135,10 @@ void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_
   }
   Shape.Point_Count = static_cast<int32_t>(Pos.size());
   Shape.Points.resize(Pos.size());
-  for (size_t i = 0; i < Pos.size(); ++i) Shape.Points[i].X = Pos[i].X, Shape.Points[i].Y = Pos[i].Y;
+  for (size_t i = 0; i < Pos.size(); ++i) {
+    Shape.Points[i].X = Pos[i].X;
+    Shape.Points[i].Y = Pos[i].Y;
+  }
   Shape.Tex_Coords = UV;
   if (!UV.empty()) {
     TFloatRect B{UV[0].X, UV[0].Y, UV[0].X, UV[0].Y};

@@ -162,7 +162,8 @@ TEST(Replay, SavingUnderTheNextFreeName) {
   EXPECT_TRUE(fs::exists(Data.Dir.Path() + "Vxvs/Run.vxv"));
 
   // With every automatic name taken the name stays empty: the file is ".vxv".
-  for (int I = 4; I < 1000; ++I) Data.Dir.Write_File("Vxvs/Level 3~" + Zero_Pad(I, 3) + ".vxv", "x");
+  for (int I = 4; I < 1000; ++I)
+    Data.Dir.Write_File("Vxvs/Level 3~" + Zero_Pad(I, 3) + ".vxv", "x");
   L.Save_Replay("", Full);
   EXPECT_EQ(Full, Exe_Dir + "Vxvs\\");
   EXPECT_TRUE(fs::exists(Data.Dir.Path() + "Vxvs/.vxv"));
