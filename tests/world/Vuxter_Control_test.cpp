@@ -28,7 +28,9 @@ TEST(Figure_Control, Braking_Then_Hold) {
   // Factors 1 - 1/10, 1 - 1/9, ... 1 - 1/1: after k steps the velocity is (10 - k) / 10.
   for (int K = 1; K <= 10; ++K) {
     F.Brake_And_Hold();
-    if (K < 10) EXPECT_NEAR(F.Points[3].Vel_X, (10 - K) / 10.0, 1e-6) << K;
+    if (K < 10) {
+      EXPECT_NEAR(F.Points[3].Vel_X, (10 - K) / 10.0, 1e-6) << K;
+    }
   }
   EXPECT_EQ(F.Points[3].Vel_X, 0);
   // The hold started with the last braking step and ran its first tick with it.
@@ -255,7 +257,9 @@ TEST_F(Figure_Deaths, Leaving_The_Level_In_The_Gravity_Direction) {
       F->Gravity_Angle_Tween.Current = C.Angle;
       F->Update_Gravity_Vectors();
       const float GX = F->Points[0].Air_Gravity_X, GY = F->Points[0].Air_Gravity_Y;
-      if (C.Angle == 0) ASSERT_GT(GY, 0);  // normal gravity pulls down the screen
+      if (C.Angle == 0) {
+        ASSERT_GT(GY, 0);  // normal gravity pulls down the screen
+      }
       const float Sign = C.Ahead ? 1 : -1;
       float X = 200, Y = 150;
       if (std::fabs(GX) > std::fabs(GY))
