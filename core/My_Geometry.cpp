@@ -77,8 +77,9 @@ bool Point_On_Segment(const TFloatPoint& A, const TFloatPoint& B, const TFloatPo
     return false;
   double dY = double(P.Y) - A.Y, dX = double(P.X) - A.X;
   double eX = double(B.X) - A.X, eY = double(B.Y) - A.Y;
-  if (dY != 0 && eY != 0) return eX / eY == dX / dY;
-  if (dX != 0 && eX != 0) return eY / eX == dY / dX;
+  // The differences are held in double; their quotients are compared in extended precision.
+  if (dY != 0 && eY != 0) return LD(eX) / eY == LD(dX) / dY;
+  if (dX != 0 && eX != 0) return LD(eY) / eX == LD(dY) / dX;
   return false;
 }
 
@@ -194,7 +195,8 @@ bool Line_Edge_Intersection(const TFloatPoint& P1, const TFloatPoint& P2, const 
 
 void Interpolate_On_Edge(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& P,
                          const TFloatPoint& UA, const TFloatPoint& UB, TFloatPoint& R) {
-  float L = Length(TFloatPoint{static_cast<float>(LD(B.X) - A.X), static_cast<float>(LD(B.Y) - A.Y)});
+  float L = static_cast<float>(
+      std::sqrt((LD(B.X) - A.X) * (LD(B.X) - A.X) + (LD(B.Y) - A.Y) * (LD(B.Y) - A.Y)));
   if (L == 0) return;
   float F = static_cast<float>(
       std::sqrt((LD(P.X) - A.X) * (LD(P.X) - A.X) + (LD(P.Y) - A.Y) * (LD(P.Y) - A.Y)) / L);
@@ -298,9 +300,10 @@ float Ease_In_Twice(float T) { return Ease_In(Ease_In(T)); }
 
 float Ease_Out_Sin(float T) { return static_cast<float>(1 - std::sin(LD(T) * Pi / 2)); }
 
+// Built from the other curves, so their results are rounded to float on the way.
 float Ease_In_Out(float T) {
-  if (T < 0.5f) return static_cast<float>(0.5L * (1 - std::cos(LD(T) * Pi)));
-  return static_cast<float>(0.5L + 0.5L * std::sin((2 * LD(T) - 1) * Pi / 2));
+  if (T < 0.5f) return static_cast<float>(0.5L * Ease_In(2 * T));
+  return static_cast<float>(1 - 0.5L * Ease_Out_Sin(2 * T - 1));
 }
 
 float Ease_Table[256];

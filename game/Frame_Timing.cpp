@@ -44,7 +44,8 @@ void Update_Frame_Timing(bool Has_Level, bool Level_Running) {
   }
   long double Sum = 0;
   for (int32_t T : Frame_Times) Sum += T;
-  long double Mean_Seconds = Sum / 100 * 0.001L;
+  // The mean frame time is held as a float before it is inverted.
+  float Mean_Seconds = static_cast<float>(Sum / 100 * 0.001L);
   // An all-zero ring (the first events) has no frame rate yet; the original divided by zero.
   Fps = Mean_Seconds > 0 ? static_cast<float>(1.0L / Mean_Seconds) : 0.0f;
 

@@ -44,7 +44,7 @@ bool Has_Folder(const std::string& Path) {
 }  // namespace
 
 void TLevel::Load_From_File(const std::string& Name) {
-  Set_Err_Site(7001);
+  Set_Err_Site(310301);
   std::string Path = Name;
   if (!Has_Folder(Path)) Path = Exe_Dir + "Levels\\" + Path;
   if (!File_In_Archive(Path)) {
@@ -63,7 +63,7 @@ void TLevel::Load_From_File(const std::string& Name) {
 }
 
 void TLevel::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(7002);
+  Set_Err_Site(310302);
   // A damaged file keeps what was read before the damage; the level is made playable either way.
   try {
     Read_Sections(S);
@@ -78,7 +78,7 @@ void TLevel::Load_From_Stream(TMassFileStream& S) {
 }
 
 void TLevel::Read_Header(TMassFileStream& S) {
-  Set_Err_Site(7003);
+  Set_Err_Site(310303);
   Level_Name = Read_Short_String(S);
   Second_Name = Read_Short_String(S);
   S.Read_Color(Sky_Colour);
@@ -111,7 +111,7 @@ void TLevel::Read_Header(TMassFileStream& S) {
 }
 
 void TLevel::Read_Sections(TMassFileStream& S) {
-  Set_Err_Site(7004);
+  Set_Err_Site(310304);
   Read_Header(S);
   Sky->Load_From_Level(S);
   Layers->Load_From_Level(S);
@@ -137,7 +137,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   }
 
   if (S.Remaining() <= 0) return;
-  Set_Err_Site(7005);
+  Set_Err_Site(310307);
   Boosts->Load_From_Stream(S, Spline_Object_List());
   if (S.Read_Int() == 1) Lights->Load_From_Level(S);
   Materials->Load_Builtins(S);
@@ -146,7 +146,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   if (S.Read_Int() == 1515) Spline_Animations->Load_From_Stream(S);
   if (S.Read_Int() == 1212) Fog->Load_From_Level(S);
 
-  Set_Err_Site(7006);
+  Set_Err_Site(310308);
   const int32_t Emitters = S.Read_Int();
   while (!Particle_Systems.empty()) Delete_Particle_System(Particle_Systems.back());
   Checked_Count(S, Emitters, Min_Emitter, "emitter");
@@ -170,7 +170,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   }
   S.Skip(24);
 
-  Set_Err_Site(7007);
+  Set_Err_Site(310309);
   if (S.Read_Int() == 110011) {
     const int32_t N = Checked_Count(S, S.Read_Int(), Min_Level_Sound, "level sound");
     const size_t First = Level_Sounds.size();
@@ -192,7 +192,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
 }
 
 void TLevel::Post_Load() {
-  Set_Err_Site(7008);
+  Set_Err_Site(310305);
   Layers->Assign_Objects();
   Build_Collision_Segments();
   if (Figures->Count() == 0) Figures->Add_Original();
@@ -213,6 +213,7 @@ void TLevel::Post_Load() {
 }
 
 void TLevel::Start_Ambient_Sounds() {
+  Set_Err_Site(310306);
   // The bubble spouts' and the rain's placed sounds start through the sound manager, which
   // plays nothing while none exists.
 }

@@ -1,5 +1,6 @@
 // Collision segments from the outlines of the solid scenery, the view and its borders, the
 // camera, the level's ray cast for a moving figure point, and conversions between layers.
+#include <algorithm>
 #include <cmath>
 
 #include "core/My_Geometry.h"
@@ -40,6 +41,7 @@ float Safe_Depth(float D) { return D > 0 && std::isfinite(D) ? D : 1.0f; }
 // Segments
 
 TCollisionSegment* TLevel::New_Segment() {
+  Set_Err_Site(310412);
   // The array never grows past what the build reserved, so neighbour pointers stay valid.
   if (Segments.size() >= Segment_Capacity) return nullptr;
   Segments.push_back(TCollisionSegment{});
@@ -47,7 +49,7 @@ TCollisionSegment* TLevel::New_Segment() {
 }
 
 void TLevel::Build_Collision_Segments() {
-  Set_Err_Site(7101);
+  Set_Err_Site(310401);
   Timing_Reset = true;  // a long build must not count as game time
   Segments.clear();
   std::vector<TSplineObj*> Contributing;
@@ -58,7 +60,7 @@ void TLevel::Build_Collision_Segments() {
     if (!L || L->Depth != 1.0f) continue;
     TMesh& M = *O->Meshes.Meshes[0];
     M.Update_Edge_Surface();
-    Total += M.Edges.size();
+    Total += static_cast<size_t>(std::clamp<int32_t>(M.Edge_Count, 0, int32_t(M.Edges.size())));
     Contributing.push_back(O.get());
   }
   Segments.reserve(Total);
@@ -68,9 +70,16 @@ void TLevel::Build_Collision_Segments() {
   std::vector<size_t> Prev, Next;
   for (TSplineObj* O : Contributing) {
     const TMesh& M = *O->Meshes.Meshes[0];
-    const std::vector<TFloatPoint>& P = O->Uni_Style ? M.Outline : M.Geometry();
-    const int32_t N = M.Edge_Count();
-    const int32_t Points = static_cast<int32_t>(P.size());
+    int32_t Points = 0;
+    const TFloatPoint* P = nullptr;
+    if (O->Uni_Style) {
+      P = M.Outline.data();
+      Points = std::clamp<int32_t>(M.Outline_Count, 0, int32_t(M.Outline.size()));
+    } else {
+      P = M.Geometry_Points(Points);
+    }
+    if (!P) Points = 0;
+    const int32_t N = std::clamp<int32_t>(M.Edge_Count, 0, int32_t(M.Edges.size()));
     const bool Has_Info = !M.Outline_Info.empty();
     const size_t First = Segments.size();
     int32_t E = 0;
@@ -135,6 +144,7 @@ void TLevel::Build_Collision_Segments() {
 // View and camera
 
 void TLevel::Update_View() {
+  Set_Err_Site(310402);
   if (Fixed_Camera) Camera = Fixed_Camera_Pos;
   const LD CX = Camera.X, CY = Camera.Y, W = View_Width, H = View_Height, U = Units_Per_Pixel;
   View.X1 = static_cast<float>(CX - W * 0.5L * U);
@@ -166,6 +176,7 @@ void TLevel::Update_View() {
 }
 
 void TLevel::Update_Camera() {
+  Set_Err_Site(310403);
   // A view without width (a minimised window) keeps the last scale.
   if (View_Width > 0) Units_Per_Pixel = static_cast<float>((1024.0L / View_Width) * Zoom * 1.4L);
   const TFloatPoint Prev = Camera;
@@ -201,6 +212,7 @@ void TLevel::Update_Camera() {
 }
 
 void TLevel::Fit_Viewport(int32_t W, int32_t H) {
+  Set_Err_Site(310404);
   if (H > Round(0.75L * W)) H = static_cast<int32_t>(Round(0.75L * W));
   if (W > Round(H * 16.0L / 9)) W = static_cast<int32_t>(Round(H * 16.0L / 9));
   View_Width = W;
@@ -210,6 +222,7 @@ void TLevel::Fit_Viewport(int32_t W, int32_t H) {
 }
 
 void TLevel::Layer_View_Rect(TFloatRect& Rect, float Depth, float Zoom_) const {
+  Set_Err_Site(310405);
   const LD D = Depth > 0 ? Depth : 1, Z = Zoom_ > 0 ? Zoom_ : 1;
   const LD W = LD(View.X2) - View.X1, H = LD(View.Y2) - View.Y1;
   Rect.X1 = static_cast<float>(Camera.X * D - W * 0.5L * Z / D);
@@ -227,6 +240,7 @@ bool TLevel::Border_Hit(float&, float&, TCollisionSegment*&, float, float, float
 
 bool TLevel::Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSegment*& Segment,
                       float X0, float Y0, float X1, float Y1) {
+  Set_Err_Site(310406);
   // The grid, the border test for the player, then the other figures of the mover's group.
   if (Figure && Figures) return Figures->Cast_Ray(Hit_X, Hit_Y, *Figure, Segment, X0, Y0, X1, Y1);
   return Grid && Grid->Segment_Hit(Hit_X, Hit_Y, X0, Y0, X1, Y1, Segment, true, false);
@@ -235,6 +249,7 @@ bool TLevel::Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSeg
 bool TLevel::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
                                  const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
                                  TVuxter& Figure) {
+  Set_Err_Site(310407);
   return Figures && Figures->Find_Touched_Figure(A, B, Moving_Point, Push, Touched, Figure);
 }
 
@@ -242,6 +257,7 @@ bool TLevel::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
 // Layers
 
 void TLevel::Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, float Depth) const {
+  Set_Err_Site(310408);
   if (Depth == 1.0f) {
     Result = P;
     return;
@@ -257,6 +273,7 @@ void TLevel::Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, f
 }
 
 void TLevel::Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoint& Result) const {
+  Set_Err_Site(310409);
   const TLayer* L = Layers ? Layers->Get_Layer(Layer_Index) : nullptr;
   if (!L) {
     Result = P;
@@ -266,6 +283,7 @@ void TLevel::Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoi
 }
 
 bool TLevel::Near_Sky_Moon(const TFloatPoint& P) const {
+  Set_Err_Site(310410);
   if (!Sky) return false;
   TFloatPoint Moon;
   Parallax_To_Base_Point(Sky->Moon_Position, Moon, Sky->Clouds.Scale);
@@ -274,6 +292,7 @@ bool TLevel::Near_Sky_Moon(const TFloatPoint& P) const {
 }
 
 void TLevel::Place_Player_Light() {
+  Set_Err_Site(310411);
   TVuxter* P = Player();
   if (!P || !Lights || Lights->Defaults.empty()) return;
   TLight& L = *Lights->Defaults[0];

@@ -68,6 +68,7 @@ int32_t Clamp_Index(int32_t Index, size_t Count) {
 }  // namespace
 
 TLevel::TLevel() {
+  Set_Err_Site(310310);
   Current_Level = this;
   Running = 1;
   Edit_View = 0;
@@ -126,6 +127,7 @@ TLevel::TLevel() {
 }
 
 TLevel::~TLevel() {
+  Set_Err_Site(310311);
   // First every link between objects goes, so that nothing unlinks from an object already freed.
   for (auto It = Spline_Objects.rbegin(); It != Spline_Objects.rend(); ++It) (*It)->Clear_Refs();
   if (Particle_Manager) Particle_Manager->Clear_Refs();
@@ -183,6 +185,7 @@ std::vector<TSplineObj*> TLevel::Spline_Object_List() const {
 // Object lists
 
 TParticleSystem* TLevel::Add_Particle_System() {
+  Set_Err_Site(310312);
   TParticleSystem* P = Particle_Manager->New_Drops(Selected_Particle_System);
   Particle_Systems.push_back(P);
   Select_Particle_System(Particle_System_Count() - 1);
@@ -190,6 +193,7 @@ TParticleSystem* TLevel::Add_Particle_System() {
 }
 
 bool TLevel::Delete_Particle_System(TParticleSystem* System) {
+  Set_Err_Site(310313);
   Object_Removed(System);
   const int32_t Index = Index_Of_Particle_System(System);
   if (Index < 0) return false;
@@ -216,6 +220,7 @@ void TLevel::Delete_Spline_Object(TSplineObj* Obj) {
 }
 
 void TLevel::Delete_Spline_Object_At(int32_t Index) {
+  Set_Err_Site(310314);
   if (Index < 0 || Index >= Spline_Object_Count()) return;
   TSplineObj* Obj = Spline_Objects[Index].get();
   Object_Removed(Obj);
@@ -249,27 +254,32 @@ void TLevel::Select_Wind(int32_t Index) {
 }
 
 TWater* TLevel::Add_Water() {
+  Set_Err_Site(310315);
   Waters.push_back(std::make_unique<TWater>(this));
   return Waters.back().get();
 }
 
 TSplineObj* TLevel::Add_Spline_Object() {
+  Set_Err_Site(310316);
   Spline_Objects.push_back(std::make_unique<TSplineObj>(this));
   return Spline_Objects.back().get();
 }
 
 TWind* TLevel::Add_Wind() {
+  Set_Err_Site(310317);
   Winds.emplace_back(TWind::Create_Default(this));
   return Winds.back().get();
 }
 
 TLevelSound* TLevel::Add_Level_Sound(const std::string& Sample_Name) {
+  Set_Err_Site(310318);
   Level_Sounds.push_back(std::make_unique<TLevelSound>(this, Next_Sound_Id++));
   Level_Sounds.back()->Sample_Name = Sample_Name;
   return Level_Sounds.back().get();
 }
 
 bool TLevel::Water_At(TWater*& Water, float X, float Y) const {
+  Set_Err_Site(310319);
   return Grid && Grid->Water_At({X, Y}, Water);
 }
 
@@ -293,6 +303,7 @@ void Remove_From_Groups(TLevel& L, const void* Object) {
 }  // namespace
 
 void TLevel::Object_Removed(TWater* W) {
+  Set_Err_Site(310320);
   if (!W) return;
   if (Figures)
     for (auto& F : Figures->Items) {
@@ -307,12 +318,14 @@ void TLevel::Object_Removed(TWater* W) {
 }
 
 void TLevel::Object_Removed(TSplineObj* O) {
+  Set_Err_Site(310321);
   if (!O) return;
   if (O->Boost) O->Boost->Unlink_Spline_Obj();
   Remove_From_Groups(*this, O);
 }
 
 void TLevel::Object_Removed(TWind* W) {
+  Set_Err_Site(310322);
   if (!W) return;
   for (TParticleSystem* P : Particle_Systems)
     if (P->Emiter->Wind == W) P->Emiter->Wind = nullptr;
@@ -320,6 +333,7 @@ void TLevel::Object_Removed(TWind* W) {
 }
 
 void TLevel::Object_Removed(TParticleSystem* P) {
+  Set_Err_Site(310323);
   if (!P) return;
   for (TParticleSystem* Q : Particle_Systems)
     if (Q->Emiter->Source_System == P) Q->Emiter->Source_System = nullptr;
@@ -328,6 +342,7 @@ void TLevel::Object_Removed(TParticleSystem* P) {
 }
 
 void TLevel::Object_Removed(TVuxter* F) {
+  Set_Err_Site(310324);
   if (!F) return;
   for (TParticleSystem* P : Particle_Systems)
     if (P->Emiter->Vuxter == F) P->Emiter->Vuxter = nullptr;
@@ -335,6 +350,7 @@ void TLevel::Object_Removed(TVuxter* F) {
 }
 
 void TLevel::Object_Removed(TBoost* B) {
+  Set_Err_Site(310325);
   if (!B) return;
   for (auto& S : Level_Sounds)
     if (S->Boost == B) S->Clear_Boost();
@@ -354,6 +370,7 @@ void TLevel::Object_Removed(TBoost* B) {
 }
 
 void TLevel::Object_Removed(TLevelSound* S) {
+  Set_Err_Site(310326);
   if (!S) return;
   Remove_From_Groups(*this, S);
 }

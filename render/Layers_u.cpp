@@ -34,6 +34,7 @@ void TLayers::Clear_Objects() {
 }
 
 void TLayers::Assign_Objects() {
+  Set_Err_Site(114302);
   Clear_Objects();
   if (!Level || Layers.empty()) return;
   // Each object's layer index is brought into the range first (the stored index changes).

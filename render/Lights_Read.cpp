@@ -5,6 +5,7 @@
 #include "world/Boosts_u.h"
 
 void TLight::Load_From_Stream(TMassFileStream& S, bool In_Level) {
+  Set_Err_Site(114401);
   Radius = S.Read_Single();
   S.Read_Color_F(Base_Colour);
   Height_Param = S.Read_Single();
@@ -48,6 +49,7 @@ void TLight::Load_From_Stream(TMassFileStream& S, bool In_Level) {
 }
 
 void TLights::Load_From_Level(TMassFileStream& S) {
+  Set_Err_Site(114402);
   Lights_On = S.Read_Byte();
   // A light record takes at least 56 bytes.
   const int32_t Count = Checked_Count(S, S.Read_Int(), 56, "light");

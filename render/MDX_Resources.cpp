@@ -79,7 +79,10 @@ bool TMDX::Create_Vertex_Buffer(int32_t Count, uint32_t FVF, TMDX_VertexBuffer* 
   Wrapper->Buffer = Device->Create_Vertex_Buffer(static_cast<uint32_t>(Length), 0, FVF,
                                                  gfx::TPool::Default);
   if (!Wrapper->Buffer) return false;
-  VB_Owners.push_back({Owner, Wrapper});
+  // A wrapper made again (after a reset, or grown) keeps its one entry: the lists stay bounded.
+  if (std::none_of(VB_Owners.begin(), VB_Owners.end(),
+                   [&](const TVB_Owner& P) { return P.Owner == Owner && P.Wrapper == Wrapper; }))
+    VB_Owners.push_back({Owner, Wrapper});
   return true;
 }
 
@@ -92,7 +95,9 @@ bool TMDX::Create_Index_Buffer(int32_t Count, TMDX_IndexBuffer* Wrapper, const v
                                                 gfx::Usage_Write_Only, gfx::TFormat::Index16,
                                                 gfx::TPool::Default);
   if (!Wrapper->Buffer) return false;
-  IB_Owners.push_back({Owner, Wrapper});
+  if (std::none_of(IB_Owners.begin(), IB_Owners.end(),
+                   [&](const TIB_Owner& P) { return P.Owner == Owner && P.Wrapper == Wrapper; }))
+    IB_Owners.push_back({Owner, Wrapper});
   return true;
 }
 

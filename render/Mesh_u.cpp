@@ -1,115 +1,351 @@
+// TMesh: creation, array sizes, accessors, bounds, outline helpers, transforms; the registry.
 #include "render/Mesh_u.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/My_Geometry.h"
+#include "render/MDX_u.h"
 #include "render/Materials_u.h"
+#include "render/TexLib_u.h"
 
-TMesh::TMesh(TMultiMesh* Owner_, TLevel* Level_) : Owner(Owner_), Level(Level_) {}
-TMesh::~TMesh() = default;
+TMesh_Hooks Mesh_Hooks;
+TAll_Meshes& All_Meshes = *new TAll_Meshes;
 
-const std::vector<TFloatPoint>& TMesh::Geometry() const {
-  const TMesh* G = Source ? Source : this;
-  return G->Deformed.empty() ? G->Vertices : G->Deformed;
+std::string Objects_Base_Path() { return Exe_Dir + "Objects\\"; }
+
+TMesh::TMesh(TMultiMesh* Owner, TLevel* Level)
+    : Owner(Owner),
+      Level(Level),
+      Vertex_Buffer(std::make_unique<TMDX_VertexBuffer>()),
+      Index_Buffer(std::make_unique<TMDX_IndexBuffer>()) {
+  Set_Err_Site(12301);
+  if (Mesh_Hooks.Materials)
+    if (TMaterialMan* Man = Mesh_Hooks.Materials(Level)) Material = Man->New_Material();
+  All_Meshes.Add(this);
 }
 
+TMesh::~TMesh() {
+  All_Meshes.Remove(this);
+  // No mesh may go on drawing points that are gone.
+  for (TMesh* M : All_Meshes.Items)
+    if (M->Source == this) M->Source = nullptr;
+}
+
+void TMesh::Point_Views() {
+  Vertices = Vertex_Store.empty() ? nullptr : Vertex_Store.data();
+  Deformed = Deformed_Store.empty() ? nullptr : Deformed_Store.data();
+  Colors = Color_Store.empty() ? nullptr : Color_Store.data();
+  UVs = UV_Store.empty() ? nullptr : UV_Store.data();
+}
+
+void TMesh::Set_Vertex_Count(int32_t N) {
+  N = std::max(N, 0);
+  Vertex_Store.resize(static_cast<size_t>(N));
+  Vertex_Count = N;
+  Point_Views();
+}
+
+void TMesh::Set_Deformed_Count(int32_t N) {
+  N = std::max(N, 0);
+  Deformed_Store.resize(static_cast<size_t>(N));
+  Deformed_Count = N;
+  Point_Views();
+}
+
+void TMesh::Set_Color_Count(int32_t N) {
+  N = std::max(N, 0);
+  Color_Store.resize(static_cast<size_t>(N), 0xFFFFFFFFu);
+  Color_Count = N;
+  Point_Views();
+}
+
+void TMesh::Set_UV_Count(int32_t N) {
+  N = std::max(N, 0);
+  UV_Store.resize(static_cast<size_t>(N));
+  UV_Count = N;
+  Point_Views();
+}
+
+void TMesh::Set_Triangle_Count(int32_t N) {
+  N = std::max(N, 0);
+  Triangles.resize(static_cast<size_t>(N));
+  Triangle_Count = N;
+}
+
+bool TMesh::Ensure_Color_Count(bool Fill_White) {
+  int32_t N = Geometry().Vertex_Count;
+  if (Color_Count == N) return false;
+  Set_Color_Count(N);
+  if (Fill_White) std::fill(Color_Store.begin(), Color_Store.end(), 0xFFFFFFFFu);
+  return true;
+}
+
+const TFloatPoint* TMesh::Geometry_Points(int32_t& Count) const {
+  const TMesh& G = Geometry();
+  if (G.Deformed && G.Deformed_Count > 0) {
+    Count = G.Deformed_Count;
+    return G.Deformed;
+  }
+  Count = G.Vertex_Count;
+  return G.Vertices;
+}
+
+TFloatPoint TMesh::Get_Centre() const { return Source ? Source->Centre : Centre; }
+TFloatRect TMesh::Get_Bounds() const { return Source ? Source->Bounds : Bounds; }
+void TMesh::Set_Centre(float X, float Y) { Centre = Make_Point(X, Y); }
+void TMesh::Set_Source(TMesh* Mesh) { Source = Mesh == this ? nullptr : Mesh; }
+
+void TMesh::Set_Texture(TMyTexture* Tex) {
+  Texture = Tex;
+  Texture_Index = Tex ? Tex->Index : -1;
+}
+
+void TMesh::Set_Texture_Index(int32_t Index) {
+  Set_Err_Site(12302);
+  if (Index < 0 || !TexLib) {
+    Texture = nullptr;
+    Texture_Index = -1;
+    return;
+  }
+  Texture = TexLib->Get(Index);
+  Texture_Index = Texture ? Texture->Index : -1;
+  if (Texture) Texture->Load();
+}
+
+void TMesh::Set_Anim(TFrmAnim* A) {
+  Anim = A;
+  if (A && Mesh_Hooks.Anim_First_Texture)
+    if (TMyTexture* T = Mesh_Hooks.Anim_First_Texture(A)) Set_Texture(T);
+}
+
+void TMesh::Set_Color(TColor C) {
+  Clear_Colors();
+  Color = C;
+}
+
+void TMesh::Clear_Colors() {
+  Set_Color_Count(0);
+  Vertices_Dirty = 1;
+}
+
+bool TMesh::Is_Visible() const { return Rects_Overlap(Get_Bounds(), View_Rect); }
+
+// --- Bounds ---------------------------------------------------------------------------------
+
+void TMesh::Update_Bounds() {
+  Set_Err_Site(12303);
+  if (Source) return;
+  if (Deformed && Deformed_Count > 0)
+    Points_Bounds(Deformed, Deformed_Count, Bounds);
+  else
+    Points_Bounds(Vertices, Vertex_Count, Bounds);
+  Bounds.X1 += Margins[0];
+  Bounds.Y1 += Margins[1];
+  Bounds.X2 += Margins[2];
+  Bounds.Y2 += Margins[3];
+  if (Owner) Owner->Update_Bounds();
+  Bounds_Centre = Make_Point((Bounds.X1 + Bounds.X2) / 2, (Bounds.Y1 + Bounds.Y2) / 2);
+}
+
+void TMesh::Update_Vertex_Bounds() { Points_Bounds(Vertices, Vertex_Count, Vertex_Bounds); }
+
+// --- Outline ---------------------------------------------------------------------------------
+
 void TMesh::Set_Outline(const TFloatPoint* Points, int32_t Count) {
-  if (Count < 0) Count = 0;
+  Count = std::max(Count, 0);
+  bool From_Outline = Points && !Outline.empty() && Points == Outline.data();
+  if (Points && Points != Source_Outline.data()) {
+    Source_Outline.assign(Points, Points + Count);
+    Source_Outline_Count = Count;
+  }
   Outline.resize(static_cast<size_t>(Count));
-  if (Points) std::copy(Points, Points + Count, Outline.begin());
+  Outline_Count = Count;
+  if (Points && !From_Outline)
+    for (int32_t i = 0; i < Count && i < Source_Outline_Count; ++i) Outline[i] = Source_Outline[i];
   Outline_Info.resize(static_cast<size_t>(Count));
 }
 
-void TMesh::Update_Bounds() {
-  const std::vector<TFloatPoint>& P = Geometry();
-  TFloatRect R;
-  if (!P.empty()) Points_Bounds(P.data(), static_cast<int32_t>(P.size()), R);
-  Bounds = {R.X1 + Margins[0], R.Y1 + Margins[1], R.X2 + Margins[2], R.Y2 + Margins[3]};
-  Centre = {(R.X1 + R.X2) * 0.5f, (R.Y1 + R.Y2) * 0.5f};
-  Bounds_Centre = {(Bounds.X1 + Bounds.X2) * 0.5f, (Bounds.Y1 + Bounds.Y2) * 0.5f};
+void TMesh::Outline_From_Texture(int32_t Threshold, bool Reverse) {
+  Set_Err_Site(12304);
+  if (!Texture) return;
+  Source_Outline.assign(20000, TFloatPoint{});
+  int32_t N = 0;
+  if (Texture->Trace_Outline(Source_Outline, 19999, N, 20000, 10, Threshold) && N > 0) {
+    Source_Outline.resize(static_cast<size_t>(std::min(N, 20000)));
+    Source_Outline_Count = static_cast<int32_t>(Source_Outline.size());
+    if (Reverse) std::reverse(Source_Outline.begin(), Source_Outline.end());
+  } else {
+    Source_Outline.clear();
+    Source_Outline_Count = 0;
+    Set_Outline(nullptr, 0);
+  }
 }
 
-bool TMesh::Contains_Point(const TFloatPoint& P) const {
-  if (!Point_In_Rect(P, Bounds)) return false;
-  const std::vector<TFloatPoint>& G = Geometry();
-  const std::vector<TMesh_Triangle>& T = Source ? Source->Triangles : Triangles;
-  const int32_t N = static_cast<int32_t>(G.size());
-  for (const TMesh_Triangle& Tr : T) {
-    if (Tr.A < 0 || Tr.B < 0 || Tr.C < 0 || Tr.A >= N || Tr.B >= N || Tr.C >= N) continue;
-    if (Point_In_Triangle_Strict(G[Tr.A], G[Tr.B], G[Tr.C], P)) return true;
+void TMesh::Outline_From_Edges() {
+  if (Edge_Count <= 0 || !Deformed) return;
+  if (Outline_Count != Edge_Count) {
+    Outline.resize(static_cast<size_t>(Edge_Count));
+    Outline_Count = Edge_Count;
   }
-  return false;
+  int32_t E = 0;
+  for (int32_t i = 0; i < Edge_Count; ++i) {
+    if (E < 0 || E >= Edge_Count) break;  // a broken ring from a file
+    int32_t V = Edges[E].Vertex;
+    if (V >= 0 && V < Deformed_Count) Outline[i] = Deformed[V];
+    E = Edges[E].Next;
+  }
+}
+
+void TMesh::Reverse_Outline() {
+  if (Pixel_Space) {
+    std::reverse(Source_Outline.begin(), Source_Outline.begin() + Source_Outline_Count);
+    return;
+  }
+  for (int32_t i = 0; i < Edge_Count; ++i) std::swap(Edges[i].Prev, Edges[i].Next);
+}
+
+void TMesh::Compute_Outline_Normals() {
+  int32_t N = Outline_Count;
+  Outline_Info.resize(static_cast<size_t>(N));
+  for (int32_t i = 0; i < N; ++i) {
+    const TFloatPoint& P = Outline[i];
+    const TFloatPoint& Prev = Outline[(i + N - 1) % N];
+    const TFloatPoint& Next = Outline[(i + 1) % N];
+    float AX = Prev.X - P.X, AY = Prev.Y - P.Y, BX = Next.X - P.X, BY = Next.Y - P.Y;
+    Normalize_XY(AX, AY);
+    Normalize_XY(BX, BY);
+    float NX = -(AX + BX), NY = -(AY + BY);
+    Normalize_XY(NX, NY);
+    Outline_Info[i].Normal_X = NX;
+    Outline_Info[i].Normal_Y = NY;
+  }
+}
+
+void TMesh::Compute_Edge_Normals() {
+  int32_t N = Outline_Count;
+  Edge_Normals.resize(static_cast<size_t>(N));
+  for (int32_t i = 0; i < N; ++i) {
+    const TFloatPoint& P = Outline[i];
+    const TFloatPoint& Q = Outline[(i + 1) % N];
+    long double DX = Q.X - P.X, DY = Q.Y - P.Y;
+    long double L = std::sqrt(DX * DX + DY * DY);
+    long double K = L == 0 ? 1 : 1 / L;
+    Edge_Normals[i] = Make_Point(static_cast<float>(DY * K), static_cast<float>(-DX * K));
+  }
 }
 
 void TMesh::Update_Edge_Surface() {
-  const int32_t N = Outline_Count();
+  Set_Err_Site(12305);
   if (Pixel_Space) {
-    Edges.assign(static_cast<size_t>(N), TMesh_Edge{});
-    for (int32_t I = 0; I < N; ++I)
-      Edges[I] = {I, I == 0 ? N - 1 : I - 1, I == N - 1 ? 0 : I + 1, Friction, Stickiness};
+    int32_t N = Outline_Count;
+    Edges.resize(static_cast<size_t>(N));
+    Edge_Count = N;
+    for (int32_t i = 0; i < N; ++i)
+      Edges[i] = TMesh_Edge{i, (i + N - 1) % N, (i + 1) % N, Friction, Stickiness};
     return;
   }
-  if (!Owner || Edges.empty()) return;
-  const int32_t E_Count = Edge_Count();
+  if (!Owner || Edge_Count <= 0) return;
   int32_t E = 0;
-  for (int32_t Step = 0; Step < N; ++Step) {
-    if (E < 0 || E >= E_Count) break;  // a broken ring ends the walk
-    TMesh_Edge& Edge = Edges[E];
+  for (int32_t k = 0; k < Outline_Count; ++k) {
+    if (E < 0 || E >= Edge_Count) break;
+    TMesh_Edge& Rec = Edges[E];
     long double F = 0, S = 0;
-    for (const auto& M : Owner->Meshes) {
-      if (M->Texture_Index < 0 && M->Texture_Name.empty()) continue;
-      if (M.get() != this && M->Source != this) continue;
+    for (auto& M : Owner->Meshes) {
+      if (!M->Texture || (M.get() != this && M->Source != this)) continue;
       long double W = 1;
-      if (!M->Colors.empty()) {
-        if (Edge.Vertex < 0 || Edge.Vertex >= static_cast<int32_t>(M->Colors.size())) continue;
-        W = ((M->Colors[Edge.Vertex] >> 24) & 0xFF) / 255.0L;
+      if (M->Colors && M->Color_Count > 0) {
+        if (Rec.Vertex < 0 || Rec.Vertex >= M->Color_Count) continue;
+        W = (M->Colors[Rec.Vertex] >> 24) / 255.0L;
       }
       F = (1 - W) * F + W * M->Friction;
       S = (1 - W) * S + W * M->Stickiness;
     }
-    Edge.Friction = static_cast<float>(F);
-    Edge.Stickiness = static_cast<float>(S);
-    E = Edge.Next;
+    Rec.Friction = static_cast<float>(F);
+    Rec.Stickiness = static_cast<float>(S);
+    E = Rec.Next;
   }
 }
 
-TMultiMesh::TMultiMesh(TLevel* Level_) : Level(Level_) {}
-TMultiMesh::~TMultiMesh() = default;
+// --- Transforms ------------------------------------------------------------------------------
 
-TMesh* TMultiMesh::Add_Mesh() {
-  Meshes.push_back(std::make_unique<TMesh>(this, Level));
-  Selected = Count() - 1;
-  return Meshes.back().get();
+void TMesh::Move_By(float DX, float DY) {
+  Centre.X += DX;
+  Centre.Y += DY;
+  Points_Translate(Outline.data(), Outline_Count, DX, DY);
+  Points_Translate(Vertices, Vertex_Count, DX, DY);
+  auto Move = [&](TFloatRect& R) {
+    R.X1 += DX;
+    R.X2 += DX;
+    R.Y1 += DY;
+    R.Y2 += DY;
+  };
+  Move(Bounds);
+  for (int32_t i = 0; i < Cell_Count; ++i) Move(Light_Cells[i].Bounds);
+  Move(Cells_Bounds);
 }
 
-void TMultiMesh::Clear() {
-  Meshes.clear();
-  Selected = -1;
+void TMesh::Rotate_About(float Angle, float CX, float CY) {
+  Points_Rotate(&Centre, 1, Angle, CX, CY);
+  Points_Rotate(Outline.data(), Outline_Count, Angle, CX, CY);
+  Points_Rotate(Vertices, Vertex_Count, Angle, CX, CY);
+  Compute_Edge_Normals();
+  Update_Bounds();
 }
 
-void TMultiMesh::Update_Bounds() {
-  bool First = true;
-  for (auto& M : Meshes) {
-    M->Update_Bounds();
-    if (First) {
-      Bounds = M->Bounds;
-      First = false;
-    } else {
-      Bounds.X1 = std::min(Bounds.X1, M->Bounds.X1);
-      Bounds.Y1 = std::min(Bounds.Y1, M->Bounds.Y1);
-      Bounds.X2 = std::max(Bounds.X2, M->Bounds.X2);
-      Bounds.Y2 = std::max(Bounds.Y2, M->Bounds.Y2);
-    }
+void TMesh::Scale_About(float SX, float SY, float CX, float CY) {
+  Points_Scale(&Centre, 1, SX, SY, CX, CY);
+  Points_Scale(Outline.data(), Outline_Count, SX, SY, CX, CY);
+  Points_Scale(Vertices, Vertex_Count, SX, SY, CX, CY);
+  TFloatPoint Corners[2] = {{Bounds.X1, Bounds.Y1}, {Bounds.X2, Bounds.Y2}};
+  Points_Scale(Corners, 2, SX, SY, CX, CY);
+  Bounds = TFloatRect{Corners[0].X, Corners[0].Y, Corners[1].X, Corners[1].Y};
+  Compute_Edge_Normals();
+}
+
+bool TMesh::Contains_Point(const TFloatPoint& P) const {
+  if (!Point_In_Rect(P, Get_Bounds())) return false;
+  int32_t N = 0;
+  const TFloatPoint* Pts = Geometry_Points(N);
+  if (!Pts) return false;
+  auto Hit = [&](const TMesh_Triangle& T) {
+    if (T.A < 0 || T.B < 0 || T.C < 0 || T.A >= N || T.B >= N || T.C >= N) return false;
+    return Point_In_Triangle_Strict(Pts[T.A], Pts[T.B], Pts[T.C], P);
+  };
+  if (Cell_Count == 0) {
+    for (int32_t i = 0; i < Sorted_Count; ++i)
+      if (Hit(Sorted_Triangles[i])) return true;
+    return false;
   }
-}
-
-TFloatPoint TMultiMesh::Get_Centre() const {
-  return {(Bounds.X1 + Bounds.X2) * 0.5f, (Bounds.Y1 + Bounds.Y2) * 0.5f};
-}
-
-bool TMultiMesh::Contains_Point(const TFloatPoint& P) const {
-  if (!Point_In_Rect(P, Bounds)) return false;
-  for (auto& M : Meshes)
-    if (M->Contains_Point(P)) return true;
+  for (int32_t c = 0; c < Cell_Count; ++c) {
+    const TFragment_Of_Triangles& Cell = Light_Cells[c];
+    if (!Point_In_Rect(P, Cell.Bounds)) continue;
+    for (int32_t i = Cell.First; i < Cell.First + Cell.Count && i < Sorted_Count; ++i)
+      if (Hit(Sorted_Triangles[i])) return true;
+  }
   return false;
+}
+
+// --- Registry --------------------------------------------------------------------------------
+
+void TAll_Meshes::Add(TMesh* Mesh) { Items.push_back(Mesh); }
+
+void TAll_Meshes::Remove(TMesh* Mesh) {
+  for (size_t i = Items.size(); i-- > 0;)
+    if (Items[i] == Mesh) {
+      Items[i] = Items.back();
+      Items.pop_back();
+      return;
+    }
+}
+
+void TAll_Meshes::Invalidate_All() {
+  for (size_t i = Items.size(); i-- > 0;) {
+    Items[i]->Create_Buffers();
+    Items[i]->Upload_Buffers(true);
+  }
+}
+
+void Install_Mesh_Hooks() {
+  MDX_Hooks.Invalidate_Meshes = [] { All_Meshes.Invalidate_All(); };
 }

@@ -280,7 +280,10 @@ bool Png_Decode(const uint8_t* Data, size_t Size, TDecoded_Image* Out) {
     png_set_expand_gray_1_2_4_to_8(Png);
     png_set_gray_to_rgb(Png);
   }
-  if (png_get_valid(Png, Info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(Png);
+  // Colour pictures are read as stored: an RGB picture stays 3 bytes a pixel even with a
+  // transparent colour; palette and grey pictures take theirs as alpha.
+  if (png_get_valid(Png, Info, PNG_INFO_tRNS) && Type != PNG_COLOR_TYPE_RGB)
+    png_set_tRNS_to_alpha(Png);
   png_set_bgr(Png);
   png_set_interlace_handling(Png);
   png_read_update_info(Png, Info);

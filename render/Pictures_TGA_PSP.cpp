@@ -141,7 +141,8 @@ void TPSPImage::Load_From_Stream(TStream& S) {
   bool Have_Attributes = false;
   Need(S, 36);
   Skip_Bytes(S, 36);
-  while (S.Position() < S.Size()) {
+  bool Ended = false;  // the layer ran into the end of the file: nothing can follow it
+  while (!Ended && S.Position() < S.Size()) {
     uint8_t B[14];
     S.Read_Buffer(B, 14);
     const uint16_t Id = Get_U16(B + 4);
@@ -176,6 +177,7 @@ void TPSPImage::Load_From_Stream(TStream& S) {
       for (int32_t Ch = 0; Ch < 4; ++Ch) {
         if (S.Position() >= S.Size() - 1) {
           for (size_t I = 3; I < Pixels.size(); I += 4) Pixels[I] = 255;
+          Ended = true;
           break;
         }
         uint8_t C[26];

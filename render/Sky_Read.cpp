@@ -23,6 +23,7 @@ void Load_Material(TMassFileStream& S, TMaterial* Target) {
 }  // namespace
 
 void TMSky::Load_From_Level(TMassFileStream& S) {
+  Set_Err_Site(114201);
   S.Read_Color(Background_Top);
   Clouds_On = S.Read_Byte();
   Cloud_Texture = S.Read_Int();
@@ -68,6 +69,7 @@ void TMSky::Load_From_Level(TMassFileStream& S) {
 }
 
 void TFog::Load_From_Level(TMassFileStream& S) {
+  Set_Err_Site(114202);
   Enabled = S.Read_Byte();
   Read_Sheet(S, Sheet);
   S.Read_Color_F(Colour);

@@ -106,9 +106,9 @@ bool TMyTexture::Trace_Anew(int32_t Max_Points, int32_t Threshold) {
       return false;
     }
     if (X == Sx && Y == Sy) break;
-    if (int32_t(Pts.size()) >= Max_Points) return false;
     if (Pts.size() == Pts.capacity()) Pts.reserve(Pts.size() + 500);
     Pts.push_back({float(X), float(Y)});
+    if (int32_t(Pts.size()) >= Max_Points) return false;  // reaching the limit fails
   }
   Outline = std::move(Pts);
   Outline_Count = int32_t(Outline.size());

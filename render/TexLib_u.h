@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -77,7 +78,7 @@ class TMyTexture {
   gfx::TFormat Pixel_Format() const;
 
   TTexLib* Lib = nullptr;
-  std::vector<TClear_Tex_Fragments> Clear_Cells_List;
+  std::deque<TClear_Tex_Fragments> Clear_Cells_List;  // grids stay where they are as more come
   std::vector<TFloatPoint> Outline;
   int32_t Outline_Count = 0;  // -1 after a failed trace, 0 before the first
   int32_t Outline_Threshold = 0;

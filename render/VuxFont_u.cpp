@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include "render/MDX_u.h"
 
 const char16_t Font_Charset[Font_Glyph_Count] = {
     0x0061, 0x00E1, 0x00E4, 0x0062, 0x0063, 0x010D, 0x0064, 0x010F, 0x0065, 0x00E9, 0x0031, 0x0032,
@@ -28,7 +31,6 @@ const char16_t Font_Charset[Font_Glyph_Count] = {
     0x0141, 0x0143, 0x00D3, 0x015A, 0x0179, 0x017B, 0x00B0, 0x00A7, 0x00EC, 0x00CC, 0x00F2, 0x00D2,
 };
 
-TFont_Quad_Sink* Font_Quad_Sink = nullptr;
 std::unique_ptr<TVuxFont> Font;
 
 namespace {
@@ -47,9 +49,9 @@ std::string Font_Glyph_File(int32_t Glyph) {
   return Name;
 }
 
-TVuxFont::TVuxFont() : TVuxFont(Font_Texture_Source, Font_Quad_Sink) {}
+TVuxFont::TVuxFont() : TVuxFont(Font_Texture_Source) {}
 
-TVuxFont::TVuxFont(TFont_Texture_Source* Source, TFont_Quad_Sink* Quad_Sink) : Sink(Quad_Sink) {
+TVuxFont::TVuxFont(TFont_Texture_Source* Source) {
   Set_Err_Site(114501);
   Build(Source);
 }
@@ -89,6 +91,25 @@ void TVuxFont::Build(TFont_Texture_Source* Source) {
   }
 }
 
+void TVuxFont::Draw_Quad(TMyTexture* Texture, const TQuad_Corner (&Quad)[4]) {
+  // Batch format 6: x, y, z (left as prefilled), colour, u, v.
+  constexpr size_t Stride = 24;
+  uint8_t* Cursor = nullptr;
+  if (!MDX || !MDX->Begin_Batch(false, true, true, Cursor)) return;
+  // The buffer holds 32000 vertices; a quad that did not fit would only be unlocked.
+  const bool Fits = MDX->Batch_End - Cursor >= static_cast<ptrdiff_t>(4 * Stride);
+  for (const TQuad_Corner& C : Quad) {
+    if (!Fits) break;
+    std::memcpy(Cursor, &C.X, 4);
+    std::memcpy(Cursor + 4, &C.Y, 4);
+    std::memcpy(Cursor + 12, &C.Colour, 4);
+    std::memcpy(Cursor + 16, &C.U, 4);
+    std::memcpy(Cursor + 20, &C.V, 4);
+    Cursor += Stride;
+  }
+  MDX->Flush_Batch(Fits ? 2 : 0, gfx::TPrimitive::Triangle_Fan, Texture, nullptr, 0, nullptr, 0);
+}
+
 float TVuxFont::Text_Width(std::u16string_view Text) const {
   Set_Err_Site(114504);
   float W = 0;
@@ -114,15 +135,13 @@ void TVuxFont::Draw_Plain(std::u16string_view Text, TColor Colour, float X, floa
     const float Right = Pen + G.Width * Scale;
     const float Top = Y + G.Top * Scale;
     const float Bottom = Y + G.Bottom * Scale;
-    if (Sink) {
-      const TFont_Vertex Quad[4] = {
-          {Pen, Top, Colour, G.Corners[0].X, G.Corners[0].Y},
-          {Right, Top, Colour, G.Corners[1].X, G.Corners[1].Y},
-          {Right, Bottom, Colour, G.Corners[2].X, G.Corners[2].Y},
-          {Pen, Bottom, Colour, G.Corners[3].X, G.Corners[3].Y},
-      };
-      Sink->Draw_Quad(G.Texture, Quad);
-    }
+    const TQuad_Corner Quad[4] = {
+        {Pen, Top, Colour, G.Corners[0].X, G.Corners[0].Y},
+        {Right, Top, Colour, G.Corners[1].X, G.Corners[1].Y},
+        {Right, Bottom, Colour, G.Corners[2].X, G.Corners[2].Y},
+        {Pen, Bottom, Colour, G.Corners[3].X, G.Corners[3].Y},
+    };
+    Draw_Quad(G.Texture, Quad);
     Pen += (G.Width - Glyph_Overlap) * Scale;
   }
 }
@@ -178,7 +197,7 @@ void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y
     const float Warp_X[4] = {Pen + Phase, Pen + G.Width + Phase, Pen + G.Width + Phase,
                              Pen + Phase};
     const float Glyph_Y[4] = {G.Top, G.Top, G.Bottom, G.Bottom};
-    TFont_Vertex Quad[4];
+    TQuad_Corner Quad[4];
     for (int K = 0; K < 4; ++K) {
       const TFloatPoint D = Warp(TFloatPoint{Warp_X[K], Glyph_Y[K]});
       const long double Dx = D.X * Offset_Scale;
@@ -195,7 +214,7 @@ void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y
       Quad[K].U = G.Corners[K].X;
       Quad[K].V = G.Corners[K].Y;
     }
-    if (Sink) Sink->Draw_Quad(G.Texture, Quad);
+    Draw_Quad(G.Texture, Quad);
     Pen += (G.Width - Glyph_Overlap) * Scale;
   }
 }

@@ -4,7 +4,7 @@
 // centred or word-wrapped.
 //
 // Font units are pixels of a glyph texture; every drawing routine multiplies them by Scale.
-// Positions are in the coordinates of the current view, which the callers set.
+// Positions are in the coordinates of the current view; the callers set it, and lighting off.
 #pragma once
 
 #include <array>
@@ -45,8 +45,7 @@ struct TGlyph_Measures {
   TFloatPoint Corners[4];
 };
 
-// The texture library as the font sees it. The game's library serves it; tools and tests give
-// their own.
+// The texture library as the font sees it. The game's library serves it; tests give their own.
 class TFont_Texture_Source {
  public:
   virtual ~TFont_Texture_Source() = default;
@@ -57,25 +56,8 @@ class TFont_Texture_Source {
   virtual bool Load(TMyTexture* Texture, TGlyph_Measures& Measures) = 0;
 };
 
-// One corner of a glyph quad: position, ARGB colour, texture coordinates.
-struct TFont_Vertex {
-  float X = 0, Y = 0;
-  TColor Colour = 0;
-  float U = 0, V = 0;
-};
-
-// Where glyph quads go: the renderer starts a textured, coloured batch, writes the four
-// vertices and flushes them as a two-triangle fan with the texture.
-class TFont_Quad_Sink {
- public:
-  virtual ~TFont_Quad_Sink() = default;
-  virtual void Draw_Quad(TMyTexture* Texture, const TFont_Vertex (&Quad)[4]) = 0;
-};
-
-// What a font built without arguments uses: the texture library (TexLib) and the sink the
-// renderer installs. A font without a sink draws nothing (its layout still answers).
+// What a font built without arguments uses: the texture library (TexLib).
 extern TFont_Texture_Source* Font_Texture_Source;
-extern TFont_Quad_Sink* Font_Quad_Sink;
 
 class TVuxFont {
  public:
@@ -86,7 +68,7 @@ class TVuxFont {
   // Builds the wobble field (re-seeding the shared generator with 5), the character map, and
   // the 252 glyphs, each loaded at once.
   TVuxFont();
-  TVuxFont(TFont_Texture_Source* Source, TFont_Quad_Sink* Sink);
+  explicit TVuxFont(TFont_Texture_Source* Source);
 
   // Unscaled width: 10 per space, Width - 5 for every other character's glyph.
   float Text_Width(std::u16string_view Text) const;
@@ -116,10 +98,17 @@ class TVuxFont {
   std::array<TFontGlyph, Font_Glyph_Slots> Glyphs;
   std::unique_ptr<uint16_t[]> Char_Map;  // 65536 glyph indexes
 
-  TFont_Quad_Sink* Sink = nullptr;
 
  private:
   void Build(TFont_Texture_Source* Source);
+  // One glyph quad through the renderer: a textured, coloured batch of four vertices flushed
+  // as a two-triangle fan. Nothing is drawn while the renderer has no device.
+  struct TQuad_Corner {
+    float X, Y;
+    TColor Colour;
+    float U, V;
+  };
+  static void Draw_Quad(TMyTexture* Texture, const TQuad_Corner (&Quad)[4]);
   std::array<TWobble, 2 * Font_Wobble_Half + 1> Wobble;
 };
 

@@ -39,6 +39,7 @@ int32_t Clamp(int32_t V, int32_t Hi) { return V < 0 ? 0 : (V > Hi ? Hi : V); }
 
 void TFragments::Build(TCollisionSegment* Segments, int32_t Segment_Count, TWater* const* Waters,
                        int32_t Water_Count) {
+  Set_Err_Site(210401);
   if (Segment_Count >= 1 && Segments) {
     Min_X = Max_X = Segments[0].A.X;
     Min_Y = Max_Y = Segments[0].A.Y;
@@ -117,6 +118,7 @@ void TFragments::Build(TCollisionSegment* Segments, int32_t Segment_Count, TWate
 bool TFragments::Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, float& HX, float& HY,
                                 TCollisionSegment*& Segment, bool Skip_Figure_Passable,
                                 bool Skip_Particle_Passable) const {
+  Set_Err_Site(210402);
   HX = A.X + 100000;
   HY = A.Y + 100000;
   bool Result = false;
@@ -152,6 +154,7 @@ bool TFragments::Segment_Hit(float& HX, float& HY, float AX, float AY, float BX,
 }
 
 bool TFragments::Water_At(const TFloatPoint& P, TWater*& Water) const {
+  Set_Err_Site(210403);
   const int32_t Cx = Col_Of(P.X), Ry = Row_Of(P.Y);
   if (Cx < 0 || Ry < 0 || Cx >= Cols || Ry >= Rows || Cells.empty()) return false;
   for (TWater* W : Cell(Cx, Ry).Waters)

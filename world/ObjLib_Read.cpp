@@ -22,6 +22,7 @@ void Read_Indexes(TMassFileStream& S, int32_t Size, F Add) {
 }  // namespace
 
 void TMultiSelection::Load_From_Level(TMassFileStream& S) {
+  Set_Err_Site(212401);
   Clear();
   S.Read_String(Name);
   TLevel* L = Level;
@@ -36,6 +37,7 @@ void TMultiSelection::Load_From_Level(TMassFileStream& S) {
 }
 
 void TMultiMultiSelection::Load_From_Level(TMassFileStream& S) {
+  Set_Err_Site(212402);
   Clear();
   // A group record takes at least its name, four empty lists and its flag and reserve.
   const int32_t Count = Checked_Count(S, S.Read_Int(), 53, "group");

@@ -20,6 +20,7 @@ void Load_Material(TMassFileStream& S, TMaterial* Target) {
 }  // namespace
 
 void TParticleSystem::Load_From_Stream(TMassFileStream& S) {
+  Set_Err_Site(214301);
   S.Read_Int();  // the pool is made anew with Max_Count records
   Emit_Count = S.Read_Int();
   Count_From = 0;
@@ -40,6 +41,7 @@ void TParticleSystem::Load_From_Stream(TMassFileStream& S) {
 // Later parts of the record are announced by tags; a tag that does not match ends the record
 // after a fixed count of bytes, and every later field keeps its value.
 void TParticleSystem_Emiter::Load_From_Stream(TMassFileStream& S) {
+  Set_Err_Site(214302);
   TParticleSystem& P = *System;
   TLevel* L = P.Level;
   P.Name.clear();

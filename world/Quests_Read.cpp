@@ -24,6 +24,7 @@ void Read_Boost_List(TMassFileStream& S, TLevel* Level, std::vector<int32_t>& Li
 }  // namespace
 
 void TQuest::Load_From_Stream(TMassFileStream& S, TLevel* Level) {
+  Set_Err_Site(212301);
   S.Read_String(Name);
   Figure_Number = S.Read_Int();
   const int32_t N = Checked_Count(S, S.Read_Int(), 1, "quest kind byte");
@@ -74,6 +75,7 @@ void TQuest::Load_From_Stream(TMassFileStream& S, TLevel* Level) {
 }
 
 void TQuests::Load_From_Stream(TMassFileStream& S) {
+  Set_Err_Site(212302);
   Clear();
   // Smallest quest record: every field present, every list empty.
   const int32_t Count = Checked_Count(S, S.Read_Int(), 44, "quest");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Declars.h"
+
 std::unique_ptr<TSets> Sets;
 
 // ---------------------------------------------------------------------------------------------
@@ -231,6 +233,7 @@ TSets::TSets() {
 void TSets::FormCreate() { Load_Settings_Sets(); }
 
 void TSets::Load_Settings_Sets() {
+  Set_Err_Site(210502);
   // Per type: air gravity, air drag, air roll, water gravity, water drag, water roll,
   // elasticity, settle.
   static const double Values[6][8] = {

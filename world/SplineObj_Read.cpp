@@ -3,6 +3,7 @@
 #include "world/SplineObj_u.h"
 
 bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
+  Set_Err_Site(214001);
   for (TSpline& Sp : Splines) Sp.Load_From_Stream(S);
   for (int I = 0; I < 4; ++I) Home_Splines[I] = Splines[I];
   Grid_Cols = S.Read_Int();
@@ -18,29 +19,33 @@ bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
     Trace_Alpha = S.Read_Int();
     // A texture-traced object has exactly one mesh.
     Meshes.Clear();
-    Meshes.Colours_Any_Count = false;
     TMesh* M = Meshes.Add_Mesh();
     M->Pixel_Space = 1;
     M->Texture_Index = Uni_Texture;
-    M->Texture_Name = Uni_Texture_Name;
-    M->Read_Sections(S, false, false);
+    M->Read_Sections(S, false);
   } else {
     S.Read_String(Mesh_File);
     // Each mesh takes an appearance record and a section count at least.
     const int32_t N = Checked_Count(S, S.Read_Int(), 24, "mesh");
     Meshes.Clear();
-    Meshes.Colours_Any_Count = true;
     for (int32_t I = 0; I < N; ++I) {
       TMesh* M = Meshes.Add_Mesh();
       if (I > 0) {
-        M->Source = Meshes.Meshes[0].get();
+        M->Set_Source(Meshes.Meshes[0].get());
         M->Texture_Index = 10;
       }
     }
+    // The colour planes of a mesh-file object's meshes are read with their own count.
+    const auto Saved = Mesh_Hooks.Reads_All_Colors;
+    Mesh_Hooks.Reads_All_Colors = [this](const TMultiMesh* M) { return M == &Meshes; };
+    struct TRestore {
+      const std::function<bool(const TMultiMesh*)>& Hook;
+      ~TRestore() { Mesh_Hooks.Reads_All_Colors = Hook; }
+    } Restore{Saved};
     for (int32_t I = 0; I < N; ++I) {
       TMesh* M = Meshes.Meshes[I].get();
       if (!M->Read_Appearance(S)) return false;
-      M->Read_Sections(S, false, true);
+      M->Read_Sections(S, false);
     }
   }
   Sidewalk_Texture = S.Read_Int();
@@ -54,8 +59,7 @@ bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
     Sidewalk.Clear();
     TMesh* M = Sidewalk.Add_Mesh();
     M->Texture_Index = Sidewalk_Texture;
-    M->Texture_Name = Sidewalk_Texture_Name;
-    M->Read_Sections(S, false, false);
+    M->Read_Sections(S, false);
   } else {
     S.Read_Int();
   }

@@ -20,12 +20,12 @@ TSpline Straight(float AX, float AY, float BX, float BY) {
 
 }  // namespace
 
-TSplineObj::TSplineObj(TLevel* Level_) : Level(Level_), Meshes(Level_), Sidewalk(Level_) {
+TSplineObj::TSplineObj(TLevel* Level_)
+    : Level(Level_), Meshes(this, Level_), Sidewalk(this, Level_) {
   Splines[0] = Straight(0, 0, 100, 0);
   Splines[1] = Straight(100, 0, 100, 200);
   Splines[2] = Straight(100, 200, 0, 200);
   Splines[3] = Straight(0, 200, 0, 0);
-  Meshes.Colours_Any_Count = true;
 }
 
 TSplineObj::~TSplineObj() {

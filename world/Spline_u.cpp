@@ -3,6 +3,7 @@
 #include "core/MassFile_u.h"
 
 void TSpline::Load_From_Stream(TMassFileStream& S) {
+  Set_Err_Site(214101);
   S.Read_Vector(P0);
   S.Read_Vector(P1);
   S.Read_Vector(T0);

@@ -5,6 +5,7 @@
 #include "world/Wind_u.h"
 
 void TWind::Load_From_Stream(TMassFileStream& S, TMultiSelection* Group) {
+  Set_Err_Site(212101);
   S.Read_Vector(Origin);
   Start_Origin = Origin;
   S.Read_Vector(Target);

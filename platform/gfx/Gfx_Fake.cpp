@@ -1,6 +1,7 @@
 // The recording fake of the graphics layer.
 #include "platform/gfx/Gfx_Fake.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -331,8 +332,21 @@ bool TFake_Device::Set_Indices(TIndex_Buffer* Buffer) {
 }
 
 bool TFake_Device::Draw_Primitive(TPrimitive Type, uint32_t Start_Vertex, uint32_t Count) {
-  return !Log->Call("Draw_Primitive " + Num(static_cast<uint32_t>(Type)) + " " +
-                    Num(Start_Vertex) + " " + Num(Count));
+  if (Log->Call("Draw_Primitive " + Num(static_cast<uint32_t>(Type)) + " " + Num(Start_Vertex) +
+                " " + Num(Count)))
+    return false;
+  if (Keep_Draws) {
+    TDraw D{Type, Count, Current_FVF, Stream_Stride, Texture, {}};
+    if (auto* V = dynamic_cast<TFake_Vertex_Buffer*>(Stream)) {
+      const uint64_t From = uint64_t(Start_Vertex) * Stream_Stride;
+      const uint64_t To = From + uint64_t(Vertex_Count_Of(Type, Count)) * Stream_Stride;
+      const uint64_t Size = V->Bytes.size();
+      if (From < Size)
+        D.Vertices.assign(V->Bytes.begin() + From, V->Bytes.begin() + std::min(To, Size));
+    }
+    Draws.push_back(std::move(D));
+  }
+  return true;
 }
 
 bool TFake_Device::Draw_Indexed_Primitive(TPrimitive Type, int32_t Base_Vertex,

@@ -164,6 +164,18 @@ class TFake_Device : public TDevice {
   TFake_Surface Back_Buffer;
   bool In_Scene = false;
 
+  // With Keep_Draws set, every Draw_Primitive keeps what it drew: the vertices it reads from
+  // stream 0 (clipped to the buffer) and the texture of stage 0.
+  struct TDraw {
+    TPrimitive Type;
+    uint32_t Count;
+    uint32_t FVF, Stride;
+    TTexture* Texture;
+    std::vector<uint8_t> Vertices;
+  };
+  bool Keep_Draws = false;
+  std::vector<TDraw> Draws;
+
  private:
   std::shared_ptr<TFake_Log> Log;
 };

@@ -49,6 +49,9 @@ TEST(Geometry, SidesSegmentsTriangles) {
   EXPECT_FALSE(Point_On_Segment({0, 0}, {2, 2}, {1, 1.0001f}));
   EXPECT_TRUE(Point_On_Segment({0, 0}, {4, 0}, {1, 0}));  // horizontal: the X quotients decide
   EXPECT_FALSE(Point_On_Segment({0, 0}, {4, 0}, {5, 0}));
+  // Quotients equal in double precision but not in extended: not on the segment.
+  EXPECT_FALSE(Point_On_Segment({-0x1.293262p+11f, -0x1.59e47ep+21f}, {-0x1.e698bp-4f, 0x1.c310bap+0f},
+                                {-0x1.6f6f8cp+9f, -0x1.ab977ep+19f}));
 
   const TFloatPoint A{0, 0}, B{4, 0}, C{0, 4};
   for (bool Reverse : {false, true}) {
@@ -105,6 +108,15 @@ TEST(Geometry, TriangleUV) {
   EXPECT_EQ(R.X, 7);  // unchanged
 }
 
+TEST(Geometry, InterpolateOnEdgeEndPoint) {
+  // The edge length is taken from unrounded differences, so the far end gets exactly UB.
+  const TFloatPoint A{-0x1.ee1b0ep+0f, -0x1.c01cfep-1f}, B{-0x1.62cf1ap+7f, 0x1.247222p+1f};
+  TFloatPoint R{9, 9};
+  Interpolate_On_Edge(A, B, B, {0, 0}, {1, 1}, R);
+  EXPECT_EQ(R.X, 1);
+  EXPECT_EQ(R.Y, 1);
+}
+
 TEST(Geometry, CircularRange) {
   EXPECT_TRUE(In_Circular_Range(355, 350, 10));
   EXPECT_TRUE(In_Circular_Range(5, 350, 10));
@@ -150,6 +162,9 @@ TEST(Geometry, EaseCurves) {
   EXPECT_EQ(Ease_In_Out(1), 1);
   EXPECT_EQ(Ease_Table[0], 0);
   EXPECT_EQ(Ease_Table[255], 1);
+  // The upper half goes through Ease_Out_Sin's float result.
+  EXPECT_EQ(Ease_Table[131], 0x1.0b0908p-1f);
+  EXPECT_EQ(Ease_Table[141], 0x1.2a61cp-1f);
   EXPECT_NEAR(Ease_In(1), 1, 1e-7);
   EXPECT_NEAR(Ease_Out_Sin(1), 0, 1e-7);
   EXPECT_NEAR(Ease_In_Twice(0.5f), Ease_In(Ease_In(0.5f)), 0);

@@ -234,12 +234,12 @@ TEST_F(LevelFile, EverySectionAndItsLinks) {
   ASSERT_EQ(L->Spline_Object_Count(), 3);
   TSplineObj* O1 = L->Spline_Objects[1].get();
   const TMesh& M = *L->Spline_Objects[0]->Meshes.Meshes[0];
-  EXPECT_EQ(M.Vertex_Count(), 4);
-  EXPECT_EQ(M.Edge_Count(), 4);
+  EXPECT_EQ(M.Vertex_Count, 4);
+  EXPECT_EQ(M.Edge_Count, 4);
   EXPECT_EQ(M.Edges[0].Friction, 0.25f);
   EXPECT_EQ(M.Outline_Info[0].Sharp, 1);
   EXPECT_EQ(M.Outline_Info[1].Sharp, 0);
-  ASSERT_EQ(M.Colors.size(), 4u);
+  ASSERT_EQ(M.Color_Count, 4);
   EXPECT_EQ(M.Colors[3], 0x80FFFFFFu);
   // Water, with the extra material record passed over.
   const TWater& W = *L->Waters[0];

@@ -5,6 +5,7 @@
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Mesh_u.h"
+#include "render/TexLib_u.h"
 #include "tests/support/Level_Builder.h"
 #include "world/Boosts_u.h"
 #include "world/SplineObj_u.h"
@@ -29,13 +30,16 @@ TEST_F(LevelView, SquareOutlineGivesARingOfSegments) {
   Base->Outline_Info[1].Sharp = 7;
   // Surface values blend over the textured meshes: the base gives 0.5 everywhere, a mesh painted
   // over it (opaque only at vertex 1) gives 0.8 there.
-  Base->Texture_Index = 3;
+  TMyTexture Rock("Rock.png", nullptr, 3), Moss("Moss.png", nullptr, 4);
+  Base->Texture = &Rock;
   Base->Friction = 0.5f;
   TMesh* Paint = O->Meshes.Add_Mesh();
-  Paint->Source = Base;
-  Paint->Texture_Index = 4;
+  Paint->Set_Source(Base);
+  Paint->Texture = &Moss;
   Paint->Friction = 0.8f;
-  Paint->Colors = {0x00FFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
+  Paint->Set_Color_Count(4);
+  const TColor Paint_Colours[4] = {0x00FFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
+  std::copy(Paint_Colours, Paint_Colours + 4, Paint->Colors);
   L->Build_Collision_Segments();
   ASSERT_EQ(L->Segments.size(), 4u);
   const TCollisionSegment* S = L->Segments.data();
@@ -142,7 +146,7 @@ TEST_F(LevelView, CatWalkPull) {
     float Distance, Pull;  // share of the way to the object
   } Cases[] = {{200, 1}, {300, 1}, {850, 0.5f}, {1400, 0}, {2000, 0}};
   for (const Case& C : Cases) {
-    O->Meshes.Bounds = {C.Distance - 10, -10, C.Distance + 10, 10};
+    O->Meshes.Meshes[0]->Set_Centre(C.Distance, 0);
     L->Camera = {0, 0};
     L->Units_Per_Pixel = 0;
     L->Zoom = 1;

@@ -363,6 +363,8 @@ TEST_F(MDX_Device, OwnerListsAndRegistry) {
   ASSERT_TRUE(M->Create_Index_Buffer(6, &I2, &A));
   EXPECT_EQ(V1.Buffer->Length(), 4u * 36);
   EXPECT_EQ(I1.Buffer->Length(), 12u);
+  ASSERT_TRUE(M->Create_Vertex_Buffer(8, 0x152, &V2, &B));  // made again: still one entry
+  EXPECT_EQ(M->VB_Owners.size(), 11u);
   EXPECT_FALSE(M->Create_Vertex_Buffer(-1, 0x152, &V1, &A));  // and V1 lost its old buffer
   EXPECT_EQ(V1.Buffer, nullptr);
   M->Unregister_Buffers(&A);

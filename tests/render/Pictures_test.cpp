@@ -156,6 +156,9 @@ std::vector<TFormat_Case> Format_Cases() {
     TBytes Want = Bgra;
     for (size_t I = 3; I < Want.size(); I += 4) Want[I] = 255;
     C.push_back({"psp three channels", "a.psp", Card_PSP(0, 3), 4, 3, 4, Want});
+    TBytes Trailing = Card_PSP(0, 3);
+    Trailing.push_back(0);  // one byte after the last channel: too short for another block
+    C.push_back({"psp three channels and a byte", "a.psp", Trailing, 4, 3, 4, Want});
   }
   {
     // A 2 x 1 layer at (1, 1) of a 3 x 3 picture; the rest stays transparent and is cropped.
@@ -181,6 +184,9 @@ std::vector<TFormat_Case> Format_Cases() {
     C.push_back({"psp layer past the edge", "l.psp", Make_PSP(S), 3, 3, 4, Want});
   }
   C.push_back({"png rgb", "a.png", Make_PNG(4, 3, 2, Swap_RB(Bgr, 3)), 4, 3, 3, Bgr});
+  // A transparent colour of an RGB picture is not read: it stays 3 bytes a pixel.
+  C.push_back({"png rgb with a transparent colour", "a.png",
+               Make_PNG(4, 3, 2, Swap_RB(Bgr, 3), {}, {0, 200, 10}), 4, 3, 3, Bgr});
   C.push_back({"png rgba", "a.PNG", Make_PNG(4, 3, 6, Swap_RB(Bgra, 4)), 4, 3, 4, Bgra});
   {
     TBytes Pal = {3, 2, 1, 60, 50, 40};  // R,G,B

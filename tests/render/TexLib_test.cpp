@@ -318,6 +318,7 @@ TEST(TexLib, ClearCells) {
   TClear_Tex_Fragments* G2 = T->Clear_Cells(2, 2);
   ASSERT_NE(G2, nullptr);
   EXPECT_EQ(G2->Cells.size(), 8u);
+  EXPECT_EQ(G->Cols, 1);  // an earlier grid is still valid
   EXPECT_TRUE(T->Cell_Is_Clear(2, 2, 0));  // top-left cell, upper-left half
   EXPECT_FALSE(T->Cell_Is_Clear(2, 2, 7));  // bottom-right cell, lower-right half
   EXPECT_FALSE(T->Cell_Is_Clear(2, 2, 8));  // out of range
@@ -364,6 +365,8 @@ TEST(TexLib, TraceOutline) {
 
   TMyTexture* Faint = F.Lib.Get(2);
   EXPECT_FALSE(Faint->Trace_Outline(P, 100, N, 100, 1, 50));  // nothing above the threshold
+  EXPECT_EQ(Faint->Outline_Count, -1);
+  EXPECT_FALSE(Faint->Trace_Outline(P, 100, N, 12, 1, 49));  // its 12 corners reach the limit
   EXPECT_EQ(Faint->Outline_Count, -1);
   EXPECT_TRUE(Faint->Trace_Outline(P, 100, N, 100, 1, 49));   // traced anew for another one
   EXPECT_EQ(N, 12);  // around the whole 3 x 3 picture

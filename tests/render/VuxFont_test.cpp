@@ -4,9 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
+#include "render/MDX_u.h"
 #include "tests/support/Font_Fixtures.h"
-#include "tools/common/Font_Soft.h"
 #include "tools/common/Text_Scene.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST(VuxFont, GlyphSetupAndCharacterMap) {
   TFake_Font_Source Source;
   Source.Missing = {7};
   Source.Unloadable = {8};
-  TVuxFont F(&Source, nullptr);
+  TVuxFont F(&Source);
   ASSERT_EQ(Source.Names_Asked.size(), 252u);
   EXPECT_EQ(Source.Names_Asked[0], "Font\\fnt001.png");
   EXPECT_EQ(Source.Names_Asked[251], "Font\\fnt252.png");
@@ -57,11 +58,14 @@ TEST(VuxFont, GlyphSetupAndCharacterMap) {
   EXPECT_EQ(F.Glyphs[8].Width, 0);
   EXPECT_EQ(F.Glyphs[8].Top, 0);
   EXPECT_EQ(F.Glyphs[252].Texture, nullptr);
+  // Without a device nothing is drawn, and the layout still answers.
+  EXPECT_EQ(MDX->Device, nullptr);
+  EXPECT_FLOAT_EQ(F.Draw_Wrapped(u"a~b", White, 0, 0, 1, 1, 0, false, false, 100), 70);
 }
 
 TEST(VuxFont, WobbleFieldIsTheSameOnEveryBuild) {
   RandSeed = 12345;
-  TVuxFont A(nullptr, nullptr);
+  TVuxFont A(nullptr);
   const uint32_t After = RandSeed;
   // The field is 8188 draws from seed 5.
   uint32_t Seed = 5;
@@ -80,13 +84,13 @@ TEST(VuxFont, WobbleFieldIsTheSameOnEveryBuild) {
     ASSERT_EQ(W.Y_Lower, Expect[K + 3]) << I;
   }
   RandSeed = 999;
-  TVuxFont B(nullptr, nullptr);
+  TVuxFont B(nullptr);
   for (int I = -1023; I <= 1023; ++I)
     ASSERT_EQ(std::memcmp(&A.Wobble_At(I), &B.Wobble_At(I), 16), 0);
 }
 
 TEST(VuxFont, WarpInterpolatesTheField) {
-  TVuxFont F(nullptr, nullptr);
+  TVuxFont F(nullptr);
   auto W = [&](int I) { return F.Wobble_At(I); };
   const auto Mix = [](float A, float B, long double T) {
     return static_cast<float>(A * (1 - T) + B * T);
@@ -122,21 +126,22 @@ TEST(VuxFont, WarpInterpolatesTheField) {
 }
 
 TEST(VuxFont, PlainQuadsAndWidths) {
+  TFont_Quad_Recorder Recorder;
   TFake_Font_Source Source;
   Source.Missing = {3};  // "b"
-  TRecording_Sink Sink;
-  TVuxFont F(&Source, &Sink);
+  TVuxFont F(&Source);
   const float Wa = F.Glyphs[0].Width, Wc = F.Glyphs[4].Width, Wq = F.Glyphs[36].Width;
   EXPECT_EQ(F.Text_Width(u"a c"), (Wa - 5) + 10 + (Wc - 5));
   EXPECT_EQ(F.Text_Width(u"\x4E00"), Wq - 5);
   EXPECT_EQ(F.Text_Width(u"b"), -5);  // a glyph without texture still counts
   F.Draw_Plain(u"ab c\x4E00", 0x80102030, 100, 50, 2);
-  ASSERT_EQ(Sink.Quads.size(), 3u);  // "b" draws nothing and does not advance
+  const std::vector<TRecorded_Quad> Quads = Recorder.Quads();
+  ASSERT_EQ(Quads.size(), 3u);  // "b" draws nothing and does not advance
   const float Xs[3] = {100, 100 + (Wa - 5) * 2 + 20, 100 + (Wa - 5) * 2 + 20 + (Wc - 5) * 2};
   const int Glyph[3] = {0, 4, 36};
   for (int Q = 0; Q < 3; ++Q) {
     const TFontGlyph& G = F.Glyphs[Glyph[Q]];
-    const TRecorded_Quad& R = Sink.Quads[Q];
+    const TRecorded_Quad& R = Quads[Q];
     EXPECT_EQ(Source.Glyph_Of(R.Texture), Glyph[Q]);
     EXPECT_FLOAT_EQ(R.V[0].X, Xs[Q]);
     EXPECT_FLOAT_EQ(R.V[1].X, Xs[Q] + G.Width * 2);
@@ -150,49 +155,52 @@ TEST(VuxFont, PlainQuadsAndWidths) {
       EXPECT_EQ(R.V[K].V, G.Corners[K].Y);
     }
   }
-  Sink.Quads.clear();
+  Recorder.Clear();
   F.Draw_Text(u"ac", White, 300, 0, 0.5f, true);
-  EXPECT_FLOAT_EQ(Sink.Quads[0].V[0].X, 300 - F.Text_Width(u"ac") * 0.5f / 2);
+  EXPECT_FLOAT_EQ(Recorder.Quads().at(0).V[0].X, 300 - F.Text_Width(u"ac") * 0.5f / 2);
 }
 
 TEST(VuxFont, EffectsFadeMirrorAndFlatAmplitude) {
+  TFont_Quad_Recorder Recorder;
   TFake_Font_Source Source;
-  TRecording_Sink Plain, Fx;
-  TVuxFont F(&Source, &Plain);
-  F.Draw_Text(u"wave ok", White, 200, 80, 1.5f, true);
-  F.Sink = &Fx;
-  F.Draw_Fx(u"wave ok", White, 200, 80, 1.5f, 0, 123, true, false, 0);
-  ASSERT_EQ(Plain.Quads.size(), Fx.Quads.size());
-  for (size_t Q = 0; Q < Plain.Quads.size(); ++Q)
+  TVuxFont F(&Source);
+  const auto Drawn = [&](const std::function<void()>& Draw) {
+    Recorder.Clear();
+    Draw();
+    return Recorder.Quads();
+  };
+  const auto Plain = Drawn([&] { F.Draw_Text(u"wave ok", White, 200, 80, 1.5f, true); });
+  const auto Flat =
+      Drawn([&] { F.Draw_Fx(u"wave ok", White, 200, 80, 1.5f, 0, 123, true, false, 0); });
+  ASSERT_EQ(Plain.size(), 6u);
+  ASSERT_EQ(Plain.size(), Flat.size());
+  for (size_t Q = 0; Q < Plain.size(); ++Q)
     for (int K = 0; K < 4; ++K) {
-      EXPECT_FLOAT_EQ(Fx.Quads[Q].V[K].X, Plain.Quads[Q].V[K].X);
-      EXPECT_FLOAT_EQ(Fx.Quads[Q].V[K].Y, Plain.Quads[Q].V[K].Y);
+      EXPECT_FLOAT_EQ(Flat[Q].V[K].X, Plain[Q].V[K].X);
+      EXPECT_FLOAT_EQ(Flat[Q].V[K].Y, Plain[Q].V[K].Y);
     }
   // With amplitude each corner moves by the warp of its point times Scale * Amp.
-  Fx.Quads.clear();
-  F.Draw_Fx(u"ok", White, 40, 300, 2, 0.5f, 7, false, false, 0);
+  const auto Fx = Drawn([&] { F.Draw_Fx(u"ok", White, 40, 300, 2, 0.5f, 7, false, false, 0); });
   const TFontGlyph& O = F.Glyphs[F.Char_Map[u'o']];
   const TFloatPoint D0 = F.Warp({40 + 7, O.Top});
   const TFloatPoint D2 = F.Warp({40 + O.Width + 7, O.Bottom});
-  EXPECT_FLOAT_EQ(Fx.Quads[0].V[0].X, 40 + D0.X * 1.0f);
-  EXPECT_FLOAT_EQ(Fx.Quads[0].V[0].Y, 300 + O.Top * 2 + D0.Y * 1.0f);
-  EXPECT_FLOAT_EQ(Fx.Quads[0].V[2].X, 40 + O.Width * 2 + D2.X);
-  EXPECT_FLOAT_EQ(Fx.Quads[0].V[2].Y, 300 + O.Bottom * 2 + D2.Y);
+  EXPECT_FLOAT_EQ(Fx.at(0).V[0].X, 40 + D0.X * 1.0f);
+  EXPECT_FLOAT_EQ(Fx[0].V[0].Y, 300 + O.Top * 2 + D0.Y * 1.0f);
+  EXPECT_FLOAT_EQ(Fx[0].V[2].X, 40 + O.Width * 2 + D2.X);
+  EXPECT_FLOAT_EQ(Fx[0].V[2].Y, 300 + O.Bottom * 2 + D2.Y);
   // Growing phase ripples the glyphs.
-  TRecording_Sink Later;
-  F.Sink = &Later;
-  F.Draw_Fx(u"ok", White, 40, 300, 2, 0.5f, 30, false, false, 0);
-  EXPECT_NE(Later.Quads[0].V[0].X, Fx.Quads[0].V[0].X);
+  const auto Later =
+      Drawn([&] { F.Draw_Fx(u"ok", White, 40, 300, 2, 0.5f, 30, false, false, 0); });
+  EXPECT_NE(Later.at(0).V[0].X, Fx[0].V[0].X);
   // Fades and mirroring.
   const struct {
     int Fade;
     bool Flip;
   } Modes[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}};
   for (const auto& M : Modes) {
-    TRecording_Sink S;
-    F.Sink = &S;
-    F.Draw_Fx(u"o", 0xC0FFEE11, 10, 100, 1, 0, 0, false, M.Flip, M.Fade);
-    const TRecorded_Quad& R = S.Quads.at(0);
+    const auto S =
+        Drawn([&] { F.Draw_Fx(u"o", 0xC0FFEE11, 10, 100, 1, 0, 0, false, M.Flip, M.Fade); });
+    const TRecorded_Quad& R = S.at(0);
     for (int K = 0; K < 4; ++K) {
       const bool Upper = K < 2;
       const bool Faded = (M.Fade == 2 && Upper) || (M.Fade == 1 && !Upper);
@@ -225,7 +233,9 @@ TEST(VuxFont, Tokens) {
 
 // Uniform glyphs: advance 15, space 10, Top -10. Upper-left corners of every quad.
 TEST(VuxFont, WrappingTable) {
+  TFont_Quad_Recorder Recorder;
   TFake_Font_Source Source = Uniform_Source();
+  TVuxFont F(&Source);
   const struct {
     const char* Name;
     std::u16string Text;
@@ -249,24 +259,24 @@ TEST(VuxFont, WrappingTable) {
       {"empty", u"", 1, 500, 0, {}},
   };
   for (const auto& C : Cases) {
-    TRecording_Sink Sink;
-    TVuxFont F(&Source, &Sink);
+    Recorder.Clear();
     EXPECT_FLOAT_EQ(
         F.Draw_Wrapped(C.Text, White, 100, 50, C.Scale, 0, 0, false, false, C.Max_Width), C.Height)
         << C.Name;
-    ASSERT_EQ(Sink.Quads.size(), C.Corners.size()) << C.Name;
+    const std::vector<TRecorded_Quad> Quads = Recorder.Quads();
+    ASSERT_EQ(Quads.size(), C.Corners.size()) << C.Name;
     for (size_t Q = 0; Q < C.Corners.size(); ++Q) {
-      EXPECT_FLOAT_EQ(Sink.Quads[Q].V[0].X, C.Corners[Q].X) << C.Name << " " << Q;
-      EXPECT_FLOAT_EQ(Sink.Quads[Q].V[0].Y, C.Corners[Q].Y) << C.Name << " " << Q;
+      EXPECT_FLOAT_EQ(Quads[Q].V[0].X, C.Corners[Q].X) << C.Name << " " << Q;
+      EXPECT_FLOAT_EQ(Quads[Q].V[0].Y, C.Corners[Q].Y) << C.Name << " " << Q;
     }
   }
 }
 
 // The sample frame drawn with the generated glyphs: every quad lies where the layout puts it.
 TEST(VuxFont, GeneratedGlyphsSceneLayout) {
+  TFont_Quad_Recorder Recorder;
   TGlyph_Library_Fixture Glyphs;
-  TRecording_Sink Sink;
-  TVuxFont F(Font_Texture_Source, &Sink);
+  TVuxFont F;
   for (int I = 0; I < Font_Glyph_Count; ++I) {
     ASSERT_NE(F.Glyphs[I].Texture, nullptr) << I;
     EXPECT_EQ(F.Glyphs[I].Texture->Name, Font_Glyph_File(I));
@@ -277,6 +287,7 @@ TEST(VuxFont, GeneratedGlyphsSceneLayout) {
     EXPECT_LE(F.Glyphs[I].Bottom, 24) << I;
   }
   const float Height = Draw_Text_Scene(F);
+  const std::vector<TRecorded_Quad> Quads = Recorder.Quads();
 
   using S = TText_Scene;
   size_t Q = 0;
@@ -290,9 +301,9 @@ TEST(VuxFont, GeneratedGlyphsSceneLayout) {
     }
     const TFontGlyph& G = Glyph_Of(*C);
     ASSERT_NE(F.Char_Map[*C], Font_Unknown_Glyph) << int(*C);
-    EXPECT_EQ(Sink.Quads[Q].Texture, G.Texture);
-    EXPECT_FLOAT_EQ(Sink.Quads[Q].V[0].X, Pen);
-    EXPECT_FLOAT_EQ(Sink.Quads[Q].V[0].Y, S::Title_Y + G.Top * S::Title_Scale);
+    EXPECT_EQ(Quads[Q].Texture, G.Texture->Texture.get());
+    EXPECT_FLOAT_EQ(Quads[Q].V[0].X, Pen);
+    EXPECT_FLOAT_EQ(Quads[Q].V[0].Y, S::Title_Y + G.Top * S::Title_Scale);
     Pen += (G.Width - 5) * S::Title_Scale;
     ++Q;
   }
@@ -307,8 +318,8 @@ TEST(VuxFont, GeneratedGlyphsSceneLayout) {
     }
     const TFontGlyph& G = Glyph_Of(*C);
     ASSERT_NE(F.Char_Map[*C], Font_Unknown_Glyph) << int(*C);
-    EXPECT_NEAR(Sink.Quads[Q].V[0].X, Pen, Reach);
-    EXPECT_NEAR(Sink.Quads[Q].V[3].Y, S::Line_Y + G.Bottom * S::Line_Scale, Reach);
+    EXPECT_NEAR(Quads[Q].V[0].X, Pen, Reach);
+    EXPECT_NEAR(Quads[Q].V[3].Y, S::Line_Y + G.Bottom * S::Line_Scale, Reach);
     Pen += (G.Width - 5) * S::Line_Scale;
     ++Q;
   }
@@ -338,43 +349,20 @@ TEST(VuxFont, GeneratedGlyphsSceneLayout) {
     const float Word_Start = Pen;
     for (char16_t C : T) {
       const TFontGlyph& G = Glyph_Of(C);
-      ASSERT_LT(Q, Sink.Quads.size());
+      ASSERT_LT(Q, Quads.size());
       EXPECT_NE(F.Char_Map[C], Font_Unknown_Glyph) << int(C);
-      EXPECT_EQ(Sink.Quads[Q].Texture, G.Texture);
-      EXPECT_FLOAT_EQ(Sink.Quads[Q].V[0].X, Pen);
-      EXPECT_FLOAT_EQ(Sink.Quads[Q].V[0].Y, S::Block_Y + Line * 40 * Sc + G.Top * Sc);
+      EXPECT_EQ(Quads[Q].Texture, G.Texture->Texture.get());
+      EXPECT_FLOAT_EQ(Quads[Q].V[0].X, Pen);
+      EXPECT_FLOAT_EQ(Quads[Q].V[0].Y, S::Block_Y + Line * 40 * Sc + G.Top * Sc);
       Pen += (G.Width - 5) * Sc;
       ++Q;
     }
     Pen = Word_Start + W;
   }
-  EXPECT_EQ(Q, Sink.Quads.size());
+  EXPECT_EQ(Q, Quads.size());
   EXPECT_EQ(Forced_Breaks, 1);
   EXPECT_GE(Line, 3);  // the paragraph does wrap
   EXPECT_FLOAT_EQ(Height, (30 + 40 * Line) * Sc);
-}
-
-// The software canvas puts a glyph's ink inside its quad and nowhere else.
-TEST(VuxFont, SoftCanvasDrawsInsideTheQuads) {
-  TGlyph_Library_Fixture Glyphs;
-  TSoft_Canvas Canvas(120, 60, 0xFF000000);
-  TRecording_Sink Sink;
-  TVuxFont F(Font_Texture_Source, &Sink);
-  F.Draw_Plain(u"Ž", White, 40, 30, 1);
-  F.Sink = &Canvas;
-  F.Draw_Plain(u"Ž", White, 40, 30, 1);
-  const TRecorded_Quad& R = Sink.Quads.at(0);
-  int Inside = 0;
-  for (int32_t Y = 0; Y < 60; ++Y)
-    for (int32_t X = 0; X < 120; ++X) {
-      const uint8_t* P = Canvas.Image.At(X, Y);
-      if (P[0] < 128) continue;
-      EXPECT_TRUE(X + 0.5f >= R.V[0].X && X + 0.5f <= R.V[1].X && Y + 0.5f >= R.V[0].Y &&
-                  Y + 0.5f <= R.V[2].Y)
-          << X << "," << Y;
-      ++Inside;
-    }
-  EXPECT_GT(Inside, 40);
 }
 
 }  // namespace

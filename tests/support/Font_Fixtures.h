@@ -1,18 +1,24 @@
-// Fixtures for the bitmap font: a texture source with made-up glyph sizes and a sink that
-// records every quad drawn.
+// Fixtures for the bitmap font: a texture source with made-up glyph sizes, the renderer on the
+// recording fake device reading the font's quads back out of its batches, and the generated
+// glyphs in a texture library.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "platform/gfx/Gfx_Fake.h"
 
 #include "render/TexLib_u.h"
 #include "render/VuxFont_u.h"
 #include "tests/support/Record_Writer.h"
 
-// Glyph pictures of given sizes. Textures are handles into the source; glyphs listed in Missing
-// have no texture, glyphs in Unloadable a texture whose picture does not load.
+// Glyph pictures of given sizes, each glyph its own texture; glyphs listed in Missing have no
+// texture, glyphs in Unloadable a texture whose picture does not load. While the renderer has a
+// device, a loaded glyph texture gets a 1 x 1 device texture, so that draws tell glyphs apart.
 class TFake_Font_Source : public TFont_Texture_Source {
  public:
+  TFake_Font_Source();
   // Measures of glyph i: Used_Width, Bounds_Top, Bounds_Bottom, Orig_Height.
   std::function<TGlyph_Measures(int32_t Glyph)> Measures = [](int32_t G) {
     TGlyph_Measures M;
@@ -31,27 +37,43 @@ class TFake_Font_Source : public TFont_Texture_Source {
 
   TMyTexture* Find(const std::string& Name) override;
   bool Load(TMyTexture* Texture, TGlyph_Measures& M) override;
-  // The glyph a texture handle stands for.
+  // The glyph a texture, or the device texture of one, stands for; -1 for none.
   int32_t Glyph_Of(const TMyTexture* Texture) const;
+  int32_t Glyph_Of(const gfx::TTexture* Texture) const;
 
  private:
-  char Handles[Font_Glyph_Count] = {};
+  std::vector<std::unique_ptr<TMyTexture>> Textures;
+};
+
+// One corner of a recorded glyph quad.
+struct TRecorded_Vertex {
+  float X = 0, Y = 0;
+  uint32_t Colour = 0;
+  float U = 0, V = 0;
 };
 
 struct TRecorded_Quad {
-  TMyTexture* Texture = nullptr;
-  TFont_Vertex V[4];
+  const gfx::TTexture* Texture = nullptr;  // the device texture drawn with
+  TRecorded_Vertex V[4];
 };
 
-class TRecording_Sink : public TFont_Quad_Sink {
+// The program's renderer MDX on the recording fake device (800 x 600), keeping every draw; the
+// destructor takes the device away again.
+class TFont_Quad_Recorder {
  public:
-  void Draw_Quad(TMyTexture* Texture, const TFont_Vertex (&Quad)[4]) override {
-    TRecorded_Quad Q;
-    Q.Texture = Texture;
-    for (int K = 0; K < 4; ++K) Q.V[K] = Quad[K];
-    Quads.push_back(Q);
-  }
-  std::vector<TRecorded_Quad> Quads;
+  TFont_Quad_Recorder();
+  ~TFont_Quad_Recorder();
+  TFont_Quad_Recorder(const TFont_Quad_Recorder&) = delete;
+  TFont_Quad_Recorder& operator=(const TFont_Quad_Recorder&) = delete;
+
+  // The quads drawn since the last Clear. Every draw must be one font quad: batch format
+  // position, colour and texture coordinates, two triangles of a fan, four vertices; any other
+  // draw fails the test.
+  std::vector<TRecorded_Quad> Quads() const;
+  void Clear();
+  gfx::TFake_Device* Device() const;
+
+  std::shared_ptr<gfx::TFake_Log> Log;
 };
 
 // The generated glyph pictures (DejaVu Sans), in an archive of a temporary program folder, listed

@@ -1,5 +1,7 @@
 #include "tests/support/Level_Builder.h"
 
+#include <algorithm>
+
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Mesh_u.h"
@@ -23,11 +25,13 @@ TSplineObj* Add_Outline_Object(TLevel& L, const std::vector<TFloatPoint>& Outlin
   TSplineObj* O = L.Add_Spline_Object();
   O->Layer = Layer;
   TMesh* M = O->Meshes.Add_Mesh();
-  M->Vertices = Outline;
-  M->Set_Outline(Outline.data(), static_cast<int32_t>(Outline.size()));
   const int32_t N = static_cast<int32_t>(Outline.size());
+  M->Set_Vertex_Count(N);
+  std::copy(Outline.begin(), Outline.end(), M->Vertices);
+  M->Set_Outline(Outline.data(), N);
   for (int32_t I = 0; I < N; ++I)
     M->Edges.push_back({I, (I + N - 1) % N, (I + 1) % N, 0, 0});
+  M->Edge_Count = N;
   O->Meshes.Update_Bounds();
   return O;
 }
@@ -37,8 +41,13 @@ TWater* Add_Box_Water(TLevel& L, float X1, float Y1, float X2, float Y2) {
   W->Outline = {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}};
   W->Surface_Y = Y1;
   W->Outline_Valid = 1;
-  W->Mesh.Vertices = W->Outline;
-  W->Mesh.Triangles = {{0, 1, 2}, {0, 2, 3}};
+  W->Mesh.Set_Vertex_Count(4);
+  std::copy(W->Outline.begin(), W->Outline.end(), W->Mesh.Vertices);
+  W->Mesh.Set_Triangle_Count(2);
+  W->Mesh.Triangles[0] = {0, 1, 2};
+  W->Mesh.Triangles[1] = {0, 2, 3};
+  W->Mesh.Sorted_Triangles = W->Mesh.Triangles;
+  W->Mesh.Sorted_Count = 2;
   W->Mesh.Update_Bounds();
   W->Update_Bounds();
   return W;

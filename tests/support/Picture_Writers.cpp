@@ -189,7 +189,15 @@ TBytes Make_PNG(int32_t W, int32_t H, int32_t Color_Type, const TBytes& Pixels,
   if (!Palette.empty())
     png_set_PLTE(Png, Info, reinterpret_cast<png_const_colorp>(Palette.data()),
                  int(Palette.size() / 3));
-  if (!Trns.empty()) png_set_tRNS(Png, Info, Trns.data(), int(Trns.size()), nullptr);
+  if (!Trns.empty() && Color_Type == 2) {
+    png_color_16 Key{};  // the one transparent colour of an RGB picture
+    Key.red = Trns.at(0);
+    Key.green = Trns.at(1);
+    Key.blue = Trns.at(2);
+    png_set_tRNS(Png, Info, nullptr, 0, &Key);
+  } else if (!Trns.empty()) {
+    png_set_tRNS(Png, Info, Trns.data(), int(Trns.size()), nullptr);
+  }
   png_write_info(Png, Info);
   const int Channels = Color_Type == 2 ? 3 : Color_Type == 6 ? 4 : Color_Type == 4 ? 2 : 1;
   for (int32_t Y = 0; Y < H; ++Y)

@@ -41,7 +41,7 @@ TBytes PSP_Rle(const TBytes& Values);
 
 // PNG of colour type Color_Type (0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA) at 8 bits a
 // sample; Pixels are the samples as PNG stores them (R,G,B order). Palette is R,G,B triples,
-// Trns the palette's alpha values.
+// Trns the palette's alpha values (colour type 2: the R, G, B of its transparent colour).
 TBytes Make_PNG(int32_t W, int32_t H, int32_t Color_Type, const TBytes& Pixels,
                 const TBytes& Palette = {}, const TBytes& Trns = {});
 // Baseline JPEG from R,G,B pixels at the given quality.

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <sys/wait.h>
 
 #include "render/Pictures_u.h"
@@ -48,20 +47,6 @@ TEST(TextTools, GlyphPicturesAreWritten) {
       Run_Text_Tool(Dir, "vuxter-glyphs", {Dir.Path() + "Other", Dir.Path() + "no-such-font.ttf"}),
       1);
   EXPECT_NE(Dir.Read_File("stderr.txt").find("no-such-font.ttf"), std::string::npos);
-}
-
-TEST(TextTools, TextFrameIsDrawn) {
-  TTemp_Dir Dir;
-  ASSERT_EQ(Run_Text_Tool(Dir, "vuxter-textshot", {Dir.Path() + "shot.png"}), 0);
-  const TDecoded_Image Img = Read_Png(Dir, "shot.png");
-  ASSERT_EQ(Img.Width, 800);
-  ASSERT_EQ(Img.Height, 420);
-  // Letters in several colours lie on the dark background.
-  std::set<uint32_t> Colours;
-  for (size_t I = 0; I + 3 < Img.Pixels.size(); I += Img.Bytes_Per_Pixel)
-    if (Img.Pixels[I] > 150 || Img.Pixels[I + 1] > 150 || Img.Pixels[I + 2] > 150)
-      Colours.insert(Img.Pixels[I] | Img.Pixels[I + 1] << 8 | Img.Pixels[I + 2] << 16);
-  EXPECT_GT(Colours.size(), 20u);
 }
 
 }  // namespace

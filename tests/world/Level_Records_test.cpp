@@ -58,11 +58,11 @@ TEST(MeshRecords, SectionsTable) {
   {
     TMesh M(nullptr, nullptr);
     auto S = W.Stream();
-    M.Read_Sections(*S, false, false);
+    M.Read_Sections(*S, false);
     EXPECT_EQ(S->Read_Int(), 77);
-    EXPECT_EQ(M.Vertex_Count(), 4);
+    EXPECT_EQ(M.Vertex_Count, 4);
     EXPECT_EQ(M.Triangles[1].C, 3);
-    EXPECT_EQ(M.Colors.size(), 4u);  // the count equals the vertex count
+    EXPECT_EQ(M.Color_Count, 4);  // the count equals the vertex count
     EXPECT_EQ(M.Outline_Info[1].Sharp, 1);
     EXPECT_EQ(M.Outline[2].X, 10);  // the sharp flags keep the outline's points
   }
@@ -71,16 +71,21 @@ TEST(MeshRecords, SectionsTable) {
     // mesh belongs to a mesh-file object.
     TRecord_Writer C;
     C.Int(2).Int(1).Planes({1, 2, 3}, true, true, true, true).Int(0);
-    for (bool Any : {false, true}) {
-      TMesh M(nullptr, nullptr);
-      M.Read_Sections(*C.Stream(), false, Any);
-      EXPECT_EQ(M.Colors.size(), Any ? 3u : 0u);
+    TLevel L;
+    for (bool Mesh_File : {false, true}) {
+      TSplineObj Obj(&L);
+      TMesh M(Mesh_File ? &Obj.Meshes : nullptr, &L);
+      const auto Saved = Mesh_Hooks.Reads_All_Colors;
+      Mesh_Hooks.Reads_All_Colors = [&](const TMultiMesh* X) { return X == &Obj.Meshes; };
+      M.Read_Sections(*C.Stream(), false);
+      Mesh_Hooks.Reads_All_Colors = Saved;
+      EXPECT_EQ(M.Color_Count, Mesh_File ? 3 : 0);
     }
   }
   {
     // In cache mode the sharp flags are passed over.
     TMesh M(nullptr, nullptr);
-    M.Read_Sections(*W.Stream(), true, false);
+    M.Read_Sections(*W.Stream(), true);
     EXPECT_EQ(M.Outline_Info[1].Sharp, 0);
   }
   {
@@ -89,7 +94,7 @@ TEST(MeshRecords, SectionsTable) {
       TRecord_Writer D;
       D.Int(1).Int(5).Int(Bad);
       TMesh M(nullptr, nullptr);
-      EXPECT_THROW(M.Read_Sections(*D.Stream(), false, false), EDataError) << Bad;
+      EXPECT_THROW(M.Read_Sections(*D.Stream(), false), EDataError) << Bad;
     }
   }
 }

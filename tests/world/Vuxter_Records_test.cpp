@@ -7,7 +7,9 @@
 
 #include "tests/support/Figure_Sandbox.h"
 #include "tests/support/Figure_Writers.h"
+#include "game/Level_World.h"
 #include "render/TexLib_u.h"
+#include "tests/support/Record_Writer.h"
 #include "world/Sets_u.h"
 
 namespace {
@@ -328,6 +330,29 @@ TEST(Figure_Shapes, Each_File_Is_Read_Once) {
   }
   EXPECT_EQ(Loads, 3);
   EXPECT_EQ(Figure_File_Name(0), "Objects\\Figures\\0000.vxs");
+}
+
+TEST(Figure_Shapes, Read_From_The_Archives) {
+  TArchive_Fixture A;
+  std::vector<uint8_t> Damaged = Figure_File_Bytes({Ring_Shape(6, 10)});
+  Damaged.resize(Damaged.size() - 5);
+  A.Install({{"Objects\\Figures\\0007.vxs", Figure_File_Bytes({Ring_Shape(9, 20, Material_Water)}, true)},
+             {"Objects\\Figures\\0008.vxs", Damaged}});
+  TFigure_Shapes Shapes(Read_Archive_Entry);
+  TSandbox Box;
+  Box.Figures.Shapes = &Shapes;
+  TVuxter* F = Box.Figures.Add_Original();
+  for (int i = 0; i < 3; ++i) {
+    F->Set_Figure(7);
+    F->Apply_Figure(true, true, 1);
+    F->Place_At(true, 0, 0);
+    EXPECT_EQ(F->Point_Count, 9);
+    EXPECT_EQ(F->Material_Type, Material_Water);
+    F->Set_Figure(8);  // damaged: the shape stays
+    F->Set_Figure(9);  // missing: the shape stays
+    EXPECT_EQ(F->Figure->Point_Count, 9);
+  }
+  EXPECT_EQ(Shapes.Reads, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
