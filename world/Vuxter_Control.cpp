@@ -1,6 +1,6 @@
 // The steps of the tick that belong to control, boosts, morphing and damage: tweens, braking and
 // hold, glue release, morphing and the roll force. Player input, struggling, hiccups, breath and
-// damage bites are filled in by the control code; until then they do nothing and draw nothing.
+// damage bites are in Vuxter_Input.cpp and Vuxter_Death.cpp.
 #include <algorithm>
 #include <cmath>
 
@@ -58,14 +58,6 @@ void TVuxter::Brake_And_Hold() {
       Hold_Tween.Remaining = 0;
   }
 }
-
-void TVuxter::Struggle_And_Hiccups() {}
-
-void TVuxter::Breathe() {}
-
-void TVuxter::Read_Input() {}
-
-void TVuxter::Damage_Point(int32_t, float) {}
 
 void TVuxter::Morph_To_Figure(bool Start) {
   Set_Err_Site(8170);
