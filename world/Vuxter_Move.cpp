@@ -157,9 +157,9 @@ void TVuxter::Move_Point(int32_t Index, float& DX, float& DY) {
     }
     Prev_Stuck_Count = Stuck_Count;
     // Glue: a sticky surface, or a sticky figure, holds the point where it hit.
-    if (Seg && (Seg->Has_Stick || Stick > 0.15f) && !I.In_Water && !I.Stuck) {
+    if (Seg && (Seg->Has_Stick || Stick > 0.15L) && !I.In_Water && !I.Stuck) {
       const float G = std::max(Segment_Value(*Seg, H0, Seg->Stick_A, Seg->Stick_B), Stick);
-      if (G > 0.15f) {
+      if (G > 0.15L) {
         ++Stuck_Count;
         I.Stuck = 1;
         I.Anchor_X = I.X - Seg->Normal.X;
