@@ -413,7 +413,7 @@ TEST(Figure_Tick, Scenes_Are_Deterministic) {
   };
   const TCase Cases[] = {
       {TScene::Slope, 0x7f4029b38d0d0700ull},
-      {TScene::Sharp_Wall, 0x292eab9f6cb774ull},
+      {TScene::Sharp_Wall, 0x10f36e1a757562abull},
       {TScene::Sticky_Slippery, 0xcb2565b76a7b5929ull},
       {TScene::Group_Overlap, 0x49eac45e610a7780ull},
       {TScene::Cloth, 0xb83a29471ae07605ull},
