@@ -46,8 +46,7 @@ void TVuxter::Release_Glue() {
 
 void TVuxter::Brake_And_Hold() {
   if (Braking_Tween.Remaining > 0) {
-    const float F = static_cast<float>(1 - 1.0L / Braking_Tween.Remaining);
-    Scale_Velocities(F);
+    Scale_Velocities(1 - 1.0L / Braking_Tween.Remaining);
     Step_Tween(Braking_Tween);
     if (Braking_Tween.Remaining < 1) Set_Tween(Hold_Tween, false, Hold_Frames, 0);
   }

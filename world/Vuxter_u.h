@@ -294,7 +294,7 @@ class TVuxter {
   bool Holds_Carried_Boost() const { return Boosts->Holds_Carried(); }
   void Add_Velocity(float DX, float DY);
   void Add_Random_Velocity(float Spread, float DY, float DX);
-  void Scale_Velocities(float F);
+  void Scale_Velocities(long double F);  // one extended multiply per velocity
   void Move_By(float DX, float DY);
   void Rotate_By(float Angle);
   void Scale_About_Centre(float F);
