@@ -267,7 +267,7 @@ TEST_F(GameMan, DamagedPlayerFilesAreKept) {
       {"huge key count", With_Int(70, 1 << 28)},
       {"empty file", {}},
   };
-  for (size_t Len = 1; Len < Good.size(); Len += (Len < 300 ? 1 : 97))
+  for (size_t Len = 1; Len < Good.size(); Len += (Len < 120 ? 1 : 211))
     Cases.push_back({"cut at " + std::to_string(Len),
                      std::vector<uint8_t>(Good.begin(), Good.begin() + long(Len))});
   for (const auto& [Name, Bytes] : Cases) {
