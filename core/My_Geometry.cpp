@@ -141,6 +141,12 @@ static bool Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoi
     return false;
   float CX, CY;
   if (!Line_Crossing(A, B, C, D, CX, CY)) return false;
+  // A crossing with an axis-parallel segment lies exactly on its line; rounding must not put it
+  // a hair beside it, or the inclusive tests below would let points through level floors.
+  if (C.X == D.X) CX = C.X;
+  else if (A.X == B.X) CX = A.X;
+  if (C.Y == D.Y) CY = C.Y;
+  else if (A.Y == B.Y) CY = A.Y;
   if (!Between(CX, A.X, B.X) || !Between(CX, C.X, D.X) || !Between(CY, A.Y, B.Y) ||
       !Between(CY, C.Y, D.Y))
     return false;

@@ -1,0 +1,60 @@
+#include "game/Level_World.h"
+
+#include "core/MassFile_u.h"
+#include "game/Level_u.h"
+#include "world/Particles_u.h"
+#include "world/Water_u.h"
+
+namespace {
+
+class TLevel_World : public TVuxter_World {
+ public:
+  explicit TLevel_World(TLevel& L) : Level(L) {}
+
+  int32_t Tick_Count() const override { return Level.Tick_Count; }
+  float Gravity_Factor() const override { return Level.Gravity_Factor; }
+
+  bool Grid_Segment_Hit(float& HX, float& HY, float AX, float AY, float BX, float BY,
+                        TCollisionSegment*& Segment) override {
+    return Level.Grid && Level.Grid->Segment_Hit(HX, HY, AX, AY, BX, BY, Segment, true, false);
+  }
+  bool Border_Hit(float& HX, float& HY, TCollisionSegment*& Segment, float X0, float Y0,
+                  float X1, float Y1) override {
+    return Level.Border_Hit(HX, HY, Segment, X0, Y0, X1, Y1);
+  }
+  TFloatRect Grid_Bounds() const override {
+    if (!Level.Grid) return {};
+    return {Level.Grid->Min_X, Level.Grid->Min_Y, Level.Grid->Max_X, Level.Grid->Max_Y};
+  }
+
+  bool Water_At(TWater*& Water, float X, float Y) override { return Level.Water_At(Water, X, Y); }
+  float Water_Surface_Y(const TWater* W) const override { return W ? W->Surface_Y : 0; }
+  bool Water_Is_Acid(const TWater* W) const override { return W && W->Acid; }
+  float Water_Acid_Strength(const TWater* W) const override { return W ? W->Acid_Strength : 0; }
+
+  float Weather_Intensity() const override {
+    return Level.Weather_System ? Level.Weather_System->Intensity : 0;
+  }
+  float Weather_Wetness() const override {
+    return Level.Weather_System ? Level.Weather_System->Wetness : 0;
+  }
+  TColor Weather_Color() const override {
+    return Level.Weather_System ? Level.Weather_System->Splash_Color : Color_White;
+  }
+
+ private:
+  TLevel& Level;
+};
+
+}  // namespace
+
+std::unique_ptr<TVuxter_World> Make_Level_World(TLevel& Level) {
+  return std::make_unique<TLevel_World>(Level);
+}
+
+bool Read_Archive_Entry(const std::string& Path, std::vector<uint8_t>& Bytes) {
+  const std::string Full = Exe_Dir + Path;
+  if (!File_In_Archive(Full)) return false;
+  int32_t Size = 0;
+  return Archives->Read_File(Full, Bytes, Size);
+}

@@ -1,0 +1,264 @@
+// One loaded level: the world with all its objects, the level's game state and its view. The
+// level creates and owns every manager and object list of its world, reads the level file
+// section by section (each section through the code that owns the kind), turns the outlines of
+// its solid scenery into collision segments with a grid over them, and keeps the camera.
+//
+// Level file (little-endian), in this order: the header; the sky; the layers; the spline
+// objects; the waters; the winds; then, only when bytes remain, the boosts, the lights (tag 1),
+// the built-in materials, the figures (tag 4444), the weather system (tag 1010), the spline
+// animations (tag 1515), the fog (tag 1212), the placed emitters, the quests (tag 1313), a
+// marker, the short note (1010102), 24 reserved bytes, the level sounds (tag 110011), the
+// auto-play replay, and the object groups. A tag that does not match is consumed and its section
+// left out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Declars.h"
+#include "world/Fragments_u.h"
+#include "world/Vuxter_World.h"
+
+class TMassFileStream;
+class TVuxter;
+class TVuxtersMan;
+class TFigure_Shapes;
+struct TVuxterVertex;
+class TParticleSystem;
+class TParticleSystem_Manager;
+class TMSky;
+class TFog;
+class TCameraEffects;
+class TMultiSelection;
+class TMultiMultiSelection;
+class TLayers;
+class TWater;
+class TWind;
+class TSplineObj;
+class TBoost;
+class TBoosts;
+class TQuests;
+class TLights;
+class TLevelSound;
+class TSplineAnimMan;
+class TMaterialMan;
+
+struct TReplayEvent {
+  int32_t Tick = 0;
+  int32_t Input_Bits = 0;  // 1 left, 2 right, 4 turbo, 8 jump
+};
+
+class TLevel {
+ public:
+  TLevel();
+  ~TLevel();
+  TLevel(const TLevel&) = delete;
+  TLevel& operator=(const TLevel&) = delete;
+
+  // --- state and header -----------------------------------------------------------------------
+  uint8_t Running = 0;
+  uint8_t Edit_View = 0;
+  std::vector<TReplayEvent> Replay_Events;
+  uint8_t Playing_Replay = 0;
+  int32_t Last_Input_Bits = 0;
+  uint8_t Replay_Mode = 0, Replay_Paused = 0;
+  uint8_t Auto_Play_Replay = 0;
+  std::string Auto_Replay_Name;
+  uint8_t Loading = 0;
+  std::string File_Path;
+  std::string Level_Name = "Enter level name!";
+  std::string Second_Name;
+  TColor Sky_Colour = 0;  // the header's colour
+  uint8_t Fixed_Camera = 0;
+  TFloatPoint Fixed_Camera_Pos;
+  uint8_t Player_Input_Off = 0;
+  std::string Short_Note;  // at most 16 characters
+  float Gravity_Factor = 1.0f;
+  float Hud_Size[2] = {1024, 768};
+  int32_t Tick_Count = 0, Time_Left = 0, Time_Limit = 0;
+  int32_t Restart_Delay = 0;
+  uint8_t Restart_Pending = 0, Restart_From_Check_Point = 0;
+  int32_t Required_Count = 0, Bonus_Base = 0;
+
+  // --- owned managers and lists ---------------------------------------------------------------
+  // What the figures ask of the level (collision queries, waters, weather), and the figure
+  // shapes by number read from the archives once each.
+  std::unique_ptr<TVuxter_World> Figure_World;
+  std::unique_ptr<TFigure_Shapes> Figure_Shapes;
+  std::unique_ptr<TVuxtersMan> Figures;  // item 0 is the player figure
+  std::vector<TParticleSystem*> Particle_Systems;  // placed systems; the manager owns them
+  TParticleSystem* Selected_Particle_System = nullptr;
+  int32_t Selected_Particle_System_Index = -1;
+  TParticleSystem* Weather_System = nullptr;
+  TParticleSystem* Drop_Systems[2] = {nullptr, nullptr};
+  TParticleSystem* Hud_Burst = nullptr;
+  std::unique_ptr<TMSky> Sky;
+  std::unique_ptr<TFog> Fog;
+  std::unique_ptr<TCameraEffects> Camera_Effects;
+  std::unique_ptr<TMultiSelection> Selection[2];  // the current selection, the library group
+  std::unique_ptr<TMultiMultiSelection> Groups;
+  std::unique_ptr<TLayers> Layers;
+  std::vector<std::unique_ptr<TWater>> Waters;
+  TWater* Selected_Water = nullptr;
+  int32_t Selected_Water_Index = -1;
+  std::unique_ptr<TWater> Spare_Water;
+  std::vector<std::unique_ptr<TWind>> Winds;
+  TWind* Selected_Wind = nullptr;
+  int32_t Selected_Wind_Index = -1;
+  // Sized once per build: segments point at their neighbours inside this array.
+  std::vector<TCollisionSegment> Segments;
+  std::unique_ptr<TFragments> Grid;
+  std::vector<std::unique_ptr<TSplineObj>> Spline_Objects;
+  TSplineObj* Selected_Spline_Object = nullptr;
+  int32_t Selected_Spline_Object_Index = -1;
+  std::unique_ptr<TSplineObj> Spare_Spline_Object;
+  std::unique_ptr<TBoosts> Boosts;
+  std::unique_ptr<TQuests> Quests;
+
+  // --- view (world units; y grows downwards) --------------------------------------------------
+  TFloatRect View;                    // the world rectangle seen on screen
+  int32_t View_Width = 0, View_Height = 0;  // pixels
+  int32_t Offset_X = 0, Offset_Y = 0;       // letterbox offsets in pixels
+  TFloatPoint Camera;                 // camera centre
+  float Zoom = 1.0f;
+  float Units_Per_Pixel = 0;
+  float View_Angle = 0;
+  float Camera_Distance = 70.0f;
+  float Header_Values[2] = {0, 1.0f};  // read from the header, not used
+
+  std::array<TCollisionSegment, 4> Border_Segments;  // a ring around the view
+  std::unique_ptr<TLights> Lights;
+
+  std::vector<std::unique_ptr<TLevelSound>> Level_Sounds;
+  TLevelSound* Selected_Level_Sound = nullptr;
+  int32_t Next_Sound_Id = 1;
+  int32_t Rain_Sound = 0;
+
+  std::unique_ptr<TParticleSystem_Manager> Particle_Manager;
+  std::unique_ptr<TSplineAnimMan> Spline_Animations;
+  std::unique_ptr<TMaterialMan> Materials;
+  int32_t Reset_Randoms[13] = {};
+  std::vector<std::string> Animation_Files;
+
+  std::string Extra_Text_1, Extra_Text_2;
+  int32_t Help_Boost_Kinds[10] = {};
+  int32_t Help_Boost_Count = 0;
+
+  // --- loading ---------------------------------------------------------------------------------
+  // Reads a level file from the archives into this freshly created level: a name without a
+  // folder is looked up under "Levels\"; an absent file loads nothing. Errors while reading or
+  // setting up go to Handle_Runtime_Error; what was read stays and the level stays usable.
+  void Load_From_File(const std::string& Path);
+  // The reading and the post-load steps on an open stream (Load_From_File's middle part).
+  void Load_From_Stream(TMassFileStream& S);
+  void Read_Header(TMassFileStream& S);
+  void Start_Ambient_Sounds();
+
+  // --- object lists ----------------------------------------------------------------------------
+  TParticleSystem* Add_Particle_System();
+  bool Delete_Particle_System(TParticleSystem* System);
+  void Select_Particle_System(int32_t Index);
+  int32_t Index_Of_Particle_System(const TParticleSystem* System) const;
+  void Delete_Spline_Object(TSplineObj* Obj);
+  void Delete_Spline_Object_At(int32_t Index);
+  int32_t Index_Of_Spline_Object(const TSplineObj* Obj) const;
+  void Select_Spline_Object(int32_t Index);
+  void Select_Water(int32_t Index);
+  void Select_Wind(int32_t Index);
+  TWater* Add_Water();
+  TSplineObj* Add_Spline_Object();
+  TWind* Add_Wind();
+  TLevelSound* Add_Level_Sound(const std::string& Sample_Name);
+  int32_t Spline_Object_Count() const { return static_cast<int32_t>(Spline_Objects.size()); }
+  int32_t Water_Count() const { return static_cast<int32_t>(Waters.size()); }
+  int32_t Wind_Count() const { return static_cast<int32_t>(Winds.size()); }
+  int32_t Particle_System_Count() const { return static_cast<int32_t>(Particle_Systems.size()); }
+  // The spline objects as plain pointers in list order.
+  std::vector<TSplineObj*> Spline_Object_List() const;
+
+  // The water that contains a point, through the grid.
+  bool Water_At(TWater*& Water, float X, float Y) const;
+  bool Water_At_Point(TWater*& Water, const TFloatPoint& P) const { return Water_At(Water, P.X, P.Y); }
+
+  // Clears every reference the level's objects hold to an object that is about to be freed.
+  void Object_Removed(TWater* W);
+  void Object_Removed(TSplineObj* O);
+  void Object_Removed(TParticleSystem* P);
+  void Object_Removed(TVuxter* F);
+  void Object_Removed(TBoost* B);
+  void Object_Removed(TWind* W);
+  void Object_Removed(TLevelSound* S);
+  void Refresh_Textures();
+
+  // --- segments, view, camera ------------------------------------------------------------------
+  void Build_Collision_Segments();
+  TCollisionSegment* New_Segment();  // within the size the build reserved
+  void Update_View();
+  void Update_Camera();
+  // Fits the view between 4:3 and 16:9 and centres it in the settings' display size.
+  void Fit_Viewport(int32_t W, int32_t H);
+  void Layer_View_Rect(TFloatRect& Rect, float Depth, float Zoom) const;
+  bool Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSegment*& Segment,
+                float X0, float Y0, float X1, float Y1);
+  bool Border_Hit(float& Hit_X, float& Hit_Y, TCollisionSegment*& Segment, float X0, float Y0,
+                  float X1, float Y1);
+  bool Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
+                           const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
+                           TVuxter& Figure);
+  void Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, float Depth) const;
+  void Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoint& Result) const;
+  bool Near_Sky_Moon(const TFloatPoint& P) const;
+  void Place_Player_Light();
+  TVuxter* Player() const;  // item 0 of the figures, or nullptr
+
+  // --- tick, restart and replays (Level_Tick.cpp, Level_Restart.cpp, Level_Replay.cpp) -------
+  uint8_t Odd_Tick = 0, Just_Restarted = 0, Start_Quests_Due = 0;
+  int32_t Collect_Pulse_Direction = 0, Collect_Pulse_Value = 0;
+  int32_t Transition_Delay = 0, Transition_Countdown = 0, Transition_Length = 0;
+  int32_t Hiccup_Jumps = 0, Hiccup_Jumps_Stuck = 0;  // key-hint counters
+  uint8_t Menu_Page_Open = 0;  // a menu page takes the player's keys
+  // One simulation step of 10 ms.
+  void Tick();
+  void Restart_Countdown();
+  void Transition_Tick(int32_t Steps);
+  void Update_Sounds(int32_t Steps);
+  // Puts the level back to its start (or the player at the last check point taken).
+  void Restart(bool Play_Replay, bool From_Checkpoint);
+  void Schedule_Restart(int32_t Ticks, bool From_Checkpoint);
+  void Do_Pending_Restart();
+  // Replays: the player's input changes by tick.
+  void Record_Input();
+  int32_t Recorded_Input_At(int32_t Tick) const;
+  void Apply_Recorded_Input(TVuxter& Figure);
+  // Reads "Vxvs" + the file part of Name (".vxv" added when the extension is not 4 characters
+  // long) from the archives; an absent entry changes nothing.
+  void Load_Replay(const std::string& Name);
+  // Writes the events to the disk folder "Vxvs" of the program folder; an empty Name takes the
+  // next free automatic name. Throws when the file cannot be written.
+  void Save_Replay(const std::string& Name, std::string& Full_Name);
+  void Start_Replay_Playback(bool Whole);
+  // A finished run: saved under the next automatic name when the auto-save switch is on and
+  // neither a self-test, a demonstration nor a playback runs. True when it was written.
+  bool Auto_Save_Replay(std::string& Full_Name);
+
+ private:
+  void Read_Sections(TMassFileStream& S);
+  void Post_Load();
+  size_t Segment_Capacity = 0;
+};
+
+// The level being played or built; the constructor makes a new level current at once.
+extern TLevel* Current_Level;
+
+// The main window's auto-save switch (off; it sits on the hidden developer panel).
+extern bool Auto_Save_Replays;
+
+// Replay file: the level file name (without folders), an i32 event count, that many 8-byte
+// events, 32 zero bytes. The reader takes no more events than the bytes left can hold, and a
+// negative count as none.
+void Read_Replay(TStream& S, std::string& Level_File, std::vector<TReplayEvent>& Events);
+void Write_Replay(TStream& S, const std::string& Level_File,
+                  const std::vector<TReplayEvent>& Events);

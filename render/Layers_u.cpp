@@ -1,0 +1,59 @@
+#include "render/Layers_u.h"
+
+#include "game/Level_u.h"
+#include "world/Particles_u.h"
+#include "world/SplineObj_u.h"
+#include "world/Water_u.h"
+#include "world/Wind_u.h"
+
+TLayer::TLayer(int32_t Index_, TLayers* Layers_, TLevel* Level_)
+    : Level(Level_), Layers(Layers_), Index(Index_), Vuxter_Light(Index_ == 0 ? 1 : 0) {}
+
+TLayers::TLayers(TLevel* Level_) : Level(Level_) {}
+TLayers::~TLayers() = default;
+
+TLayer* TLayers::Get_Layer(int32_t Index) const {
+  if (!Is_Valid_Index(Index)) return nullptr;
+  const int64_t Pos = static_cast<int64_t>(Index) - Min_Index;
+  if (Pos < 0 || Pos >= static_cast<int64_t>(Layers.size())) return nullptr;
+  return Layers[static_cast<size_t>(Pos)].get();
+}
+
+float TLayers::Depth_Of(int32_t Index) const {
+  const TLayer* L = Get_Layer(Index);
+  return L ? L->Depth : 1.0f;
+}
+
+void TLayers::Clear_Objects() {
+  for (auto& L : Layers) {
+    L->Spline_Objects.clear();
+    L->Waters.clear();
+    L->Winds.clear();
+    L->Particle_Systems.clear();
+  }
+}
+
+void TLayers::Assign_Objects() {
+  Set_Err_Site(114302);
+  Clear_Objects();
+  if (!Level || Layers.empty()) return;
+  // Each object's layer index is brought into the range first (the stored index changes).
+  auto Clamp = [this](int32_t& Index) {
+    if (Index < Min_Index) Index = Min_Index;
+    if (Index > Max_Index) Index = Max_Index;
+    return Get_Layer(Index);
+  };
+  for (auto& W : Level->Waters)
+    if (TLayer* L = Clamp(W->Layer)) L->Waters.push_back(W.get());
+  for (auto& O : Level->Spline_Objects)
+    if (TLayer* L = Clamp(O->Layer)) L->Spline_Objects.push_back(O.get());
+  for (auto& W : Level->Winds)
+    if (TLayer* L = Clamp(W->Layer)) L->Winds.push_back(W.get());
+  for (TParticleSystem* P : Level->Particle_Systems) {
+    int32_t Index = P->Layer;
+    TLayer* L = Clamp(Index);
+    P->Set_Layer(Index);
+    if (L) L->Particle_Systems.push_back(P);
+    P->Set_Layer(P->Layer);
+  }
+}

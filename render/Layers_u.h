@@ -1,0 +1,65 @@
+// The parallax layers of a level: index 0 is the base layer where the figures live; negative
+// indices lie behind it, positive ones in front. Each layer has a depth (scroll factor), the
+// colour of the level's directional light on it with a blink program, and the level objects
+// that lie on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/Declars.h"
+
+class TLevel;
+class TLayers;
+class TMassFileStream;
+class TSplineObj;
+class TWater;
+class TWind;
+class TParticleSystem;
+
+class TLayer {
+ public:
+  TLayer(int32_t Index, TLayers* Layers, TLevel* Level);
+  TLevel* Level = nullptr;
+  TLayers* Layers = nullptr;
+  float Depth = 1.0f, Inv_Depth = 1.0f;
+  int32_t Index = 0;
+  TFloatRect Layer_View;
+  uint8_t Visible = 1, Shown = 1;
+  TFloatColor Light_Colour{1, 1, 1, 1};
+  uint8_t Blink = 0;
+  TFloatColor Blink_Colour{1, 1, 1, 1};
+  int32_t Blink_Time = 0, Blink_Random = 0;
+  TFloatColor Current_Colour{1, 1, 1, 1}, Start_Colour{1, 1, 1, 1}, Target_Colour{1, 1, 1, 1};
+  int32_t Blink_Clock = 0, Blink_Period = 0;
+  uint8_t Vuxter_Light = 0;
+  std::vector<TSplineObj*> Spline_Objects;
+  std::vector<TWater*> Waters;
+  std::vector<TWind*> Winds;
+  std::vector<TParticleSystem*> Particle_Systems;
+};
+
+class TLayers {
+ public:
+  explicit TLayers(TLevel* Level);
+  ~TLayers();
+  TLevel* Level = nullptr;
+  int32_t Min_Index = 0, Max_Index = 0;
+  std::vector<std::unique_ptr<TLayer>> Layers;  // in index order: index i at i - Min_Index
+  int32_t Drawn_Layer = 0;
+  int32_t Selected_Index = 0;
+  TLayer* Selected = nullptr;
+
+  int32_t Layer_Count() const { return static_cast<int32_t>(Layers.size()); }
+  bool Is_Valid_Index(int32_t Index) const { return Min_Index <= Index && Index <= Max_Index; }
+  // The layer of a valid index; nullptr for any other.
+  TLayer* Get_Layer(int32_t Index) const;
+  // The depth of a layer, 1.0 for an index that has none.
+  float Depth_Of(int32_t Index) const;
+  // i32 min_index (<= 0), i32 count (the range must include 0), count records of 104 bytes.
+  void Load_From_Level(TMassFileStream& S);
+  // Lists every water, spline object, wind and placed particle system on its layer.
+  void Assign_Objects();
+  void Clear_Objects();
+};

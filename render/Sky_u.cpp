@@ -1,0 +1,36 @@
+#include "render/Sky_u.h"
+
+#include <cmath>
+
+#include "game/Level_u.h"
+#include "render/Materials_u.h"
+
+namespace {
+
+// A new material of the level's manager copied from built-in 1, unlit.
+TMaterial* Unlit_Copy(TLevel* Level) {
+  if (!Level || !Level->Materials) return nullptr;
+  TMaterial* M = Level->Materials->New_Material();
+  M->Copy_From(&Level->Materials->Builtin_1);
+  M->Lighting = 0;
+  return M;
+}
+
+}  // namespace
+
+TMSky::TMSky(TLevel* Level_) : Level(Level_), Cloud_Material(Unlit_Copy(Level_)) {}
+
+TFog::TFog(TLevel* Level_) : Level(Level_), Material(Unlit_Copy(Level_)) {}
+
+void TCameraEffects::Advance(float Dt) {
+  if (Progress < Duration)
+    Progress += Dt;
+  else
+    Progress = Duration;
+}
+
+void TCameraEffects::Apply(float& Units_Per_Pixel) const {
+  if (!(Progress < Duration)) return;
+  Units_Per_Pixel = static_cast<float>(
+      Amplitude * (std::sin(Progress / static_cast<long double>(Duration) * 1.5707963267948966L) * 0.5L + 0.5L));
+}

@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "core/MassFile_u.h"
+#include "game/Level_u.h"
+#include "render/Layers_u.h"
+#include "render/Lights_u.h"
+#include "render/Materials_u.h"
+#include "render/Sky_u.h"
+#include "sound/LevelSound_u.h"
+#include "tests/support/Level_Writer.h"
+#include "tests/support/Record_Writer.h"
+#include "world/Boosts_u.h"
+#include "world/ObjLib_u.h"
+#include "world/Particles_u.h"
+#include "world/Quests_u.h"
+#include "world/SplineAnim_u.h"
+#include "world/SplineObj_u.h"
+#include "world/Vuxter_u.h"
+#include "world/Water_u.h"
+#include "world/Wind_u.h"
+
+namespace {
+
+TSpline_Object_Fixture Square_Object(float X, float Y, float Size) {
+  TSpline_Object_Fixture O;
+  O.Mesh.Points = Square_Outline(X, Y, Size);
+  O.Mesh.Triangles = {{0, 1, 2}, {0, 2, 3}};
+  O.Mesh.Friction = 0.25f;
+  O.Mesh.Sharp = {1, 0, 0, 1};
+  O.Mesh.Colors = {Color_White, Color_White, Color_White, 0x80FFFFFFu};
+  return O;
+}
+
+// A small level with something of every section, linked across sections.
+TLevel_Fixture Rich_Level() {
+  TLevel_Fixture L;
+  L.Extended = true;
+  L.Required_Count = 3;
+  L.Has_Gravity = true;
+  L.Gravity = 0.5f;
+  L.Help_Kinds = {5, 7};
+  L.Min_Layer = -1;
+  L.Layer_Depths = {0.5f, 1.0f};
+  L.Objects = {Square_Object(0, 300, 100), Square_Object(200, 300, 100),
+               Square_Object(400, 300, 100)};
+  TWater_Fixture W;
+  W.Seed_X = 50;
+  W.Surface_Y = 100;
+  W.Outline = Square_Outline(0, 100, 80);
+  W.Columns = 2;
+  W.Spouts = 1;
+  W.Materials = 4;  // one more than a water has: passed over
+  W.Acid_Strength = true;
+  L.Waters = {W};
+  TWind_Fixture Wi;
+  Wi.Link = 2;
+  L.Winds = {Wi, TWind_Fixture{}};
+  TBoost_Fixture B0;
+  B0.Objects = {1};
+  B0.With_Light = true;
+  TBoost_Fixture B1;
+  B1.Kind = 5;
+  B1.Show_Mode = 1;
+  B1.Objects = {1, 2};  // object 1 already carries a boost
+  L.Boosts = {B0, B1};
+  L.Boost_Sounds = {"a.ogg", "b.ogg"};
+  TLight_Fixture Li;
+  Li.Boost = 1;
+  L.Lights = {Li, TLight_Fixture{}};
+  L.Builtins = {TMaterial_Fixture{5, 2, 4, 1}, TMaterial_Fixture{770, 771, 8448, 0, 0}};
+  TFigure_Record_Fixture F;
+  F.X = 250;
+  F.Y = 100;
+  F.Is_Player = 1;
+  L.Figures = {F};
+  L.Animations = 1;
+  TEmitter_Fixture E;
+  E.Spline_Object = 2;
+  E.Name = "smoke";
+  E.Source_Index = 1;
+  L.Emitters = {E, TEmitter_Fixture{}};
+  TQuest_Fixture Q;
+  Q.Show = {1, 1, 9};
+  Q.System = 2;
+  L.Quests = {Q};
+  L.Short_Note = "note";
+  TLevel_Sound_Fixture S;
+  S.Sample_Name = "FX\\wind.ogg";
+  S.Boost_Index = 0;
+  S.Id = 77;
+  S.Delay_Tag = 222;
+  S.Max_Delay = 20;
+  L.Sounds = {S, TLevel_Sound_Fixture{}};
+  L.Replay = "Intro.vxv";
+  L.Auto_Play = 1;
+  L.Has_Groups = true;
+  L.Selection.Objects = {0, 9};
+  TGroup_Fixture G;
+  G.Waters = {0};
+  G.Boosts = {0};
+  L.Groups = {G, TGroup_Fixture{}};
+  return L;
+}
+
+class LevelFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Saved_Exe_Dir = Exe_Dir;
+    Exe_Dir = Dir.Path();
+    Reset_Trace_For_Tests();
+  }
+  void TearDown() override {
+    Exe_Dir = Saved_Exe_Dir;
+    Reset_Trace_For_Tests();
+  }
+  // Reads the bytes as a level file into a new level.
+  std::unique_ptr<TLevel> Load(const std::vector<uint8_t>& Bytes) {
+    auto L = std::make_unique<TLevel>();
+    TMassFileStream S("Levels\\Test.map", Bytes);
+    L->Load_From_Stream(S);
+    return L;
+  }
+  TTemp_Dir Dir;
+  std::string Saved_Exe_Dir;
+};
+
+TEST_F(LevelFile, Headers) {
+  TLevel_Fixture Short;
+  Short.Header_A = 7;
+  Short.Header_B = 9;
+  auto L = Load(Level_File_Bytes(Short));
+  EXPECT_EQ(Error_Count, 0);
+  EXPECT_EQ(L->Level_Name, "Test level");
+  EXPECT_EQ(L->Second_Name, "second");
+  EXPECT_EQ(L->Sky_Colour, 0xFF102030u);
+  EXPECT_EQ(L->Header_Values[0], 7);
+  EXPECT_EQ(L->Header_Values[1], 9);
+  EXPECT_EQ(L->Required_Count, 0);
+  EXPECT_EQ(L->Fixed_Camera, 0);
+  EXPECT_EQ(L->Gravity_Factor, 1.0f);
+  EXPECT_EQ(L->Bonus_Base, 0);
+  EXPECT_EQ(L->Help_Boost_Count, 0);
+
+  TLevel_Fixture Ext;
+  Ext.Extended = true;
+  Ext.Required_Count = 12;
+  Ext.Fixed_Camera = 1;
+  Ext.Fixed_Camera_Pos = {300, 400};
+  Ext.Has_Gravity = true;
+  Ext.Gravity = 0.25f;
+  Ext.Player_Input_Off = 1;
+  Ext.Bonus_Base = 5000;
+  Ext.Extra_1 = "one";
+  Ext.Extra_2 = "two";
+  Ext.Help_Kinds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // two more than kept
+  L = Load(Level_File_Bytes(Ext));
+  EXPECT_EQ(Error_Count, 0);
+  EXPECT_EQ(L->Required_Count, 12);
+  EXPECT_EQ(L->Fixed_Camera, 1);
+  EXPECT_EQ(L->Camera.X, 300);  // a fixed camera stays at its place after loading
+  EXPECT_EQ(L->Camera.Y, 400);
+  EXPECT_EQ(L->Gravity_Factor, 0.25f);
+  EXPECT_EQ(L->Player_Input_Off, 1);
+  EXPECT_EQ(L->Bonus_Base, 5000);
+  EXPECT_EQ(L->Extra_Text_2, "two");
+  EXPECT_EQ(L->Help_Boost_Count, 10);
+  EXPECT_EQ(L->Help_Boost_Kinds[9], 10);
+  EXPECT_EQ(L->Sky->Moon_Position.X, 500);  // the sections after the header are in step
+
+  Ext.Has_Gravity = false;  // no signal: the gravity factor stays 1
+  L = Load(Level_File_Bytes(Ext));
+  EXPECT_EQ(L->Gravity_Factor, 1.0f);
+}
+
+TEST_F(LevelFile, EndsAfterTheWinds) {
+  TLevel_Fixture F = Rich_Level();
+  F.Further = false;
+  auto L = Load(Level_File_Bytes(F));
+  EXPECT_EQ(Error_Count, 0);
+  EXPECT_EQ(L->Spline_Object_Count(), 3);
+  EXPECT_EQ(L->Water_Count(), 1);
+  EXPECT_EQ(L->Wind_Count(), 2);
+  EXPECT_EQ(L->Boosts->Count(), 0);
+  EXPECT_EQ(L->Lights->Count(), 0);
+  EXPECT_EQ(L->Quests->Count(), 0);
+  EXPECT_TRUE(L->Level_Sounds.empty());
+  EXPECT_TRUE(L->Particle_Systems.empty());
+  ASSERT_EQ(L->Figures->Count(), 1);  // one default player figure
+  EXPECT_EQ(L->Materials->Builtin_1.Src_Blend, 5);
+  EXPECT_EQ(L->Materials->Builtin_1.Dest_Blend, 6);
+  EXPECT_EQ(L->Materials->Builtin_3.Lighting, 0);
+  EXPECT_EQ(L->Segments.size(), 12u);  // three solid squares on the base layer
+}
+
+TEST_F(LevelFile, TagsAnnounceTheirSections) {
+  TLevel_Fixture F = Rich_Level();
+  F.Lights_Tag = 0;  // no lights, then a figures section
+  F.Figures.push_back(TFigure_Record_Fixture{});
+  auto L = Load(Level_File_Bytes(F));
+  EXPECT_EQ(Error_Count, 0);
+  EXPECT_EQ(L->Lights->Count(), 1);  // only the light the first boost brought along
+  EXPECT_EQ(L->Figures->Count(), 2);
+  EXPECT_EQ(L->Quests->Count(), 1);  // the sections after them are in step
+
+  // Every other tag left out in turn: its section is missing, the rest reads.
+  struct Case {
+    int32_t TLevel_Fixture::*Tag;
+    const char* Name;
+  } Cases[] = {{&TLevel_Fixture::Figures_Tag, "figures"},
+               {&TLevel_Fixture::Weather_Tag, "weather"},
+               {&TLevel_Fixture::Animations_Tag, "animations"},
+               {&TLevel_Fixture::Fog_Tag, "fog"},
+               {&TLevel_Fixture::Quests_Tag, "quests"},
+               {&TLevel_Fixture::Sounds_Tag, "sounds"}};
+  for (const Case& C : Cases) {
+    TLevel_Fixture G = Rich_Level();
+    G.*C.Tag = 4;
+    auto M = Load(Level_File_Bytes(G));
+    EXPECT_EQ(Error_Count, 0) << C.Name;
+    EXPECT_EQ(M->Auto_Replay_Name, "Intro.vxv") << C.Name;
+    EXPECT_EQ(M->Groups->Count(), 2) << C.Name;
+  }
+}
+
+TEST_F(LevelFile, EverySectionAndItsLinks) {
+  auto L = Load(Level_File_Bytes(Rich_Level()));
+  ASSERT_EQ(Error_Count, 0);
+  // Layers and spline objects.
+  EXPECT_EQ(L->Layers->Min_Index, -1);
+  EXPECT_EQ(L->Layers->Get_Layer(-1)->Depth, 0.5f);
+  ASSERT_EQ(L->Spline_Object_Count(), 3);
+  TSplineObj* O1 = L->Spline_Objects[1].get();
+  const TMesh& M = *L->Spline_Objects[0]->Meshes.Meshes[0];
+  EXPECT_EQ(M.Vertex_Count, 4);
+  EXPECT_EQ(M.Edge_Count, 4);
+  EXPECT_EQ(M.Edges[0].Friction, 0.25f);
+  EXPECT_EQ(M.Outline_Info[0].Sharp, 1);
+  EXPECT_EQ(M.Outline_Info[1].Sharp, 0);
+  ASSERT_EQ(M.Color_Count, 4);
+  EXPECT_EQ(M.Colors[3], 0x80FFFFFFu);
+  // Water, with the extra material record passed over.
+  const TWater& W = *L->Waters[0];
+  EXPECT_EQ(W.Outline.size(), 4u);
+  EXPECT_EQ(W.Columns.size(), 2u);
+  EXPECT_EQ(W.Spouts[0].Push, 0.05f);
+  EXPECT_EQ(W.Acid_Strength, 2.5f);
+  EXPECT_EQ(W.Bounds.Y1, 50);
+  // Winds: the first links spline object 2 both ways.
+  EXPECT_EQ(L->Winds[0]->Spline_Obj, L->Spline_Objects[2].get());
+  EXPECT_EQ(L->Spline_Objects[2]->Wind, L->Winds[0].get());
+  EXPECT_EQ(L->Winds[0]->Friction, 0.1f);
+  // Boosts: the first takes object 1 (shown in mode 0: not solid); the second cannot take
+  // object 1 again and takes object 2.
+  ASSERT_EQ(L->Boosts->Count(), 2);
+  TBoost* B0 = L->Boosts->Items[0].get();
+  TBoost* B1 = L->Boosts->Items[1].get();
+  EXPECT_EQ(B0->Spline_Obj, O1);
+  EXPECT_EQ(O1->Boost, B0);
+  EXPECT_EQ(O1->Solid, 0);
+  EXPECT_EQ(B1->Spline_Obj, L->Spline_Objects[2].get());
+  EXPECT_EQ(B0->Take_Sound_Id, 3);
+  EXPECT_EQ(L->Boosts->Sound_Overrides[1], "b.ogg");
+  // The lights section replaced the list, the first boost's own light with it; the boost has
+  // let go of it.
+  EXPECT_EQ(B0->Light, nullptr);
+  ASSERT_EQ(L->Lights->Count(), 2);
+  EXPECT_EQ(L->Lights->Items[0]->Boost, B1);
+  EXPECT_EQ(L->Lights->Items[0]->Keys.size(), 2u);
+  EXPECT_EQ(L->Lights->Items[0]->Blink_Program[8], 80);
+  // Built-ins 1 and 2; the older constants are converted.
+  EXPECT_EQ(L->Materials->Builtin_1.Dest_Blend, 2);
+  EXPECT_EQ(L->Materials->Builtin_2.Src_Blend, 5);
+  EXPECT_EQ(L->Materials->Builtin_2.Dest_Blend, 6);
+  EXPECT_EQ(L->Materials->Builtin_2.Color_Op, 4);
+  // Figures, weather, animation (its object stops being solid), fog.
+  ASSERT_EQ(L->Figures->Count(), 1);
+  EXPECT_EQ(L->Figures->Items[0]->Start_Pos.X, 250);
+  EXPECT_EQ(L->Weather_System->Emit_Count, 120);
+  EXPECT_EQ(L->Weather_System->Wetness, 0.25f);
+  ASSERT_EQ(L->Spline_Animations->Count(), 1);
+  EXPECT_EQ(L->Spline_Animations->Animations[0]->Spline_Obj, L->Spline_Objects[0].get());
+  EXPECT_EQ(L->Spline_Objects[0]->Solid, 0);
+  EXPECT_EQ(L->Fog->Enabled, 1);
+  // Emitters: linked to object 1 (number 2), a source inside the list.
+  ASSERT_EQ(L->Particle_System_Count(), 2);
+  TParticleSystem* P0 = L->Particle_Systems[0];
+  EXPECT_EQ(P0->Name, "smoke");
+  EXPECT_EQ(P0->Emiter->Spline_Obj, O1);
+  EXPECT_EQ(O1->Emiters.size(), 1u);
+  EXPECT_EQ(P0->Emiter->Source_System, L->Particle_Systems[1]);
+  // Quests: boost 1 once, 9 dropped.
+  ASSERT_EQ(L->Quests->Count(), 1);
+  EXPECT_EQ(L->Quests->Items[0]->Boosts_To_Show, std::vector<int32_t>{1});
+  EXPECT_EQ(L->Quests->Items[0]->System_Index, 1);
+  // Short note, level sounds, replay and groups.
+  EXPECT_EQ(L->Short_Note, "note");
+  ASSERT_EQ(L->Level_Sounds.size(), 2u);
+  EXPECT_EQ(L->Level_Sounds[0]->Id, 77);
+  EXPECT_EQ(L->Level_Sounds[0]->Boost, B0);
+  EXPECT_EQ(L->Level_Sounds[1]->Id, 2);
+  EXPECT_EQ(L->Level_Sounds[0]->Max_Delay, 20);
+  EXPECT_EQ(L->Auto_Replay_Name, "Intro.vxv");
+  EXPECT_EQ(L->Auto_Play_Replay, 1);
+  EXPECT_EQ(L->Selection[0]->Spline_Objects.size(), 1u);
+  ASSERT_EQ(L->Groups->Count(), 2);
+  EXPECT_EQ(L->Groups->Groups[0]->Boosts.size(), 1u);
+  EXPECT_EQ(L->Groups->Groups[0]->Spline_Objects.size(), 1u);  // the boost's object
+  // Segments: object 0 is animated and object 1 carries a shown boost; object 2 remains.
+  EXPECT_EQ(L->Segments.size(), 4u);
+  EXPECT_EQ(L->Segments[0].Owner, L->Spline_Objects[2].get());
+}
+
+TEST_F(LevelFile, EmitterSources) {
+  TLevel_Fixture F;
+  for (int32_t Source : {-1, 3, 0, 2, 100}) {
+    TEmitter_Fixture E;
+    E.Source_Index = Source;
+    F.Emitters.push_back(E);
+  }
+  auto L = Load(Level_File_Bytes(F));
+  ASSERT_EQ(Error_Count, 0);
+  ASSERT_EQ(L->Particle_System_Count(), 5);
+  const auto& P = L->Particle_Systems;
+  EXPECT_EQ(P[0]->Emiter->Source_System, nullptr);
+  EXPECT_EQ(P[1]->Emiter->Source_System, P[3]);
+  EXPECT_EQ(P[2]->Emiter->Source_System, P[0]);
+  EXPECT_EQ(P[3]->Emiter->Source_System, P[2]);
+  EXPECT_EQ(P[4]->Emiter->Source_System, nullptr);
+}
+
+TEST_F(LevelFile, FailingSplineObjectEndsTheReading) {
+  TLevel_Fixture F = Rich_Level();
+  F.Objects[1].End_Appearance = true;
+  auto L = Load(Level_File_Bytes(F));
+  EXPECT_EQ(Error_Count, 0);
+  EXPECT_EQ(L->Spline_Object_Count(), 1);
+  EXPECT_EQ(L->Water_Count(), 0);
+  EXPECT_EQ(L->Boosts->Count(), 0);
+  EXPECT_EQ(L->Figures->Count(), 1);  // the post-load steps ran
+  EXPECT_EQ(L->Segments.size(), 4u);
+}
+
+TEST_F(LevelFile, EveryCutIsHandled) {
+  TLevel_Fixture F = Rich_Level();
+  F.Objects.resize(1);
+  F.Objects[0].Mesh.Colors.clear();
+  F.Boosts.resize(1);
+  F.Boosts[0].Objects = {0};
+  F.Winds.resize(1);
+  F.Winds[0].Link = 0;
+  F.Waters[0].Columns = 1;
+  F.Emitters.resize(1);
+  F.Sounds.resize(1);
+  F.Groups.resize(1);
+  const std::vector<uint8_t> Bytes = Level_File_Bytes(F);
+  // The error log is written once; after that a handled error only counts.
+  for (size_t Cut = 0; Cut < Bytes.size(); ++Cut) {
+    Error_Count = 0;
+    std::vector<uint8_t> Part(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(Cut));
+    auto L = Load(Part);
+    ASSERT_GE(L->Figures->Count(), 1) << Cut;
+    ASSERT_LE(Error_Count, 1) << Cut;
+  }
+  Reset_Trace_For_Tests();
+  auto L = Load(Bytes);
+  EXPECT_EQ(Error_Count, 0);
+}
+
+TEST_F(LevelFile, DamagedBytesAreHandled) {
+  const std::vector<uint8_t> Bytes = Level_File_Bytes(Rich_Level());
+  std::mt19937 Gen(1234);
+  for (int Round = 0; Round < 200; ++Round) {
+    std::vector<uint8_t> C = Bytes;
+    // A few bytes anywhere, or a whole i32 set to an extreme value.
+    for (int K = 0; K < 3; ++K) C[Gen() % C.size()] = static_cast<uint8_t>(Gen());
+    const int32_t Extreme[] = {-1, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u), 0x0FFFFFFF};
+    const size_t At = Gen() % (C.size() - 4);
+    std::memcpy(C.data() + At, &Extreme[Gen() % 4], 4);
+    Error_Count = 0;
+    auto L = Load(C);
+    ASSERT_GE(L->Figures->Count(), 1) << Round;
+    L->Build_Collision_Segments();
+    L->Update_Camera();
+  }
+}
+
+TEST_F(LevelFile, HostileCounts) {
+  // A file that ends after the winds ends with four i32: the spline-object, water and wind
+  // counts with the unused marker before the winds. Each count in turn is negative or far
+  // more than the file holds.
+  TLevel_Fixture F;
+  F.Further = false;
+  const std::vector<uint8_t> Bytes = Level_File_Bytes(F);
+  for (int32_t Bad : {-1, 1000000, 0x7FFFFFFF}) {
+    for (size_t Field : {0u, 1u, 3u}) {
+      std::vector<uint8_t> C = Bytes;
+      std::memcpy(C.data() + C.size() - 16 + Field * 4, &Bad, 4);
+      Reset_Trace_For_Tests();
+      auto L = Load(C);
+      EXPECT_EQ(Error_Count, 1) << Bad << " in field " << Field;
+      EXPECT_EQ(L->Figures->Count(), 1);
+    }
+  }
+}
+
+TEST_F(LevelFile, LoadFromTheArchives) {
+  TLevel_Fixture F;
+  F.Objects = {Square_Object(0, 0, 50)};
+  TArchive_Fixture A;
+  A.Install({{"Levels\\First.map", Level_File_Bytes(F)}});
+  TLevel L;
+  L.Load_From_File("first.map");  // no folder: looked up under "Levels\"
+  EXPECT_EQ(L.Loading, 0);
+  EXPECT_EQ(L.File_Path, A.Path("Levels\\first.map"));
+  EXPECT_EQ(L.Spline_Object_Count(), 1);
+  EXPECT_EQ(L.Figures->Count(), 1);
+  TLevel Missing;
+  Missing.Load_From_File("Nothing.map");  // absent: nothing is loaded and nothing reported
+  EXPECT_EQ(Missing.Figures->Count(), 0);
+  EXPECT_TRUE(Missing.File_Path.empty());
+  EXPECT_EQ(Error_Count, 0);
+}
+
+}  // namespace

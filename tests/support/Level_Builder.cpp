@@ -1,0 +1,71 @@
+#include "tests/support/Level_Builder.h"
+
+#include <algorithm>
+
+#include "game/Level_u.h"
+#include "render/Layers_u.h"
+#include "render/Mesh_u.h"
+#include "world/SplineObj_u.h"
+#include "world/Vuxter_u.h"
+#include "world/Water_u.h"
+
+void Build_Layers(TLevel& L, int32_t Min_Index, const std::vector<float>& Depths) {
+  TLayers& Ls = *L.Layers;
+  Ls.Layers.clear();
+  Ls.Min_Index = Min_Index;
+  Ls.Max_Index = Min_Index + static_cast<int32_t>(Depths.size()) - 1;
+  for (size_t I = 0; I < Depths.size(); ++I) {
+    Ls.Layers.push_back(std::make_unique<TLayer>(Min_Index + static_cast<int32_t>(I), &Ls, &L));
+    Ls.Layers.back()->Depth = Depths[I];
+    Ls.Layers.back()->Inv_Depth = 1 / Depths[I];
+  }
+}
+
+TSplineObj* Add_Outline_Object(TLevel& L, const std::vector<TFloatPoint>& Outline, int32_t Layer) {
+  TSplineObj* O = L.Add_Spline_Object();
+  O->Layer = Layer;
+  TMesh* M = O->Meshes.Add_Mesh();
+  const int32_t N = static_cast<int32_t>(Outline.size());
+  M->Set_Vertex_Count(N);
+  std::copy(Outline.begin(), Outline.end(), M->Vertices);
+  M->Set_Outline(Outline.data(), N);
+  for (int32_t I = 0; I < N; ++I)
+    M->Edges.push_back({I, (I + N - 1) % N, (I + 1) % N, 0, 0});
+  M->Edge_Count = N;
+  O->Meshes.Update_Bounds();
+  return O;
+}
+
+TWater* Add_Box_Water(TLevel& L, float X1, float Y1, float X2, float Y2) {
+  TWater* W = L.Add_Water();
+  W->Outline = {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}};
+  W->Surface_Y = Y1;
+  W->Outline_Valid = 1;
+  W->Mesh.Set_Vertex_Count(4);
+  std::copy(W->Outline.begin(), W->Outline.end(), W->Mesh.Vertices);
+  W->Mesh.Set_Triangle_Count(2);
+  W->Mesh.Triangles[0] = {0, 1, 2};
+  W->Mesh.Triangles[1] = {0, 2, 3};
+  W->Mesh.Sorted_Triangles = W->Mesh.Triangles;
+  W->Mesh.Sorted_Count = 2;
+  W->Mesh.Update_Bounds();
+  W->Update_Bounds();
+  return W;
+}
+
+TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group) {
+  TVuxter* F = L.Figures->Add_Original();
+  F->Group = F->Start_Group = Group;
+  const float D[4][2] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  for (int I = 0; I < 4; ++I) {
+    TVuxterVertex P;
+    P.X = X + D[I][0];
+    P.Y = Y + D[I][1];
+    P.Index = I;
+    F->Points.push_back(P);
+  }
+  F->Point_Count = 4;
+  F->Centre = {X, Y};
+  F->Bounds = {X - 10, Y - 10, X + 10, Y + 10};
+  return F;
+}

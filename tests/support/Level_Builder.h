@@ -1,0 +1,23 @@
+// Builds level content in code for tests: layers, solid spline objects from outlines, waters
+// with a triangulated mesh, figures at a place.
+#pragma once
+
+#include <vector>
+
+#include "core/Declars.h"
+
+class TLevel;
+class TSplineObj;
+class TWater;
+class TVuxter;
+
+// Layers Min..Max with the given depths (index order); layer 0 has depth 1 unless said.
+void Build_Layers(TLevel& L, int32_t Min_Index, const std::vector<float>& Depths);
+// A solid mesh-file object on layer 0 whose first mesh has the outline as vertices and an edge
+// ring over it (edge i from point i to point i + 1).
+TSplineObj* Add_Outline_Object(TLevel& L, const std::vector<TFloatPoint>& Outline,
+                               int32_t Layer = 0);
+// A water whose mesh is the rectangle split into two triangles; bounds as the water computes.
+TWater* Add_Box_Water(TLevel& L, float X1, float Y1, float X2, float Y2);
+// A figure of four points around a centre.
+TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group = 0);

@@ -1,0 +1,145 @@
+#include "world/Fragments_u.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "game/Level_u.h"
+#include "render/Mesh_u.h"
+#include "tests/support/Level_Builder.h"
+#include "world/Water_u.h"
+
+namespace {
+
+TCollisionSegment Seg(float AX, float AY, float BX, float BY) {
+  TCollisionSegment S;
+  S.A = {AX, AY};
+  S.B = {BX, BY};
+  S.Min_X = std::min(AX, BX);
+  S.Max_X = std::max(AX, BX);
+  S.Min_Y = std::min(AY, BY);
+  S.Max_Y = std::max(AY, BY);
+  return S;
+}
+
+int Cells_Holding(const TFragments& G, const TCollisionSegment* S) {
+  int N = 0;
+  for (const TFragment& F : G.Cells)
+    for (const TCollisionSegment* X : F.Segments) N += X == S;
+  return N;
+}
+
+TEST(Fragments, GridSizeFromBounds) {
+  struct Case {
+    float W, H;
+    int32_t Cols, Rows;
+  } Cases[] = {{19, 19, 1, 1}, {20, 40, 1, 2}, {41, 100, 2, 5}, {0, 100, 1, 5}};
+  for (const Case& C : Cases) {
+    std::vector<TCollisionSegment> S = {Seg(0, 0, C.W, C.H)};
+    TFragments G;
+    G.Build(S.data(), 1, nullptr, 0);
+    EXPECT_EQ(G.Cols, C.Cols) << C.W;
+    EXPECT_EQ(G.Rows, C.Rows) << C.H;
+    EXPECT_EQ(G.Col_Borders.size(), size_t(C.Cols + 1));
+    EXPECT_EQ(G.Col_Borders.front(), 0.0f);
+    EXPECT_EQ(G.Col_Borders.back(), C.W);
+  }
+}
+
+TEST(Fragments, SegmentEndingOnABorderIsInBothCells) {
+  // A 100 x 100 level: 5 x 5 cells of 20; the segment ends on the border x = 40.
+  std::vector<TCollisionSegment> S = {Seg(0, 0, 100, 100), Seg(30, 10, 40, 10)};
+  TFragments G;
+  G.Build(S.data(), 2, nullptr, 0);
+  ASSERT_EQ(G.Cols, 5);
+  int In = 0;
+  for (const TCollisionSegment* X : G.Cell(1, 0).Segments) In += X == &S[1];
+  for (const TCollisionSegment* X : G.Cell(2, 0).Segments) In += X == &S[1];
+  EXPECT_EQ(In, 2);
+  EXPECT_EQ(Cells_Holding(G, &S[1]), 2);
+}
+
+TEST(Fragments, NearestHitAndSkipFlags) {
+  std::vector<TCollisionSegment> S = {Seg(0, 0, 200, 200), Seg(50, 0, 50, 200), Seg(120, 0, 120, 200)};
+  S[0].Vuxters_Fly_Through = 1;  // the diagonal is passable for figures only
+  TFragments G;
+  G.Build(S.data(), 3, nullptr, 0);
+  float HX, HY;
+  TCollisionSegment* Hit = nullptr;
+  // Leftwards from 190: the wall at 120 is nearer than the one at 50.
+  ASSERT_TRUE(G.Segment_Hit(HX, HY, 190, 100, 10, 100, Hit, true, false));
+  EXPECT_EQ(Hit, &S[2]);
+  EXPECT_FLOAT_EQ(HX, 120);
+  // Figures skip the diagonal; particles do not.
+  ASSERT_TRUE(G.Segment_Hit(HX, HY, 60, 100, 110, 100, Hit, false, true));
+  EXPECT_EQ(Hit, &S[0]);
+  EXPECT_FALSE(G.Segment_Hit(HX, HY, 60, 100, 110, 100, Hit, true, false));
+  // A zero-length query on a segment still tests its cell.
+  Hit = nullptr;
+  G.Segment_Hit(HX, HY, 50, 100, 50, 100, Hit, true, false);
+  // Far outside the grid: clamped into the border cells, no crash.
+  EXPECT_FALSE(G.Segment_Hit(HX, HY, -1e9f, -1e9f, -1e9f + 1, -1e9f, Hit, false, false));
+}
+
+TEST(Fragments, DegenerateAndHostileExtents) {
+  const float Inf = std::numeric_limits<float>::infinity();
+  const float NaN = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* Name;
+    std::vector<TCollisionSegment> S;
+  } Cases[] = {
+      {"no segment", {}},
+      {"all share one x", {Seg(30, 0, 30, 500), Seg(30, 500, 30, 900)}},
+      {"a point", {Seg(5, 5, 5, 5)}},
+      {"very large", {Seg(-3e7f, -2e7f, 3e7f, 2e7f), Seg(0, 0, 10, 10)}},
+      {"infinite", {Seg(0, 0, Inf, 10)}},
+      {"not a number", {Seg(NaN, 0, 10, NaN)}},
+  };
+  for (Case& C : Cases) {
+    TFragments G;
+    G.Build(C.S.data(), static_cast<int32_t>(C.S.size()), nullptr, 0);
+    EXPECT_GE(G.Cols, 1) << C.Name;
+    EXPECT_GE(G.Rows, 1) << C.Name;
+    EXPECT_LE(int64_t(G.Cols) * G.Rows, TFragments::Max_Cells) << C.Name;
+    EXPECT_EQ(G.Cells.size(), size_t(G.Cols) * G.Rows) << C.Name;
+    float HX, HY;
+    TCollisionSegment* Hit = nullptr;
+    G.Segment_Hit(HX, HY, -100, 200, 100, 200, Hit, false, false);
+    G.Segment_Hit(HX, HY, NaN, 0, 0, Inf, Hit, false, false);
+    TWater* W = nullptr;
+    EXPECT_FALSE(G.Water_At({1, 1}, W)) << C.Name;
+    EXPECT_FALSE(G.Water_At({NaN, NaN}, W)) << C.Name;
+  }
+  // A vertical wall is still hit across its shared x.
+  std::vector<TCollisionSegment> S = {Seg(30, 0, 30, 500)};
+  TFragments G;
+  G.Build(S.data(), 1, nullptr, 0);
+  float HX, HY;
+  TCollisionSegment* Hit = nullptr;
+  ASSERT_TRUE(G.Segment_Hit(HX, HY, 0, 250, 60, 250, Hit, false, false));
+  EXPECT_FLOAT_EQ(HX, 30);
+  // The very large level still finds a crossing.
+  std::vector<TCollisionSegment> Big = {Seg(-3e7f, -2e7f, 3e7f, 2e7f), Seg(1000, -5000, 1000, 5000)};
+  TFragments GB;
+  GB.Build(Big.data(), 2, nullptr, 0);
+  ASSERT_TRUE(GB.Segment_Hit(HX, HY, 900, 0, 1100, 0, Hit, false, false));
+  EXPECT_EQ(Hit, &Big[1]);
+}
+
+TEST(Fragments, WaterAtThroughTheLevel) {
+  TLevel L;
+  Build_Layers(L, 0, {1.0f});
+  Add_Outline_Object(L, {{0, 0}, {400, 0}, {400, 300}, {0, 300}});
+  TWater* W = Add_Box_Water(L, 100, 150, 300, 280);
+  L.Build_Collision_Segments();
+  TWater* Found = nullptr;
+  EXPECT_TRUE(L.Water_At(Found, 200, 200));
+  EXPECT_EQ(Found, W);
+  Found = nullptr;
+  EXPECT_FALSE(L.Water_At(Found, 50, 200));  // in the grid, outside the water
+  EXPECT_FALSE(L.Water_At(Found, -500, 200));  // outside the grid
+  EXPECT_EQ(Found, nullptr);
+}
+
+}  // namespace

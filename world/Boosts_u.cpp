@@ -1,0 +1,93 @@
+#include "world/Boosts_u.h"
+
+#include <algorithm>
+
+#include "world/SplineObj_u.h"
+
+const char* const Boost_Type_Names[28] = {
+    "Untitled\\Zvoncoky.ogg", "FX\\openGate.ogg", "select type...", "Morpher", "Magic Power",
+    "Scaler", "Vuxter Light", "Cat Walk", "Regenerator", "Graviter", "Diver", "Acid Coat",
+    "Slower/Faster", "Magnetizer", "Buck", "Light-up Star", "Diamond", "Stopper",
+    "Skid & Stick", "Rain & Wind", "Teleport", "Magic Gate", "Shard", "Secret",
+    "Invisible boost", "Hiccup", "CheckPoint", "Trigger"};
+
+TBoost::TBoost(TBoosts* Owner_) : Owner(Owner_), Type_Name(Boost_Type_Names[2]) {}
+
+TBoost::~TBoost() { Unlink_Spline_Obj(); }
+
+bool TBoost::Emitter_Boost_Centre(TFloatPoint& Centre) const {
+  if (!Spline_Obj) return false;
+  Centre = Spline_Obj->Meshes.Get_Centre();
+  return true;
+}
+
+void TBoost::Link_Spline_Obj(TSplineObj* Obj) {
+  if (Spline_Obj == Obj) return;
+  Unlink_Spline_Obj();
+  if (!Obj) return;
+  Spline_Obj = Obj;
+  Obj->Boost = this;
+  if (Show_Mode == 0) Obj->Solid = 0;
+}
+
+void TBoost::Unlink_Spline_Obj() {
+  if (Spline_Obj && Spline_Obj->Boost == this) Spline_Obj->Boost = nullptr;
+  Spline_Obj = nullptr;
+}
+
+TBoosts::TBoosts(TLevel* Level_, bool Level_List) : Level(Level_) {
+  Owner_Is_Level = Level_List ? 1 : 0;
+  Owner_Is_Figure = Level_List ? 0 : 1;
+  if (Level_List) Init_Default_Sounds();
+}
+
+TBoosts::~TBoosts() { Clear(); }
+
+void TBoosts::Init_Default_Sounds() {
+  static const char* const Names[25] = {
+      "", "Boosts\\Morpher.ogg", "Boosts\\MagicPower.ogg", "Boosts\\Scaler_up.ogg",
+      "Boosts\\Toadstool.ogg", "Boosts\\CatWalk.ogg", "Boosts\\Regenerator.ogg",
+      "Boosts\\Graviter.ogg", "Boosts\\BlornyMorpher.ogg", "Boosts\\Turbo.ogg",
+      "Boosts\\SlowFast_fast.ogg", "Boosts\\Magnetizer.ogg", "Boosts\\Buck.ogg",
+      "Boosts\\StarTake.ogg", "Boosts\\Diamant.ogg", "Boosts\\Stopper.ogg",
+      "Boosts\\SkidNStick.ogg", "Boosts\\RainNWind.ogg", "Boosts\\Teleporter.ogg", "",
+      "Boosts\\Shard.ogg", "Boosts\\Secret.ogg", "", "Boosts\\Hiccup.ogg",
+      "Boosts\\CheckPoint.ogg"};
+  for (int I = 0; I < 25; ++I) Default_Sounds[I] = Names[I];
+}
+
+TBoost* TBoosts::Add() {
+  Items.push_back(std::make_unique<TBoost>(this));
+  Selected = Items.back().get();
+  Selected_Index = Count() - 1;
+  return Selected;
+}
+
+void TBoosts::Clear() {
+  while (!Items.empty()) Items.pop_back();
+  Selected = nullptr;
+  Selected_Index = -1;
+}
+
+int32_t TBoosts::Index_Of(const TBoost* B) const {
+  for (int32_t I = 0; I < Count(); ++I)
+    if (Items[I].get() == B) return I;
+  return -1;
+}
+
+void TBoosts::Remove_Links_To(const TBoost* B) {
+  for (auto& I : Items) {
+    if (I->Paired == B) I->Paired = nullptr;
+    if (I->Source == B) I->Source = nullptr;
+  }
+}
+
+void TBoosts::Forget_Links() {
+  for (auto& I : Items) {
+    I->Spline_Obj = nullptr;
+    I->Light = nullptr;
+    I->Emitter = nullptr;
+    I->Paired = nullptr;
+    I->Source = nullptr;
+  }
+}

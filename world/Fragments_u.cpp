@@ -1,0 +1,166 @@
+#include "world/Fragments_u.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/My_Geometry.h"
+#include "game/Level_u.h"
+#include "render/Mesh_u.h"
+#include "world/Water_u.h"
+
+using LD = long double;
+
+int32_t TFragments::Col_Of(float X) const {
+  return Checked_Trunc((LD(X) - Min_X) * Cells_Per_X, INT_MIN, INT_MAX);
+}
+
+int32_t TFragments::Row_Of(float Y) const {
+  return Checked_Trunc((LD(Y) - Min_Y) * Cells_Per_Y, INT_MIN, INT_MAX);
+}
+
+namespace {
+
+void Widen(float& Lo, float& Hi, float V) {
+  if (V < Lo) Lo = V;
+  if (V > Hi) Hi = V;
+}
+
+// Cells per unit of an axis; 0 for an axis without extent (or one too wide to measure), where
+// every point maps to the first cell.
+float Cells_Per(LD Extent, int32_t Count) {
+  if (!(Extent > 0) || !std::isfinite(static_cast<double>(Extent))) return 0;
+  return static_cast<float>(1 / (Extent / Count));
+}
+
+int32_t Clamp(int32_t V, int32_t Hi) { return V < 0 ? 0 : (V > Hi ? Hi : V); }
+
+}  // namespace
+
+void TFragments::Build(TCollisionSegment* Segments, int32_t Segment_Count, TWater* const* Waters,
+                       int32_t Water_Count) {
+  Set_Err_Site(210401);
+  if (Segment_Count >= 1 && Segments) {
+    Min_X = Max_X = Segments[0].A.X;
+    Min_Y = Max_Y = Segments[0].A.Y;
+    for (int32_t I = 0; I < Segment_Count; ++I) {
+      const TCollisionSegment& S = Segments[I];
+      Widen(Min_X, Max_X, S.A.X);
+      Widen(Min_X, Max_X, S.B.X);
+      Widen(Min_Y, Max_Y, S.A.Y);
+      Widen(Min_Y, Max_Y, S.B.Y);
+    }
+    for (int32_t I = 0; I < Water_Count; ++I) {
+      if (!Waters || !Waters[I]) continue;
+      const TFloatRect& R = Waters[I]->Bounds;
+      Widen(Min_X, Max_X, R.X1);
+      Widen(Min_X, Max_X, R.X2);
+      Widen(Min_Y, Max_Y, R.Y1);
+      Widen(Min_Y, Max_Y, R.Y2);
+    }
+  }
+  const LD Width = LD(Max_X) - Min_X, Height = LD(Max_Y) - Min_Y;
+  int64_t C = std::max<int64_t>(1, Checked_Trunc(Width / Cell_Size, 0, INT_MAX));
+  int64_t R = std::max<int64_t>(1, Checked_Trunc(Height / Cell_Size, 0, INT_MAX));
+  if (C * R > Max_Cells) {
+    // Wider cells, the same factor on both axes, until the grid fits.
+    const long double F = std::sqrt(static_cast<long double>(C) * R / Max_Cells);
+    C = std::max<int64_t>(1, static_cast<int64_t>(C / F));
+    R = std::max<int64_t>(1, static_cast<int64_t>(R / F));
+    while (C * R > Max_Cells) (C >= R ? C : R) = std::max<int64_t>(1, (C >= R ? C : R) - 1);
+  }
+  Cols = static_cast<int32_t>(C);
+  Rows = static_cast<int32_t>(R);
+  Inv_Cols = static_cast<float>(1.0L / Cols);
+  Inv_Rows = static_cast<float>(1.0L / Rows);
+  Cells_Per_X = Cells_Per(Width, Cols);
+  Cells_Per_Y = Cells_Per(Height, Rows);
+  Col_Borders.resize(static_cast<size_t>(Cols) + 1);
+  Row_Borders.resize(static_cast<size_t>(Rows) + 1);
+  for (int32_t I = 0; I <= Cols; ++I) Col_Borders[I] = static_cast<float>(Min_X + Width * I * Inv_Cols);
+  for (int32_t I = 0; I <= Rows; ++I) Row_Borders[I] = static_cast<float>(Min_Y + Height * I * Inv_Rows);
+  Cells.assign(static_cast<size_t>(Cols) * Rows, TFragment{});
+
+  for (int32_t I = 0; I < Segment_Count && Segments; ++I) {
+    TCollisionSegment& S = Segments[I];
+    const int32_t C0 = Clamp(Col_Of(std::min(S.A.X, S.B.X)), Cols - 1);
+    const int32_t C1 = Clamp(Col_Of(std::max(S.A.X, S.B.X)), Cols - 1);
+    const int32_t R0 = Clamp(Row_Of(std::min(S.A.Y, S.B.Y)), Rows - 1);
+    const int32_t R1 = Clamp(Row_Of(std::max(S.A.Y, S.B.Y)), Rows - 1);
+    for (int32_t Cx = C0; Cx <= C1; ++Cx)
+      for (int32_t Ry = R0; Ry <= R1; ++Ry) {
+        const float L = Col_Borders[Cx], Rt = Col_Borders[Cx + 1];
+        const float T = Row_Borders[Ry], Bm = Row_Borders[Ry + 1];
+        const TFloatRect Rect{L, T, Rt, Bm};
+        // A cell without width or height (a level whose segments all share one x or one y)
+        // has no edges to cross; there the bounds decide.
+        const bool Flat = L == Rt || T == Bm;
+        const bool Touches =
+            (Flat && S.Min_X <= Rt && S.Max_X >= L && S.Min_Y <= Bm && S.Max_Y >= T) ||
+            Point_In_Rect(S.A, Rect) || Point_In_Rect(S.B, Rect) ||
+            Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, T, Rt, T) ||
+            Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, Rt, T, Rt, Bm) ||
+            Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, Bm, Rt, Bm) ||
+            Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, T, L, Bm);
+        if (Touches) Cell(Cx, Ry).Segments.push_back(&S);
+      }
+  }
+  for (int32_t I = 0; I < Water_Count && Waters; ++I) {
+    TWater* W = Waters[I];
+    if (!W) continue;
+    const int32_t C0 = Clamp(Col_Of(W->Bounds.X1), Cols - 1), C1 = Clamp(Col_Of(W->Bounds.X2), Cols - 1);
+    const int32_t R0 = Clamp(Row_Of(W->Bounds.Y1), Rows - 1), R1 = Clamp(Row_Of(W->Bounds.Y2), Rows - 1);
+    for (int32_t Cx = C0; Cx <= C1; ++Cx)
+      for (int32_t Ry = R0; Ry <= R1; ++Ry) Cell(Cx, Ry).Waters.push_back(W);
+  }
+}
+
+bool TFragments::Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, float& HX, float& HY,
+                                TCollisionSegment*& Segment, bool Skip_Figure_Passable,
+                                bool Skip_Particle_Passable) const {
+  Set_Err_Site(210402);
+  HX = A.X + 100000;
+  HY = A.Y + 100000;
+  bool Result = false;
+  if (Cols < 1 || Rows < 1 || Cells.empty()) return false;
+  const float QX1 = std::min(A.X, B.X), QX2 = std::max(A.X, B.X);
+  const float QY1 = std::min(A.Y, B.Y), QY2 = std::max(A.Y, B.Y);
+  const int32_t C0 = Clamp(Col_Of(QX1), Cols - 1), C1 = Clamp(Col_Of(QX2), Cols - 1);
+  const int32_t R0 = Clamp(Row_Of(QY1), Rows - 1), R1 = Clamp(Row_Of(QY2), Rows - 1);
+  for (int32_t Cx = C0; Cx <= C1; ++Cx)
+    for (int32_t Ry = R0; Ry <= R1; ++Ry)
+      for (TCollisionSegment* S : Cell(Cx, Ry).Segments) {
+        if (Skip_Figure_Passable && S->Vuxters_Fly_Through) continue;
+        if (Skip_Particle_Passable && S->Particles_Fly_Through) continue;
+        if (QX2 < S->Min_X || QX1 > S->Max_X || QY2 < S->Min_Y || QY1 > S->Max_Y) continue;
+        float X, Y;
+        if (!Segment_Intersection_Pair(A, B, S->A, S->B, X, Y)) continue;
+        if (std::fabs(LD(HX) - A.X) > std::fabs(LD(X) - A.X) ||
+            std::fabs(LD(HY) - A.Y) > std::fabs(LD(Y) - A.Y)) {
+          HX = X;
+          HY = Y;
+          Segment = S;
+          Result = true;
+        }
+      }
+  return Result;
+}
+
+bool TFragments::Segment_Hit(float& HX, float& HY, float AX, float AY, float BX, float BY,
+                             TCollisionSegment*& Segment, bool Skip_Figure_Passable,
+                             bool Skip_Particle_Passable) const {
+  return Segment_Hit_At({AX, AY}, {BX, BY}, HX, HY, Segment, Skip_Figure_Passable,
+                        Skip_Particle_Passable);
+}
+
+bool TFragments::Water_At(const TFloatPoint& P, TWater*& Water) const {
+  Set_Err_Site(210403);
+  const int32_t Cx = Col_Of(P.X), Ry = Row_Of(P.Y);
+  if (Cx < 0 || Ry < 0 || Cx >= Cols || Ry >= Rows || Cells.empty()) return false;
+  for (TWater* W : Cell(Cx, Ry).Waters)
+    if (W->Mesh.Contains_Point(P)) {
+      Water = W;
+      return true;
+    }
+  return false;
+}

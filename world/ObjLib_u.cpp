@@ -1,0 +1,85 @@
+#include "world/ObjLib_u.h"
+
+#include <algorithm>
+
+#include "world/Boosts_u.h"
+#include "world/SplineObj_u.h"
+
+namespace {
+
+template <class T>
+bool Add_Once(std::vector<T*>& List, T* Item) {
+  if (!Item || std::find(List.begin(), List.end(), Item) != List.end()) return false;
+  List.push_back(Item);
+  return true;
+}
+
+// Removes Item, the last entry moving into its place.
+template <class T>
+bool Remove_Swap(std::vector<T*>& List, const void* Item) {
+  for (size_t I = 0; I < List.size(); ++I)
+    if (List[I] == Item) {
+      List[I] = List.back();
+      List.pop_back();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+TMultiSelection::TMultiSelection(TLevel* Level_) : Level(Level_) {}
+
+void TMultiSelection::Clear() {
+  Sky = nullptr;
+  Spline_Objects.clear();
+  Winds.clear();
+  Waters.clear();
+  Boosts.clear();
+  Particle_Systems.clear();
+}
+
+bool TMultiSelection::Add(TSplineObj* O) { return Add_Once(Spline_Objects, O); }
+bool TMultiSelection::Add(TWind* W) { return Add_Once(Winds, W); }
+bool TMultiSelection::Add(TWater* W) { return Add_Once(Waters, W); }
+bool TMultiSelection::Add(TParticleSystem* P) { return Add_Once(Particle_Systems, P); }
+
+bool TMultiSelection::Add(TBoost* B) {
+  if (!Add_Once(Boosts, B)) return false;
+  if (B->Spline_Obj) Add(B->Spline_Obj);
+  return true;
+}
+
+bool TMultiSelection::Remove(const void* Object) {
+  if (!Object) return false;
+  for (TBoost* B : Boosts)
+    if (B == Object) {
+      Remove_Swap(Boosts, Object);
+      if (B->Spline_Obj) Remove_Swap(Spline_Objects, B->Spline_Obj);
+      return true;
+    }
+  return Remove_Swap(Spline_Objects, Object) || Remove_Swap(Winds, Object) ||
+         Remove_Swap(Waters, Object) || Remove_Swap(Particle_Systems, Object);
+}
+
+bool TMultiSelection::Is_Empty() const {
+  return Spline_Objects.empty() && Winds.empty() && Waters.empty() && Particle_Systems.empty();
+}
+
+TMultiMultiSelection::TMultiMultiSelection(TLevel* Level_) : Level(Level_) {}
+TMultiMultiSelection::~TMultiMultiSelection() = default;
+
+void TMultiMultiSelection::Clear() { Groups.clear(); }
+
+void TMultiMultiSelection::Object_Removed(const void* Object) {
+  for (auto& G : Groups) G->Remove(Object);
+  Remove_Empty();
+}
+
+void TMultiMultiSelection::Remove_Empty() {
+  Groups.erase(std::remove_if(Groups.begin(), Groups.end(),
+                              [](const std::unique_ptr<TMultiSelection>& G) {
+                                return G->Is_Empty();
+                              }),
+               Groups.end());
+}

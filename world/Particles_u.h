@@ -1,0 +1,133 @@
+// Particle systems as plain data: the level's weather (rain) system and its placed drops
+// emitters, with their two file records and the manager that owns every system of a level.
+// The pool, emission, movement and drawing come with the particles' behaviour.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Declars.h"
+
+class TLevel;
+class TSplineObj;
+class TBoost;
+class TWind;
+class TVuxter;
+class TWater;
+class TMaterial;
+class TMassFileStream;
+class TParticleSystem;
+
+class TParticleSystem_Emiter {
+ public:
+  explicit TParticleSystem_Emiter(TParticleSystem* System, bool Drops);
+  ~TParticleSystem_Emiter();
+  TParticleSystem* System = nullptr;
+  bool Is_Drops = false;
+  TColor Color = 0, Start_Color = 0, End_Color = 0;
+  int32_t Delta_R = 0, Delta_G = 0, Delta_B = 0, Delta_A = 0;
+  uint8_t Hud_Copy = 0, Hud = 0;
+  int32_t Burst_Count = 0, Interval = 10, Random_Interval = 10, Next_Emission = 0;
+  TFloatPoint Position, Size, Direction;
+  uint8_t Collide_Edges = 1, Edges_Active = 1;
+  TBoost* Boost = nullptr;
+  TWind* Wind = nullptr;
+  uint8_t Only_Linked_Wind = 0, Follow_Wind = 0;
+  TVuxter* Vuxter = nullptr;
+  TSplineObj* Spline_Obj = nullptr;
+  uint8_t Behind = 0, Spawn_Mode = 0, Fire_On_Show = 0, Fire_On_Hide = 0;
+  uint8_t Carrier_When_Off = 0, Carrier_When_On = 0, Object_When_Off = 0, Object_When_On = 0,
+          Extra_Rule = 0;
+  uint8_t Burst_When_Linked = 0;
+  float Activity_Radius = 0;
+  uint8_t Extra_Flag = 0, Fire_On_Death = 0, While_Animated = 0;
+  TParticleSystem* Source_System = nullptr;
+  int32_t Source_Index = -1;
+  uint8_t Sound_Cycle = 0, Starts_Off = 0;
+  int32_t On_Time = 0, On_Random = 0, Off_Time = 0, Off_Random = 0, First_Delay = 0;
+  int32_t Cycle_Time = 0, Cycle_Length = 0;
+  uint8_t Cycle_On = 0;
+  uint8_t Tracker = 0, Tracker_Random_Start = 0, Speed_Pattern = 0, Quad_Mode = 0;
+  // Drops emitter settings.
+  float Speed_Spread = 0, Angle_Spread = 0, Size_Max = 0, Size_Min = 0, Size_Change = 0;
+  uint8_t Water_Linked = 0;
+  float Water_Splash = 0, Impact = 0, Carry = 0, Rebound = 0.3f, Collide_Chance = 0;
+  int32_t Bounces = 0;
+  float Bounce_Loss = 0, Bounce_Min_Speed = 0, Bounce_Max_Speed = 0, Damage = 0;
+  uint8_t Fade_Out = 0, Fade_In = 0;
+  float Damping = 1.0f, Extra_D = 0;
+  uint8_t Rate_By_Score = 0;
+  float Score_Threshold = 0, Score_Per_Emission = 0;
+
+  void Set_Start_Color(TColor C);
+  void Set_End_Color(TColor C);
+  // One drops emitter record; links name the level's objects.
+  void Load_From_Stream(TMassFileStream& S);
+  void Link_Spline_Obj(TSplineObj* Obj);  // two-way; nullptr unlinks
+  void Unlink_Spline_Obj();
+  void Link_Boost(TBoost* B);  // two-way; nullptr unlinks
+  void Unlink_Boost();
+  void Set_Source_System(TParticleSystem* S) { Source_System = S; }
+  // Forgets every link without unlinking (level destruction).
+  void Clear_Refs();
+};
+
+class TParticleSystem {
+ public:
+  TParticleSystem(TLevel* Level, int32_t Capacity, bool Drops);
+  ~TParticleSystem();
+  TLevel* Level = nullptr;
+  std::string Texture_Name;
+  TMaterial* Material = nullptr;
+  int32_t Capacity = 0;
+  uint8_t On_Main_Layer = 0;
+  int32_t Layer = 0;
+  int32_t Max_Count = 0, Emit_Count = 0;
+  std::unique_ptr<TParticleSystem_Emiter> Emiter;
+  uint8_t Global = 0;
+  int32_t Time = 0;
+  float Gravity = 0.0032258f, Wind_Factor = 0;
+  std::string Edge_Sound, Water_Sound, Figure_Sound, Emit_Sound;
+  int32_t Edge_Sound_Id = 0, Water_Sound_Id = 0, Figure_Sound_Id = 0, Emit_Sound_Id = 0;
+  float Extra_A = 0, Extra_B = 0;
+  std::string Name, Quest_Name;
+  int32_t Ramp_Delay = 0, Ramp_Time = 0;
+  float Drift = 0, Wetness = 0;
+  int32_t Count_From = 0, Count_To = 0, Ramp_Start = 0, Ramp_Length = 0;
+  uint8_t Gusty = 0;
+  float Area[4] = {0, 0, 0, 0};
+  int32_t Extra_C = 0;
+  TColor Color = Color_White, Splash_Color = Color_White;
+  TMaterial* Draw_Material = nullptr;  // made by the level's material manager
+  float Intensity = 0;
+  int32_t Text_Id = 0;
+  std::u16string Text;
+  int32_t Text_Extra = 0;
+  TColor Text_Color = 0;
+  uint8_t Text_On = 0;
+
+  // The weather system record.
+  void Load_From_Stream(TMassFileStream& S);
+  void Set_Layer(int32_t Key);
+  // Copies the drops settings of a template (both must be drops systems).
+  void Clone_From(const TParticleSystem* Template);
+  void Clear_Refs() { Emiter->Clear_Refs(); }
+};
+
+class TParticleSystem_Manager {
+ public:
+  explicit TParticleSystem_Manager(TLevel* Level);
+  ~TParticleSystem_Manager();
+  TLevel* Level = nullptr;
+  std::vector<std::unique_ptr<TParticleSystem>> Systems;
+
+  int32_t Count() const { return static_cast<int32_t>(Systems.size()); }
+  TParticleSystem* New_Rain(int32_t Capacity);
+  TParticleSystem* New_Drops(const TParticleSystem* Template);
+  // Frees the system; false when the manager does not hold it.
+  bool Remove(TParticleSystem* System);
+  void Clear();
+  void Clear_Refs();
+};

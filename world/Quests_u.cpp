@@ -1,0 +1,62 @@
+#include "world/Quests_u.h"
+
+#include <algorithm>
+
+TQuests::TQuests(TLevel* Level_) : Level(Level_) {}
+TQuests::~TQuests() = default;
+
+TQuest* TQuests::Add(const std::string& Name) {
+  if (Name.empty() || Index_Of_Name(Name) >= 0) return nullptr;
+  Items.push_back(std::make_unique<TQuest>());
+  Items.back()->Name = Name;
+  Selected = Items.back().get();
+  return Selected;
+}
+
+void TQuests::Clear() {
+  Items.clear();
+  Selected = nullptr;
+}
+
+int32_t TQuests::Index_Of_Name(const std::string& Name) const {
+  for (int32_t I = 0; I < Count(); ++I)
+    if (Items[I]->Name == Name) return I;
+  return -1;
+}
+
+namespace {
+
+// Drops Index from a list of indexes into a list that closes its gap.
+void Drop_Index(std::vector<int32_t>& List, int32_t Index) {
+  List.erase(std::remove(List.begin(), List.end(), Index), List.end());
+  for (int32_t& I : List)
+    if (I > Index) --I;
+}
+
+void Drop_Single(int32_t& Ref, int32_t Index) {
+  if (Ref == Index)
+    Ref = -1;
+  else if (Ref > Index)
+    --Ref;
+}
+
+}  // namespace
+
+void TQuests::Boost_Removed(int32_t Index) {
+  if (Index < 0) return;
+  for (auto& Q : Items) {
+    Drop_Index(Q->Boosts_To_Show, Index);
+    Drop_Index(Q->Boosts_To_Hide, Index);
+  }
+}
+
+void TQuests::Particle_System_Removed(int32_t Index) {
+  if (Index < 0) return;
+  for (auto& Q : Items) Drop_Single(Q->System_Index, Index);
+}
+
+void TQuests::Object_Removed(int32_t Index) {
+  if (Index < 0) return;
+  for (auto& Q : Items)
+    for (TSpeech& Sp : Q->Speeches) Drop_Single(Sp.Target_Object, Index);
+}

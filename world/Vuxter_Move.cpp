@@ -1,0 +1,298 @@
+// Moving a point against the world: the ray cast, contacts with other figures, the slide along a
+// segment with its dust and spray, glue; and the outline queries other figures and the level ask.
+#include <algorithm>
+#include <cmath>
+
+#include "core/My_Geometry.h"
+#include "world/Vuxter_u.h"
+
+using LD = long double;
+
+namespace {
+constexpr TColor Dust_Color = (TColor(178) << 24) | (TColor(128) << 16) | (TColor(128) << 8) | 128;
+
+inline TFloatRect Rect_Of(const TFloatPoint& A, const TFloatPoint& B) {
+  return TFloatRect{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X),
+                    std::max(A.Y, B.Y)};
+}
+}  // namespace
+
+float Segment_Value(const TCollisionSegment& S, const TFloatPoint& H, float At_A, float At_B) {
+  LD T;
+  if (S.Inv_DX != 0) T = (LD(H.X) - S.A.X) * S.Inv_DX;
+  else if (S.Inv_DY != 0) T = (LD(H.Y) - S.A.Y) * S.Inv_DY;
+  else return At_A;
+  return static_cast<float>((1 - T) * At_A + T * At_B);
+}
+
+void TVuxter::Share_Impulse(int32_t /*Point*/, float& IX, float& IY) {
+  const LD L2 = LD(IX) * IX + LD(IY) * IY;
+  if (L2 > 100) {
+    const LD L = std::sqrt(L2);
+    IX = static_cast<float>(IX * 10 / L);
+    IY = static_cast<float>(IY * 10 / L);
+  }
+  // Eased and reversed: a hard hit pushes the whole figure back a little.
+  auto Ease = [](float C) -> float {
+    if (C == 0) return 0;
+    const float E = Ease_In(static_cast<float>(std::fabs(LD(C)) * 0.1L));
+    return static_cast<float>(-0.75L * (C > 0 ? 1 : -1) * E);
+  };
+  IX = Ease(IX);
+  IY = Ease(IY);
+  for (auto& P : Points) P.Vel_X += IX, P.Vel_Y += IY;
+}
+
+void TVuxter::Touch_Segment(TCollisionSegment* Segment) {
+  if (!Is_Player || !Segment || !Segment->Owner) return;
+  if (TVuxter_World* W = World()) W->Touch_Owner(*this, Segment->Owner);
+}
+
+void TVuxter::Contact(TVuxterVertex& I, TVuxterVertex& N, TVuxter& Other, float& DX, float& DY) {
+  DX = DY = 0;
+  I.Vel_X = I.Vel_Y = N.Vel_X = N.Vel_Y = 0;
+  I.Collided = I.Touched = N.Collided = N.Touched = 1;
+  Contact_Voices(Other);
+}
+
+void TVuxter::Segment_Response(TVuxterVertex& I, TCollisionSegment* Seg, const TFloatPoint& H,
+                               const TFloatPoint& H0, const TFloatPoint& T, float& DX, float& DY) {
+  const LD LX = LD(H.X) - T.X, LY = LD(H.Y) - T.Y;
+  const LD L = std::sqrt(LX * LX + LY * LY);
+  if (!Seg || (Skid <= 0 && !Seg->Has_Friction) || L <= 0.0001L) {
+    DX = DY = 0;
+    I.Vel_X = I.Vel_Y = 0;
+    I.X = H.X, I.Y = H.Y;
+    return;
+  }
+  // Slide: what is left of the motion, along the tangent, scaled by the surface's friction.
+  float M = Segment_Value(*Seg, H0, Seg->Friction_A, Seg->Friction_B);
+  M = static_cast<float>(Skid + (1 - LD(Skid)) * M);
+  float RX = static_cast<float>(LX), RY = static_cast<float>(LY);
+  Rotate_XY(RX, RY, static_cast<float>(-std::atan2(-LD(Seg->Tangent.Y), LD(Seg->Tangent.X))));
+  DX = static_cast<float>(-LD(RX) * Seg->Tangent.X * M);
+  DY = static_cast<float>(-LD(RX) * Seg->Tangent.Y * M);
+  TVuxter_World* W = World();
+  if (!I.Stuck && W) {
+    if (M >= 0.4f) {
+      LD S = (std::fabs(LD(I.Vel_X)) + std::fabs(LD(I.Vel_Y))) * 0.5L;
+      if (S > 5) {
+        S = 5;
+        const LD QX = (Seg->Normal.X * S + DX) * 0.3L, QY = (Seg->Normal.Y * S + DY) * 0.3L;
+        for (int k = 0; k < 2; ++k) {
+          TFigure_Particle P;
+          P.Lifetime = 120;
+          P.X = I.X, P.Y = I.Y;
+          P.VX = static_cast<float>(Random() * QX * 5);
+          P.VY = static_cast<float>(Random() * QY * 7);
+          P.Size = static_cast<float>(Random() * 2.2L + 2);
+          P.Color = Dust_Color;
+          W->Add_Drop(1, P);
+        }
+      }
+    }
+    const LD Intensity = W->Weather_Intensity();
+    if (Intensity > 0 && Random() <= Intensity) {
+      LD S = (std::fabs(LD(I.Vel_X)) + std::fabs(LD(I.Vel_Y))) * 0.5L;
+      if (S > 2) {
+        S = std::min(S, 5.0L);
+        const LD QX = (Seg->Normal.X * S + DX) * 0.3L, QY = (Seg->Normal.Y * S + DY) * 0.3L;
+        for (int k = 0; k < 2; ++k) {
+          TFigure_Particle P;
+          P.Lifetime = 120;
+          P.X = I.X, P.Y = I.Y;
+          P.VX = static_cast<float>(Random() * QX * 5);
+          P.VY = static_cast<float>(Random() * QY * 7);
+          P.Size = 7;
+          P.Color = W->Weather_Color();
+          W->Add_Drop(0, P);
+        }
+      }
+    }
+  }
+  const LD V = std::sqrt(LD(I.Vel_X) * I.Vel_X + LD(I.Vel_Y) * I.Vel_Y) * (-LD(RX) / L);
+  I.Vel_X = static_cast<float>(V * Seg->Tangent.X * M);
+  I.Vel_Y = static_cast<float>(V * Seg->Tangent.Y * M);
+  I.X = H.X, I.Y = H.Y;
+}
+
+void TVuxter::Move_Point(int32_t Index, float& DX, float& DY) {
+  Set_Err_Site(8160);
+  TVuxterVertex& I = Points[Index];
+  TVuxterVertex& D = *I.Prev;
+  TVuxterVertex& E = *I.Next;
+  const TFloatPoint P{I.X, I.Y};
+  const TFloatPoint T{static_cast<float>(LD(P.X) + DX), static_cast<float>(LD(P.Y) + DY)};
+  float HX = 0, HY = 0;
+  TCollisionSegment* Seg = nullptr;
+  const bool Hit = Man && Man->Cast_Ray(HX, HY, *this, Seg, P.X, P.Y, T.X, T.Y);
+  TVuxter* O = nullptr;
+  if (!Hit) {
+    I.Collided = 0;
+    I.Touched = 0;
+    if (Man && Man->Find_Touched_Figure({D.X, D.Y}, T, I, true, O, *this)) {
+      Contact(I, D, *O, DX, DY);
+    } else if (Man && Man->Find_Touched_Figure({E.X, E.Y}, T, I, true, O, *this)) {
+      Contact(I, E, *O, DX, DY);
+    } else {
+      DX = DY = 0;
+      I.X = T.X, I.Y = T.Y;
+    }
+  } else {
+    const TFloatPoint H0{HX, HY};
+    TFloatPoint H = H0;
+    if (Seg) {
+      H.X = static_cast<float>(H.X + 0.1L * Seg->Normal.X);
+      H.Y = static_cast<float>(H.Y + 0.1L * Seg->Normal.Y);
+    }
+    I.Collided = 1;
+    if (Seg) Touch_Segment(Seg);
+    const bool Push = !Seg && D.Collided && !D.Was_Collided;
+    if (Man->Find_Touched_Figure({D.X, D.Y}, H, I, Push, O, *this)) {
+      Contact(I, D, *O, DX, DY);
+    } else if (Man->Find_Touched_Figure({E.X, E.Y}, H, I, Push, O, *this)) {
+      Contact(I, E, *O, DX, DY);
+    } else {
+      Segment_Response(I, Seg, H, H0, T, DX, DY);
+    }
+    Prev_Stuck_Count = Stuck_Count;
+    // Glue: a sticky surface, or a sticky figure, holds the point where it hit.
+    if (Seg && (Seg->Has_Stick || Stick > 0.15f) && !I.In_Water && !I.Stuck) {
+      const float G = std::max(Segment_Value(*Seg, H0, Seg->Stick_A, Seg->Stick_B), Stick);
+      if (G > 0.15f) {
+        ++Stuck_Count;
+        I.Stuck = 1;
+        I.Anchor_X = I.X - Seg->Normal.X;
+        I.Anchor_Y = I.Y - Seg->Normal.Y;
+        I.Anchor_Side_X = Seg->Normal.Y;
+        I.Anchor_Side_Y = Seg->Normal.X;
+        I.Release_Distance = 45;
+        I.Stick_Strength = static_cast<float>(G * 0.05L);
+      }
+    }
+  }
+  if (I.Collided) ++Contacts;
+}
+
+bool TVuxter::Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit) {
+  if (!Rects_Overlap(Rect_Of(Start, End), Bounds)) return false;
+  bool Found = false;
+  for (int32_t i = 0; i < Point_Count; ++i) {
+    TVuxterVertex& P = Points[i];
+    const TFloatPoint A{P.Prev->X, P.Prev->Y}, B{P.X, P.Y};
+    float CX, CY;
+    if (!Segment_Intersection(Start, End, A, B, CX, CY)) continue;
+    if (!Found) {
+      // The struck edge gives way a little.
+      const float VX = static_cast<float>((LD(End.X) - Start.X) * 0.25L);
+      const float VY = static_cast<float>((LD(End.Y) - Start.Y) * 0.25L);
+      for (int32_t k = -1; k <= 2; ++k) {
+        TVuxterVertex& Q = Points[((i + k) % Point_Count + Point_Count) % Point_Count];
+        Q.Vel_X += VX, Q.Vel_Y += VY;
+      }
+    }
+    float NX = static_cast<float>(LD(B.Y) - A.Y), NY = static_cast<float>(-(LD(B.X) - A.X));
+    Normalize_XY(NX, NY);
+    const TFloatPoint C{static_cast<float>(CX + 0.1L * NX), static_cast<float>(CY + 0.1L * NY)};
+    if (!Found || std::fabs(LD(C.X) - Start.X) < std::fabs(LD(Hit.X) - Start.X) ||
+        std::fabs(LD(C.Y) - Start.Y) < std::fabs(LD(Hit.Y) - Start.Y))
+      Hit = C;
+    Found = true;
+  }
+  return Found;
+}
+
+bool TVuxter::Edge_Crosses(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
+                           bool Push) {
+  if (Gone() || !Rects_Overlap(Rect_Of(A, B), Bounds)) return false;
+  for (int32_t i = 0; i < Point_Count; ++i) {
+    const TVuxterVertex& P = Points[i];
+    if (!Segments_Intersect(A, B, {P.Prev->X, P.Prev->Y}, {P.X, P.Y})) continue;
+    if (Push) {
+      for (int32_t k = -3; k <= 3; ++k) {
+        const TVuxterVertex& Q = Points[((i + k) % Point_Count + Point_Count) % Point_Count];
+        if (Point_In_Triangle_Strict(A, B, {Mover.X, Mover.Y}, {Q.X, Q.Y})) {
+          float IX = static_cast<float>(-(LD(Mover.Vel_X) * 0.5L));
+          float IY = static_cast<float>(-(LD(Mover.Vel_Y) * 0.5L));
+          Share_Impulse(Q.Index, IX, IY);
+          break;
+        }
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+TVuxterVertex* TVuxter::Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& B,
+                                       TFloatPoint& Hit) {
+  if (Gone() || !Rects_Overlap(Rect_Of(A, B), Bounds)) return nullptr;
+  for (int32_t i = 0; i < Point_Count; ++i) {
+    TVuxterVertex& P = Points[i];
+    if (Segment_Intersection(A, B, {P.Prev->X, P.Prev->Y}, {P.X, P.Y}, Hit.X, Hit.Y)) return &P;
+  }
+  return nullptr;
+}
+
+bool TVuxter::Push_Outline_Edge(const TFloatPoint& A, const TFloatPoint& B, float Strength) {
+  for (int32_t i = 0; i < Point_Count; ++i) {
+    TVuxterVertex& P = Points[i];
+    TVuxterVertex& Q = *P.Next;
+    if (!P.In_Water || !Q.In_Water) continue;
+    if (!Segments_Intersect(A, B, {P.X, P.Y}, {Q.X, Q.Y})) continue;
+    const float VX = static_cast<float>(Strength * (LD(B.X) - A.X));
+    const float VY = static_cast<float>(Strength * (LD(B.Y) - A.Y));
+    P.Vel_X += VX, P.Vel_Y += VY;
+    Q.Vel_X += VX, Q.Vel_Y += VY;
+    return true;
+  }
+  return false;
+}
+
+bool TVuxter::Collide_Particle(TFigure_Drop& D) {
+  Set_Err_Site(8161);
+  const TFloatPoint A{D.X, D.Y};
+  const TFloatPoint B{static_cast<float>(D.X + 2 * LD(D.VX)), static_cast<float>(D.Y + 2 * LD(D.VY))};
+  if (!Point_In_Rect(A, Bounds) && !Point_In_Rect(B, Bounds)) return false;
+  TFloatPoint Hit;
+  TVuxterVertex* P = Edge_Hit_Point(A, B, Hit);
+  if (!P) return false;
+  if (D.Damage > 0) {
+    LD V = D.Damage;
+    LD F = 1 - Random() * 0.04L * std::min<LD>(1, V);
+    Damage_Point(P->Index, static_cast<float>(F));
+    TVuxterVertex* Last = P->Next;
+    Damage_Point(Last->Index, static_cast<float>(F));
+    V -= 1;
+    for (int32_t k = 0; V > 0 && k < 101; ++k) {
+      for (int32_t Steps = Random(Point_Count) + 1; Steps > 0; --Steps) Last = Last->Next;
+      F = 1 - Random() * 0.04L * std::min<LD>(3, V);
+      Damage_Point(Last->Index, static_cast<float>(F));
+      Last = Last->Next;
+      Damage_Point(Last->Index, static_cast<float>(F));
+      V -= 1;
+    }
+  }
+  // Momentum: only a drop faster than the figure, in both directions, pushes it.
+  LD MX = LD(D.VX) * D.Impact, MY = LD(D.VY) * D.Impact;
+  if (Material_Type == Material_Water) MX *= 0.3L, MY *= 0.3L;
+  const bool Faster_X = (MX < 0 && Centre_Vel.X > MX) || (MX > 0 && MX > Centre_Vel.X);
+  const bool Faster_Y = (MY < 0 && Centre_Vel.Y > MY) || (MY > 0 && MY > Centre_Vel.Y);
+  if (Faster_X && Faster_Y) {
+    const float SX = static_cast<float>(MX * 0.333L), SY = static_cast<float>(MY * 0.333L);
+    for (TVuxterVertex* Q : {P, P->Prev, P->Next}) Q->Vel_X += SX, Q->Vel_Y += SY;
+  }
+  P->Vel_X *= 0.96f;
+  P->Vel_Y *= 0.96f;
+  // The drop bounces off the edge as off a mirror.
+  D.VX = static_cast<float>(LD(D.VX) * -D.Rebound);
+  D.VY = static_cast<float>(LD(D.VY) * -D.Rebound);
+  const LD Angle = std::atan2(-LD(D.VY), -LD(D.VX)) -
+                   std::atan2(-(LD(P->Next->X) - P->X), LD(P->Next->Y) - P->Y);
+  Rotate_XY(D.VX, D.VY, static_cast<float>(2 * Angle));
+  if (D.Carry > 0) {
+    D.VX = static_cast<float>(D.VX + LD(P->Vel_X) * D.Carry);
+    D.VY = static_cast<float>(D.VY + LD(P->Vel_Y) * D.Carry);
+  }
+  return true;
+}

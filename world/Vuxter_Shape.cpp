@@ -1,0 +1,188 @@
+// Rest shapes: material columns, the shape's springs, the figure-shape record and the figure
+// files, and the cache of parsed shapes.
+#include <cmath>
+
+#include "core/My_Geometry.h"
+#include "render/TexLib_u.h"
+#include "world/Sets_u.h"
+#include "world/Vuxter_u.h"
+
+using LD = long double;
+
+namespace {
+// The physics settings' material columns, as the settings window holds them after start-up
+// (used when it does not exist): air gravity, air drag, air roll, water gravity, water
+// drag, water roll, elasticity, settle. The duck has a second set for the bottom tenth.
+const TMaterial_Constants Columns[6] = {
+    {1.0f, 1.0f, 0.2f, -0.2f, 0.994f, 0.02f, 0.003f, -0.3f},
+    {0.06f, 0.997f, 0.03f, -3.04f, 0.94f, 0.00001f, 0.003f, -0.3f},
+    {1.0f, 1.0f, 0.09f, 0.03f, 0.999f, 0.017f, 0.0016f, -0.16f},
+    {1.0f, 1.0f, 0.1f, -0.01f, 0.994f, 0.02f, 0.003f, -0.3f},
+    {0.51f, 0.998f, 0.1f, -0.97f, 0.99f, 0.02f, 0.003f, -0.1f},
+    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.002f, -0.3f},
+};
+const TMaterial_Constants Duck_Bottom = {2.91f, 0.998f, 0.1f, 0.2f, 0.99f, 0.02f, 0.003f, -0.1f};
+// The bubble's rest shapes take the elasticity of the column after it.
+constexpr float Bubble_Shape_Elasticity = 0.0003f;
+}  // namespace
+
+TMaterial_Constants Material_Column(int32_t Type, bool Bottom) {
+  if (Type < 0 || Type > 5) Type = 0;
+  Bottom = Bottom && Type == Material_Duck;
+  if (!Sets) return Bottom ? Duck_Bottom : Columns[Type];
+  auto V = [&](TSets::TRow Row) { return static_cast<float>(Sets->Material_Value(Type, Row, Bottom)); };
+  return {V(TSets::Air_Gravity), V(TSets::Air_Drag),   V(TSets::Air_Roll),   V(TSets::Water_Gravity),
+          V(TSets::Water_Drag),  V(TSets::Water_Roll), V(TSets::Elasticity), V(TSets::Settle)};
+}
+
+float Material_Elasticity(int32_t Type) {
+  if (Type < 0 || Type > 5) Type = 0;
+  if (Sets) return static_cast<float>(Sets->Rest_Elasticity(Type));
+  if (Type == Material_Bubble) return Bubble_Shape_Elasticity;
+  return Columns[Type].Elasticity;
+}
+
+void Read_Figure_Material(TStream& S, TMaterial& M) {
+  M.Src_Blend = Read_Int(S);
+  M.Dest_Blend = Read_Int(S);
+  M.Color_Op = Read_Int(S);
+  M.Lighting = Read_Int(S);
+  if (Read_Byte(S) != 222) M.Convert_From_GL();
+  Skip_Bytes(S, 7);
+  Normalize_Blend(M.Src_Blend, M.Dest_Blend);
+}
+
+void TVuxFigure::Build_Springs() {
+  Set_Err_Site(8101);
+  const int32_t N = Point_Count;
+  if (N <= 0) throw EDataError("figure shape without points");
+  LD SX = 0, SY = 0;
+  for (auto& P : Points) SX += P.X, SY += P.Y;
+  const float MX = static_cast<float>(SX / N), MY = static_cast<float>(SY / N);
+  for (auto& P : Points) {
+    P.X = static_cast<float>(LD(P.X) - MX);
+    P.Y = static_cast<float>(LD(P.Y) - MY);
+  }
+  const LD E = Material_Elasticity(Material_Type);
+  LD AX = 0, AY = 0;
+  for (int32_t i = 0; i < N; ++i) {
+    TFigurePoint& P = Points[i];
+    P.Springs.assign(N, TSpring{});
+    for (int32_t j = 0; j < N; ++j) {
+      const LD DX = LD(Points[j].X) - P.X, DY = LD(Points[j].Y) - P.Y;
+      const float D = static_cast<float>(std::sqrt(DX * DX + DY * DY));
+      P.Springs[j].Rest_Length = D;
+      P.Springs[j].Stiffness = D == 0 ? 0.0f : static_cast<float>(E * (40.0L / D));
+    }
+    AX += std::fabs(P.X);
+    AY += std::fabs(P.Y);
+    P.Rest_Angle = static_cast<float>(std::atan2(-LD(P.Y), LD(P.X)));
+  }
+  Mean_Abs_X = static_cast<float>(AX / N);
+  Mean_Abs_Y = static_cast<float>(AY / N);
+}
+
+void TVuxFigure::Load_From_Stream(TStream& S) {
+  Set_Err_Site(8102);
+  Material_Type = Read_Int(S);
+  const int32_t N = Read_Int(S);
+  const int32_t T = Read_Int(S);
+  if (N <= 0) throw EDataError("figure shape without points");
+  if (N > Max_Figure_Points) throw EDataError("figure shape with too many points");
+  if (T < 0) throw EDataError("figure shape with a negative triangle count");
+  Texture_Index = Read_Int(S);
+  Read_Ansi_String(S, Texture_Name);
+  if (Read_Int(S) == 1001) {
+    std::string Face;
+    Read_Ansi_String(S, Face);
+    if (!Face.empty()) Face_Texture_Name = Face;
+    Face_On = Read_Byte(S);
+    Face_Layer = Read_Int(S);
+    Face_Size = Read_Single(S);
+    Face_Color = Swap_RB(static_cast<TColor>(Read_Int(S)));
+    Read_Figure_Material(S, Face_Material);
+  }
+  Skip_Bytes(S, 24);
+  // Points, texture coordinates and triangles must all be there before anything is sized.
+  if (S.Remaining() < int64_t(N) * 16 + int64_t(T) * 12)
+    throw EDataError("figure shape shorter than its counts");
+  Point_Count = N;
+  Points.assign(N, TFigurePoint{});
+  for (auto& P : Points) {
+    P.X = Read_Single(S);
+    P.Y = Read_Single(S);
+  }
+  Tex_Coords.assign(N, TFloatPoint{});
+  for (auto& C : Tex_Coords) {
+    C.X = Read_Single(S);
+    C.Y = Read_Single(S);
+  }
+  Triangles.assign(T, TTriangle{});
+  for (auto& Tr : Triangles) {
+    int32_t V[3];
+    for (int32_t& I : V) {
+      I = Read_Int(S);
+      if (I < -1 || I >= N) throw EDataError("figure triangle index outside the shape");
+    }
+    Tr = TTriangle{int16_t(V[0]), int16_t(V[1]), int16_t(V[2])};
+  }
+  Triangle_Count = T;
+  Build_Springs();
+  // Textures: the indexed entry, replaced by the one of exactly the given name when that exists
+  // (a name the library does not hold keeps the figure visible with the indexed one).
+  if (TexLib) {
+    Texture = TexLib->Get(Texture_Index);
+    if (!Texture_Name.empty())
+      if (TMyTexture* Named = TexLib->Find_Exact(Texture_Name)) Texture = Named;
+    if (!Face_Texture_Name.empty()) Face_Texture = TexLib->Find(Face_Texture_Name);
+  }
+}
+
+std::string Figure_File_Name(int32_t Number) {
+  return "Objects\\Figures\\" + Zero_Pad(Number, 4) + ".vxs";
+}
+
+bool Read_Figure_File(TStream& S, TVuxFigure& Figure) {
+  Set_Err_Site(8103);
+  const int32_t L = Read_Int(S);
+  if (L < 0 || L > S.Remaining()) throw EDataError("object file with a bad leading block");
+  Skip_Bytes(S, L);
+  int32_t V = Read_Int(S);
+  if (V == -1) {
+    std::string Group_Name;
+    Read_Ansi_String(S, Group_Name);
+    Skip_Bytes(S, 32);
+    V = Read_Int(S);
+    if (V == -1) return false;  // a level-sound file
+  }
+  if (V < 1) return false;
+  // Read into a copy, so a damaged record leaves the shape as it was.
+  TVuxFigure Shape = Figure;
+  Shape.Load_From_Stream(S);
+  Figure = std::move(Shape);
+  return true;
+}
+
+const TVuxFigure* TFigure_Shapes::Get(int32_t Number) {
+  auto It = Shapes.find(Number);
+  if (It != Shapes.end()) return It->second.get();
+  std::unique_ptr<TVuxFigure> Shape;
+  std::vector<uint8_t> Bytes;
+  if (Loader && Loader(Figure_File_Name(Number), Bytes)) {
+    ++Reads;
+    TMemoryStream S(std::move(Bytes));
+    auto F = std::make_unique<TVuxFigure>();
+    try {
+      if (Read_Figure_File(S, *F)) Shape = std::move(F);
+    } catch (const EDataError&) {
+      // A damaged figure file reads as no shape; the figure keeps the one it has.
+    }
+  }
+  const TVuxFigure* Result = Shape.get();
+  Shapes[Number] = std::move(Shape);
+  return Result;
+}
+
+void TFigure_Shapes::Put(int32_t Number, const TVuxFigure& Shape) {
+  Shapes[Number] = std::make_unique<TVuxFigure>(Shape);
+}

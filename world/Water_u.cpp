@@ -1,0 +1,31 @@
+#include "world/Water_u.h"
+
+#include <algorithm>
+
+#include "core/My_Geometry.h"
+#include "game/Level_u.h"
+#include "render/Materials_u.h"
+
+float Water_Depth_Key = -1.0f;
+
+TWater::TWater(TLevel* Level_) : Level(Level_), Mesh(nullptr, Level_) {
+  Depth_Key = Water_Depth_Key;
+  Water_Depth_Key -= 0.0001f;
+  if (Level && Level->Materials) {
+    TMaterialMan& M = *Level->Materials;
+    Body_Material = M.New_Derived(&M.Builtin_2);
+    Splash_Material = M.New_Derived(&M.Builtin_3);
+    Bubble_Material = M.New_Derived(&M.Builtin_4);
+  }
+}
+
+TWater::~TWater() = default;
+
+void TWater::Update_Bounds() {
+  if (!Outline_Valid || Outline.empty()) return;
+  TFloatRect R;
+  Points_Bounds(Outline.data(), static_cast<int32_t>(Outline.size()), R);
+  R.Y1 -= 50;
+  Bounds = R;
+  Depth = R.Y2 - Surface_Y;
+}
