@@ -54,8 +54,13 @@ TVuxPlayer::TVuxPlayer(TGameMan* Owner) : Owner(Owner) {
 TFinishedLevel* TVuxPlayer::Record_Result(const std::string& Path, int32_t Time, int32_t Key,
                                           const TFigure_Result* Figure, int32_t Score) {
   Set_Err_Site(310810);
+  if (Game_Man && Game_Man->Level_Index(Map_Name_Of(Path)) == -1) return nullptr;
+  return Record_Any(Path, Time, Key, Figure, Score);
+}
+
+TFinishedLevel* TVuxPlayer::Record_Any(const std::string& Path, int32_t Time, int32_t Key,
+                                       const TFigure_Result* Figure, int32_t Score) {
   std::string Map = Map_Name_Of(Path);
-  if (Game_Man && Game_Man->Level_Index(Map) == -1) return nullptr;
   TFinishedLevel* R = Find_Level(Map);
   if (!R) {
     Finished.push_back(TFinishedLevel{});
@@ -143,11 +148,8 @@ void TVuxPlayer::Read_From_Stream(TStream& S) {
   for (int32_t I = 0; I < M; ++I) {
     std::string Map;
     Read_Ansi_String(S, Map);
-    // Every stored map is taken while the file loads; a map listed twice updates one record.
-    TGameMan* Saved = Game_Man;
-    Game_Man = nullptr;
-    TFinishedLevel* R = Record_Result(Map, -1, 0, nullptr, No_Score);
-    Game_Man = Saved;
+    // Every stored map is taken; a map listed twice updates one record.
+    TFinishedLevel* R = Record_Any(Map, -1, 0, nullptr, No_Score);
     R->Last_Time = Read_Int(S);
     R->Last_Score = Read_Int(S);
     R->Best_Time = Read_Int(S);

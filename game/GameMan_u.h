@@ -32,7 +32,7 @@ class TGame_Level : public TFrame_Level {
   // The level shows or plays a replay.
   virtual bool Shows_Replay() const = 0;
   virtual void Load_Replay(const std::string& File) = 0;
-  virtual void Start_Replay_Playback(bool Paused) = 0;
+  virtual void Start_Replay_Playback(bool Whole) = 0;
   // Writes the run just finished as a numbered replay when auto-saving is on.
   virtual void Auto_Save_Replay() = 0;
 };
@@ -90,6 +90,9 @@ class TVuxPlayer {
   // Returns the record written, or nil when Map is not a level that records.
   TFinishedLevel* Record_Result(const std::string& Map, int32_t Time, int32_t Key,
                                 const TFigure_Result* Figure, int32_t Score);
+  // The same for any map (the player file's records, read before the list is consulted).
+  TFinishedLevel* Record_Any(const std::string& Map, int32_t Time, int32_t Key,
+                             const TFigure_Result* Figure, int32_t Score);
   TFinishedLevel* Find_Level(const std::string& Map);
   const TFinishedLevel* Find_Level(const std::string& Map) const;
   bool Has_Records(int32_t First, int32_t Last) const;

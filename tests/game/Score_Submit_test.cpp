@@ -41,8 +41,7 @@ class ScoreSubmit : public ::testing::Test {
 };
 
 TEST_F(ScoreSubmit, RequestTextAndResultAddress) {
-  TTest_Http_Server Server;
-  Server.Reply_Body = "4711";
+  TTest_Http_Server Server(200, "4711");
   ::Setup.Score_Page = Server.Url("/submit.asp");
   Rounds({{12000, 450}, {60000, 1200}});
   std::string Address;
@@ -96,9 +95,7 @@ TEST_F(ScoreSubmit, FailuresGiveTheMessageAndNoAddress) {
                                          {"server error", 500, "123"},
                                          {"oversized reply", 200, std::string(70000, '1')}}) {
     SCOPED_TRACE(C.Name);
-    TTest_Http_Server Server;
-    Server.Status = C.Status;
-    Server.Reply_Body = C.Reply;
+    TTest_Http_Server Server(C.Status, C.Reply);
     ::Setup.Score_Page = Server.Url("/submit.asp");
     Rounds({{12000, 1}});
     Boxes.clear();
@@ -119,8 +116,7 @@ TEST_F(ScoreSubmit, UnreachableOrSilentServer) {
   Al->Submit_Scores(Address);
   EXPECT_EQ(Address, "");
 
-  TTest_Http_Server Server;
-  Server.Silent = true;
+  TTest_Http_Server Server(200, "1", true);
   ::Setup.Score_Page = Server.Url("/submit.asp");
   auto Start = std::chrono::steady_clock::now();
   Al->Submit_Scores(Address);

@@ -26,7 +26,7 @@ class TFake_Game_Level : public TGame_Level {
   bool Get_Player_Result(TFigure_Result& R) const override { R = Result; return Has_Figure; }
   bool Shows_Replay() const override { return Replay_Shown; }
   void Load_Replay(const std::string& File) override { Note("replay " + File); }
-  void Start_Replay_Playback(bool Paused) override { Note(Paused ? "play paused" : "play"); }
+  void Start_Replay_Playback(bool Whole) override { Note(Whole ? "play whole" : "play"); }
   void Auto_Save_Replay() override { Note("autosave"); }
 
   // The frame routine's side: only the path and the restart matter here.

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 int Bind_Local(uint16_t& Port) {
@@ -30,7 +31,8 @@ bool Wait_Readable(int Fd, int Ms) {
 }
 }  // namespace
 
-TTest_Http_Server::TTest_Http_Server() {
+TTest_Http_Server::TTest_Http_Server(int Status, std::string Reply_Body, bool Silent)
+    : Status(Status), Reply_Body(std::move(Reply_Body)), Silent(Silent) {
   Listen_Fd = Bind_Local(Listen_Port);
   listen(Listen_Fd, 8);
   Worker = std::thread([this] { Run(); });

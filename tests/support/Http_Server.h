@@ -15,7 +15,9 @@ struct TSeen_Request {
 
 class TTest_Http_Server {
  public:
-  TTest_Http_Server();  // listens on an ephemeral port
+  // Listens on an ephemeral port; every request gets Status and Reply_Body, or no answer at all
+  // when Silent.
+  explicit TTest_Http_Server(int Status = 200, std::string Reply_Body = "12345", bool Silent = false);
   ~TTest_Http_Server();
   TTest_Http_Server(const TTest_Http_Server&) = delete;
   TTest_Http_Server& operator=(const TTest_Http_Server&) = delete;
@@ -23,9 +25,9 @@ class TTest_Http_Server {
   uint16_t Port() const { return Listen_Port; }
   std::string Url(const std::string& Path) const;
 
-  int Status = 200;
-  std::string Reply_Body = "12345";
-  bool Silent = false;  // read the request, never answer
+  const int Status;
+  const std::string Reply_Body;
+  const bool Silent;
   std::vector<TSeen_Request> Requests() const;
 
  private:
