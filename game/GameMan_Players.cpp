@@ -180,8 +180,8 @@ void TVuxPlayer::Write_To_Stream(TStream& S) const {
   Write_Int(S, int32_t(Finished.size()));
   for (const TFinishedLevel& R : Finished) {
     Write_Ansi_String(S, R.Map);
-    for (int32_t V : {R.Last_Time, R.Last_Score, R.Best_Time, R.Best_Score, R.Jewels, R.Secrets,
-                      R.Bonus})
+    for (int32_t V :
+         {R.Last_Time, R.Last_Score, R.Best_Time, R.Best_Score, R.Jewels, R.Secrets, R.Bonus})
       Write_Int(S, V);
     Write_Byte(S, Key_List_Signal);
     Write_Int(S, int32_t(R.Key_Values.size()));
@@ -296,8 +296,7 @@ void TGameMan::Load_Profiles() {
     Copy.assign(std::istreambuf_iterator<char>(Again), std::istreambuf_iterator<char>());
     std::string Bak = Path + ".bak";
     Keep_Damaged_File = !Write_File_Atomic(Bak, Copy.data(), Copy.size());
-    Load_Error += Keep_Damaged_File ? "; it is left as it is"
-                                    : "; it was kept as " + Bak;
+    Load_Error += Keep_Damaged_File ? "; it is left as it is" : "; it was kept as " + Bak;
     if (Error_Hooks.Show_Error_Box) Error_Hooks.Show_Error_Box(Load_Error);
     return;
   }

@@ -18,7 +18,7 @@
 struct TFigure_Result {
   int32_t Elapsed_Ticks = 0;
   int32_t Total_Score = 0;
-  int32_t Score = 0;          // collected jewels
+  int32_t Score = 0;  // collected jewels
   int32_t Secrets_Score = 0;
   int32_t Time_Bonus = 0;
 };

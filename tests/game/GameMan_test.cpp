@@ -1,5 +1,3 @@
-#include "game/GameMan_u.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "editions/Edition.h"
+#include "game/GameMan_u.h"
 #include "platform/app/Clock.h"
 #include "tests/support/Game_Fakes.h"
 #include "tests/support/Test_Dirs.h"
@@ -45,7 +44,11 @@ TEST_F(GameMan, DefaultListAndTables) {
   TGameMan M(Dir.Path());
   EXPECT_TRUE(M.Players.empty());
   EXPECT_EQ(M.Current_Player, nullptr);
-  struct Case { int I; const char* Map; int T0, T4, S0, S4; };
+  struct Case {
+    int I;
+    const char* Map;
+    int T0, T4, S0, S4;
+  };
   for (const Case& C : std::vector<Case>{{0, "Tutorial 01.map", 2000, 2400, 340, 300},
                                          {16, "Bonus 1.map", 0, 0, 2000, 1800},
                                          {25, "Louka 01.map", 7900, 8300, 910, 870},
@@ -62,18 +65,27 @@ TEST_F(GameMan, DefaultListAndTables) {
     EXPECT_EQ(L.Best_Scores[4].Name, u"| Knacky");
     EXPECT_EQ(L.Best_Scores[0].Value, C.S0);
     EXPECT_EQ(L.Best_Scores[4].Value, C.S4);
-    for (int J = 5; J < 10; ++J) EXPECT_TRUE(L.Best_Times[J].Name.empty() && L.Best_Scores[J].Name.empty());
+    for (int J = 5; J < 10; ++J)
+      EXPECT_TRUE(L.Best_Times[J].Name.empty() && L.Best_Scores[J].Name.empty());
   }
 }
 
 TEST_F(GameMan, LevelIndex) {
   TGameMan M(Dir.Path());
-  struct Case { const char* File; int Index; };
-  for (const Case& C : std::vector<Case>{{"zendrils.map", -2}, {"ZENDRILS.MAP", -2},
-                                         {"Zendrils.map", -2}, {"Tutorial 01.map", 0},
-                                         {"tutorial 01.map", -1}, {"MagicDust 01.map", 11},
-                                         {"Podzemi 01.map", 31}, {"Jeskyne 05.map", 39},
-                                         {"Levels\\Tutorial 01.map", -1}, {"", -1}})
+  struct Case {
+    const char* File;
+    int Index;
+  };
+  for (const Case& C : std::vector<Case>{{"zendrils.map", -2},
+                                         {"ZENDRILS.MAP", -2},
+                                         {"Zendrils.map", -2},
+                                         {"Tutorial 01.map", 0},
+                                         {"tutorial 01.map", -1},
+                                         {"MagicDust 01.map", 11},
+                                         {"Podzemi 01.map", 31},
+                                         {"Jeskyne 05.map", 39},
+                                         {"Levels\\Tutorial 01.map", -1},
+                                         {"", -1}})
     EXPECT_EQ(M.Level_Index(C.File), C.Index) << C.File;
 }
 
@@ -228,8 +240,8 @@ TEST_F(GameMan, PlayerFileRoundTrip) {
 
 TEST_F(GameMan, HandMadePlayerFiles) {
   // Without the key-list byte and without the tables; one map listed twice keeps one record.
-  Dir.Write_File("VuxDat.ini", As_String(Player_File_Bytes(
-                                   {"Tutorial 01.map", "A.map", "A.map"}, false, false)));
+  Dir.Write_File("VuxDat.ini",
+                 As_String(Player_File_Bytes({"Tutorial 01.map", "A.map", "A.map"}, false, false)));
   TGameMan M(Dir.Path());
   ASSERT_TRUE(M.Load_Error.empty()) << M.Load_Error;
   ASSERT_EQ(M.Players.size(), 1u);
@@ -260,12 +272,9 @@ TEST_F(GameMan, DamagedPlayerFilesAreKept) {
   };
   // Offsets: 4 player count; 8 name; 18 record count; the first record's key count at 70.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> Cases = {
-      {"negative player count", With_Int(4, -1)},
-      {"huge player count", With_Int(4, 0x7FFFFFFF)},
-      {"huge record count", With_Int(18, 1 << 30)},
-      {"negative key count", With_Int(70, -5)},
-      {"huge key count", With_Int(70, 1 << 28)},
-      {"empty file", {}},
+      {"negative player count", With_Int(4, -1)},   {"huge player count", With_Int(4, 0x7FFFFFFF)},
+      {"huge record count", With_Int(18, 1 << 30)}, {"negative key count", With_Int(70, -5)},
+      {"huge key count", With_Int(70, 1 << 28)},    {"empty file", {}},
   };
   for (size_t Len = 1; Len < Good.size(); Len += (Len < 120 ? 1 : 211))
     Cases.push_back({"cut at " + std::to_string(Len),
@@ -338,11 +347,10 @@ TEST_F(GameMan, SlotsLoadSwapAndFree) {
     EXPECT_EQ(Told.back(), M.Level_A.get());
   }
   Current_Level_Changed = nullptr;
-  EXPECT_EQ(Log, (std::vector<std::string>{"1:create", "1:load " + Exe_Dir + "Levels\\A.map",
-                                           "2:create", "2:load " + Exe_Dir + "Levels\\B.map",
-                                           "2:free", "3:create",
-                                           "3:load " + Exe_Dir + "Levels\\C.map", "1:free",
-                                           "3:free"}));
+  EXPECT_EQ(Log,
+            (std::vector<std::string>{"1:create", "1:load " + Exe_Dir + "Levels\\A.map", "2:create",
+                                      "2:load " + Exe_Dir + "Levels\\B.map", "2:free", "3:create",
+                                      "3:load " + Exe_Dir + "Levels\\C.map", "1:free", "3:free"}));
 }
 
 TEST_F(GameMan, FinishedLevelAndDemo) {
@@ -361,7 +369,8 @@ TEST_F(GameMan, FinishedLevelAndDemo) {
   M.Level_Finished(L);
   const TFinishedLevel* R = M.Current_Player->Find_Level("Fazulky 01.map");
   ASSERT_NE(R, nullptr);
-  EXPECT_EQ((std::vector<int>{R->Best_Time, R->Best_Score, R->Jewels}), (std::vector<int>{3000, 600, 500}));
+  EXPECT_EQ((std::vector<int>{R->Best_Time, R->Best_Score, R->Jewels}),
+            (std::vector<int>{3000, 600, 500}));
   EXPECT_EQ(M.Levels[17].Best_Times[0], (TScoreEntry{u"Al", 3000}));
   EXPECT_TRUE(Dir.Read_File("VuxDat.ini") == As_String(M.Profiles_Bytes()));
   EXPECT_EQ(std::count(Log.begin(), Log.end(), "1:autosave"), 1);
@@ -371,10 +380,9 @@ TEST_F(GameMan, FinishedLevelAndDemo) {
   EXPECT_TRUE(Demo_Running);
   EXPECT_EQ(Demo_Step, 1);
   EXPECT_EQ(Demo_Counter, 2);
-  EXPECT_EQ(Log, (std::vector<std::string>{"1:free", "2:create",
-                                           "2:load " + Exe_Dir + "Levels\\Tutorial 03.map",
-                                           "2:replay Tutorial 03~000.vxv", "2:restart replay",
-                                           "2:play"}));
+  EXPECT_EQ(Log, (std::vector<std::string>{
+                     "1:free", "2:create", "2:load " + Exe_Dir + "Levels\\Tutorial 03.map",
+                     "2:replay Tutorial 03~000.vxv", "2:restart replay", "2:play"}));
   Log.clear();
   M.Start_Demo(99, 3);  // "Jeskyne 05.map" is not there: nothing happens to the level shown
   EXPECT_EQ(Demo_Counter, 39 * 3);
@@ -394,13 +402,25 @@ TEST_F(GameMan, SecondEditionProgression) {
     std::vector<std::string> Log;
   };
   const std::vector<Case> Cases = {
-      {"startable to startable", "Tutorial 01.map", "Tutorial 02.map", true,
+      {"startable to startable",
+       "Tutorial 01.map",
+       "Tutorial 02.map",
+       true,
        {"load Tutorial 02.map", "Tutorial 02.map:restart 00"}},
-      {"skips to the next startable", "Tutorial 02.map", "Tutorial 03.map", true,
+      {"skips to the next startable",
+       "Tutorial 02.map",
+       "Tutorial 03.map",
+       true,
        {"load Tutorial 03.map", "load MagicDust 01.map"}},
-      {"without a player", "Tutorial 02.map", "Tutorial 03.map", false,
+      {"without a player",
+       "Tutorial 02.map",
+       "Tutorial 03.map",
+       false,
        {"load Tutorial 03.map", "Tutorial 03.map:restart 00"}},
-      {"nothing startable follows", "MagicDust 02.map", "MagicDust 03.map", true,
+      {"nothing startable follows",
+       "MagicDust 02.map",
+       "MagicDust 03.map",
+       true,
        {"load MagicDust 03.map", "MagicDust 03.map:restart 00"}},
       {"from a menu level", "_MainMenu_.map", "Tutorial 01.map", true, {"load Tutorial 01.map"}},
   };

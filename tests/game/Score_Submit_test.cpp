@@ -142,9 +142,12 @@ TEST_F(ScoreSubmit, NothingSentWithoutATimeAttackRecord) {
 }
 
 TEST(CodeUnits, Encoding) {
-  struct Case { std::u16string Text; std::string Codes; };
-  for (const Case& C : std::vector<Case>{{u"", ""}, {u"abc", "97,98,99,"},
-                                         {u"\U0001F600", "55357,56832,"}}) {
+  struct Case {
+    std::u16string Text;
+    std::string Codes;
+  };
+  for (const Case& C :
+       std::vector<Case>{{u"", ""}, {u"abc", "97,98,99,"}, {u"\U0001F600", "55357,56832,"}}) {
     std::string R = "junk";
     Encode_Code_Units(C.Text, R);
     EXPECT_EQ(R, C.Codes);

@@ -19,6 +19,7 @@ TFake_Level_Setup::TFake_Level_Setup(const std::string& Dir,
   std::vector<uint8_t> Bytes = Build_Mass_File(Entries);
   std::ofstream(Dir + "Vuxter.msf", std::ios::binary)
       .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+  Saved_Exe_Dir = Exe_Dir;
   Exe_Dir = Dir;
   Archives = std::make_unique<TMassFile>(Dir);
   Level_Factory = [this, Log] { return std::make_unique<TFake_Game_Level>(++Made, Log); };
@@ -27,6 +28,7 @@ TFake_Level_Setup::TFake_Level_Setup(const std::string& Dir,
 TFake_Level_Setup::~TFake_Level_Setup() {
   Level_Factory = nullptr;
   Archives.reset();
+  Exe_Dir = Saved_Exe_Dir;
 }
 
 std::vector<uint8_t> Player_File_Bytes(const std::vector<std::string>& Maps, bool Key_Byte,

@@ -19,11 +19,19 @@ class TFake_Game_Level : public TGame_Level {
   bool Has_Figure = true, Replay_Shown = false;
   TFigure_Result Result;
 
-  void Note(const std::string& What) { if (Log) Log->push_back(std::to_string(Serial) + ":" + What); }
+  void Note(const std::string& What) {
+    if (Log) Log->push_back(std::to_string(Serial) + ":" + What);
+  }
 
   // The game manager's side.
-  void Load_From_File(const std::string& File) override { Path = File; Note("load " + File); }
-  bool Get_Player_Result(TFigure_Result& R) const override { R = Result; return Has_Figure; }
+  void Load_From_File(const std::string& File) override {
+    Path = File;
+    Note("load " + File);
+  }
+  bool Get_Player_Result(TFigure_Result& R) const override {
+    R = Result;
+    return Has_Figure;
+  }
   bool Shows_Replay() const override { return Replay_Shown; }
   void Load_Replay(const std::string& File) override { Note("replay " + File); }
   void Start_Replay_Playback(bool Whole) override { Note(Whole ? "play whole" : "play"); }
@@ -32,7 +40,10 @@ class TFake_Game_Level : public TGame_Level {
   // The frame routine's side: only the path and the restart matter here.
   bool In_Edit_View() const override { return false; }
   float Get_View_Angle() const override { return 0; }
-  void Get_View_Size(int32_t& W, int32_t& H) const override { W = 800; H = 600; }
+  void Get_View_Size(int32_t& W, int32_t& H) const override {
+    W = 800;
+    H = 600;
+  }
   int32_t Get_Transition_Countdown() const override { return 0; }
   bool Is_Loading() const override { return false; }
   void Draw_Sky_Background() override {}
@@ -51,7 +62,9 @@ class TFake_Game_Level : public TGame_Level {
   void Draw_Loading_Text() override {}
   void Capture_Transition_Frame() override {}
   void Start_Transition(int32_t, const TFloatPoint&, const std::string&, int32_t) override {}
-  void Restart(bool Play_Replay, bool) override { Note(Play_Replay ? "restart replay" : "restart"); }
+  void Restart(bool Play_Replay, bool) override {
+    Note(Play_Replay ? "restart replay" : "restart");
+  }
   void Reset_Transition() override {}
 };
 
@@ -63,6 +76,9 @@ class TFake_Level_Setup {
                     std::vector<std::string>* Log);
   ~TFake_Level_Setup();
   int Made = 0;
+
+ private:
+  std::string Saved_Exe_Dir;
 };
 
 // A player file built field by field, for damaged and hand-made files.

@@ -67,9 +67,11 @@ void TTest_Http_Server::Run() {
       ssize_t N = read(C, Buf, sizeof Buf);
       if (N <= 0) break;
       In.append(Buf, size_t(N));
-      if (Header_End == std::string::npos && (Header_End = In.find("\r\n\r\n")) != std::string::npos) {
+      if (Header_End == std::string::npos &&
+          (Header_End = In.find("\r\n\r\n")) != std::string::npos) {
         size_t P = In.find("Content-Length:");
-        if (P != std::string::npos && P < Header_End) Need = std::strtoul(In.c_str() + P + 15, nullptr, 10);
+        if (P != std::string::npos && P < Header_End)
+          Need = std::strtoul(In.c_str() + P + 15, nullptr, 10);
       }
     }
     if (Header_End != std::string::npos) {
@@ -85,9 +87,9 @@ void TTest_Http_Server::Run() {
       while (!Stop)
         if (Wait_Readable(C, 50) && read(C, Buf, sizeof Buf) <= 0) break;
     } else {
-      std::string Out = "HTTP/1.1 " + std::to_string(Status) + " X\r\nContent-Length: " +
-                        std::to_string(Reply_Body.size()) + "\r\nConnection: close\r\n\r\n" +
-                        Reply_Body;
+      std::string Out = "HTTP/1.1 " + std::to_string(Status) +
+                        " X\r\nContent-Length: " + std::to_string(Reply_Body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + Reply_Body;
       (void)!write(C, Out.data(), Out.size());
     }
     close(C);
@@ -119,7 +121,8 @@ std::string Form_Value(const std::string& Form, const std::string& Key) {
   while (P <= Form.size()) {
     size_t E = Form.find('&', P);
     std::string Part = Form.substr(P, E == std::string::npos ? std::string::npos : E - P);
-    if (Part.compare(0, Key.size() + 1, Key + "=") == 0) return Percent_Decode(Part.substr(Key.size() + 1));
+    if (Part.compare(0, Key.size() + 1, Key + "=") == 0)
+      return Percent_Decode(Part.substr(Key.size() + 1));
     if (E == std::string::npos) break;
     P = E + 1;
   }

@@ -17,7 +17,8 @@ class TTest_Http_Server {
  public:
   // Listens on an ephemeral port; every request gets Status and Reply_Body, or no answer at all
   // when Silent.
-  explicit TTest_Http_Server(int Status = 200, std::string Reply_Body = "12345", bool Silent = false);
+  explicit TTest_Http_Server(int Status = 200, std::string Reply_Body = "12345",
+                             bool Silent = false);
   ~TTest_Http_Server();
   TTest_Http_Server(const TTest_Http_Server&) = delete;
   TTest_Http_Server& operator=(const TTest_Http_Server&) = delete;
