@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/Declars.h"
+#include "core/MassFile_u.h"
+#include "editions/Program.h"
+#include "game/Frame_Timing.h"
+#include "game/GameMan_u.h"
+#include "game/Play_Level.h"
+#include "game/Unit1.h"
+#include "platform/app/App.h"
+#include "platform/app/Clock.h"
+#include "platform/app/System.h"
+#include "tests/support/Level_Writer.h"
+#include "tests/support/Record_Writer.h"
+#include "windows/Options_u.h"
+#include "windows/Start_u.h"
+
+namespace {
+
+// A start-up from a temporary program folder with a manual clock; the process-wide settings
+// and flags go back afterwards.
+class Startup_Test : public ::testing::Test {
+ protected:
+  TArchive_Fixture Data;
+  TManual_Clock Clock;
+  std::string Saved_Program_Dir = Program_Dir;
+
+  void SetUp() override {
+    Clock.Now = 50000;
+    Set_Clock(&Clock);
+    ::Setup = TSetup();
+    Reset_Frame_Timing();
+    Fullscreen = Test_Mode = Quit_Requested = Paused = false;
+    Russian_Edition = Russian_Logo_Shown = Publisher_Logo_Shown = false;
+    Start_Pending = true;
+    Product_Title = "Vuxter Startup Test " + std::to_string(getpid());
+  }
+  void TearDown() override {
+    Set_Clock(nullptr);
+    Program_Dir = Saved_Program_Dir;
+    ::Setup = TSetup();
+    Clear_Keys();
+    Test_Mode = Fullscreen = false;
+    Publisher_Logo_Shown = false;
+  }
+  void Write_Start_Levels() {
+    const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
+    Data.Write_Archive(1, TArchive_Builder()
+                              .Add("Levels\\Zendrils.map", Level)
+                              .Add("Levels\\Tremora 1.map", Level));
+  }
+  // One timer event Ms after the previous one.
+  void Event(uint32_t Ms) {
+    Clock.Now += Ms;
+    Form1->Timer1Timer(static_cast<int32_t>(Ms));
+  }
+};
+
+TEST_F(Startup_Test, Missing_Game_Data_Is_Reported_Before_Any_Window) {
+  TProgram Program;
+  std::string Error;
+  EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error));
+  EXPECT_NE(Error.find("Vuxter.msf"), std::string::npos);
+  EXPECT_NE(Error.find(Data.Dir.Path()), std::string::npos);
+  EXPECT_FALSE(App.Is_Open());
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(Archives, nullptr);
+
+  // A damaged archive is no game data either.
+  Data.Write_Archive(1, std::vector<uint8_t>{1, 2, 3});
+  EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error));
+  EXPECT_FALSE(App.Is_Open());
+}
+
+TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
+  Write_Start_Levels();
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  ASSERT_NE(Form1, nullptr);
+  ASSERT_NE(StartForm, nullptr);
+  ASSERT_NE(OptionsForm, nullptr);
+  ASSERT_NE(MessageForm, nullptr);
+  EXPECT_EQ(Window_Caption, Product_Title + "         ");
+  EXPECT_EQ(Exe_Dir, Data.Dir.Path());
+  EXPECT_TRUE(App.Timer_Enabled());
+  EXPECT_FALSE(StartForm->Visible());
+
+  Event(1);  // the first event shows the start window and stops the timer
+  EXPECT_TRUE(StartForm->Visible());
+  EXPECT_FALSE(App.Timer_Enabled());
+  EXPECT_EQ(Start_Web_Link, Time_Attack_Link);
+
+  OptionsForm->CheckBox1.Set_Checked(false);
+  StartForm->Key_Down(13);  // play, windowed
+  EXPECT_FALSE(StartForm->Visible());
+  EXPECT_EQ(StartForm->Play_Requested, 1);
+  EXPECT_TRUE(App.Timer_Enabled());
+
+  Event(1);  // play starts
+  EXPECT_FALSE(Start_Pending);
+  EXPECT_TRUE(Game_Started);
+  ASSERT_NE(Game_Man, nullptr);
+  EXPECT_TRUE(Publisher_Logo_Shown);  // no logo level in the archives
+  EXPECT_TRUE(Menu_Level_Loaded);
+  TPlay_Level* Current = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(Current, nullptr);
+  EXPECT_EQ(Map_Name_Of(Current->Level.File_Path), "Tremora 1.map");
+  EXPECT_EQ(::Current_Level, &Current->Level);
+  TPlay_Level* Other = Play_Level_Of(Game_Man->Other_Level(Current));
+  ASSERT_NE(Other, nullptr);
+  EXPECT_EQ(Map_Name_Of(Other->Level.File_Path), "Zendrils.map");
+  EXPECT_EQ(::Setup.Width, 800);
+
+  // A skip key in the first level heads for the time-attack level.
+  Set_Key_State(13, true);
+  Event(10);
+  // The frame that follows takes the transition over when there is a device to draw it.
+  TPlay_Level* After = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(After, nullptr);
+  EXPECT_TRUE(Map_Name_Of(After->Level.File_Path) == "Zendrils.map" ||
+              After->Next_File == "Zendrils.map");
+  Program.Close();
+  EXPECT_FALSE(App.Is_Open());
+  EXPECT_EQ(Game_Man, nullptr);
+}
+
+TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {
+  Write_Start_Levels();
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  ASSERT_EQ(Claim_Single_Instance(Window_Caption), TInstance_Claim::First);
+  pid_t Child = fork();
+  if (Child == 0)
+    _exit(Claim_Single_Instance(Window_Caption) == TInstance_Claim::Signalled ? 0 : 1);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+
+  EXPECT_FALSE(StartForm->Visible());
+  App.Set_Timer_Enabled(false);
+  App.Run_Once(false);  // reads the message
+  EXPECT_TRUE(StartForm->Visible());
+  StartForm->Hide();
+  Form1->Instance_Message(1, 2);  // any other pair is ignored
+  EXPECT_FALSE(StartForm->Visible());
+  Release_Single_Instance();
+}
+
+}  // namespace
