@@ -6,6 +6,7 @@
 
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
+#include "core/Texts_u.h"
 #include "editions/Program.h"
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
@@ -127,6 +128,37 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   Program.Close();
   EXPECT_FALSE(App.Is_Open());
   EXPECT_EQ(Game_Man, nullptr);
+}
+
+TEST_F(Startup_Test, Display_Test_Ends_In_The_Start_Window_With_Its_Verdict) {
+  Write_Start_Levels();
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  Event(1);
+  OptionsForm->CheckBox1.Set_Checked(false);
+  ASSERT_TRUE(StartForm->Start_Play(true));
+  EXPECT_TRUE(Test_Mode);
+  Event(1);
+  ASSERT_NE(Game_Man, nullptr);
+  TPlay_Level* Test_Level = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(Test_Level, nullptr);
+  EXPECT_EQ(Map_Name_Of(Test_Level->Level.File_Path), "Zendrils.map");
+  EXPECT_TRUE(Test_Level->Level.Auto_Play_Replay);
+
+  // Escape does nothing in the display test; the test ends after 1000 ticks.
+  Set_Key_State(27, true);
+  for (int32_t I = 0; I < 1100 && !Start_Pending; ++I) Event(20);
+  EXPECT_TRUE(Start_Pending);
+  EXPECT_EQ(Game_Man, nullptr);
+  EXPECT_EQ(::Current_Level, nullptr);
+  EXPECT_FALSE(Game_Started);
+  EXPECT_TRUE(StartForm->Visible());
+  EXPECT_FALSE(StartForm->Enabled);
+  EXPECT_TRUE(OptionsForm->Visible());
+  EXPECT_TRUE(MessageForm->Visible());
+  EXPECT_EQ(MessageForm->TntLabel1.Caption, Texts[843]);  // 20 ms a frame is fast enough
+  EXPECT_FALSE(App.Timer_Enabled());
 }
 
 TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {
