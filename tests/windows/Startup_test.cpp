@@ -186,3 +186,36 @@ TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Main_Window, Render_Panel_Lies_Between_4_3_And_16_9) {
+  const struct {
+    int32_t W, H, Left, Top, Width, Height;
+  } Cases[] = {
+      {1280, 1024, 0, 32, 1280, 960},
+      {1920, 1080, 0, 0, 1920, 1080},
+      {1024, 768, 0, 0, 1024, 768},
+      {2560, 1080, 320, 0, 1920, 1080},
+      {800, 600, 0, 0, 800, 600},
+  };
+  const TSetup Saved = ::Setup;
+  TForm1 Form;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.W) + "x" + std::to_string(C.H));
+    ::Setup.Width = C.W;
+    ::Setup.Height = C.H;
+    Form.Layout_Render_Panel();
+    EXPECT_EQ(Form.Panel2.X, C.Left);
+    EXPECT_EQ(Form.Panel2.Y, C.Top);
+    EXPECT_EQ(Form.Panel2.Width, C.Width);
+    EXPECT_EQ(Form.Panel2.Height, C.Height);
+  }
+  // Keys, the Pause key and resizing do nothing without a level.
+  Form.Key_Down(19);
+  EXPECT_FALSE(Paused);
+  Form.Resize(0, 0);
+  ::Setup = Saved;
+}
+
+}  // namespace
