@@ -281,6 +281,12 @@ void TForm1::Timer1Timer(int32_t) {
 
 // --- handlers --------------------------------------------------------------------------------
 
+static int32_t Mouse_Code(TMouse_Button B) {
+  return B == TMouse_Button::Left ? Key_Mouse_Left
+         : B == TMouse_Button::Right ? Key_Mouse_Right
+                                     : Key_Mouse_Middle;
+}
+
 void TForm1::Key_Down(int32_t Key) {
   if (!Current_Level) return;
   if (Key == 19) {
@@ -301,11 +307,13 @@ void TForm1::Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shi
     Swallow_Click = 0;
     return;
   }
-  TApp_Events::Mouse_Down(Button, X, Y, Shift);
+  Set_Key_State(Mouse_Code(Button), true);
+  if (Current_Level) Game_Mouse.Update(X, Y, Shift);
 }
 
 void TForm1::Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) {
-  TApp_Events::Mouse_Up(Button, X, Y, Shift);
+  Set_Key_State(Mouse_Code(Button), false);
+  if (Current_Level) Game_Mouse.Update(X, Y, Shift);
 }
 
 void TForm1::Mouse_Move(int32_t X, int32_t Y, uint32_t Shift) {
