@@ -45,6 +45,8 @@ void TMSky::Draw_Background() {
   const TColor Top = Opaque(Background_Top), Bottom = Opaque(Background_Bottom);
   Compute_View();
   MDX->Set_View(true, Sky_View.X1, Sky_View.Y1, Sky_View.X2, Sky_View.Y2);
+  // The frame's default states leave lighting on, and a lit vertex without a normal is black.
+  MDX->Set_Lighting(false);
   const TFloatRect R{View_Rect.X1 - 0.1f, View_Rect.Y1 - 0.1f, View_Rect.X2 + 0.1f,
                      View_Rect.Y2 + 0.1f};
   const TFloatPoint P[6] = {{R.X1, R.Y1}, {R.X2, R.Y1}, {R.X2, R.Y2},
