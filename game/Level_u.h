@@ -214,6 +214,36 @@ class TLevel {
   void Place_Player_Light();
   TVuxter* Player() const;  // item 0 of the figures, or nullptr
 
+  // --- tick, restart and replays (Level_Tick.cpp, Level_Restart.cpp, Level_Replay.cpp) -------
+  uint8_t Odd_Tick = 0, Just_Restarted = 0, Start_Quests_Due = 0;
+  int32_t Collect_Pulse_Direction = 0, Collect_Pulse_Value = 0;
+  int32_t Transition_Delay = 0, Transition_Countdown = 0, Transition_Length = 0;
+  int32_t Hiccup_Jumps = 0, Hiccup_Jumps_Stuck = 0;  // key-hint counters
+  uint8_t Menu_Page_Open = 0;  // a menu page takes the player's keys
+  // One simulation step of 10 ms.
+  void Tick();
+  void Restart_Countdown();
+  void Transition_Tick(int32_t Steps);
+  void Update_Sounds(int32_t Steps);
+  // Puts the level back to its start (or the player at the last check point taken).
+  void Restart(bool Play_Replay, bool From_Checkpoint);
+  void Schedule_Restart(int32_t Ticks, bool From_Checkpoint);
+  void Do_Pending_Restart();
+  // Replays: the player's input changes by tick.
+  void Record_Input();
+  int32_t Recorded_Input_At(int32_t Tick) const;
+  void Apply_Recorded_Input(TVuxter& Figure);
+  // Reads "Vxvs" + the file part of Name (".vxv" added when the extension is not 4 characters
+  // long) from the archives; an absent entry changes nothing.
+  void Load_Replay(const std::string& Name);
+  // Writes the events to the disk folder "Vxvs" of the program folder; an empty Name takes the
+  // next free automatic name. Throws when the file cannot be written.
+  void Save_Replay(const std::string& Name, std::string& Full_Name);
+  void Start_Replay_Playback(bool Whole);
+  // A finished run: saved under the next automatic name when the auto-save switch is on and
+  // neither a self-test, a demonstration nor a playback runs. True when it was written.
+  bool Auto_Save_Replay(std::string& Full_Name);
+
  private:
   void Read_Sections(TMassFileStream& S);
   void Post_Load();
@@ -222,3 +252,13 @@ class TLevel {
 
 // The level being played or built; the constructor makes a new level current at once.
 extern TLevel* Current_Level;
+
+// The main window's auto-save switch (off; it sits on the hidden developer panel).
+extern bool Auto_Save_Replays;
+
+// Replay file: the level file name (without folders), an i32 event count, that many 8-byte
+// events, 32 zero bytes. The reader takes no more events than the bytes left can hold, and a
+// negative count as none.
+void Read_Replay(TStream& S, std::string& Level_File, std::vector<TReplayEvent>& Events);
+void Write_Replay(TStream& S, const std::string& Level_File,
+                  const std::vector<TReplayEvent>& Events);

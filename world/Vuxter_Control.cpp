@@ -1,6 +1,6 @@
 // The steps of the tick that belong to control, boosts, morphing and damage: tweens, braking and
 // hold, glue release, morphing and the roll force. Player input, struggling, hiccups, breath and
-// damage bites are filled in by the control code; until then they do nothing and draw nothing.
+// damage bites are in Vuxter_Input.cpp and Vuxter_Death.cpp.
 #include <algorithm>
 #include <cmath>
 
@@ -46,8 +46,7 @@ void TVuxter::Release_Glue() {
 
 void TVuxter::Brake_And_Hold() {
   if (Braking_Tween.Remaining > 0) {
-    const float F = static_cast<float>(1 - 1.0L / Braking_Tween.Remaining);
-    Scale_Velocities(F);
+    Scale_Velocities(1 - 1.0L / Braking_Tween.Remaining);
     Step_Tween(Braking_Tween);
     if (Braking_Tween.Remaining < 1) Set_Tween(Hold_Tween, false, Hold_Frames, 0);
   }
@@ -58,14 +57,6 @@ void TVuxter::Brake_And_Hold() {
       Hold_Tween.Remaining = 0;
   }
 }
-
-void TVuxter::Struggle_And_Hiccups() {}
-
-void TVuxter::Breathe() {}
-
-void TVuxter::Read_Input() {}
-
-void TVuxter::Damage_Point(int32_t, float) {}
 
 void TVuxter::Morph_To_Figure(bool Start) {
   Set_Err_Site(8170);

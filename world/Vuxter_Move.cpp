@@ -29,8 +29,8 @@ void TVuxter::Share_Impulse(int32_t /*Point*/, float& IX, float& IY) {
   const LD L2 = LD(IX) * IX + LD(IY) * IY;
   if (L2 > 100) {
     const LD L = std::sqrt(L2);
-    IX = static_cast<float>(IX * 10 / L);
-    IY = static_cast<float>(IY * 10 / L);
+    IX = static_cast<float>(LD(IX) * 10 / L);
+    IY = static_cast<float>(LD(IY) * 10 / L);
   }
   // Eased and reversed: a hard hit pushes the whole figure back a little.
   auto Ease = [](float C) -> float {
@@ -66,15 +66,15 @@ void TVuxter::Segment_Response(TVuxterVertex& I, TCollisionSegment* Seg, const T
     return;
   }
   // Slide: what is left of the motion, along the tangent, scaled by the surface's friction.
-  float M = Segment_Value(*Seg, H0, Seg->Friction_A, Seg->Friction_B);
-  M = static_cast<float>(Skid + (1 - LD(Skid)) * M);
+  LD M = Segment_Value(*Seg, H0, Seg->Friction_A, Seg->Friction_B);
+  M = Skid + (1 - LD(Skid)) * M;
   float RX = static_cast<float>(LX), RY = static_cast<float>(LY);
   Rotate_XY(RX, RY, static_cast<float>(-std::atan2(-LD(Seg->Tangent.Y), LD(Seg->Tangent.X))));
   DX = static_cast<float>(-LD(RX) * Seg->Tangent.X * M);
   DY = static_cast<float>(-LD(RX) * Seg->Tangent.Y * M);
   TVuxter_World* W = World();
   if (!I.Stuck && W) {
-    if (M >= 0.4f) {
+    if (M >= 0.4L) {
       LD S = (std::fabs(LD(I.Vel_X)) + std::fabs(LD(I.Vel_Y))) * 0.5L;
       if (S > 5) {
         S = 5;
@@ -157,9 +157,9 @@ void TVuxter::Move_Point(int32_t Index, float& DX, float& DY) {
     }
     Prev_Stuck_Count = Stuck_Count;
     // Glue: a sticky surface, or a sticky figure, holds the point where it hit.
-    if (Seg && (Seg->Has_Stick || Stick > 0.15f) && !I.In_Water && !I.Stuck) {
+    if (Seg && (Seg->Has_Stick || Stick > 0.15L) && !I.In_Water && !I.Stuck) {
       const float G = std::max(Segment_Value(*Seg, H0, Seg->Stick_A, Seg->Stick_B), Stick);
-      if (G > 0.15f) {
+      if (G > 0.15L) {
         ++Stuck_Count;
         I.Stuck = 1;
         I.Anchor_X = I.X - Seg->Normal.X;
@@ -184,11 +184,11 @@ bool TVuxter::Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFlo
     if (!Segment_Intersection(Start, End, A, B, CX, CY)) continue;
     if (!Found) {
       // The struck edge gives way a little.
-      const float VX = static_cast<float>((LD(End.X) - Start.X) * 0.25L);
-      const float VY = static_cast<float>((LD(End.Y) - Start.Y) * 0.25L);
+      const LD VX = (LD(End.X) - Start.X) * 0.25L, VY = (LD(End.Y) - Start.Y) * 0.25L;
       for (int32_t k = -1; k <= 2; ++k) {
         TVuxterVertex& Q = Points[((i + k) % Point_Count + Point_Count) % Point_Count];
-        Q.Vel_X += VX, Q.Vel_Y += VY;
+        Q.Vel_X = static_cast<float>(Q.Vel_X + VX);
+        Q.Vel_Y = static_cast<float>(Q.Vel_Y + VY);
       }
     }
     float NX = static_cast<float>(LD(B.Y) - A.Y), NY = static_cast<float>(-(LD(B.X) - A.X));
@@ -240,10 +240,11 @@ bool TVuxter::Push_Outline_Edge(const TFloatPoint& A, const TFloatPoint& B, floa
     TVuxterVertex& Q = *P.Next;
     if (!P.In_Water || !Q.In_Water) continue;
     if (!Segments_Intersect(A, B, {P.X, P.Y}, {Q.X, Q.Y})) continue;
-    const float VX = static_cast<float>(Strength * (LD(B.X) - A.X));
-    const float VY = static_cast<float>(Strength * (LD(B.Y) - A.Y));
-    P.Vel_X += VX, P.Vel_Y += VY;
-    Q.Vel_X += VX, Q.Vel_Y += VY;
+    const LD VX = Strength * (LD(B.X) - A.X), VY = Strength * (LD(B.Y) - A.Y);
+    for (TVuxterVertex* R : {&P, &Q}) {
+      R->Vel_X = static_cast<float>(R->Vel_X + VX);
+      R->Vel_Y = static_cast<float>(R->Vel_Y + VY);
+    }
     return true;
   }
   return false;
@@ -279,11 +280,14 @@ bool TVuxter::Collide_Particle(TFigure_Drop& D) {
   const bool Faster_X = (MX < 0 && Centre_Vel.X > MX) || (MX > 0 && MX > Centre_Vel.X);
   const bool Faster_Y = (MY < 0 && Centre_Vel.Y > MY) || (MY > 0 && MY > Centre_Vel.Y);
   if (Faster_X && Faster_Y) {
-    const float SX = static_cast<float>(MX * 0.333L), SY = static_cast<float>(MY * 0.333L);
-    for (TVuxterVertex* Q : {P, P->Prev, P->Next}) Q->Vel_X += SX, Q->Vel_Y += SY;
+    MX *= 0.333L, MY *= 0.333L;
+    for (TVuxterVertex* Q : {P, P->Prev, P->Next}) {
+      Q->Vel_X = static_cast<float>(Q->Vel_X + MX);
+      Q->Vel_Y = static_cast<float>(Q->Vel_Y + MY);
+    }
   }
-  P->Vel_X *= 0.96f;
-  P->Vel_Y *= 0.96f;
+  P->Vel_X = static_cast<float>(P->Vel_X * 0.96L);
+  P->Vel_Y = static_cast<float>(P->Vel_Y * 0.96L);
   // The drop bounces off the edge as off a mirror.
   D.VX = static_cast<float>(LD(D.VX) * -D.Rebound);
   D.VY = static_cast<float>(LD(D.VY) * -D.Rebound);

@@ -58,7 +58,7 @@ void TVuxFigure::Build_Springs() {
   if (N <= 0) throw EDataError("figure shape without points");
   LD SX = 0, SY = 0;
   for (auto& P : Points) SX += P.X, SY += P.Y;
-  const float MX = static_cast<float>(SX / N), MY = static_cast<float>(SY / N);
+  const LD MX = SX / N, MY = SY / N;
   for (auto& P : Points) {
     P.X = static_cast<float>(LD(P.X) - MX);
     P.Y = static_cast<float>(LD(P.Y) - MY);
@@ -70,9 +70,9 @@ void TVuxFigure::Build_Springs() {
     P.Springs.assign(N, TSpring{});
     for (int32_t j = 0; j < N; ++j) {
       const LD DX = LD(Points[j].X) - P.X, DY = LD(Points[j].Y) - P.Y;
-      const float D = static_cast<float>(std::sqrt(DX * DX + DY * DY));
-      P.Springs[j].Rest_Length = D;
-      P.Springs[j].Stiffness = D == 0 ? 0.0f : static_cast<float>(E * (40.0L / D));
+      const LD D = std::sqrt(DX * DX + DY * DY);
+      P.Springs[j].Rest_Length = static_cast<float>(D);
+      P.Springs[j].Stiffness = D == 0 ? 0.0f : static_cast<float>(E * (40 / D));
     }
     AX += std::fabs(P.X);
     AY += std::fabs(P.Y);

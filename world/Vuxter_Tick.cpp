@@ -58,10 +58,10 @@ void TVuxter::Update_Rotation() {
     Sum += C;
     Prev_C = C;
   }
-  const float New_Angle = static_cast<float>(Wrap(Sum / N));
+  const LD New_Angle = Wrap(Sum / N);
   Prev_Body_Angle = Body_Angle;
-  Body_Angle = New_Angle;
-  Angle_Delta = static_cast<float>(Wrap(LD(New_Angle) - Prev_Body_Angle));
+  Body_Angle = static_cast<float>(New_Angle);
+  Angle_Delta = static_cast<float>(Wrap(New_Angle - Prev_Body_Angle));
 }
 
 void TVuxter::Update_Gravity_Vectors() {
@@ -149,8 +149,8 @@ void TVuxter::Springs_Step() {
     }
     const LD L = std::sqrt(LD(I.Force_X) * I.Force_X + LD(I.Force_Y) * I.Force_Y);
     if (L > 15) {
-      I.Force_X = static_cast<float>(I.Force_X * 15 / L);
-      I.Force_Y = static_cast<float>(I.Force_Y * 15 / L);
+      I.Force_X = static_cast<float>(LD(I.Force_X) * 15 / L);
+      I.Force_Y = static_cast<float>(LD(I.Force_Y) * 15 / L);
     }
     I.Vel_X += I.Force_X;
     I.Vel_Y += I.Force_Y;
@@ -407,9 +407,8 @@ void TVuxter::Tick() {
       --Stuck_Count;
       ++Unstick_Count;
     } else if (R >= 1) {
-      const LD F = (P.Release_Distance - R) * P.Stick_Strength;
-      P.Vel_X = static_cast<float>(P.Vel_X + AX / R * F);
-      P.Vel_Y = static_cast<float>(P.Vel_Y + AY / R * F);
+      P.Vel_X = static_cast<float>(P.Vel_X + AX / R * (P.Release_Distance - R) * P.Stick_Strength);
+      P.Vel_Y = static_cast<float>(P.Vel_Y + AY / R * (P.Release_Distance - R) * P.Stick_Strength);
     }
   }
   Stuck_Count = std::max(0, Stuck_Count);

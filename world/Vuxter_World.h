@@ -41,6 +41,7 @@ struct TFigure_Particle {
   float X = 0, Y = 0, VX = 0, VY = 0, Size = 0;
   TColor Color = 0;
   int32_t Lifetime = 0;
+  int32_t Kind = 0;  // drop kind of a burst's splash
 };
 
 // A drop particle as it meets a figure: its motion and how it acts on what it hits.

@@ -369,8 +369,11 @@ void TVuxter::Add_Random_Velocity(float Spread, float DY, float DX) {
   }
 }
 
-void TVuxter::Scale_Velocities(float F) {
-  for (auto& P : Points) P.Vel_X *= F, P.Vel_Y *= F;
+void TVuxter::Scale_Velocities(long double F) {
+  for (auto& P : Points) {
+    P.Vel_X = static_cast<float>(P.Vel_X * F);
+    P.Vel_Y = static_cast<float>(P.Vel_Y * F);
+  }
 }
 
 void TVuxter::Move_By(float DX, float DY) {

@@ -140,6 +140,9 @@ class THeld_Boosts {
   virtual bool Holds_Carried() const { return false; }
   virtual int32_t First_Kind() const { return 0; }
   virtual void Remove_All() {}
+  // The first held Hiccup boost asks for hiccups on the jump key (its parameter byte 1).
+  virtual bool Hiccups_Controlled() const { return false; }
+  virtual int32_t Secrets_Score() const { return 0; }  // held Secret boosts' scores
 };
 
 struct TVuxterVertex {
@@ -291,7 +294,7 @@ class TVuxter {
   bool Holds_Carried_Boost() const { return Boosts->Holds_Carried(); }
   void Add_Velocity(float DX, float DY);
   void Add_Random_Velocity(float Spread, float DY, float DX);
-  void Scale_Velocities(float F);
+  void Scale_Velocities(long double F);  // one extended multiply per velocity
   void Move_By(float DX, float DY);
   void Rotate_By(float Angle);
   void Scale_About_Centre(float F);
@@ -351,6 +354,35 @@ class TVuxter {
   void Speed_Voices() {}
   void Contact_Voices(TVuxter& /*Other*/) {}
   void Play_Animation(int32_t /*Anim*/) {}
+  // Says a voice sample; not interrupting unless asked, after Delay ticks.
+  void Say(const std::string& /*Name*/, bool /*Interrupt*/ = false, int32_t /*Delay*/ = 0) {}
+  // Stops the face animation and its sound.
+  void Stop_Face() {}
+
+  // Control, held boosts, score and death (Vuxter_Input.cpp, Vuxter_Death.cpp).
+  void Tween_Gravity_Angle(bool Relative, int32_t Frames, float Target);
+  void Tween_Screen_Angle(bool Relative, int32_t Frames, float Target);
+  void Tween_Play_Speed(bool Relative, int32_t Frames, float Target);
+  void Tween_Music_Speed(bool Relative, int32_t Frames, float Target);
+  void Tween_Roll_Power(bool Relative, int32_t Frames, float Target);
+  void Tween_Braking(bool Relative, int32_t Frames, float Target);
+  void Tween_Repulsion(bool Relative, float Target);
+  void Set_Hiccups(int32_t Ticks, bool Add, bool Quick);
+  void Hiccup(float Strength);
+  void Start_Exit(const TFloatPoint& Target);
+  void Start_Teleport(const TFloatPoint& Target);
+  void Add_Score(int32_t Points);
+  int32_t Time_Bonus() const;
+  int32_t Secrets_Score() const;
+  int32_t Total_Score() const;
+  bool Has_Default_Keys() const;
+  void Add_Taken_Id(int32_t Value);
+  bool Is_Squeezed() const;
+  void Ouch();
+  // Builds this figure as piece K of N of Source (an arc of its outline closed through its
+  // centre); Dir returns the arc's outward direction.
+  void Make_Piece(const TVuxter& Source, int32_t K, TFloatPoint& Dir, int32_t Material,
+                  int32_t N);
 
  private:
   void Contact(TVuxterVertex& I, TVuxterVertex& N, TVuxter& Other, float& DX, float& DY);
@@ -403,4 +435,9 @@ class TVuxtersMan {
   // back at its start at once and lives on. True when it had left (the level then restarts for
   // the player).
   bool Catch_Left_Level(TVuxter& Figure);
+  // The deaths of the level tick (air, squeeze, prick, damage, leaving the level), before the
+  // figures move; a dead player arms a restart of the level.
+  void Check_Deaths();
+  void Kill(TVuxter& Figure, const std::string& Sound_Name);
+  void Burst(TVuxter& Figure, int32_t Pieces, int32_t Kind);
 };

@@ -76,6 +76,12 @@ TEST(Geometry, SegmentCrossings) {
   EXPECT_FALSE(Segments_Intersect({0, 0}, {2, 0}, {1, 0}, {3, 0}));   // collinear overlap
   EXPECT_FALSE(Segments_Intersect({0, 0}, {1, 1}, {5, 0}, {6, 1}));   // far apart
   EXPECT_FALSE(Segments_Intersect({0, 0}, {1, 0}, {0, 1}, {1, 1}));   // parallel
+  // A crossing of a line lying on an axis is on that line, even where the formula's rounding
+  // would put it a hair beside a floor at y 0 or a wall at x 0.
+  X = Y = -1;
+  EXPECT_TRUE(Segment_Intersection({0.3f, -0.7f}, {0.37f, 1.9f}, {-10, 0}, {10, 0}, X, Y));
+  EXPECT_EQ(Y, 0);
+  EXPECT_TRUE(Segments_Intersect({-0.7f, 0.3f}, {1.9f, 0.37f}, {0, -10}, {0, 10}));
   // Without the box rejection the result is the same for a real crossing.
   X = Y = -1;
   EXPECT_TRUE(Segment_Intersection_Pair({0, 0}, {2, 2}, {0, 2}, {2, 0}, X, Y));

@@ -2,6 +2,7 @@
 // corners, leaving the level, and the state after 1,500 ticks of every scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/My_Geometry.h"
@@ -120,6 +121,7 @@ TEST(Figure_Move, Segment_Response) {
     float Friction, Stick, Skid;
     float Want_DX, Want_VX;  // what is left of the motion along the floor, and the speed after
     bool Stuck;
+    float Figure_Stick = 0;
   };
   // A point at (0, -1) moves by (3, 2) into a floor at y 0: it hits at (1.5, 0) and is put 0.1
   // above it, with 1.5 of its motion along the floor left and 1.5 / |(1.5, 1.1)| of its speed.
@@ -131,6 +133,9 @@ TEST(Figure_Move, Segment_Response) {
       {"skid over friction", 0.5f, 0, 0.5f, 1.125f, Keep * 0.75f, false},
       {"sticky", 0, 1, 0, 0, 0, true},
       {"slightly sticky", 0, 0.1f, 0, 0, 0, false},
+      // A stick of 0.15 as a 32-bit float lies just above the threshold 0.15: it holds.
+      {"sticky at the threshold", 0, 0.15f, 0, 0, 0, true},
+      {"sticky figure at the threshold", 0, 0, 0, 0, 0, true, 0.15f},
   };
   for (const auto& C : Cases) {
     TSandbox Box;
@@ -138,6 +143,7 @@ TEST(Figure_Move, Segment_Response) {
     Box.Add_Shape(1, Ring_Shape(8, 10));
     TVuxter* F = Box.Add_Figure(1, 0, -50);
     F->Skid = C.Skid;
+    F->Stick = C.Figure_Stick;
     TVuxterVertex& P = F->Points[0];
     P.X = 0, P.Y = -1, P.Vel_X = 3, P.Vel_Y = 2;
     float DX = 3, DY = 2;
@@ -154,7 +160,7 @@ TEST(Figure_Move, Segment_Response) {
     EXPECT_EQ(F->Stuck_Count, C.Stuck ? 1 : 0);
     if (C.Stuck) {
       EXPECT_FLOAT_EQ(P.Anchor_Y, 0.9f);
-      EXPECT_FLOAT_EQ(P.Stick_Strength, 0.05f);
+      EXPECT_FLOAT_EQ(P.Stick_Strength, std::max(C.Stick, C.Figure_Stick) * 0.05f);
       EXPECT_EQ(P.Release_Distance, 45);
     }
   }
@@ -407,7 +413,7 @@ TEST(Figure_Tick, Scenes_Are_Deterministic) {
   };
   const TCase Cases[] = {
       {TScene::Slope, 0x7f4029b38d0d0700ull},
-      {TScene::Sharp_Wall, 0x292eab9f6cb774ull},
+      {TScene::Sharp_Wall, 0x10f36e1a757562abull},
       {TScene::Sticky_Slippery, 0xcb2565b76a7b5929ull},
       {TScene::Group_Overlap, 0x49eac45e610a7780ull},
       {TScene::Cloth, 0xb83a29471ae07605ull},

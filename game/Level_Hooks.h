@@ -1,0 +1,79 @@
+// The steps of the level's objects that the level tick and the restart call at fixed places.
+// Each object kind that has its own tick or reset fills in its step here; a step that is not
+// filled does nothing and draws nothing. Tests use a recording hook to see the order.
+#pragma once
+
+#include <cstdint>
+
+class TLevel;
+class TVuxter;
+
+class TLevel_Hooks {
+ public:
+  virtual ~TLevel_Hooks() = default;
+
+  // --- the tick, in its order ----------------------------------------------------------------
+  // The game manager's current player plays on a listed level: its play ticks grow.
+  virtual void Count_Play_Tick(TLevel&) {}
+  virtual void Sky_Fog_Tick(TLevel&, int32_t /*Steps*/) {}
+  virtual void Quests_Tick(TLevel&, int32_t /*Steps*/) {}
+  virtual void Quests_Start_At_Level_Start(TLevel&) {}
+  virtual void Hints_Age(TLevel&, int32_t /*Steps*/) {}
+  virtual void Frame_Anims_Tick(TLevel&, int32_t /*Ms*/) {}
+  // Odd ticks: every particle system by 20 ms, then the weather and the first drop system.
+  virtual void Particles_Update(TLevel&) {}
+  virtual void Layers_Tick(TLevel&, int32_t /*Steps*/) {}
+  virtual void Boosts_Tick(TLevel&, int32_t /*Steps*/) {}
+  virtual void Check_Pickups(TLevel&, TVuxter* /*Player*/) {}
+  virtual void Drop_Carried(TLevel&, TVuxter* /*Player*/) {}
+  virtual void Boost_Particle_Pickups(TLevel&) {}
+  virtual void Spline_Anims_Tick(TLevel&, int32_t /*Ms*/) {}
+  virtual void Quests_Check_Finished(TLevel&) {}
+  // Every wind in list order: following the player, waters, figures, particles, its state.
+  virtual void Winds_Tick(TLevel&, bool /*Odd_Tick*/) {}
+  virtual void Waters_Tick(TLevel&) {}
+  virtual void Lights_Tick(TLevel&, int32_t /*Ms*/) {}
+  virtual void Camera_Effects_Advance(TLevel&, float /*Seconds*/) {}
+  virtual void Menu_Tick(TLevel&) {}
+  virtual void Play_Menu_Tick(TLevel&) {}
+  virtual void Set_Time_Out(TLevel&) {}
+  // The transition countdown: the start delay ran out, or the effect ended on this level.
+  virtual void Begin_Capture(TLevel&) {}
+  virtual void Level_Started(TLevel&) {}
+  virtual void Play_Transition_Sound(TLevel&) {}
+
+  // --- the restart ---------------------------------------------------------------------------
+  virtual void Close_Menu_Page(TLevel&) {}
+  virtual void Clear_Hints(TLevel&) {}            // score hints, text hints, hint id counter
+  virtual void Reset_Level_Sounds(TLevel&) {}     // the level's sound emitters back to start
+  virtual void Reset_Key_Hints(TLevel&) {}
+  virtual void Menu_Level_Row(TLevel&) {}         // "_Menu_.map": the level-choice row
+  virtual void Boosts_Reset_All(TLevel&) {}
+  virtual void Particles_Reset_All(TLevel&) {}
+  virtual void Layers_Reset(TLevel&) {}
+  virtual void Lights_Reset_All(TLevel&) {}
+  virtual void Waters_Reset(TLevel&) {}
+  virtual void Winds_Restart(TLevel&) {}
+  virtual void Weather_Reset(TLevel&) {}
+  virtual void Spline_Anims_Restart_All(TLevel&) {}
+  virtual void Frame_Anims_Reset_All(TLevel&) {}
+  virtual void Quests_Reset_All(TLevel&) {}
+  virtual void Sky_Fog_Reset(TLevel&) {}
+  // The check point last taken: its stored figure number and the centre of its object's meshes.
+  // False when none was taken or it has no object.
+  virtual bool Last_Checkpoint(TLevel&, int32_t& /*Figure_Number*/, float& /*X*/, float& /*Y*/) {
+    return false;
+  }
+
+  // --- figures -------------------------------------------------------------------------------
+  virtual void Collect_Burst(TLevel&) {}
+  virtual void Fire_For_Vuxter(TLevel&, TVuxter&) {}          // emitters bursting on a death
+  virtual void Start_On_Figure_Death(TLevel&, int32_t /*Id*/) {}
+  virtual void Stop_Sounds_Of_Level(TLevel&) {}
+
+};
+
+// The hooks every level uses; never null (the default does nothing). The caller keeps a hook
+// set alive while it is installed; null puts the default back.
+TLevel_Hooks& Level_Hooks();
+void Set_Level_Hooks(TLevel_Hooks* Hooks);

@@ -1,0 +1,155 @@
+// The level tick: one 10 ms step of every object in a fixed order. The generator is seeded with
+// the tick counter at fixed places and one value is drawn and dropped at each check point, so
+// that the same input from the same restart gives the same run; stored replays rely on the
+// number and the places of both.
+#include <algorithm>
+
+#include "game/Frame_Timing.h"
+#include "game/Level_Hooks.h"
+#include "game/Level_u.h"
+#include "sound/LevelSound_u.h"
+#include "sound/Sounds_u.h"
+#include "world/Particles_u.h"
+#include "world/Vuxter_u.h"
+
+namespace {
+
+inline void Seed(const TLevel& L) { RandSeed = static_cast<uint32_t>(L.Tick_Count); }
+inline void Check_Point() { (void)Random(); }
+
+class TNo_Hooks : public TLevel_Hooks {};
+TNo_Hooks No_Hooks;
+TLevel_Hooks* Hooks = &No_Hooks;
+
+}  // namespace
+
+TLevel_Hooks& Level_Hooks() { return *Hooks; }
+void Set_Level_Hooks(TLevel_Hooks* H) { Hooks = H ? H : &No_Hooks; }
+
+void TLevel::Tick() {
+  Set_Err_Site(7101);
+  TLevel_Hooks& H = Level_Hooks();
+  Step_Count = 1;
+
+  if (Transition_Countdown > 0 || Transition_Delay > 0) {
+    Transition_Tick(Step_Count);
+    if (Transition_Countdown > 0 || Transition_Delay > 0) return;
+  }
+  ++Tick_Count;
+  Seed(*this);
+  Fit_Viewport(Setup.Width, Setup.Height);
+  if (!Running) return;
+
+  TVuxter* P = Player();
+  // The player's clock stops when its exit into a gate starts.
+  if (P && P->Exit_Ticks <= 0) P->Elapsed_Ticks = Tick_Count;
+  H.Count_Play_Tick(*this);
+
+  H.Sky_Fog_Tick(*this, Step_Count);
+  Seed(*this);
+  Check_Point();
+  H.Quests_Tick(*this, Step_Count);
+  if (Start_Quests_Due) H.Quests_Start_At_Level_Start(*this);
+  Check_Point();
+  Seed(*this);
+  Odd_Tick = !Odd_Tick;
+  H.Hints_Age(*this, Step_Count);
+  Seed(*this);
+  H.Frame_Anims_Tick(*this, Step_Count * 10);
+  Check_Point();
+  if (Odd_Tick) H.Particles_Update(*this);
+  Check_Point();
+  H.Layers_Tick(*this, Step_Count);
+  Check_Point();
+  H.Boosts_Tick(*this, Step_Count);
+  Check_Point();
+  Update_Camera();
+  Figures->Check_Deaths();
+  Check_Point();
+  Figures->Tick_All();
+  Check_Point();
+  H.Check_Pickups(*this, Player());
+  Check_Point();
+  H.Drop_Carried(*this, Player());
+  Check_Point();
+  H.Boost_Particle_Pickups(*this);
+  Check_Point();
+  H.Spline_Anims_Tick(*this, 10);
+  Check_Point();
+  if (!Just_Restarted) H.Quests_Check_Finished(*this);
+  Check_Point();
+  H.Winds_Tick(*this, Odd_Tick != 0);
+  Check_Point();
+  H.Waters_Tick(*this);
+  Check_Point();
+  H.Lights_Tick(*this, 10);
+  Check_Point();
+  if (Collect_Pulse_Direction != 0) {
+    Collect_Pulse_Value += Step_Count * Collect_Pulse_Direction;
+    if (Collect_Pulse_Value > 55) {
+      Collect_Pulse_Value = 55;
+      Collect_Pulse_Direction = -1;
+    } else if (Collect_Pulse_Value <= 0) {
+      Collect_Pulse_Value = 0;
+      Collect_Pulse_Direction = 0;
+    }
+  }
+  H.Camera_Effects_Advance(*this, Step_Count * 0.01f);
+  Check_Point();
+  Restart_Countdown();
+  Check_Point();
+  H.Menu_Tick(*this);
+  Check_Point();
+  Start_Quests_Due = Just_Restarted;
+  Just_Restarted = 0;
+
+  if (Time_Left > 0) {
+    --Time_Left;
+    if (Time_Left > 0 && Time_Left <= 1000 && Time_Left % 100 == 0) H.Play_Menu_Tick(*this);
+    if (Time_Left == 0) H.Set_Time_Out(*this);
+  }
+}
+
+void TLevel::Restart_Countdown() {
+  Seed(*this);
+  if (Restart_Pending) Restart_Delay -= Step_Count;
+}
+
+void TLevel::Transition_Tick(int32_t Steps) {
+  Set_Err_Site(7102);
+  if (Transition_Delay > 0) {
+    Transition_Delay -= Steps;
+    if (Transition_Delay <= 0) Level_Hooks().Begin_Capture(*this);
+    return;
+  }
+  if (Transition_Countdown == Transition_Length && Transition_Countdown > 0)
+    Level_Hooks().Play_Transition_Sound(*this);
+  if (Transition_Countdown > 0) {
+    Transition_Countdown -= Steps;
+    if (Transition_Countdown == 0) Level_Hooks().Level_Started(*this);
+  }
+  if (Transition_Countdown < 0) Transition_Countdown = 0;
+}
+
+void TLevel::Update_Sounds(int32_t Steps) {
+  Set_Err_Site(7103);
+  TVuxter* P = Player();
+  const TFloatPoint Listener = P ? P->Centre : Camera;
+  if (Sound_Man) {
+    Sound_Man->Listener_X = Listener.X;
+    Sound_Man->Listener_Y = Listener.Y;
+  }
+  for (auto& S : Level_Sounds) S->Update();
+  if (Sound_Man && Rain_Sound != 0) {
+    if (TMySound* Rain = Sound_Man->Find_Sound(Rain_Sound)) {
+      const float Intensity = Weather_System ? std::max(0.0f, Weather_System->Intensity) : 0.0f;
+      Rain->Volume_Factor = Intensity;
+      if (Intensity > 0) {
+        if (!Rain->Is_Playing()) Rain->Start();
+      } else if (Rain->Is_Playing()) {
+        Rain->Stop();
+      }
+    }
+  }
+  if (Sound_Man) Sound_Man->Update(Listener, Steps);
+}

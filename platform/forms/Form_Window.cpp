@@ -1,0 +1,277 @@
+#include "platform/forms/Form_Window.h"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/Texts_u.h"
+#include "platform/app/App_Sdl.h"
+
+namespace {
+
+const ImWchar Glyph_Ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400, 0x04FF, 0x2010, 0x205E, 0};
+
+std::vector<TForm_Window*>& Open_Windows() {
+  static std::vector<TForm_Window*> List;
+  return List;
+}
+
+// Makes a window's GL and ImGui contexts current for a scope and puts the previous ones back,
+// so the game's own context is never left switched.
+struct TContext_Scope {
+  SDL_Window* Old_Window;
+  SDL_GLContext Old_Gl;
+  ImGuiContext* Old_Imgui;
+  TContext_Scope(SDL_Window* W, void* Gl, ImGuiContext* Ctx)
+      : Old_Window(SDL_GL_GetCurrentWindow()), Old_Gl(SDL_GL_GetCurrentContext()),
+        Old_Imgui(ImGui::GetCurrentContext()) {
+    SDL_GL_MakeCurrent(W, Gl);
+    ImGui::SetCurrentContext(Ctx);
+  }
+  ~TContext_Scope() {
+    ImGui::SetCurrentContext(Old_Imgui);
+    SDL_GL_MakeCurrent(Old_Window, Old_Gl);
+  }
+};
+
+std::string U8(const std::u16string& S) { return Wide_To_Utf8(S); }
+
+SDL_HitTestResult Hit_Test(SDL_Window*, const SDL_Point* P, void* Data) {
+  const TForm& F = static_cast<TForm_Window*>(Data)->Form;
+  for (const TControl* C : F.Controls())
+    if (C->Visible && C->Contains(P->x - C->Left, P->y - C->Top)) return SDL_HITTEST_NORMAL;
+  return SDL_HITTEST_DRAGGABLE;
+}
+
+}  // namespace
+
+TForm_Window::TForm_Window(TForm& F) : Form(F) {
+  Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (Form.Borderless) Flags |= SDL_WINDOW_BORDERLESS;
+  if (Form.Stay_On_Top) Flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  SDL_Window* Old_Window = SDL_GL_GetCurrentWindow();
+  SDL_GLContext Old_Gl = SDL_GL_GetCurrentContext();
+  Win = SDL_CreateWindow(U8(Form.Caption).c_str(), Form.Left, Form.Top, std::max(Form.Width, 1),
+                         std::max(Form.Height, 1), Flags);
+  if (!Win) throw std::runtime_error(std::string("form window: ") + SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  Gl = SDL_GL_CreateContext(Win);
+  if (!Gl) {
+    std::string E = SDL_GetError();
+    SDL_DestroyWindow(Win);
+    SDL_GL_MakeCurrent(Old_Window, Old_Gl);
+    throw std::runtime_error("form window context: " + E);
+  }
+  if (Form.Borderless) SDL_SetWindowHitTest(Win, Hit_Test, this);
+
+  ImGuiContext* Old_Imgui = ImGui::GetCurrentContext();
+  IMGUI_CHECKVERSION();
+  Ctx = ImGui::CreateContext();
+  ImGui::SetCurrentContext(Ctx);
+  ImGuiIO& Io = ImGui::GetIO();
+  Io.IniFilename = nullptr;  // the forms keep no layout file
+  Io.LogFilename = nullptr;
+  if (!Io.Fonts->AddFontFromFileTTF(Form_Font_File, 15.0f, nullptr, Glyph_Ranges))
+    Io.Fonts->AddFontDefault();
+  ImGui::StyleColorsLight();
+  ImGui_ImplSDL2_InitForOpenGL(Win, Gl);
+  ImGui_ImplOpenGL2_Init();
+  ImGui::SetCurrentContext(Old_Imgui);
+  SDL_GL_MakeCurrent(Old_Window, Old_Gl);
+
+  Listener = Add_Event_Listener([this](const SDL_Event& E) { return Handle_Event(&E); });
+  Open_Windows().push_back(this);
+}
+
+TForm_Window::~TForm_Window() {
+  auto& L = Open_Windows();
+  L.erase(std::remove(L.begin(), L.end(), this), L.end());
+  Remove_Event_Listener(Listener);
+  {
+    TContext_Scope S(Win, Gl, Ctx);
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+  }
+  ImGui::DestroyContext(Ctx);
+  SDL_GL_DeleteContext(Gl);
+  SDL_DestroyWindow(Win);
+}
+
+bool TForm_Window::Handle_Event(const void* Event) {
+  const SDL_Event& E = *static_cast<const SDL_Event*>(Event);
+  Uint32 Id = SDL_GetWindowID(Win);
+  Uint32 Event_Window = 0;
+  switch (E.type) {
+    case SDL_WINDOWEVENT: Event_Window = E.window.windowID; break;
+    case SDL_MOUSEMOTION: Event_Window = E.motion.windowID; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: Event_Window = E.button.windowID; break;
+    case SDL_MOUSEWHEEL: Event_Window = E.wheel.windowID; break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: Event_Window = E.key.windowID; break;
+    case SDL_TEXTINPUT: Event_Window = E.text.windowID; break;
+    default: return false;
+  }
+  if (Event_Window != Id) return false;
+  if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_CLOSE) {
+    Form.Close();
+    return true;
+  }
+  if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_MOVED) {
+    Form.Left = E.window.data1;
+    Form.Top = E.window.data2;
+  }
+  ImGuiContext* Old = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(Ctx);
+  ImGui_ImplSDL2_ProcessEvent(&E);
+  ImGui::SetCurrentContext(Old);
+  return true;
+}
+
+void TForm_Window::Inject_Mouse(float X, float Y, bool Down) {
+  Injected = true;
+  Mouse_X = X;
+  Mouse_Y = Y;
+  Mouse_Down = Down;
+}
+
+bool TForm_Window::Has_Glyph(char16_t C) const {
+  ImGuiContext* Old = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(Ctx);
+  ImFontAtlas* Atlas = ImGui::GetIO().Fonts;
+  if (!Atlas->IsBuilt()) Atlas->Build();
+  bool Found = Atlas->Fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(C)) != nullptr;
+  ImGui::SetCurrentContext(Old);
+  return Found;
+}
+
+void TForm_Window::Frame() {
+  if (!Form.Visible()) {
+    if (SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN) SDL_HideWindow(Win);
+    return;
+  }
+  if (!(SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) {
+    SDL_SetWindowPosition(Win, Form.Left, Form.Top);
+    SDL_SetWindowSize(Win, std::max(Form.Width, 1), std::max(Form.Height, 1));
+    SDL_ShowWindow(Win);
+  }
+  TContext_Scope S(Win, Gl, Ctx);
+  ImGui_ImplOpenGL2_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGuiIO& Io = ImGui::GetIO();
+  Io.DisplaySize = ImVec2(static_cast<float>(Form.Width), static_cast<float>(Form.Height));
+  if (Injected) {
+    Io.MousePos = ImVec2(Mouse_X, Mouse_Y);
+    Io.MouseDown[0] = Mouse_Down;
+  }
+  ImGui::NewFrame();
+  Draw_Controls();
+  ImGui::Render();
+  glViewport(0, 0, Form.Width, Form.Height);
+  glClearColor(0.92f, 0.92f, 0.92f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  if (Keep_Pixels) {
+    Pixels.resize(static_cast<size_t>(Form.Width) * Form.Height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Form.Width, Form.Height, GL_RGBA, GL_UNSIGNED_BYTE, Pixels.data());
+  }
+  SDL_GL_SwapWindow(Win);
+  ++Drawn;
+}
+
+void TForm_Window::Draw_Controls() {
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(static_cast<float>(Form.Width), static_cast<float>(Form.Height)));
+  ImGui::Begin("##form", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  // The controls list is fixed; a handler may rebuild a list's items or hide the form, so each
+  // control reads its state afresh and stops at the first action.
+  for (TControl* C : Form.Controls()) {
+    if (!C->Visible || C->Width <= 0 || C->Height <= 0) continue;
+    ImGui::PushID(C);
+    ImGui::SetCursorPos(ImVec2(static_cast<float>(C->Left), static_cast<float>(C->Top)));
+    if (!C->Enabled) ImGui::BeginDisabled();
+    const ImVec2 Size(static_cast<float>(C->Width), static_cast<float>(C->Height));
+    switch (C->Kind) {
+      case TControl_Kind::Label: {
+        auto* L = static_cast<TLabel*>(C);
+        ImGui::TextUnformatted(U8(L->Caption).c_str());
+        if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) L->Click();
+        break;
+      }
+      case TControl_Kind::Combo_Box: {
+        auto* B = static_cast<TCombo_Box*>(C);
+        ImGui::SetNextItemWidth(Size.x);
+        if (ImGui::BeginCombo("##combo", U8(B->Text()).c_str())) {
+          for (int32_t I = 0; I < B->Count(); ++I) {
+            ImGui::PushID(I);
+            bool Picked = ImGui::Selectable(U8(B->Items[I]).c_str(), I == B->Item_Index());
+            ImGui::PopID();
+            if (Picked) {
+              B->Choose(I);
+              break;
+            }
+          }
+          ImGui::EndCombo();
+        }
+        break;
+      }
+      case TControl_Kind::Check_Box: {
+        auto* B = static_cast<TCheck_Box*>(C);
+        bool V = B->Checked();
+        if (ImGui::Checkbox("##check", &V)) B->Click();
+        break;
+      }
+      case TControl_Kind::Panel_Button: {
+        auto* P = static_cast<TPanel_Button*>(C);
+        ImVec2 Origin = ImGui::GetCursorScreenPos();
+        ImGui::InvisibleButton("##panel", Size);
+        ImVec2 Mouse = ImGui::GetIO().MousePos;
+        int32_t X = static_cast<int32_t>(Mouse.x - Origin.x), Y = static_cast<int32_t>(Mouse.y - Origin.y);
+        if (ImGui::IsItemActivated()) P->Mouse_Down(X, Y);
+        if (ImGui::IsItemDeactivated()) P->Mouse_Up(X, Y);
+        ImDrawList* D = ImGui::GetWindowDrawList();
+        ImVec2 End(Origin.x + Size.x, Origin.y + Size.y);
+        D->AddRectFilled(Origin, End, IM_COL32(212, 208, 200, 255));
+        ImU32 Light = IM_COL32(255, 255, 255, 255), Dark = IM_COL32(128, 128, 128, 255);
+        if (P->Lowered) std::swap(Light, Dark);
+        D->AddLine(Origin, ImVec2(End.x, Origin.y), Light);
+        D->AddLine(Origin, ImVec2(Origin.x, End.y), Light);
+        D->AddLine(ImVec2(Origin.x, End.y - 1), ImVec2(End.x, End.y - 1), Dark);
+        D->AddLine(ImVec2(End.x - 1, Origin.y), ImVec2(End.x - 1, End.y), Dark);
+        std::string Text = U8(P->Caption);
+        ImVec2 T = ImGui::CalcTextSize(Text.c_str());
+        float Shift = P->Lowered ? 1.0f : 0.0f;
+        D->AddText(ImVec2(Origin.x + (Size.x - T.x) / 2 + Shift, Origin.y + (Size.y - T.y) / 2 + Shift),
+                   ImGui::GetColorU32(ImGuiCol_Text), Text.c_str());
+        break;
+      }
+      case TControl_Kind::Button: {
+        auto* B = static_cast<TButton*>(C);
+        if (ImGui::Button((U8(B->Caption) + "##button").c_str(), Size)) B->Click();
+        break;
+      }
+    }
+    if (!C->Enabled) ImGui::EndDisabled();
+    ImGui::PopID();
+  }
+  ImGui::End();
+}
+
+void Draw_Form_Windows() {
+  // A form's handler may close another form's window while this runs.
+  std::vector<TForm_Window*> List = Open_Windows();
+  for (TForm_Window* W : List) {
+    const auto& Now = Open_Windows();
+    if (std::find(Now.begin(), Now.end(), W) != Now.end()) W->Frame();
+  }
+}

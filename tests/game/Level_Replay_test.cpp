@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/MassFile_u.h"
+#include "game/Headless_Run.h"
+#include "game/Level_u.h"
+#include "tests/support/Control_Scene.h"
+#include "tests/support/Record_Writer.h"
+#include "world/Vuxter_u.h"
+
+namespace {
+
+std::vector<uint8_t> Replay_Bytes(const std::string& Level, const std::vector<TReplayEvent>& E) {
+  TMemoryStream S;
+  Write_Replay(S, Level, E);
+  return S.Data;
+}
+
+TEST(Replay, InputInForceAtATick) {
+  TLevel L;
+  EXPECT_EQ(L.Recorded_Input_At(5), 0);
+  L.Replay_Events = {{5, 1}, {10, 3}, {12, 0x108}};
+  const std::pair<int32_t, int32_t> Cases[] = {{0, 0}, {4, 0},  {5, 1},  {9, 1},
+                                               {10, 3}, {11, 3}, {12, 8}, {1000, 8}};
+  for (auto [Tick, Bits] : Cases) EXPECT_EQ(L.Recorded_Input_At(Tick), Bits) << "tick " << Tick;
+}
+
+TEST(Replay, RecordingAndPlaybackThroughThePlayer) {
+  TLevel L;
+  Build_Control_Scene(L);
+  {
+    THeadless_Run Run;
+    Run.Run(100);
+  }
+  EXPECT_TRUE(L.Replay_Events.empty()) << "no key held, no event";
+
+  L.Restart(false, false);
+  {
+    THeadless_Run Run;
+    Run.Run(20, {{10, true, 38}, {11, false, 38}, {15, true, 39}});
+  }
+  const std::vector<std::pair<int32_t, int32_t>> Expected = {{10, 8}, {11, 0}, {15, 2}};
+  std::vector<std::pair<int32_t, int32_t>> Got;
+  for (auto& E : L.Replay_Events) Got.emplace_back(E.Tick, E.Input_Bits);
+  EXPECT_EQ(Got, Expected);
+
+  // Playback: the jump edges fall on the recorded ticks whatever the keyboard does.
+  L.Restart(true, false);
+  EXPECT_TRUE(L.Playing_Replay);
+  TVuxter& P = *L.Player();
+  std::vector<std::pair<int32_t, int32_t>> Edges;
+  THeadless_Run Run;
+  for (int I = 0; I < 20; ++I) {
+    Run.Run(1, {{I + 1, true, 37}});
+    if (P.Pressed_Jump) Edges.emplace_back(L.Tick_Count, 1);
+    if (P.Released_Jump) Edges.emplace_back(L.Tick_Count, -1);
+    EXPECT_FALSE(P.Held_Left);
+  }
+  EXPECT_EQ(Edges, (std::vector<std::pair<int32_t, int32_t>>{{10, 1}, {11, -1}}));
+  EXPECT_TRUE(P.Held_Right);
+
+  // A restart without playback ends it and starts a fresh recording.
+  L.Restart(false, false);
+  EXPECT_FALSE(L.Playing_Replay);
+  EXPECT_TRUE(L.Replay_Events.empty());
+}
+
+TEST(Replay, LoadingByName) {
+  TArchive_Fixture Data;
+  TArchive_Builder B;
+  B.Add("Vxvs\\Foo.vxv", Replay_Bytes("A.map", {{3, 1}}));
+  B.Add("Vxvs\\Foo.x.vxv", Replay_Bytes("B.map", {{4, 2}}));
+  B.Add("Vxvs\\Foo.abc", Replay_Bytes("C.map", {{5, 4}}));
+  Data.Install(B);
+  const struct {
+    const char* Name;
+    const char* Level;
+  } Cases[] = {{"Foo", "A.map"}, {"Foo.vxv", "A.map"}, {"Foo.x", "B.map"},
+               {"Sub\\Foo.abc", "C.map"}, {"Missing", "Levels\\Mine.map"}};
+  for (const auto& C : Cases) {
+    TLevel L;
+    L.File_Path = "Levels\\Mine.map";
+    L.Load_Replay(C.Name);
+    EXPECT_EQ(L.File_Path, C.Level) << C.Name;
+    EXPECT_EQ(L.Replay_Events.size(), std::string(C.Name) == "Missing" ? 0u : 1u) << C.Name;
+  }
+}
+
+TEST(Replay, DamagedFilesReadOnlyWhatTheyHold) {
+  auto Head = [](int32_t Count) {
+    TRecord_Writer W;
+    W.String("A.map").Int(Count);
+    return W;
+  };
+  const struct {
+    const char* Case;
+    TRecord_Writer Bytes;
+    size_t Events;
+  } Cases[] = {
+      {"negative count", Head(-5).Int(1).Int(1), 0},
+      {"count past the end", Head(1000000000).Int(1).Int(1).Int(2).Int(3), 2},
+      {"no trailer", Head(1).Int(7).Int(8), 1},
+      {"half an event", Head(2).Int(7).Int(8).Int(9), 1},
+  };
+  for (const auto& C : Cases) {
+    TMemoryStream S(C.Bytes.Data);
+    std::string Level;
+    std::vector<TReplayEvent> E;
+    Read_Replay(S, Level, E);
+    EXPECT_EQ(E.size(), C.Events) << C.Case;
+    EXPECT_EQ(Level, "A.map") << C.Case;
+  }
+  // A file too short for its level name is refused; the level keeps its events.
+  TArchive_Fixture Data;
+  TArchive_Builder B;
+  B.Add("Vxvs\\Short.vxv", std::string("\x09\0\0\0A.m", 7));
+  Data.Install(B);
+  TLevel L;
+  L.Replay_Events = {{1, 1}};
+  EXPECT_THROW(L.Load_Replay("Short"), EDataError);
+  EXPECT_EQ(L.Replay_Events.size(), 1u);
+}
+
+TEST(Replay, SavingUnderTheNextFreeName) {
+  TArchive_Fixture Data;
+  Data.Install();
+  namespace fs = std::filesystem;
+  fs::create_directories(Data.Dir.Path() + "Vxvs");
+  Data.Dir.Write_File("Vxvs/Level 3~000.vxv", "x");
+  Data.Dir.Write_File("Vxvs/Level 3~001.vxv", "x");
+  TLevel L;
+  L.File_Path = Exe_Dir + "Levels\\Level 3.map";
+  L.Replay_Events = {{2, 1}, {9, 0}};
+  std::string Full;
+  L.Save_Replay("", Full);
+  EXPECT_EQ(Full, Exe_Dir + "Vxvs\\Level 3~002.vxv");
+  const std::string Bytes = Data.Dir.Read_File("Vxvs/Level 3~002.vxv");
+  EXPECT_EQ(std::vector<uint8_t>(Bytes.begin(), Bytes.end()),
+            Replay_Bytes("Level 3.map", L.Replay_Events));
+
+  // The auto-save writes only with its switch on, and never a playback.
+  const struct {
+    bool Switch;
+    uint8_t Playing;
+    bool Writes;
+  } Auto[] = {{false, 0, false}, {true, 1, false}, {true, 0, true}};
+  for (const auto& A : Auto) {
+    Auto_Save_Replays = A.Switch;
+    L.Playing_Replay = A.Playing;
+    Full.clear();
+    EXPECT_EQ(L.Auto_Save_Replay(Full), A.Writes);
+    EXPECT_EQ(Full, A.Writes ? Exe_Dir + "Vxvs\\Level 3~003.vxv" : "");
+  }
+  Auto_Save_Replays = false;
+  L.Playing_Replay = 0;
+
+  L.Save_Replay("Run", Full);
+  EXPECT_EQ(Full, Exe_Dir + "Vxvs\\Run");
+  EXPECT_TRUE(fs::exists(Data.Dir.Path() + "Vxvs/Run.vxv"));
+
+  // With every automatic name taken the name stays empty: the file is ".vxv".
+  for (int I = 4; I < 1000; ++I)
+    Data.Dir.Write_File("Vxvs/Level 3~" + Zero_Pad(I, 3) + ".vxv", "x");
+  L.Save_Replay("", Full);
+  EXPECT_EQ(Full, Exe_Dir + "Vxvs\\");
+  EXPECT_TRUE(fs::exists(Data.Dir.Path() + "Vxvs/.vxv"));
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/MassFile_u.h"
+#include "game/Level_u.h"
+#include "tests/support/Control_Scene.h"
+#include "tests/support/Figure_Writers.h"
+#include "tests/support/Level_Writer.h"
+#include "tests/support/Record_Writer.h"
+#include "world/Vuxter_u.h"
+#include "tools/common/Sim_Main.h"
+
+namespace {
+
+// The valley of the control scene as a level file: floor, slope, the player and a balloon.
+std::vector<uint8_t> Valley_Level() {
+  TLevel_Fixture L;
+  L.Name = "Valley";
+  TSpline_Object_Fixture Ground;
+  Ground.Mesh.Points = {{-1100, -600}, {-1000, -600}, {-1000, 0},    {200, 0},    {1000, -291},
+                        {1000, -600},  {1100, -600},  {1100, 400}, {-1100, 400}};
+  L.Objects = {Ground};
+  TFigure_Record_Fixture Player, Balloon;
+  Player.Start_Figure = 1, Player.X = -300, Player.Y = -60, Player.Is_Player = 1;
+  Balloon.Start_Figure = 2, Balloon.X = 100, Balloon.Y = -80;
+  L.Figures = {Player, Balloon};
+  return Level_File_Bytes(L);
+}
+
+std::string Keys_Text(const std::vector<TKey_Event>& Events) {
+  std::ostringstream S;
+  S << "# step down|up key\n";
+  for (const auto& E : Events) S << E.Step << (E.Down ? " down " : " up ") << E.Code << "\n";
+  return S.str();
+}
+
+// "STEP TICK HASH" lines as (TICK HASH) pairs.
+std::vector<std::string> Tick_Hashes(const std::string& Text) {
+  std::vector<std::string> R;
+  std::istringstream In(Text);
+  std::string Step, Tick, Hash;
+  while (In >> Step >> Tick >> Hash) R.push_back(Tick + " " + Hash);
+  return R;
+}
+
+class Sim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TArchive_Builder B;
+    B.Add("Levels\\Valley.map", Valley_Level());
+    B.Add("Objects\\Figures\\0001.vxs", Figure_File_Bytes({Ring_Shape(16, 30)}));
+    B.Add("Objects\\Figures\\0002.vxs", Figure_File_Bytes({Ring_Shape(12, 25, Material_Balloon)}));
+    Data.Write_Archive(1, B);
+    Data.Dir.Write_File("run.keys", Keys_Text(Control_Script(3000)));
+    Data.Dir.Write_File("other.keys", "5 down left\n700 up left\n800 down right\n");
+  }
+  int Sim_Run(std::vector<std::string> Args, std::string* Err = nullptr) {
+    Args.insert(Args.begin(), {"--data", Data.Dir.Path(), "--level", "Valley.map"});
+    std::ostringstream Out, E;
+    const int R = Sim_Main(Args, Out, E);
+    if (Err) *Err = E.str();
+    return R;
+  }
+  std::string File(const std::string& Name) { return Data.Dir.Read_File(Name); }
+  std::string Path(const std::string& Name) { return Data.Dir.Path() + Name; }
+  TArchive_Fixture Data;
+};
+
+TEST_F(Sim, RecordPlayBackAndRestart) {
+  ASSERT_EQ(Sim_Run({"--ticks", "3000", "--keys", Path("run.keys"), "--record", Path("run.vxv"),
+                     "--hashes", Path("a.txt")}),
+            0);
+  const std::vector<std::string> Recorded = Tick_Hashes(File("a.txt"));
+  ASSERT_EQ(Recorded.size(), 3000u);
+  EXPECT_EQ(Recorded.back().substr(0, 5), "3000 ");  // no restart inside the run
+
+  ASSERT_EQ(Sim_Run({"--ticks", "3000", "--replay-file", Path("run.vxv"), "--hashes",
+                     Path("b.txt")}),
+            0);
+  EXPECT_EQ(Tick_Hashes(File("b.txt")), Recorded);
+
+  // The same replay read from the archives, where the game reads replays.
+  TArchive_Builder Second;
+  Second.Add("Vxvs\\Run.vxv", File("run.vxv"));
+  Data.Write_Archive(2, Second);
+  ASSERT_EQ(Sim_Run({"--ticks", "3000", "--replay", "Run", "--hashes", Path("c.txt")}), 0);
+  EXPECT_EQ(Tick_Hashes(File("c.txt")), Recorded);
+
+  // Other keys to step 1,234, then a restart with the replay: the same run as a fresh start.
+  ASSERT_EQ(Sim_Run({"--ticks", "2234", "--keys", Path("other.keys"), "--replay-file",
+                     Path("run.vxv"), "--restart-at", "1234", "--hashes", Path("d.txt")}),
+            0);
+  const std::vector<std::string> D = Tick_Hashes(File("d.txt"));
+  ASSERT_EQ(D.size(), 2234u);
+  EXPECT_EQ(std::vector<std::string>(D.begin() + 1234, D.end()),
+            std::vector<std::string>(Recorded.begin(), Recorded.begin() + 1000));
+}
+
+// The level file gives the valley: the player lands on the floor and rolls up the slope.
+TEST_F(Sim, TheLevelFileHoldsTheScene) {
+  Data.Install();
+  Set_Headless_Setup();
+  TLevel L;
+  L.Load_From_File("Valley.map");
+  ASSERT_FALSE(L.Segments.empty());
+  ASSERT_EQ(L.Figures->Count(), 2);
+  L.Restart(false, false);
+  THeadless_Run Run;
+  Run.Run(300);
+  EXPECT_NEAR(L.Player()->Centre.Y, -30, 3);
+  Run.Run(400, {{301, true, 39}});
+  EXPECT_GT(L.Player()->Centre.X, 0);
+}
+
+TEST_F(Sim, BadArgumentsAndFiles) {
+  Data.Dir.Write_File("bad.keys", "1 down left\n2 sideways left\n");
+  Data.Dir.Write_File("back.keys", "9 down left\n3 up left\n");
+  const struct {
+    std::vector<std::string> Args;
+    int Code;
+    const char* Says;
+  } Cases[] = {
+      {{"--frobnicate"}, 2, "unknown argument"},
+      {{"--ticks", "-5"}, 2, "whole number"},
+      {{"--ticks"}, 2, "needs a value"},
+      {{"--replay", "A", "--replay-file", "B"}, 2, "not both"},
+      {{"--keys", Path("bad.keys")}, 1, "line 2"},
+      {{"--keys", Path("back.keys")}, 1, "backwards"},
+      {{"--keys", Path("none.keys")}, 1, "cannot read"},
+      {{"--replay-file", Path("none.vxv")}, 1, "cannot read"},
+  };
+  for (const auto& C : Cases) {
+    std::string Err;
+    EXPECT_EQ(Sim_Run(C.Args, &Err), C.Code) << C.Args[0];
+    EXPECT_NE(Err.find(C.Says), std::string::npos) << Err;
+  }
+  std::ostringstream Out, Err;
+  EXPECT_EQ(Sim_Main({"--data", Data.Dir.Path(), "--level", "Missing.map"}, Out, Err), 1);
+  EXPECT_NE(Err.str().find("no level"), std::string::npos);
+  EXPECT_EQ(Sim_Main({"--help"}, Out, Err), 0);
+  EXPECT_NE(Out.str().find("usage: vuxter-sim"), std::string::npos);
+}
+
+}  // namespace

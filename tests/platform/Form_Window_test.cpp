@@ -1,0 +1,120 @@
+// Forms drawn with Dear ImGui in their own window, driven by injected mouse input.
+#include "platform/forms/Form_Window.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "core/Texts_u.h"
+
+namespace {
+
+class TSample_Form : public TForm {
+ public:
+  TSample_Form() : TForm("Sample") {
+    Width = 320;
+    Height = 240;
+    Borderless = true;
+    Add(Title, 10, 10, 300, 20);
+    Add(Box, 10, 40, 200, 22);
+    Add(Check, 10, 80, 18, 18);
+    Add(Panel, 10, 120, 140, 30);
+    Add(Hidden, 10, 200, 100, 20);
+    Title.Caption = u"Příliš žluťoučký kůň · Zażółć gęślą jaźń · Kŕdeľ ďatľov";
+    Box.Items = {u"english", u"русский", u"česky", u"ŽŠČŘĽŁĄĘŃ ЖЩЫЁЯ — „ok“"};
+    Box.Set_Item_Index(0);
+    Panel.Caption = u"Съешь же ещё";
+    Hidden.Caption = u"never";
+    Hidden.Visible = false;
+    Box.On_Change = [this] { ++Changes; };
+    Panel.On_Click = [this] { ++Clicks; };
+  }
+  TLabel Title{"Title"}, Hidden{"Hidden"};
+  TCombo_Box Box{"Box"};
+  TCheck_Box Check{"Check"};
+  TPanel_Button Panel{"Panel"};
+  int32_t Changes = 0, Clicks = 0;
+};
+
+class Form_Window_Test : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  // A click: the pointer arrives, the button goes down, then up, a frame each.
+  static void Click(TForm_Window& W, float X, float Y) {
+    W.Inject_Mouse(X, Y, false);
+    W.Frame();
+    W.Inject_Mouse(X, Y, true);
+    W.Frame();
+    W.Inject_Mouse(X, Y, false);
+    W.Frame();
+  }
+};
+
+TEST_F(Form_Window_Test, Draws_Every_Letter_Of_Non_Ascii_Captions) {
+  TSample_Form F;
+  TForm_Window W(F);
+  W.Keep_Pixels = true;
+  W.Frame();
+  EXPECT_EQ(W.Frames_Drawn(), 0);  // hidden forms are not drawn
+  F.Show();
+  W.Frame();
+  ASSERT_EQ(W.Frames_Drawn(), 1);
+  std::vector<std::u16string> All = F.Box.Items;
+  All.push_back(F.Title.Caption);
+  All.push_back(F.Panel.Caption);
+  for (const auto& S : All)
+    for (char16_t C : S) EXPECT_TRUE(W.Has_Glyph(C)) << "U+" << std::hex << int(C);
+  EXPECT_FALSE(W.Has_Glyph(u'\u4E2D'));  // a script the font is not built with
+
+  // The caption row holds dark text pixels; the background is light.
+  const auto& Px = W.Last_Pixels();
+  ASSERT_EQ(Px.size(), 320u * 240 * 4);
+  int32_t Dark = 0;
+  for (int32_t Y = 240 - 30; Y < 240 - 10; ++Y)
+    for (int32_t X = 10; X < 300; ++X)
+      if (Px[(Y * 320 + X) * 4] < 100) ++Dark;
+  EXPECT_GT(Dark, 200);
+}
+
+TEST_F(Form_Window_Test, Clicks_Reach_The_Controls) {
+  TSample_Form F;
+  TForm_Window W(F);
+  F.Show();
+  Click(W, 19, 89);
+  EXPECT_TRUE(F.Check.Checked());
+  Click(W, 200, 200);  // empty space
+  EXPECT_TRUE(F.Check.Checked());
+  EXPECT_EQ(F.Clicks, 0);
+
+  // A press on the panel lowers it; releasing outside does nothing.
+  W.Inject_Mouse(50, 130, false);
+  W.Frame();
+  W.Inject_Mouse(50, 130, true);
+  W.Frame();
+  EXPECT_TRUE(F.Panel.Lowered);
+  W.Inject_Mouse(250, 230, true);
+  W.Frame();
+  W.Inject_Mouse(250, 230, false);
+  W.Frame();
+  EXPECT_FALSE(F.Panel.Lowered);
+  EXPECT_EQ(F.Clicks, 0);
+  Click(W, 50, 130);
+  EXPECT_EQ(F.Clicks, 1);
+
+  // The list opens on a click and takes the entry clicked in it; a disabled list does not open.
+  Click(W, 100, 50);
+  Click(W, 100, 40 + 21 + 8 + 19 * 2 + 7);
+  EXPECT_EQ(F.Changes, 1);
+  EXPECT_EQ(F.Box.Item_Index(), 2);
+  F.Box.Enabled = false;
+  Click(W, 100, 50);
+  Click(W, 100, 40 + 21 + 8 + 19 * 1 + 7);
+  EXPECT_EQ(F.Box.Item_Index(), 2);
+
+  F.Hide();
+  int32_t Drawn = W.Frames_Drawn();
+  Draw_Form_Windows();
+  EXPECT_EQ(W.Frames_Drawn(), Drawn);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "tools/common/Sim_Main.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+
+#include "core/Declars.h"
+#include "core/MassFile_u.h"
+#include "game/Headless_Run.h"
+#include "game/Level_u.h"
+#include "sound/Sounds_u.h"
+
+const char* const Sim_Usage =
+    "usage: vuxter-sim --data DIR --level NAME [options]\n"
+    "\n"
+    "Runs a level headless: the game loop's own steps with a manual clock (one 10 ms step per\n"
+    "event), nothing drawn and no sound device, and prints one line per step:\n"
+    "  STEP TICK HASH\n"
+    "HASH folds the tick count, the random seed and table index, every figure point's position\n"
+    "and velocity bits and the time left.\n"
+    "\n"
+    "  --data DIR         program folder holding Vuxter.msf (the archives)\n"
+    "  --level NAME       level file in the archives (\"Test.map\" reads Levels\\Test.map)\n"
+    "  --ticks N          steps to run (default 1000)\n"
+    "  --keys FILE        key script: lines \"STEP down|up KEY\", KEY a virtual-key code or\n"
+    "                     left, right, up, down, ctrl, enter, space, escape; '#' comments\n"
+    "  --record FILE      write the run's replay to FILE when done\n"
+    "  --replay NAME      play the replay Vxvs\\NAME from the archives\n"
+    "  --replay-file FILE play a replay file from disk\n"
+    "  --restart-at STEP  restart the level after STEP steps; a replay given then starts there\n"
+    "                     (the keys drive the steps before it)\n"
+    "  --hashes FILE      write the hash lines to FILE instead of the standard output\n"
+    "  --help             this text\n";
+
+namespace {
+
+struct TOptions {
+  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes;
+  int32_t Ticks = 1000, Restart_At = -1;
+};
+
+bool Parse_Int(const std::string& S, int32_t& V) {
+  if (S.empty() || S.size() > 9 || !Is_All_Digits(S)) return false;
+  V = std::stoi(S);
+  return true;
+}
+
+std::string Read_Disk_File(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  if (!In) throw std::runtime_error("cannot read " + Path);
+  std::ostringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+// Puts the program folder and archives back as they were when the run ends.
+struct TData_Scope {
+  std::string Old_Exe_Dir = Exe_Dir;
+  std::unique_ptr<TMassFile> Old_Archives = std::move(Archives);
+  TLevel* Old_Level = Current_Level;
+  std::unique_ptr<TSoundMan> Old_Sound_Man = std::move(Sound_Man);
+  ~TData_Scope() {
+    Sound_Man = std::move(Old_Sound_Man);
+    Archives = std::move(Old_Archives);
+    Exe_Dir = Old_Exe_Dir;
+    Current_Level = Old_Level;
+  }
+};
+
+int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
+  std::vector<TKey_Event> Script;
+  if (!O.Keys.empty()) {
+    std::istringstream In(Read_Disk_File(O.Keys));
+    Script = Read_Key_Script(In);
+  }
+  std::vector<TReplayEvent> Replay_File_Events;
+  if (!O.Replay_File.empty()) {
+    const std::string Bytes = Read_Disk_File(O.Replay_File);
+    TMemoryStream S(std::vector<uint8_t>(Bytes.begin(), Bytes.end()));
+    std::string Level_File;
+    Read_Replay(S, Level_File, Replay_File_Events);
+  }
+
+  TData_Scope Scope;
+  Exe_Dir = std::filesystem::absolute(O.Data).string();
+  if (Exe_Dir.back() != '/') Exe_Dir += '/';
+  Archives = std::make_unique<TMassFile>(Exe_Dir);
+  Set_Headless_Setup();
+  // The sound manager without a device: it reads the sample list and keeps its sounds' clocks,
+  // so that the game sees the same sounds playing as with one.
+  Sound_Man = std::make_unique<TSoundMan>(false);
+
+  const std::string Level_Name = O.Level;
+  auto Level = std::make_unique<TLevel>();
+  Level->Load_From_File(Level_Name);
+  if (Level->File_Path.empty()) {
+    Err << "vuxter-sim: no level " << Level_Name << " in the archives of " << O.Data << "\n";
+    return 1;
+  }
+  if (Level->Auto_Play_Replay) Level->Load_Replay(Level->Auto_Replay_Name);
+
+  const bool Has_Replay = !O.Replay.empty() || !O.Replay_File.empty();
+  auto Start_Replay = [&] {
+    if (!O.Replay.empty()) Level->Load_Replay(O.Replay);
+    else Level->Replay_Events = Replay_File_Events;
+    Level->Restart(true, false);
+  };
+  if (Has_Replay && O.Restart_At < 0) Start_Replay();
+  else Level->Restart(Level->Auto_Play_Replay != 0, false);
+
+  std::unique_ptr<std::ofstream> File;
+  std::ostream* Hashes = &Out;
+  if (!O.Hashes.empty()) {
+    File = std::make_unique<std::ofstream>(O.Hashes);
+    if (!*File) {
+      Err << "vuxter-sim: cannot write " << O.Hashes << "\n";
+      return 1;
+    }
+    Hashes = File.get();
+  }
+
+  THeadless_Run Run;
+  if (O.Restart_At >= 0 && O.Restart_At < O.Ticks) {
+    Run.Run(O.Restart_At, Script);
+    if (Has_Replay) Start_Replay();
+    else Level->Restart(false, false);
+    Clear_Keys();
+    Run.Run(O.Ticks - O.Restart_At, Script);
+  } else {
+    Run.Run(O.Ticks, Script);
+  }
+  for (size_t I = 0; I < Run.Host.Steps.size(); ++I)
+    *Hashes << (I + 1) << ' ' << Run.Host.Steps[I].Tick << ' ' << std::hex << std::setw(16)
+            << std::setfill('0') << Run.Host.Steps[I].Hash << std::dec << '\n';
+  Hashes->flush();
+
+  if (!O.Record.empty()) {
+    TMemoryStream S;
+    const std::string& Path = Level->File_Path;
+    Write_Replay(S, Path.substr(Path.find_last_of("\\/") + 1), Level->Replay_Events);
+    if (!Write_File_Atomic(O.Record, S.Data.data(), S.Data.size())) {
+      Err << "vuxter-sim: cannot write " << O.Record << "\n";
+      return 1;
+    }
+  }
+  Level.reset();
+  Sound_Man.reset();
+  return 0;
+}
+
+}  // namespace
+
+int Sim_Main(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+  TOptions O;
+  for (size_t I = 0; I < Args.size(); ++I) {
+    const std::string& A = Args[I];
+    if (A == "--help" || A == "-h") {
+      Out << Sim_Usage;
+      return 0;
+    }
+    auto Value = [&](std::string& V) {
+      if (I + 1 >= Args.size()) return false;
+      V = Args[++I];
+      return true;
+    };
+    std::string N;
+    bool Ok = true;
+    if (A == "--data") Ok = Value(O.Data);
+    else if (A == "--level") Ok = Value(O.Level);
+    else if (A == "--keys") Ok = Value(O.Keys);
+    else if (A == "--record") Ok = Value(O.Record);
+    else if (A == "--replay") Ok = Value(O.Replay);
+    else if (A == "--replay-file") Ok = Value(O.Replay_File);
+    else if (A == "--hashes") Ok = Value(O.Hashes);
+    else if (A == "--ticks") Ok = Value(N) && Parse_Int(N, O.Ticks);
+    else if (A == "--restart-at") Ok = Value(N) && Parse_Int(N, O.Restart_At);
+    else {
+      Err << "vuxter-sim: unknown argument " << A << "\n" << Sim_Usage;
+      return 2;
+    }
+    if (!Ok) {
+      Err << "vuxter-sim: " << A << " needs "
+          << (N.empty() ? std::string("a value") : "a whole number, not " + N) << "\n";
+      return 2;
+    }
+  }
+  if (O.Data.empty() || O.Level.empty()) {
+    Err << "vuxter-sim: --data and --level are needed\n" << Sim_Usage;
+    return 2;
+  }
+  if (!O.Replay.empty() && !O.Replay_File.empty()) {
+    Err << "vuxter-sim: give --replay or --replay-file, not both\n";
+    return 2;
+  }
+  try {
+    return Run(O, Out, Err);
+  } catch (const std::exception& E) {
+    Err << "vuxter-sim: " << E.what() << "\n";
+    return 1;
+  }
+}
