@@ -5,6 +5,8 @@
 // buffer wrappers below.
 #pragma once
 
+#include <cstring>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +89,18 @@ struct TBatch_Vertex {
   float X, Y, Z;
   uint32_t Color;
 };
+
+// Writes one 24-byte vertex of the textured batch format 6 (x, y, z left as prefilled, colour,
+// u, v) at Cursor and moves Cursor past it.
+inline void Put_Textured_Vertex(uint8_t*& Cursor, float X, float Y, uint32_t Colour, float U,
+                                float V) {
+  std::memcpy(Cursor, &X, 4);
+  std::memcpy(Cursor + 4, &Y, 4);
+  std::memcpy(Cursor + 12, &Colour, 4);
+  std::memcpy(Cursor + 16, &U, 4);
+  std::memcpy(Cursor + 20, &V, 4);
+  Cursor += 24;
+}
 
 // -----------------------------------------------------------------------------------------------
 // The renderer

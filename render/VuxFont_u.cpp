@@ -98,15 +98,8 @@ void TVuxFont::Draw_Quad(TMyTexture* Texture, const TQuad_Corner (&Quad)[4]) {
   if (!MDX || !MDX->Begin_Batch(false, true, true, Cursor)) return;
   // The buffer holds 32000 vertices; a quad that did not fit would only be unlocked.
   const bool Fits = MDX->Batch_End - Cursor >= static_cast<ptrdiff_t>(4 * Stride);
-  for (const TQuad_Corner& C : Quad) {
-    if (!Fits) break;
-    std::memcpy(Cursor, &C.X, 4);
-    std::memcpy(Cursor + 4, &C.Y, 4);
-    std::memcpy(Cursor + 12, &C.Colour, 4);
-    std::memcpy(Cursor + 16, &C.U, 4);
-    std::memcpy(Cursor + 20, &C.V, 4);
-    Cursor += Stride;
-  }
+  if (Fits)
+    for (const TQuad_Corner& C : Quad) Put_Textured_Vertex(Cursor, C.X, C.Y, C.Colour, C.U, C.V);
   MDX->Flush_Batch(Fits ? 2 : 0, gfx::TPrimitive::Triangle_Fan, Texture, nullptr, 0, nullptr, 0);
 }
 

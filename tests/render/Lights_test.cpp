@@ -171,7 +171,9 @@ TEST(Light_Animation, BlinkProgramCycles) {
   for (int T = 0; T < 40; ++T) {
     L.Tick(10);
     if (T % 10 == 9) Phases.push_back(L.Blink_Phase);
-    if (T == 9) EXPECT_FLOAT_EQ(L.Current_Colour.R, 1);  // faded to key 0 over 100 ms
+    if (T == 9) {
+      EXPECT_FLOAT_EQ(L.Current_Colour.R, 1);  // faded to key 0 over 100 ms
+    }
   }
   EXPECT_EQ(Phases, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_FLOAT_EQ(L.Current_Colour.B, 1);

@@ -153,14 +153,8 @@ void Textured_Quad(const TFloatRect& R, uint32_t Colour, TMyTexture* T, TMateria
   ASSERT_TRUE(MDX->Begin_Batch(false, true, true, C));
   const float X[4] = {R.X1, R.X2, R.X2, R.X1}, Y[4] = {R.Y1, R.Y1, R.Y2, R.Y2};
   const float U[4] = {0, 1, 1, 0}, V[4] = {0, 0, 1, 1};
-  for (int i = 0; i < 4; ++i) {
-    uint8_t* Q = C + 24 * i;
-    std::memcpy(Q, &X[i], 4);
-    std::memcpy(Q + 4, &Y[i], 4);
-    std::memcpy(Q + 12, &Colour, 4);
-    std::memcpy(Q + 16, &U[i], 4);
-    std::memcpy(Q + 20, &V[i], 4);
-  }
+  uint8_t* Q = C;
+  for (int i = 0; i < 4; ++i) Put_Textured_Vertex(Q, X[i], Y[i], Colour, U[i], V[i]);
   MDX->Flush_Batch_Quads(2, 4, gfx::TPrimitive::Triangle_List, T, M, 0, nullptr, 0);
 }
 
