@@ -6,6 +6,7 @@
 #include "game/Level_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
+#include "world/SplineAnim_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -94,6 +95,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     H.Weather_Reset(*this);
     Draw();
     H.Spline_Anims_Restart_All(*this);
+    if (Spline_Animations) Spline_Animations->Restart_All();
     Draw();
     H.Frame_Anims_Reset_All(*this);
     Draw();

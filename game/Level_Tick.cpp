@@ -11,6 +11,7 @@
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
 #include "world/Particles_u.h"
+#include "world/SplineAnim_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -79,6 +80,7 @@ void TLevel::Tick() {
   H.Boost_Particle_Pickups(*this);
   Check_Point();
   H.Spline_Anims_Tick(*this, 10);
+  if (Spline_Animations) Spline_Animations->Tick(10);
   Check_Point();
   if (!Just_Restarted) H.Quests_Check_Finished(*this);
   Check_Point();

@@ -23,7 +23,9 @@ void TSplineAnim::Load_From_Stream(TMassFileStream& S, const std::vector<TSpline
   if (Paths)
     for (TSplineAnim_Frame& F : Keyframes)
       for (TSpline& Sp : F.Path) Sp.Load_From_Stream(S);
-  Backup = Keyframes;
+  for (TSplineAnim_Frame& F : Keyframes) Link_Spline_Ring(F.Shape, 4);
+  if (!Paths || !Keep_Paths) Make_Paths(-1, true);
+  Save_Keyframes();
   if (Object_Index >= 0 && Object_Index < static_cast<int32_t>(Objects.size()) &&
       Objects[Object_Index] && !Objects[Object_Index]->Spline_Anim)
     Link_Spline_Obj(Objects[Object_Index]);

@@ -1,8 +1,19 @@
 #include "world/SplineAnim_u.h"
 
+#include <algorithm>
+
+#include "core/My_Geometry.h"
+#include "editions/Edition.h"
+#include "game/Level_u.h"
+#include "render/Layers_u.h"
+#include "world/Boosts_u.h"
+#include "world/Vuxter_u.h"
+
 #include "world/SplineObj_u.h"
 
-TSplineAnim::TSplineAnim(TSplineAnimMan* Manager_) : Manager(Manager_) {}
+TSplineAnim::TSplineAnim(TSplineAnimMan* Manager_) : Manager(Manager_) {
+  Link_Spline_Ring(Output, 4);
+}
 
 TSplineAnim::~TSplineAnim() {
   // The object keeps its shape as it was; it only stops being driven.
@@ -24,7 +35,9 @@ void TSplineAnim::Unlink_Spline_Obj() {
   if (!Spline_Obj) return;
   Spline_Obj->Spline_Anim = nullptr;
   Spline_Obj->Solid = 1;
+  TSplineObj* Obj = Spline_Obj;
   Spline_Obj = nullptr;
+  Obj->Rewarp();  // its static shape comes back
 }
 
 TSplineAnimMan::TSplineAnimMan(TLevel* Level_) : Level(Level_) {}
@@ -45,4 +58,130 @@ void TSplineAnimMan::Clear() {
 
 void TSplineAnimMan::Forget_Objects() {
   for (auto& A : Animations) A->Clear_Ref();
+}
+
+namespace {
+
+float Lerp(float A, float B, float T) {
+  return static_cast<float>(A + (static_cast<long double>(B) - A) * T);
+}
+
+TFloatPoint Lerp(const TFloatPoint& A, const TFloatPoint& B, float T) {
+  return {Lerp(A.X, B.X, T), Lerp(A.Y, B.Y, T)};
+}
+
+int32_t Limit(int32_t V, int32_t Count) { return std::clamp(V, 0, std::max(Count - 1, 0)); }
+
+}  // namespace
+
+const TSpline* TSplineAnim::Interpolate() {
+  const int32_t N = static_cast<int32_t>(Keyframes.size());
+  if (N == 0) return nullptr;
+  float T = Frame_Time > 0 ? static_cast<float>(static_cast<long double>(Elapsed) / Frame_Time) : 0;
+  if (Linear == 0) T = Ease_In_Out(T);
+  From_Frame = Limit(From_Frame, N);
+  To_Frame = Limit(To_Frame, N);
+  const TSplineAnim_Frame& A = Keyframes[From_Frame];
+  const TSplineAnim_Frame& B = Keyframes[To_Frame];
+  for (int J = 0; J < 4; ++J)
+    Output[J].Set_Points(Lerp(A.Shape[J].P0, B.Shape[J].P0, T), Lerp(A.Shape[J].T0, B.Shape[J].T0, T),
+                         Lerp(A.Shape[J].P1, B.Shape[J].P1, T), Lerp(A.Shape[J].T1, B.Shape[J].T1, T));
+  Link_Spline_Ring(Output, 4);
+  return Output;
+}
+
+void TSplineAnim::Tick(int32_t Ms) {
+  // The time-attack edition keeps animated objects at their first keyframe.
+  if (Edition == TEdition::Zendrils) return;
+  if (Frame_Time <= 0) Frame_Time = Random(Random_Extra) + Base_Time;
+  if (Frame_Time <= 0) return;
+  if (!Paused) Elapsed += Ms;
+  if (Elapsed > Frame_Time) {
+    Elapsed %= Frame_Time;
+    Frame_Time = Random(Random_Extra) + Base_Time;
+    if (Frame_Time > 0 && Elapsed > Frame_Time) Elapsed %= Frame_Time;
+    const int32_t N = static_cast<int32_t>(Keyframes.size());
+    From_Frame = Limit(From_Frame, N);
+    if (N <= 1) {
+      From_Frame = To_Frame = 0;
+    } else if (Order == 0) {
+      From_Frame = To_Frame;
+      if (++To_Frame >= N) To_Frame = 0;
+    } else if (Order == 1) {
+      From_Frame = To_Frame;
+      To_Frame = Random(N);
+      if (To_Frame == From_Frame) To_Frame += To_Frame > 0 ? -1 : 1;
+    }
+  }
+  if (Spline_Obj && Manager && Manager->Level && Manager->Level->Odd_Tick && Needs_Warp())
+    Spline_Obj->Animate_Warp();
+}
+
+void TSplineAnim::Restart() {
+  Paused = Wait_For_Quest;
+  Elapsed = 0;
+  Frame_Time = Base_Time;
+  From_Frame = 0;
+  To_Frame = 1;
+  if (Order != 0) To_Frame = Limit(To_Frame, static_cast<int32_t>(Keyframes.size()));
+  Restore_Keyframes();
+  if (Spline_Obj) Spline_Obj->Animate_Warp();
+}
+
+bool TSplineAnim::Needs_Warp() const {
+  if (!Spline_Obj) return false;
+  TLevel* L = Manager ? Manager->Level : nullptr;
+  if (!L) return true;
+  if (L->Layers && L->Layers->Depth_Of(Spline_Obj->Layer) != 1.0f) return true;
+  const TVuxter* P = L->Player();
+  if (P && Point_Far_From_Rect(P->Centre, Spline_Obj->Meshes.Bounds, 2000))
+    return Spline_Obj->Boost && Spline_Obj->Boost->Carried && P->Holds_Carried_Boost();
+  return true;
+}
+
+void TSplineAnim::Move_By(bool Selected_Only, bool Keep_Backup, float DX, float DY) {
+  if (DX == 0 && DY == 0) return;
+  if (!Selected_Only)
+    for (TSplineAnim_Frame& F : Keyframes) Move_Splines(F.Shape, 4, DX, DY);
+  Make_Paths(-1, false);
+  if (!Keep_Backup) Save_Keyframes();
+}
+
+void TSplineAnim::Make_Paths(int32_t First, bool Straight) {
+  const int32_t N = static_cast<int32_t>(Keyframes.size());
+  for (int32_t I = std::max(First, 0); I < N; ++I) {
+    const TSplineAnim_Frame& Next = Keyframes[(I + 1) % N];
+    for (int J = 0; J < 4; ++J) {
+      TSpline& P = Keyframes[I].Path[J];
+      P.P0 = Keyframes[I].Shape[J].P0;
+      P.P1 = Next.Shape[J].P0;
+      if (Straight) {
+        const float DX = P.P1.X - P.P0.X, DY = P.P1.Y - P.P0.Y;
+        P.T0 = {DX / 3, DY / 3};
+        P.T1 = {-DX / 3, -DY / 3};
+      } else if (N == 2 && I == 1) {
+        P.T0 = Keyframes[0].Path[J].T1;
+        P.T1 = Keyframes[0].Path[J].T0;
+      }
+    }
+  }
+}
+
+void TSplineAnim::Restore_Keyframes() {
+  if (Backup.size() != Keyframes.size()) return;
+  Keyframes = Backup;
+  for (TSplineAnim_Frame& F : Keyframes) Link_Spline_Ring(F.Shape, 4);
+}
+
+void TSplineAnimMan::Tick(int32_t Ms) {
+  for (auto& A : Animations) A->Tick(Ms);
+}
+
+void TSplineAnimMan::Restart_All() {
+  for (auto& A : Animations) A->Restart();
+}
+
+void TSplineAnimMan::Start_For_Quest(const std::string& Quest_Name) {
+  for (auto& A : Animations)
+    if (A->Quest_Name == Quest_Name) A->Start();
 }

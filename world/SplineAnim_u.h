@@ -1,5 +1,11 @@
-// Spline animations as the level file stores them: keyframes of four boundary splines that
-// move one spline object's shape. Interpolation and ticking come with the animations' behaviour.
+// Spline animations: keyframes of four boundary splines that move one spline object's shape, one
+// transition after another. The level ticks them by 10 ms, re-warping the object on every second
+// tick; an animated object is not solid.
+//
+// Section: i32 count, 16 reserved bytes, count records. Record: i32 object index, base time,
+// random extra, linear, order; byte paths tag (0xCA: path splines follow), keep paths, wait for
+// quest; string quest name; 25 reserved bytes; i32 keyframe count n; n x 4 shape spline records;
+// with the paths tag n x 4 path spline records.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +39,7 @@ class TSplineAnim {
   std::string Quest_Name;
   int32_t Base_Time = 1000, Random_Extra = 1000, Order = 0, Linear = 0;
   TSplineObj* Spline_Obj = nullptr;
+  TSpline Output[4];  // the interpolated ring
 
   void Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>& Objects);
   // Links the object (it stops being solid); nullptr does nothing.
@@ -40,6 +47,22 @@ class TSplineAnim {
   // The object becomes solid again and forgets the animation.
   void Unlink_Spline_Obj();
   void Clear_Ref() { Spline_Obj = nullptr; }
+
+  // The ring between From_Frame and To_Frame at Elapsed; nil without keyframes.
+  const TSpline* Interpolate();
+  void Tick(int32_t Ms);
+  void Start() { Paused = 0; }
+  // Back to the first transition with the loaded keyframes; re-warps the object.
+  void Restart();
+  // False only when the player is far from an object on a layer without parallax.
+  bool Needs_Warp() const;
+  // Moves every keyframe's shape (Selected_Only: none, no keyframe being selected here).
+  void Move_By(bool Selected_Only, bool Keep_Backup, float DX, float DY);
+  // Path j of each keyframe from First on (all when First < 0) runs from its shape j's start to
+  // the next keyframe's; Straight gives it third-of-the-way handles.
+  void Make_Paths(int32_t First, bool Straight);
+  void Save_Keyframes() { Backup = Keyframes; }
+  void Restore_Keyframes();
 };
 
 class TSplineAnimMan {
@@ -57,4 +80,8 @@ class TSplineAnimMan {
   // i32 count, 16 reserved bytes, count records linked to the level's spline objects.
   void Load_From_Stream(TMassFileStream& S);
   void Forget_Objects();
+  void Tick(int32_t Ms);
+  void Restart_All();
+  // Starts every animation waiting for the quest of this name (exact comparison).
+  void Start_For_Quest(const std::string& Quest_Name);
 };

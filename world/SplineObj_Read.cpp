@@ -1,13 +1,31 @@
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
+#include "render/TexLib_u.h"
 #include "world/SplineObj_u.h"
+
+namespace {
+
+// The warp grid is built whole for every rewarp, so an absurd size from a file is refused.
+constexpr int32_t Max_Grid_Cells = 4096;
+
+int32_t Library_Index(const std::string& Name, int32_t Index) {
+  if (!TexLib || Name.empty()) return Index;
+  const TMyTexture* T = TexLib->Find(Name);
+  return T ? T->Index : Index;
+}
+
+}  // namespace
 
 bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
   Set_Err_Site(214001);
   for (TSpline& Sp : Splines) Sp.Load_From_Stream(S);
-  for (int I = 0; I < 4; ++I) Home_Splines[I] = Splines[I];
+  Link_Spline_Ring(Splines, 4);
+  Save_Home_Splines();
   Grid_Cols = S.Read_Int();
   Grid_Rows = S.Read_Int();
+  if (Grid_Cols > Max_Grid_Cells || Grid_Rows > Max_Grid_Cells)
+    throw EDataError("bad spline grid " + std::to_string(Grid_Cols) + " x " +
+                     std::to_string(Grid_Rows));
   S.Read_String(Name);
   Solid = S.Read_Byte();
   Uni_Style = S.Read_Small_Int() == 1 ? 1 : 0;
@@ -16,13 +34,14 @@ bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
   if (Uni_Style) {
     Uni_Texture = S.Read_Int();
     if (Uni_Texture == -1) S.Read_String(Uni_Texture_Name);
+    if (Uni_Texture == -1) Uni_Texture = Library_Index(Uni_Texture_Name, Uni_Texture);
     Trace_Alpha = S.Read_Int();
-    // A texture-traced object has exactly one mesh.
-    Meshes.Clear();
-    TMesh* M = Meshes.Add_Mesh();
-    M->Pixel_Space = 1;
-    M->Texture_Index = Uni_Texture;
+    Make_Uni_Style(Uni_Texture, false);
+    TMesh* M = Meshes.Meshes[0].get();
+    // Without a library the mesh keeps the stored index.
+    if (!TexLib) M->Texture_Index = Uni_Texture;
     M->Read_Sections(S, false);
+    Rewarp();
   } else {
     S.Read_String(Mesh_File);
     // Each mesh takes an appearance record and a section count at least.
@@ -47,18 +66,31 @@ bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
       if (!M->Read_Appearance(S)) return false;
       M->Read_Sections(S, false);
     }
+    Set_Mesh_File(Mesh_File);
+    for (auto& M : Meshes.Meshes)
+      if (M->Source) {
+        M->Set_Source(M->Source);
+        if (M->Pixel_Space) M->Compute_Pixel_UVs();
+        else M->Compute_UVs();
+      }
   }
   Sidewalk_Texture = S.Read_Int();
   S.Read_String(Sidewalk_Texture_Name);
   Sidewalk_Stretch = S.Read_Single();
   Sidewalk_Width = S.Read_Single();
   Sidewalk_Shift = S.Read_Single();
-  Layer = S.Read_Int();
+  Sidewalk_Texture = Library_Index(Sidewalk_Texture_Name, Sidewalk_Texture);
   // A named texture resolves to a library entry, so a name counts as a texture too.
-  if (Sidewalk_Texture >= 0 || !Sidewalk_Texture_Name.empty()) {
+  const bool Has_Sidewalk = Sidewalk_Texture >= 0 || !Sidewalk_Texture_Name.empty();
+  if (Has_Sidewalk) {
     Sidewalk.Clear();
-    TMesh* M = Sidewalk.Add_Mesh();
-    M->Texture_Index = Sidewalk_Texture;
+    if (TexLib && Sidewalk_Texture >= 0) Build_Sidewalk(TexLib->Get(Sidewalk_Texture));
+    if (Sidewalk.Is_Empty()) Sidewalk.Add_Mesh();
+  }
+  Layer = S.Read_Int();
+  if (Has_Sidewalk) {
+    TMesh* M = Sidewalk.Meshes[0].get();
+    if (!TexLib) M->Texture_Index = Sidewalk_Texture;
     M->Read_Sections(S, false);
   } else {
     S.Read_Int();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@ class TWind;
 class TFrmAnim;
 class TParticleSystem_Emiter;
 class TMassFileStream;
+class TMyTexture;
+class TSplineObj;
+
+// What spline objects ask of the particle systems; unset hooks do nothing and draw nothing.
+struct TSplineObj_Hooks {
+  // The emitter's reset (a drops emitter fires its burst).
+  std::function<void(TParticleSystem_Emiter*)> Reset_Emiter;
+  // Draws the emitter's system if it belongs to this pass; the primitives drawn.
+  std::function<int32_t(TSplineObj*, TParticleSystem_Emiter*)> Draw_Emiter;
+};
+extern TSplineObj_Hooks Spline_Obj_Hooks;
 
 class TSplineObj {
  public:
@@ -49,6 +61,7 @@ class TSplineObj {
   int32_t Uni_Texture = -1;
   std::string Uni_Texture_Name;
   TSpline Home_Splines[4];
+  uint8_t Has_Home = 0;  // Home_Splines hold a saved shape
   TSpline Splines[4];
   int32_t Grid_Cols = 10, Grid_Rows = 10;
   uint8_t Inverted = 0;
@@ -56,6 +69,35 @@ class TSplineObj {
   // One spline-object record; false when an appearance record of a mesh-file object ends the
   // mesh list early (the level then stops reading the file).
   bool Load_From_Stream(TMassFileStream& S);
+  // --- Shape ---------------------------------------------------------------------------------
+  // Moves the ring (and every keyframe of its animation); unless Keep_Home the moved ring
+  // becomes the home shape. Nothing for a zero move.
+  void Move_By(bool Keep_Home, float DX, float DY);
+  void Save_Home_Splines();
+  void Restore_Home_Splines();
+  // Warps the meshes through Splines over the first mesh's vertex bounds, then redoes the light
+  // cells, lights and sidewalk.
+  void Rewarp();
+  // The quick warp through the animation's current ring (outlines only with emitters).
+  void Animate_Warp();
+  // A straight rectangle ring around the first mesh, centred on the origin.
+  void Fit_Splines_To_Mesh();
+  void Add_Mesh();
+  void Build_Mesh();
+  bool Make_Uni_Style(int32_t Texture_Index, bool Fit);
+  void Set_Mesh_File(const std::string& File_Name);
+  void Build_Sidewalk(TMyTexture* Texture);
+  void Choose_Texture_Levels();
+  void Restore_Textures();
+
+  // --- Drawing and links -----------------------------------------------------------------------
+  void Draw(int32_t& Triangles, int32_t& Particles);
+  int32_t Draw_Emiters(bool Behind);
+  // Unless Quiet, a change fires the emitters set to fire on show or on hide.
+  void Set_Visible(bool Value, bool Quiet);
+  void Add_Emiter(TParticleSystem_Emiter* E);
+  void Unlink_Emiters();
+
   // Forgets every link without unlinking (level destruction).
   void Clear_Refs();
   void Remove_Emiter(TParticleSystem_Emiter* E);

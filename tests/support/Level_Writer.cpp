@@ -1,5 +1,7 @@
 #include "tests/support/Level_Writer.h"
 
+#include <algorithm>
+
 namespace {
 
 void Write_Figures(TRecord_Writer& W, const std::vector<TFigure_Record_Fixture>& Figures) {
@@ -81,10 +83,20 @@ void Write_Spline(TRecord_Writer& W, TFloatPoint A, TFloatPoint B) {
 }
 
 void Write_Spline_Object(TRecord_Writer& W, const TSpline_Object_Fixture& O) {
-  Write_Spline(W, {0, 0}, {100, 0});
-  Write_Spline(W, {100, 0}, {100, 200});
-  Write_Spline(W, {100, 200}, {0, 200});
-  Write_Spline(W, {0, 200}, {0, 0});
+  // The ring runs around the mesh, so the warp leaves the mesh where it is.
+  float L = 0, T = 0, R = 100, B = 200;
+  if (!O.Mesh.Points.empty()) {
+    L = R = O.Mesh.Points[0].X;
+    T = B = O.Mesh.Points[0].Y;
+    for (const TFloatPoint& P : O.Mesh.Points) {
+      L = std::min(L, P.X), R = std::max(R, P.X);
+      T = std::min(T, P.Y), B = std::max(B, P.Y);
+    }
+  }
+  Write_Spline(W, {L, T}, {R, T});
+  Write_Spline(W, {R, T}, {R, B});
+  Write_Spline(W, {R, B}, {L, B});
+  Write_Spline(W, {L, B}, {L, T});
   W.Int(10).Int(10).String(O.Name).Byte(O.Solid).Small_Int(0).Byte(0).Byte(0);
   W.String("Objects\\rock.vxs").Int(1);
   if (O.End_Appearance) {
