@@ -123,7 +123,9 @@ TEST(BoostRecords, ParameterBlocks) {
     EXPECT_EQ(S->Read_Int(), 1234) << C.Size;
     EXPECT_EQ(B->Params.Bytes[4], C.Expect_At_4) << C.Size;
     EXPECT_EQ(B->Params.Bytes[67], C.Expect_At_67) << C.Size;
-    if (C.Format == 0) EXPECT_EQ(B->Params.Bytes[0], 2);  // the kind
+    if (C.Format == 0) {
+      EXPECT_EQ(B->Params.Bytes[0], 2);  // the kind
+    }
   }
   // A stopper's hold frames of 0 read as 100; a kind out of range is clamped.
   TRecord_Writer W;
