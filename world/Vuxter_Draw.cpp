@@ -207,8 +207,7 @@ void TVuxter::Draw() {
     }
   }
   Update_Skin();
-  if (Man)
-    for (auto& Other : Man->Items) Other->Draw_Glue_Threads();
+  Draw_Glue_Threads();
 }
 
 void TVuxter::Draw_Glue_Threads() {
