@@ -58,6 +58,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     Reset_Random_Table();
     RandSeed = 100;
     Collect_Pulse_Direction = Collect_Pulse_Value = 0;
+    Score_Hints.clear();
     H.Clear_Hints(*this);
     if (Sound_Man) Sound_Man->Free_Level_Sounds();
     H.Reset_Level_Sounds(*this);

@@ -55,6 +55,7 @@ void TLevel::Tick() {
   Check_Point();
   Seed(*this);
   Odd_Tick = !Odd_Tick;
+  Age_Score_Hints(Step_Count);
   H.Hints_Age(*this, Step_Count);
   Seed(*this);
   H.Frame_Anims_Tick(*this, Step_Count * 10);

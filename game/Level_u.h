@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "core/Declars.h"
+#include "game/Level_Draw.h"
+#include "render/MDX_Frame.h"
 #include "world/Fragments_u.h"
 #include "world/Vuxter_World.h"
 
@@ -51,10 +53,10 @@ struct TReplayEvent {
   int32_t Input_Bits = 0;  // 1 left, 2 right, 4 turbo, 8 jump
 };
 
-class TLevel {
+class TLevel : public TFrame_Level {
  public:
   TLevel();
-  ~TLevel();
+  ~TLevel() override;
   TLevel(const TLevel&) = delete;
   TLevel& operator=(const TLevel&) = delete;
 
@@ -77,6 +79,7 @@ class TLevel {
   uint8_t Player_Input_Off = 0;
   std::string Short_Note;  // at most 16 characters
   float Gravity_Factor = 1.0f;
+  uint8_t Voices_Off = 0;  // the figures say nothing
   float Hud_Size[2] = {1024, 768};
   int32_t Tick_Count = 0, Time_Left = 0, Time_Limit = 0;
   int32_t Restart_Delay = 0;
@@ -226,7 +229,7 @@ class TLevel {
   void Transition_Tick(int32_t Steps);
   void Update_Sounds(int32_t Steps);
   // Puts the level back to its start (or the player at the last check point taken).
-  void Restart(bool Play_Replay, bool From_Checkpoint);
+  void Restart(bool Play_Replay, bool From_Checkpoint) override;
   void Schedule_Restart(int32_t Ticks, bool From_Checkpoint);
   void Do_Pending_Restart();
   // Replays: the player's input changes by tick.
@@ -243,6 +246,53 @@ class TLevel {
   // A finished run: saved under the next automatic name when the auto-save switch is on and
   // neither a self-test, a demonstration nor a playback runs. True when it was written.
   bool Auto_Save_Replay(std::string& Full_Name);
+
+  // --- drawing and the in-game display (Level_Draw.cpp, Level_Hud.cpp) ------------------------
+  TFrame_Stats Frame_Stats;
+  std::vector<TScoreHint> Score_Hints;
+  uint8_t Passed_Hint_X = 0;  // the player figure has been past x 5333 since the load
+  void Render() override;
+  void Render_Begin() override {}
+  void Render_End() override {}
+  void Draw_Hud();
+  void Draw_Score_Hints();
+  void Draw_Key_Hints();
+  void Draw_Key_Hint(const std::string& Name);
+  void Draw_Boost_Bar(const TFloatPoint& Position, float Value);
+  void Draw_Oxygen();
+  void Draw_Restart_Fade();
+  void Draw_Editor_Overlays() {}
+  void Add_Score_Hint(const std::string& Text, const TFloatPoint& Position);
+  void Age_Score_Hints(int32_t Steps);
+  void Draw_Loading_Screen(int32_t Step);
+
+  // --- what the renderer's frame routine reads (Level_Frame.cpp) ------------------------------
+  uint8_t Capture_Old_Pending = 0, Capture_New_Pending = 0;
+  int32_t Transition_Kind = 0;
+  std::string Next_Level_File;
+  bool In_Edit_View() const override { return Edit_View != 0; }
+  float Get_View_Angle() const override { return View_Angle; }
+  void Get_View_Size(int32_t& Width, int32_t& Height) const override;
+  int32_t Get_Transition_Countdown() const override { return Transition_Countdown; }
+  bool Is_Loading() const override { return Loading != 0; }
+  void Draw_Sky_Background() override;
+  void Apply_Lights(const TFloatRect& Bounds, int32_t Layer) override;
+  bool Get_Capture_Old_Pending() const override { return Capture_Old_Pending != 0; }
+  bool Get_Capture_New_Pending() const override { return Capture_New_Pending != 0; }
+  void Set_Capture_Pending(bool Old, bool New) override {
+    Capture_Old_Pending = Old;
+    Capture_New_Pending = New;
+  }
+  int32_t Get_Transition_Kind() const override { return Transition_Kind; }
+  std::string Get_Next_Level_File() const override { return Next_Level_File; }
+  std::string Get_File_Path() const override { return File_Path; }
+  bool Get_Auto_Play_Replay() const override { return Auto_Play_Replay != 0; }
+  bool Get_Player_Centre(TFloatPoint& Centre) const override;
+  void Draw_Loading_Text() override;
+  void Capture_Transition_Frame() override;
+  void Start_Transition(int32_t Kind, const TFloatPoint& Position, const std::string& Next_File,
+                        int32_t Delay) override;
+  void Reset_Transition() override;
 
  private:
   void Read_Sections(TMassFileStream& S);

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "render/Mesh_u.h"
 #include "render/TexLib_u.h"
 #include "world/Boosts_u.h"
+#include "world/Vuxter_Voices.h"
 
 using LD = long double;
 

@@ -21,6 +21,9 @@
 class TLevel;
 class TVuxtersMan;
 class TMyTexture;
+class TMultiMesh;
+class TMesh_Skin_Figure;
+class TFace_Anim;
 
 // Material types.
 enum : int32_t {
@@ -347,17 +350,37 @@ class TVuxter {
   void Damage_Point(int32_t I, float F);
   void Roll();
 
-  // Voices, sounds and the skin the tick calls (figure drawing and voices fill them).
-  void Tick_Voices() {}
-  void Update_Sounds() {}
-  void Update_Skin() {}
-  void Speed_Voices() {}
-  void Contact_Voices(TVuxter& /*Other*/) {}
-  void Play_Animation(int32_t /*Anim*/) {}
-  // Says a voice sample; not interrupting unless asked, after Delay ticks.
-  void Say(const std::string& /*Name*/, bool /*Interrupt*/ = false, int32_t /*Delay*/ = 0) {}
-  // Stops the face animation and its sound.
-  void Stop_Face() {}
+  // Drawing (Vuxter_Draw.cpp). The skin is a mesh rebuilt from the points after every move.
+  std::unique_ptr<TMultiMesh> Skin;
+  std::unique_ptr<TMesh_Skin_Figure> Skin_Source;  // what the skin mesh reads of this figure
+  void Draw();
+  void Draw_Skin(TMyTexture* Tex, TColor Colour);
+  void Draw_Glue_Threads();
+  void Draw_Face();
+  void Update_Skin();
+  // The skin texture now: held Acid Coat or Diver, the face animation's frame, else Texture,
+  // with the name substitutions of figures that wear another figure's frames.
+  TMyTexture* Current_Texture() const;
+  // Point_Count + 1 entries: each point's texture coordinates, the centre's last.
+  void Skin_Texture_Coords(std::vector<TFloatPoint>& Coords) const;
+  void Mouth_Point(TFloatPoint& P) const;
+
+  // Voices and sounds (Vuxter_Voices.cpp).
+  TFace_Anim* Face = nullptr;  // the face animation playing or last played
+  bool Acid_Audible = false;   // the acid rumble sounds while the figure is in acid
+  // A voice line with its face animation (false when only the sample, or nothing, played).
+  bool Say(const std::string& Name, bool Interrupt = false, int32_t Delay = 0, bool Flag = false);
+  // Face animation "Animations\NNNN.vxs".
+  bool Play_Animation(int32_t Number, bool Interrupt = false, int32_t Delay = 0,
+                      bool Flag = false);
+  bool Play_Named_Animation(const std::string& Name, bool Interrupt, bool Flag);
+  void Stop_Animation();
+  void Stop_Face() { Stop_Animation(); }
+  bool Voice_Blocked();
+  void Tick_Voices();
+  void Contact_Voices(TVuxter& Other);
+  void Speed_Voices();
+  void Update_Sounds();
 
   // Control, held boosts, score and death (Vuxter_Input.cpp, Vuxter_Death.cpp).
   void Tween_Gravity_Angle(bool Relative, int32_t Frames, float Target);
@@ -421,6 +444,14 @@ class TVuxtersMan {
   void Delete(int32_t Index);
   void Restart_All();
   void Tick_All();
+
+  // Drawing (Vuxter_Draw.cpp): every figure in list order; the faces lying on a layer (true
+  // when any was drawn); the figures in front of the world (none).
+  void Draw_All();
+  bool Draw_Faces(int32_t Layer_Key);
+  void Draw_Front() {}
+  // The face animations of the level's frame-animation manager; nil: figures have none.
+  class TFace_Anim_Source* Face_Anims = nullptr;
 
   // The figures' part of the level's ray cast: the nearest hit of a moving point of Figure
   // against the grid, then against the outlines of the other living figures of its group.

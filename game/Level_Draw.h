@@ -1,0 +1,96 @@
+// What a level's frame draws, step by step, and where each step goes. The steps that belong to
+// other object kinds (sky, lights, layers, quests, hints, menus, screens) are hooks that those
+// kinds fill in; a hook left unset draws nothing. Text and pictures of the in-game display go
+// through Text and Picture, which send them to the font and the renderer; tests record them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/Declars.h"
+
+class TLevel;
+class TLayer;
+class TMyTexture;
+
+class TLevel_Draw_Hooks {
+ public:
+  virtual ~TLevel_Draw_Hooks() = default;
+
+  // --- world ---------------------------------------------------------------------------------
+  virtual void Draw_Transition(TLevel&) {}
+  virtual void Sky_Draw(TLevel&) {}
+  virtual void Lights_Update_Enabled(TLevel&) {}
+  // One visible layer with its objects; the default draws the figures' part of the base layer
+  // (faces, figures, front figures) in the layer's view.
+  virtual void Layer_Render(TLevel& L, TLayer& Layer);
+  virtual void Base_Layer_Begin(TLevel& L);  // the base layer's camera
+  virtual void Quest_Arrows(TLevel&) {}
+  virtual void Text_Hints(TLevel&) {}
+
+  // --- screens over the world ------------------------------------------------------------------
+  virtual bool End_Menu_Open(TLevel&) { return false; }
+  virtual bool Help_Screen_Open(TLevel&) { return false; }
+  virtual bool Time_Out_Open(TLevel&) { return false; }
+  virtual void End_Menu_Draw(TLevel&) {}
+  virtual void Help_Screen_Draw(TLevel&) {}
+  virtual void Time_Out_Draw(TLevel&) {}
+  virtual void Main_Menu_Keys(TLevel&) {}
+  virtual void Draw_Menu(TLevel&, int32_t /*Alpha*/) {}
+  virtual void Quest_Sparkles(TLevel&) {}
+  virtual void Notice_Arrows(TLevel&) {}
+  virtual void Hud_Burst(TLevel&) {}
+  // The notice-arrow pulse (0: none) for the collected counter.
+  virtual int32_t Notice_Pulse(TLevel&) { return 0; }
+  // The current player's name; false when no player is chosen.
+  virtual bool Current_Player_Name(std::u16string& /*Name*/) { return false; }
+  // The held boosts' icons; each kind of boost fills this in.
+  virtual void Held_Boosts(TLevel&) {}
+
+  // --- the renderer's frame routine: transitions and what the sky and lights give it ----------
+  virtual void Sky_Background(TLevel&) {}
+  virtual void Apply_Lights(TLevel&, const TFloatRect& /*Bounds*/, int32_t /*Layer*/) {}
+  virtual void Loading_Text(TLevel&) {}
+  virtual void Capture_Transition_Frame(TLevel&) {}
+  virtual void Start_Transition(TLevel&, int32_t /*Kind*/, const TFloatPoint& /*Position*/,
+                                const std::string& /*Next_File*/, int32_t /*Delay*/) {}
+  virtual void Reset_Transition(TLevel&) {}
+
+  // --- output ------------------------------------------------------------------------------------
+  // Mode 0: plain, left-aligned; 1: centred; 2: wobbling (Amp, Phase), centred or not by Centred.
+  virtual void Text(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
+                    int32_t Mode, bool Centred, float Amp, float Phase);
+  virtual float Text_Width(std::u16string_view Text);
+  virtual void Picture(TLevel& L, const std::string& Name, const TFloatPoint& Position,
+                       float Scale_X, float Scale_Y, TColor Colour, bool Centred, bool Lit);
+  virtual void Fill_Rect(const TFloatRect& Rect, TColor Colour);
+  virtual void Set_Lighting(bool On);
+  virtual void Set_View(float X1, float Y1, float X2, float Y2);
+  virtual void Apply_Default_Material(TLevel& L);
+};
+
+// The hooks every level draws with; never null. Null puts the default back.
+TLevel_Draw_Hooks& Level_Draw_Hooks();
+void Set_Level_Draw_Hooks(TLevel_Draw_Hooks* Hooks);
+
+// A floating text that rises from where points were scored and fades.
+struct TScoreHint {
+  std::string Text;
+  float X = 0, Y = 0;
+  int32_t Age = 0, Life = 150;
+  TColor Colour = 0;
+};
+
+// Drawing counters of one frame.
+struct TFrame_Stats {
+  int32_t Figure_Triangles = 0;
+  int32_t Mesh_Triangles = 0;
+};
+
+// The scale of the clock with Left ticks left of a time limit.
+float Clock_Scale(int32_t Left);
+// The scale of a held boost's icon with Remaining of Duration ticks left.
+float Held_Boost_Scale(int32_t Remaining, int32_t Duration);
+// The restart fade's alpha with a pending restart Delay ticks away; -1: no fade.
+int32_t Restart_Fade_Alpha(int32_t Delay);
