@@ -194,6 +194,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
 void TLevel::Post_Load() {
   Set_Err_Site(310305);
   Layers->Assign_Objects();
+  for (auto& W : Waters) W->Rebuild(false, false, W->Seed_X, W->Surface_Y, nullptr);
   Build_Collision_Segments();
   if (Figures->Count() == 0) Figures->Add_Original();
   if (TVuxter* P = Player()) {
