@@ -32,8 +32,8 @@ class TLevel_Hooks {
   virtual void Spline_Anims_Tick(TLevel&, int32_t /*Ms*/) {}
   virtual void Quests_Check_Finished(TLevel&) {}
   // Every wind in list order: following the player, waters, figures, particles, its state.
-  virtual void Winds_Tick(TLevel&, bool /*Odd_Tick*/) {}
-  virtual void Waters_Tick(TLevel&) {}
+  virtual void Winds_Tick(TLevel&, bool Odd_Tick);
+  virtual void Waters_Tick(TLevel&);
   virtual void Lights_Tick(TLevel&, int32_t Ms);
   virtual void Camera_Effects_Advance(TLevel&, float Seconds);
   virtual void Menu_Tick(TLevel&) {}
@@ -54,8 +54,8 @@ class TLevel_Hooks {
   virtual void Particles_Reset_All(TLevel&) {}
   virtual void Layers_Reset(TLevel&);
   virtual void Lights_Reset_All(TLevel&);
-  virtual void Waters_Reset(TLevel&) {}
-  virtual void Winds_Restart(TLevel&) {}
+  virtual void Waters_Reset(TLevel&);
+  virtual void Winds_Restart(TLevel&);
   virtual void Weather_Reset(TLevel&) {}
   virtual void Spline_Anims_Restart_All(TLevel&) {}
   virtual void Frame_Anims_Reset_All(TLevel&) {}

@@ -196,6 +196,7 @@ void TLevel::Post_Load() {
   Set_Err_Site(310305);
   Layers->Assign_Objects();
   Lights->Pick_Lights_For_Level();
+  for (auto& W : Waters) W->Rebuild(false, false, W->Seed_X, W->Surface_Y, nullptr);
   Build_Collision_Segments();
   if (Figures->Count() == 0) Figures->Add_Original();
   if (TVuxter* P = Player()) {

@@ -31,6 +31,16 @@ class TLevel_World : public TVuxter_World {
   float Water_Surface_Y(const TWater* W) const override { return W ? W->Surface_Y : 0; }
   bool Water_Is_Acid(const TWater* W) const override { return W && W->Acid; }
   float Water_Acid_Strength(const TWater* W) const override { return W ? W->Acid_Strength : 0; }
+  void Water_Splash(TWater* W, float X, float Strength) override {
+    if (W) W->Splash(X, Strength);
+  }
+  void Water_Add_Bubble(TWater* W, int32_t Kind, float X, float Y, float MX, float MY) override {
+    if (W) W->Add_Bubble(static_cast<uint8_t>(Kind), X, Y, MX, MY, 0);
+  }
+  void Water_Add_Bubble_Scaled(TWater* W, int32_t Kind, float X, float Y, float MX, float MY,
+                               float Scale) override {
+    if (W) W->Add_Bubble_Scaled(static_cast<uint8_t>(Kind), X, Y, MX, MY, Scale, 0);
+  }
 
   float Weather_Intensity() const override {
     return Level.Weather_System ? Level.Weather_System->Intensity : 0;

@@ -18,6 +18,7 @@
 #include "render/Materials_u.h"
 #include "world/Vuxter_World.h"
 
+class TBoost;
 class TLevel;
 class TVuxtersMan;
 class TMyTexture;
@@ -146,6 +147,8 @@ class THeld_Boosts {
   // The first held Hiccup boost asks for hiccups on the jump key (its parameter byte 1).
   virtual bool Hiccups_Controlled() const { return false; }
   virtual int32_t Secrets_Score() const { return 0; }  // held Secret boosts' scores
+  // A held copy whose source is Source.
+  virtual bool Holds_Copy_Of(const TBoost* /*Source*/) const { return false; }
 };
 
 struct TVuxterVertex {

@@ -33,6 +33,7 @@ void TWater::Load_From_Stream(TMassFileStream& S) {
     B.Speed = S.Read_Single();
     B.Push = S.Read_Byte() == 0xDE ? S.Read_Single() : 0.04f;
     S.Skip(11);
+    B.Water = this;
   }
   S.Read_Color(Line_Color);
   S.Read_Color(Bubble_Color);

@@ -5,6 +5,7 @@
 #include "core/My_Geometry.h"
 #include "game/Level_u.h"
 #include "render/Materials_u.h"
+#include "world/Particles_u.h"
 
 float Water_Depth_Key = -1.0f;
 
@@ -17,6 +18,7 @@ TWater::TWater(TLevel* Level_) : Level(Level_), Mesh(nullptr, Level_) {
     Splash_Material = M.New_Derived(&M.Builtin_3);
     Bubble_Material = M.New_Derived(&M.Builtin_4);
   }
+  if (Level && Level->Particle_Manager) Splash_System = Level->Particle_Manager->New_Drops(nullptr);
 }
 
 TWater::~TWater() = default;

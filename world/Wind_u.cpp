@@ -24,15 +24,33 @@ void TWind::Recalculate() {
   const long double DX = static_cast<long double>(Target.X) - Origin.X;
   const long double DY = static_cast<long double>(Target.Y) - Origin.Y;
   Range = static_cast<float>(std::sqrt(DX * DX + DY * DY));
-  Half_Spread = Spread / 2;
   Direction = static_cast<float>(std::atan2(DY, DX));
+  Half_Spread = static_cast<float>(static_cast<long double>(Spread) * 0.5L);
   auto Wrap = [PI](long double A) {
-    while (A > PI) A -= 2 * PI;
-    while (A < -PI) A += 2 * PI;
+    for (int I = 0; I < 101 && A < -PI; ++I) A += 2 * PI;
+    for (int I = 0; I < 101 && A > PI; ++I) A -= 2 * PI;
     return static_cast<float>(A);
   };
   Low_Limit = Wrap(static_cast<long double>(Direction) - Half_Spread);
   High_Limit = Wrap(static_cast<long double>(Direction) + Half_Spread);
+  Gust_Index = 0;
+  Box = TFloatRect{Origin.X, Origin.Y, Origin.X, Origin.Y};
+  auto Take = [&](long double A) {
+    const float X = static_cast<float>(Origin.X + Range * std::cos(A));
+    const float Y = static_cast<float>(Origin.Y + Range * std::sin(A));
+    Box.X1 = std::min(Box.X1, X);
+    Box.Y1 = std::min(Box.Y1, Y);
+    Box.X2 = std::max(Box.X2, X);
+    Box.Y2 = std::max(Box.Y2, Y);
+  };
+  if (Radial) {
+    for (long double A : {PI, PI / 2, 0.0L, -PI / 2}) Take(A);
+  } else {
+    Take(Low_Limit);
+    Take(High_Limit);
+    for (long double A : {-PI, -PI / 2, 0.0L, PI / 2})
+      if (In_Circular_Range(static_cast<float>(A), Low_Limit, High_Limit)) Take(A);
+  }
 }
 
 void TWind::Set_Spline_Obj(TSplineObj* Obj) {

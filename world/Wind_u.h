@@ -1,17 +1,37 @@
-// Wind and magnet zones as the level file stores them: a cone or radial zone from an origin
-// towards a target, switched by scanners, quests, animations or boosts. The forces come with the
-// wind's own behaviour.
+// Wind and magnet zones: a cone or radial zone from an origin towards a target that pushes
+// figure points, raises waves and blows particles; switched by scanners, quests, animations or
+// boosts.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/Declars.h"
+#include "core/My_Geometry.h"
 
 class TLevel;
+class TVuxter;
+class TWater;
+class TBoost;
 class TSplineObj;
 class TMultiSelection;
 class TMassFileStream;
+
+// 64 gust factors (0 to 44.985) built at start-up from seed 100.
+extern float Wind_Gusts[64];
+// Fills the table from seed 100; the generator is left as it was found.
+void Build_Wind_Gusts(float (&Table)[64]);
+
+// What a zone asks of parts built elsewhere. Unset: no frame animation plays, no particles are
+// pushed by the level's step.
+struct TWind_Hooks {
+  // The frame animation the object plays: its name and current frame; false when none.
+  std::function<bool(TSplineObj*, std::string& Name, int32_t& Frame)> Playing_Animation;
+  // The particle step of a zone (odd ticks): the level's systems as the level selects them.
+  std::function<void(TLevel&, class TWind&)> Push_Particles;
+};
+extern TWind_Hooks Wind_Hooks;
 
 class TWind {
  public:
@@ -38,6 +58,9 @@ class TWind {
   std::string Anim_Name;
   int32_t Anim_From = 0, Anim_To = 0;
   uint8_t Boost_Switch = 0;
+  uint8_t Detected = 0;
+  int32_t On_Count = 0, Off_Count = 0;
+  int32_t Gust_Index = 0;
 
   // One wind record; Group is the object group being filled from a library file, or nullptr
   // (a link index then names a spline object of the level).
@@ -48,4 +71,57 @@ class TWind {
   void Set_Spline_Obj(TSplineObj* Obj);
   void Clear_Spline_Obj();
   void Clear_Refs() { Spline_Obj = nullptr; }
+
+  // Force on a point; false outside the zone or when it is too weak to count.
+  bool Force_At(const TFloatPoint& P, TFloatPoint& Force) const;
+  bool Contains(const TFloatPoint& P) const;
+  // Cone share of an angle inside the cone: a triangle peaking at 0.5.
+  float Profile(float Angle) const;
+  void Apply_To_Vuxter(TVuxter& Figure);
+  // Waters 0..High_Index: cone zones with non-negative power raise waves.
+  void Apply_To_Water(TWater* const* Waters, int32_t High_Index);
+  // Live particles linked from First (X, Y, VX, VY, Next).
+  template <class TP>
+  void Apply_To_Particles(TP* First, float Factor);
+  template <class TP>
+  void Apply_To_Particles_Gusty(TP* First, const TFloatRect& Rect, float Factor);
+  void Follow_Vuxter();
+  void Move_By(float DX, float DY);
+  void Update_State();
+  void Restart();
+  TBoost* Linked_Boost() const;
+  bool Linked_To_Gate_Or_Teleport() const;
+
+ private:
+  float Next_Gust() {
+    const float G = Wind_Gusts[Gust_Index];
+    if (++Gust_Index >= 64) Gust_Index = 0;
+    return G;
+  }
 };
+
+template <class TP>
+void TWind::Apply_To_Particles(TP* First, float Factor) {
+  if (!Active) return;
+  const long double M = static_cast<long double>(Factor) * 4;
+  TFloatPoint F;
+  for (TP* P = First; P; P = P->Next)
+    if (Point_In_Rect_XY(Box, P->X, P->Y) && Force_At({P->X, P->Y}, F)) {
+      P->VX = static_cast<float>(P->VX + F.X * M);
+      P->VY = static_cast<float>(P->VY + F.Y * M);
+    }
+}
+
+template <class TP>
+void TWind::Apply_To_Particles_Gusty(TP* First, const TFloatRect& Rect, float Factor) {
+  if (!Active) return;
+  const long double F4 = static_cast<long double>(Factor) * 4;
+  TFloatPoint F;
+  for (TP* P = First; P; P = P->Next) {
+    if (!(P->X <= Rect.X1 || P->X >= Rect.X2 || P->Y <= Rect.Y1 || P->Y >= Rect.Y2)) continue;
+    if (!Point_In_Rect_XY(Box, P->X, P->Y) || !Force_At({P->X, P->Y}, F)) continue;
+    const long double M = F4 * 0.7L + (F4 / 45 * 0.3L) * Next_Gust();
+    P->VX = static_cast<float>(P->VX + F.X * M);
+    P->VY = static_cast<float>(P->VY + F.Y * M);
+  }
+}

@@ -64,6 +64,10 @@ TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group) {
     P.Index = I;
     F->Points.push_back(P);
   }
+  for (int I = 0; I < 4; ++I) {
+    F->Points[I].Next = &F->Points[(I + 1) % 4];
+    F->Points[I].Prev = &F->Points[(I + 3) % 4];
+  }
   F->Point_Count = 4;
   F->Centre = {X, Y};
   F->Bounds = {X - 10, Y - 10, X + 10, Y + 10};

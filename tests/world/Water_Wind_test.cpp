@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "game/Level_Hooks.h"
+#include "game/Level_u.h"
+#include "game/Level_World.h"
+#include "tests/support/Level_Builder.h"
+#include "world/Vuxter_u.h"
+#include "world/Water_u.h"
+#include "world/Wind_u.h"
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+
+// A pool from x 0 to 200 with its surface at y 100 split into columns every 20 units, the two
+// end columns against the walls. Built as a stored water is: outline, columns, then Rebuild.
+TWater* Add_Pool(TLevel& L, float Limit = 20) {
+  TWater* W = L.Add_Water();
+  for (int I = 0; I <= 10; ++I) W->Outline.push_back({I * 20.0f, 100});
+  W->Outline.push_back({200, 200});
+  W->Outline.push_back({0, 200});
+  for (int I = 0; I <= 10; ++I) {
+    TSurfaceColumn C;
+    C.Vertex_Index = I;
+    C.Limit_Up = C.Limit_Down = Limit;
+    C.Left = I - 1;
+    C.Right = I < 10 ? I + 1 : -1;
+    W->Columns.push_back(C);
+  }
+  W->Rebuild(false, false, 100, 100, nullptr);
+  return W;
+}
+
+TEST(Water, WavesDecayWithinLimitsAndWallsStayPut) {
+  TLevel L;
+  TWater& W = *Add_Pool(L);
+  ASSERT_NE(W.Columns[5].Vertex, nullptr);
+  W.Columns[5].Velocity = 40;
+  float First = 0, Last = 0;
+  for (int T = 1; T <= 600; ++T) {
+    W.Simulate_Waves();
+    float Max = 0;
+    for (const TSurfaceColumn& C : W.Columns) {
+      const float D = W.Column_Height(C) - W.Surface_Y;
+      ASSERT_LE(-D, C.Limit_Up);
+      ASSERT_LE(D, C.Limit_Down);
+      Max = std::max(Max, std::fabs(D));
+    }
+    EXPECT_EQ(W.Column_Height(W.Columns[0]), 100.0f);
+    EXPECT_EQ(W.Column_Height(W.Columns[10]), 100.0f);
+    if (T == 30) First = Max;
+    if (T == 600) Last = Max;
+    // A step runs on every third tick only.
+    if (T <= 2) EXPECT_EQ(W.Column_Height(W.Columns[5]), 100.0f);
+  }
+  EXPECT_GT(First, 0);
+  EXPECT_LT(Last, First);
+}
+
+TEST(Water, SplashTouchesTheFirstTwoColumnsWithinReach) {
+  struct Case {
+    float X;
+    float V[4];  // velocities of columns 0..3
+  } Cases[] = {
+      {20, {-20 / 35.f, 0, 0, 0}},  // at column 1: none there; columns 0 and 1 are taken
+      {37.5f, {0, -17.5f / 35, -2.5f / 35, 0}},
+      {300, {0, 0, 0, 0}},
+  };
+  for (const Case& C : Cases) {
+    TLevel L;
+    TWater& W = *Add_Pool(L);
+    W.Splash(C.X, -1);
+    for (int I = 0; I < 4; ++I) EXPECT_FLOAT_EQ(W.Columns[I].Velocity, C.V[I]) << C.X << " " << I;
+  }
+}
+
+TEST(Water, SpoutRatesSplashesCapAndDraws) {
+  TLevel L;
+  TWater& W = *Add_Pool(L);
+  W.Spouts.resize(1);
+  TBubbleSpout& S = W.Spouts[0];
+  S.Water = &W;
+  S.Position = {100, 190};
+  struct Case {
+    float Rate;
+    int Emitted[4];
+  } Cases[] = {{0.25f, {0, 0, 0, 1}}, {2.5f, {2, 5, 7, 10}}};
+  for (const Case& C : Cases) {
+    S.Reset();
+    S.Rate = C.Rate;
+    for (int T = 0; T < 4; ++T) {
+      S.Tick();
+      EXPECT_EQ(S.Emitted, C.Emitted[T]) << C.Rate;
+    }
+  }
+  S.Reset();
+  for (int I = 0; I < 8; ++I) {
+    const uint32_t Before = RandSeed;
+    ASSERT_TRUE(S.Emit());
+    uint32_t Expect = Before;
+    for (int K = 0; K < 5; ++K) Expect = Expect * 134775813u + 1;
+    EXPECT_EQ(RandSeed, Expect);  // five draws per emitted bubble
+    EXPECT_EQ(S.Bubbles[I].Splashes, I >= 4 ? 1 : 0);
+  }
+  while (S.Bubble_Count < Max_Bubbles) ASSERT_TRUE(S.Emit());
+  const uint32_t Before = RandSeed;
+  EXPECT_FALSE(S.Emit());
+  EXPECT_EQ(RandSeed, Before);
+  // A rate no count can hold ends the tick with the list full.
+  S.Reset();
+  S.Rate = INFINITY;
+  S.Tick();
+  EXPECT_EQ(S.Bubble_Count, Max_Bubbles);
+  EXPECT_EQ(S.Accumulator, 0.0f);
+}
+
+TEST(Water, RemovedBubbleIsReplacedByTheLastAndSteppedAtOnce) {
+  TLevel L;
+  TWater& W = *Add_Pool(L);
+  for (int I = 0; I < 3; ++I) ASSERT_TRUE(W.Add_Bubble(0, 50 + I, 150, 0, 0, 0));
+  W.Bubbles[1].Substep = 2;
+  W.Bubbles[1].Y = W.Top_Y() - 1 - W.Bubbles[1].Rise;  // leaves on its next step
+  W.Bubbles[1].Vel_Y = W.Bubbles[1].Rise;
+  const float Last_X = W.Bubbles[2].X;
+  TFloatRect Box = W.Bounds;
+  W.Move_Bubbles(W.Bubbles, W.Bubble_Count, Box, W.Top_Y(), false);
+  ASSERT_EQ(W.Bubble_Count, 2);
+  EXPECT_EQ(W.Bubbles[1].X, Last_X);
+  EXPECT_EQ(W.Bubbles[1].Substep, 1);
+  EXPECT_EQ(W.Bubbles[0].Substep, 1);
+}
+
+TEST(Water, StoredWaterWithoutColumnsIsRefusedAndBadIndexesStandStill) {
+  TLevel L;
+  TWater* W = L.Add_Water();
+  W->Outline = {{0, 0}, {10, 0}, {10, 10}};
+  EXPECT_FALSE(W->Rebuild(false, false, 5, 0, nullptr));
+  EXPECT_EQ(W->Outline_Valid, 0);
+  EXPECT_EQ(W->Mesh.Vertex_Count, 0);
+  TWater& P = *Add_Pool(L);
+  P.Columns[3].Vertex_Index = 5000;
+  P.Columns[4].Left = 99;
+  EXPECT_TRUE(P.Rebuild(false, false, 100, 100, nullptr));
+  EXPECT_EQ(P.Columns[3].Vertex, nullptr);
+  EXPECT_EQ(P.Columns[4].Left, -1);
+  P.Columns[4].Velocity = 50;
+  for (int T = 0; T < 30; ++T) P.Simulate_Waves();
+  EXPECT_EQ(P.Column_Height(P.Columns[4]), 100.0f);
+}
+
+TEST(Water, FiguresReachWaterThroughTheirWorld) {
+  TLevel L;
+  TWater& W = *Add_Pool(L);
+  auto World = Make_Level_World(L);
+  World->Water_Splash(&W, 30, -1);
+  EXPECT_NE(W.Columns[1].Velocity, 0);
+  World->Water_Add_Bubble(&W, 1, 50, 150, 0, 0);
+  World->Water_Add_Bubble_Scaled(&W, 0, 50, 150, 0, 0, 5);
+  ASSERT_EQ(W.Bubble_Count, 2);
+  EXPECT_EQ(W.Bubbles[0].Splashes, 1);
+  EXPECT_EQ(W.Bubbles[0].Push, 0.0f);
+  EXPECT_GE(W.Bubbles[1].Size, 4.6f);  // doubled at most
+  EXPECT_LT(W.Bubbles[1].Size, 9.2f);
+}
+
+TEST(Wind, GustTableFromSeed100) {
+  uint32_t S = 100;
+  for (int I = 0; I < 3; ++I) {
+    S = S * 134775813u + 1;
+    const int32_t R = static_cast<int32_t>((uint64_t(S) * 3000) >> 32);
+    EXPECT_FLOAT_EQ(Wind_Gusts[I], static_cast<float>(R * 0.015L)) << I;
+  }
+}
+
+TWind Zone(TFloatPoint O, TFloatPoint T, float Spread_Deg, float Power, bool Radial) {
+  TWind W(nullptr);
+  W.Origin = W.Start_Origin = O;
+  W.Target = W.Start_Target = T;
+  W.Spread = Spread_Deg * Pi / 180;
+  W.Power = Power;
+  W.Radial = Radial;
+  W.Recalculate();
+  return W;
+}
+
+TEST(Wind, ForceTable) {
+  struct Case {
+    bool Radial;
+    float Power, Spread, PX, PY;
+    bool Hit;
+    float Magnitude;  // 0: not checked
+  } Cases[] = {
+      {true, 100, 0, 10, 0, true, 5},  // clamped
+      {true, 100, 0, 40, 0, true, 2.5f},
+      {true, 100, 0, 0, 0, true, 0},       // at the origin: no direction
+      {true, 0.0005f, 0, 1, 0, false, 0},  // too weak
+      {true, -100, 0, 0, 40, true, 2.5f},  // a magnet
+      {false, 10, 90, 50, 0, true, 10.0f / 53 * 0.5f},  // middle of the cone
+      {false, 10, 90, -10, 0, false, 0},                // behind
+      {false, 10, 0, 50, 0, false, 0},                  // no opening
+  };
+  for (const Case& C : Cases) {
+    TWind W = Zone({0, 0}, {100, 0}, C.Spread, C.Power, C.Radial);
+    TFloatPoint F{};
+    EXPECT_EQ(W.Force_At({C.PX, C.PY}, F), C.Hit) << C.PX << "," << C.PY;
+    if (C.Hit && C.PX == 0 && C.PY == 0) EXPECT_EQ(std::hypot(F.X, F.Y), 0.0f);
+    if (!C.Hit || C.Magnitude == 0) continue;
+    EXPECT_NEAR(std::hypot(F.X, F.Y), C.Magnitude, 1e-4) << C.PX;
+  }
+  TWind W = Zone({0, 0}, {100, 0}, 90, 10, false);
+  EXPECT_NEAR(W.Profile(-Pi / 4), 0, 1e-6);
+  EXPECT_NEAR(W.Profile(-Pi / 8), 0.25f, 1e-6);
+  EXPECT_NEAR(W.Profile(0), 0.5f, 1e-6);
+}
+
+TEST(Wind, LimitsAndBox) {
+  TWind R = Zone({0, 0}, {100, 0}, 90, 1, false);
+  EXPECT_NEAR(R.Low_Limit, -Pi / 4, 1e-6);
+  EXPECT_NEAR(R.High_Limit, Pi / 4, 1e-6);
+  EXPECT_NEAR(R.Box.X1, 0, 1e-3);
+  EXPECT_NEAR(R.Box.Y1, -70.71f, 1e-2);
+  EXPECT_NEAR(R.Box.X2, 100, 1e-3);
+  EXPECT_NEAR(R.Box.Y2, 70.71f, 1e-2);
+  TWind Left = Zone({0, 0}, {-100, 0}, 90, 1, false);
+  EXPECT_NEAR(Left.Low_Limit, 3 * Pi / 4, 1e-5);
+  EXPECT_NEAR(Left.High_Limit, -3 * Pi / 4, 1e-5);
+  EXPECT_TRUE(Left.Contains({-50, 0}));
+  EXPECT_FALSE(Left.Contains({50, 0}));
+}
+
+TEST(Wind, ScannerHysteresisAndRestart) {
+  TLevel L;
+  TVuxter* P = Add_Figure_At(L, 500, 500);
+  TWind& W = *L.Winds.emplace_back(TWind::Create_Default(&L));
+  W.Origin = W.Start_Origin = {0, 0};
+  W.Target = W.Start_Target = {100, 0};
+  W.Radial = 1;
+  W.Scanner = 1;
+  W.On_Delay = 10;
+  W.Off_Delay = 20;
+  W.Recalculate();
+  auto Place = [&](float X) {
+    const float D[4][2] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
+    for (int I = 0; I < 4; ++I) {
+      P->Points[I].X = X + D[I][0];
+      P->Points[I].Y = D[I][1];
+    }
+  };
+  auto Step = [&] {
+    W.Follow_Vuxter();
+    W.Update_State();
+    return W.Active != 0;
+  };
+  Place(30);
+  for (int T = 1; T <= 10; ++T) EXPECT_EQ(Step(), T >= 10) << T;
+  Place(500);
+  for (int T = 1; T <= 20; ++T) EXPECT_EQ(Step(), T < 20) << T;
+  // Whole-figure mode: one point outside is not detected.
+  W.Whole_Figure = 1;
+  Place(98);
+  Step();
+  EXPECT_EQ(W.Detected, 0);
+  Place(30);
+  for (int T = 0; T < 5; ++T) Step();
+  EXPECT_GT(W.On_Count, 0);
+  W.Restart();
+  EXPECT_EQ(W.On_Count, 0);
+  EXPECT_EQ(W.Off_Count, 0);
+}
+
+TEST(Wind, FigureFilters) {
+  struct Case {
+    const char* Name;
+    bool Follows, Player, Other_Team, Ignores, Teleporting, Dead, Morphing, Inactive;
+    bool Pushed;
+  } Cases[] = {
+      {"plain", false, false, false, false, false, false, false, false, true},
+      {"ignores", false, false, false, true, false, false, false, false, false},
+      {"ignores, following zone", true, false, false, true, false, false, false, false, true},
+      {"following, the player", true, true, false, false, false, false, false, false, false},
+      {"following, other team", true, false, true, false, false, false, false, false, false},
+      {"teleporting", false, false, false, false, true, false, false, false, false},
+      {"dead", false, false, false, false, false, true, false, false, false},
+      {"morphing", false, false, false, false, false, false, true, false, false},
+      {"morphing player", false, true, false, false, false, false, true, false, true},
+      {"inactive", false, false, false, false, false, false, false, true, false},
+  };
+  for (const Case& C : Cases) {
+    TLevel L;
+    TVuxter* P = Add_Figure_At(L, 1000, 1000);
+    P->Is_Player = 1;
+    TVuxter* F = C.Player ? P : Add_Figure_At(L, 50, 0);
+    if (C.Player) {
+      for (auto& V : F->Points) {
+        V.X -= 950;
+        V.Y -= 1000;
+      }
+      F->Centre = {50, 0};
+      F->Bounds = {40, -10, 60, 10};
+    }
+    F->Team = C.Other_Team ? 7 : P->Team;
+    F->Ignores_Winds = C.Ignores;
+    F->Teleporting = C.Teleporting;
+    F->Dead = C.Dead;
+    F->Morph_Ticks = C.Morphing ? 10 : 0;
+    TWind W = Zone({0, 0}, {100, 0}, 90, 10, false);
+    W.Level = &L;
+    W.Follows_Player = C.Follows;
+    W.Active = !C.Inactive;
+    W.Apply_To_Vuxter(*F);
+    bool Pushed = false;
+    for (const TVuxterVertex& V : F->Points) Pushed |= V.Vel_X != 0;
+    EXPECT_EQ(Pushed, C.Pushed) << C.Name;
+    EXPECT_EQ(F->Blown_By_Player != 0, C.Pushed && C.Follows) << C.Name;
+  }
+}
+
+TEST(Wind, ConeRaisesWavesWithGusts) {
+  TLevel L;
+  TWater& W = *Add_Pool(L);
+  TWater* List[1] = {&W};
+  TWind Up = Zone({100, 60}, {100, 160}, 120, 1, false);
+  Up.Apply_To_Water(List, 0);
+  int Moved = 0;
+  for (const TSurfaceColumn& C : W.Columns) Moved += C.Velocity != 0;
+  EXPECT_EQ(Moved, 7);
+  EXPECT_EQ(Up.Gust_Index, Moved);
+  // The middle column: straight below the origin, 40 away, profile 0.5, the fourth gust.
+  const long double B = 100.0L / 42 - 1;
+  EXPECT_FLOAT_EQ(W.Columns[5].Velocity, static_cast<float>(Wind_Gusts[3] * B * 0.5L));
+
+  TLevel L2;
+  TWater& W2 = *Add_Pool(L2);
+  TWater* List2[1] = {&W2};
+  TWind Neg = Zone({100, 60}, {100, 160}, 120, -1, false);
+  Neg.Apply_To_Water(List2, 0);
+  for (const TSurfaceColumn& C : W2.Columns) EXPECT_EQ(C.Velocity, 0.0f);
+  // A column at the origin itself stays a number.
+  TWind At = Zone({100, 100}, {100, 200}, 200, 1, false);
+  At.Apply_To_Water(List2, 0);
+  for (const TSurfaceColumn& C : W2.Columns) EXPECT_TRUE(std::isfinite(C.Velocity));
+}
+
+// Waters and winds through the level's own steps: the same start gives the same state.
+uint64_t Run_Pool(int Ticks) {
+  TLevel L;
+  TWater& W = *Add_Pool(L);
+  W.Spouts.resize(1);
+  W.Spouts[0].Water = &W;
+  W.Spouts[0].Position = {100, 190};
+  W.Spouts[0].Rate = 0.7f;
+  TVuxter* F = Add_Figure_At(L, 100, 150);
+  F->Is_Player = 1;
+  for (TVuxterVertex& V : F->Points) V.In_Water = 1;  // spout bubbles push its outline
+  L.Winds.emplace_back(TWind::Create_Default(&L));
+  TWind& Z = *L.Winds.back();
+  Z.Origin = Z.Start_Origin = {100, 40};
+  Z.Target = Z.Start_Target = {100, 200};
+  Z.Spread = 1.5f;
+  Z.Power = 2;
+  Z.Recalculate();
+  RandSeed = 7;
+  Level_Hooks().Waters_Reset(L);
+  Level_Hooks().Winds_Restart(L);
+  uint64_t H = 1469598103934665603ull;
+  auto Mix = [&](float V) {
+    uint32_t B;
+    std::memcpy(&B, &V, 4);
+    H = (H ^ B) * 1099511628211ull;
+  };
+  for (int T = 0; T < Ticks; ++T) {
+    Level_Hooks().Winds_Tick(L, T & 1);
+    Level_Hooks().Waters_Tick(L);
+  }
+  for (const TSurfaceColumn& C : W.Columns) {
+    Mix(W.Column_Height(C));
+    Mix(C.Velocity);
+  }
+  for (int I = 0; I < W.Spouts[0].Bubble_Count; ++I) Mix(W.Spouts[0].Bubbles[I].X);
+  for (const TVuxterVertex& V : F->Points) {
+    Mix(V.Vel_X);
+    Mix(V.Vel_Y);
+  }
+  Mix(static_cast<float>(RandSeed));
+  return H;
+}
+
+TEST(WaterWind, SameStartSameState) {
+  const uint64_t A = Run_Pool(500);
+  EXPECT_EQ(A, Run_Pool(500));
+  EXPECT_NE(A, Run_Pool(499));
+}
+
+}  // namespace
