@@ -95,8 +95,10 @@ TEST_F(Boosts, Take_By_Kind) {
     EXPECT_EQ(Held().Count(), C.Copies) << C.Kind;
     // Gates stay; everything else hides until it respawns.
     EXPECT_EQ(B.Visible, C.Kind == 19 ? 1 : 0) << C.Kind;
-    if (C.Copies) EXPECT_EQ(Held().Items[0]->Remaining, C.Kind == 20 || C.Kind == 21 ? 1000 : 2000)
-        << C.Kind;
+    if (C.Copies) {
+      EXPECT_EQ(Held().Items[0]->Remaining, C.Kind == 20 || C.Kind == 21 ? 1000 : 2000)
+          << C.Kind;
+    }
     TearDown();
   }
 }
