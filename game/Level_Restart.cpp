@@ -5,6 +5,7 @@
 #include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "sound/Sounds_u.h"
+#include "world/Particles_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -79,6 +80,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     Draw();
     H.Boosts_Reset_All(*this);
     Draw();
+    if (Particle_Manager) Particle_Manager->Reset_All(true);
     H.Particles_Reset_All(*this);
     Draw();
     H.Layers_Reset(*this);
@@ -89,6 +91,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     Draw();
     H.Winds_Restart(*this);
     Draw();
+    if (Weather_System) Weather_System->Reset(true);
     H.Weather_Reset(*this);
     Draw();
     H.Spline_Anims_Restart_All(*this);
