@@ -196,3 +196,8 @@ class TParticleSystem_Manager {
   void Reset_All(bool With_Burst);
   void Fire_For_Vuxter(const TVuxter* V);
 };
+
+// What a layer draws of the level's particles: its placed systems, except those whose spline
+// object on the same layer draws them; on layer 0 also the weather and the two drop systems.
+// Returns the quads drawn.
+int32_t Draw_Layer_Particles(TLevel& Level, TMDX& MDX, int32_t Layer_Index, const TFloatRect& View);
