@@ -5,6 +5,7 @@
 
 #include "core/My_Geometry.h"
 #include "game/Level_u.h"
+#include "world/Fragments_u.h"
 #include "world/Particles_u.h"
 
 namespace {
@@ -234,6 +235,37 @@ TEST(Drops, FiguresAddDropsToTheLevelsSystems) {
   EXPECT_NE(L.Drop_Systems[1]->Live_List->Y, -7);
   L.Particle_Manager->Reset_All(true);
   EXPECT_EQ(L.Drop_Systems[1]->Live_Count, 0);
+}
+
+// A drop that hits a floor splashes into the first drop system: fewer splashes in heavy rain.
+TEST(Rain, FloorHitsSplashByTheLiveCount) {
+  struct Case {
+    int32_t Live, Splashes;
+  } Cases[] = {{39, 3}, {40, 2}, {79, 2}, {80, 1}};
+  for (const Case& C : Cases) {
+    TLevel L;
+    TCollisionSegment Floor;
+    Floor.A = {-2000, 100}, Floor.B = {2000, 100};
+    Floor.Min_X = -2000, Floor.Max_X = 2000, Floor.Min_Y = Floor.Max_Y = 100;
+    Floor.Normal = {0, -1};
+    L.Grid = std::make_unique<TFragments>();
+    L.Grid->Build(&Floor, 1, nullptr, 0);
+    TParticleSystem& Rain = *L.Weather_System;
+    for (int32_t I = 0; I < C.Live; ++I) {
+      TParticle* D = Rain.Alloc();
+      D->X = static_cast<float>(I), D->Y = -500, D->VY = 0.01f;
+      D->Collides = 0;
+    }
+    Rain.Live_List->Y = 90, Rain.Live_List->VY = 1, Rain.Live_List->Collides = 1;
+    RandSeed = 3;
+    Rain.Move(20);
+    EXPECT_EQ(Rain.Live_Count, C.Live - 1) << C.Live;
+    ASSERT_EQ(L.Drop_Systems[0]->Live_Count, C.Splashes) << C.Live;
+    const TParticle& S = *L.Drop_Systems[0]->Live_List;
+    EXPECT_FLOAT_EQ(S.Y, 99);  // the hit point moved out along the normal
+    EXPECT_EQ(S.Color, Rain.Splash_Color);
+    EXPECT_EQ(S.Bounces, 1);
+  }
 }
 
 }  // namespace
