@@ -63,6 +63,8 @@ struct TSetup {
   std::string Game_Web[10];
   std::string Game_Web_Name[10];
   int32_t Game_Web_Count = 0;
+  // The score page the time-attack records are sent to (a placeholder until a real one exists).
+  std::string Score_Page = "http://scores.vuxter.invalid/submit.asp";
 };
 extern TSetup Setup;
 

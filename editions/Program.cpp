@@ -1,14 +1,178 @@
 #include "editions/Program.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "core/Declars.h"
+#include "core/MassFile_u.h"
+#include "core/Texts_u.h"
 #include "editions/Edition.h"
+#include "game/GameMan_u.h"
+#include "game/Play_Level.h"
+#include "game/Unit1.h"
+#include "platform/app/App.h"
+#include "platform/app/System.h"
+#include "platform/forms/Form_Window.h"
+#include "render/MDX_u.h"
+#include "render/Mesh_u.h"
+#include "render/TexLib_u.h"
+#include "sound/Sounds_u.h"
+#include "windows/Options_u.h"
+#include "windows/Start_u.h"
+
+TProgram::TProgram() = default;
+
+TProgram::~TProgram() { Close(); }
+
+namespace {
+
+std::unique_ptr<TForm_Window> Window_For(TForm& Form) {
+  try {
+    return std::make_unique<TForm_Window>(Form);
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "%s: %s\n", Form.Name.c_str(), E.what());
+    return nullptr;
+  }
+}
+
+TStart_Hooks Start_Hooks() {
+  TStart_Hooks H;
+  H.Check_Display = Check_DirectX;
+  H.Close_Main_Window = [] {
+    if (Form1) Form1->Close();
+  };
+  H.Place_Main_Window = [](int32_t L, int32_t T, int32_t W, int32_t Hh, bool Bordered) {
+    App.Set_Bordered(Bordered);
+    App.Set_Resizable(Bordered);
+    App.Set_Bounds(L, T, W, Hh);
+  };
+  H.Enter_Fullscreen = [] { return Form1 && Form1->Enter_Fullscreen(); };
+  H.Enable_Timer = [] {
+    App.Set_Timer_Enabled(true);
+    App.Bring_To_Front();
+  };
+  return H;
+}
+
+}  // namespace
+
+bool TProgram::Open(const std::string& Folder, std::string& Error) {
+  Set_Err_Site(310103);
+  Window_Caption = Product_Title + "         ";
+  Program_Dir = Folder;
+  Exe_Dir = Folder;
+  Computer_Name = Host_Computer_Name();
+
+  Archives = std::make_unique<TMassFile>(Exe_Dir);
+  if (Archives->Archive_Count() == 0) {
+    Error = "The game data was not found: there is no archive \"Vuxter.msf\" in the folder " +
+            Exe_Dir + ". Put the game's data files next to the program and start it again.";
+    Archives.reset();
+    return false;
+  }
+
+  Main = std::make_unique<TForm1>();
+  try {
+    App.Open(Window_Caption, Main.get());
+  } catch (const std::exception& E) {
+    Error = std::string("The game window could not be opened: ") + E.what();
+    Main.reset();
+    Archives.reset();
+    return false;
+  }
+  App.Set_Caption(Window_Caption);
+  App.Set_Bounds(0, 0, 0, 0);
+  Install_TexLib_Hooks();
+  Install_Mesh_Hooks();
+  Install_Play_Levels();
+
+  // The forms in their order. The editor, the colour picker, the physics settings, statistics
+  // and object library windows are not part of this build; the texture library has no window.
+  Tex_Lib = std::make_unique<TTexLib>();
+  TexLib = Tex_Lib.get();
+  Tex_Lib->Form_Create();
+  Start = std::make_unique<TStartForm>(Start_Hooks());
+  Text_Hooks.Apply_Start_Language = [] {
+    if (StartForm) StartForm->Apply_Language();
+  };
+  Text_Hooks.Set_Version_Label = [](const std::u16string& Text) {
+    if (StartForm) StartForm->TntLabel3.Caption = Text;
+  };
+  TOptions_Hooks O;
+  O.Enable_Start_Window = [](bool On) {
+    if (StartForm) StartForm->Enabled = On;
+  };
+  O.Start_Play = [](bool Test) { return StartForm && StartForm->Start_Play(Test); };
+  O.Start_Window_Place = [](int32_t& L, int32_t& T, int32_t& W) {
+    L = StartForm ? StartForm->Left : 0;
+    T = StartForm ? StartForm->Top : 0;
+    W = StartForm ? StartForm->Width : 0;
+  };
+  Options = std::make_unique<TOptionsForm>(O);
+  Message = std::make_unique<TMessageForm>();
+  Start->Apply_Language();
+  Start_Window = Window_For(*Start);
+  Options_Window = Window_For(*Options);
+  Message_Window = Window_For(*Message);
+
+  Main->Form_Show();
+  return true;
+}
+
+void TProgram::Run() {
+  while (!App.Terminated() && App.Is_Open()) {
+    App.Run_Once(true);
+    Draw_Form_Windows();
+  }
+}
+
+void TProgram::Close() {
+  Set_Err_Site(310104);
+  if (Fullscreen && Main) Main->Restore_Display_Mode();
+  Frame_Slots = nullptr;
+  delete Game_Man;
+  Game_Man = nullptr;
+  Current_Level = nullptr;
+  Sound_Man.reset();
+  Message_Window.reset();
+  Options_Window.reset();
+  Start_Window.reset();
+  Message.reset();
+  Options.reset();
+  Start.reset();
+  Text_Hooks = TText_Hooks();
+  if (MDX) MDX->Free_Device();
+  TexLib = nullptr;
+  Tex_Lib.reset();
+  if (App.Is_Open()) App.Close();
+  Main.reset();
+  Archives.reset();
+  Level_Factory = nullptr;
+  Current_Level_Changed = nullptr;
+  Start_Pending = true;
+  Game_Started = false;
+}
 
 int Run_Program(int, char**) {
-  std::printf("%s %s\n", Product_Title.c_str(), Version_Text.c_str());
-  std::printf(
-      "This build holds the engine core only: the shared declarations, geometry and the game\n"
-      "loop's timing. The game itself is not playable yet; see README.md for what is done.\n");
-  return 0;
+  Window_Caption = Product_Title + "         ";
+  switch (Claim_Single_Instance(Window_Caption)) {
+    case TInstance_Claim::Signalled: return 0;  // the running copy comes to the front
+    case TInstance_Claim::Failed:
+      std::fprintf(stderr, "Could not check for a running copy of the game; starting anyway.\n");
+      break;
+    case TInstance_Claim::First: break;
+  }
+  int Result = 0;
+  {
+    TProgram Program;
+    std::string Error;
+    if (Program.Open(Program_Folder(), Error)) {
+      Program.Run();
+    } else {
+      Message_Box(Product_Title, Error, TBox_Icon::Error, TBox_Buttons::Ok);
+      Result = 1;
+    }
+  }
+  Release_Single_Instance();
+  return Result;
 }

@@ -1,6 +1,8 @@
 // The steps of the level's objects that the level tick and the restart call at fixed places.
 // Each object kind that has its own tick or reset fills in its step here; a step that is not
-// filled does nothing and draws nothing. Tests use a recording hook to see the order.
+// filled does nothing and draws nothing. The sky, fog, layers, lights and camera effects are
+// the level's own, so their steps act by default (Level_Scenery.cpp). Tests use a recording
+// hook to see the order.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +17,14 @@ class TLevel_Hooks {
   // --- the tick, in its order ----------------------------------------------------------------
   // The game manager's current player plays on a listed level: its play ticks grow.
   virtual void Count_Play_Tick(TLevel&) {}
-  virtual void Sky_Fog_Tick(TLevel&, int32_t /*Steps*/) {}
+  virtual void Sky_Fog_Tick(TLevel&, int32_t Steps);  // sky, then fog
   virtual void Quests_Tick(TLevel&, int32_t /*Steps*/) {}
   virtual void Quests_Start_At_Level_Start(TLevel&) {}
   virtual void Hints_Age(TLevel&, int32_t /*Steps*/) {}
   virtual void Frame_Anims_Tick(TLevel&, int32_t /*Ms*/) {}
   // Odd ticks: every particle system by 20 ms, then the weather and the first drop system.
   virtual void Particles_Update(TLevel&) {}
-  virtual void Layers_Tick(TLevel&, int32_t /*Steps*/) {}
+  virtual void Layers_Tick(TLevel&, int32_t Steps);
   virtual void Boosts_Tick(TLevel&, int32_t /*Steps*/) {}
   virtual void Check_Pickups(TLevel&, TVuxter* /*Player*/) {}
   virtual void Drop_Carried(TLevel&, TVuxter* /*Player*/) {}
@@ -32,8 +34,8 @@ class TLevel_Hooks {
   // Every wind in list order: following the player, waters, figures, particles, its state.
   virtual void Winds_Tick(TLevel&, bool /*Odd_Tick*/) {}
   virtual void Waters_Tick(TLevel&) {}
-  virtual void Lights_Tick(TLevel&, int32_t /*Ms*/) {}
-  virtual void Camera_Effects_Advance(TLevel&, float /*Seconds*/) {}
+  virtual void Lights_Tick(TLevel&, int32_t Ms);
+  virtual void Camera_Effects_Advance(TLevel&, float Seconds);
   virtual void Menu_Tick(TLevel&) {}
   virtual void Play_Menu_Tick(TLevel&) {}
   virtual void Set_Time_Out(TLevel&) {}
@@ -50,15 +52,15 @@ class TLevel_Hooks {
   virtual void Menu_Level_Row(TLevel&) {}         // "_Menu_.map": the level-choice row
   virtual void Boosts_Reset_All(TLevel&) {}
   virtual void Particles_Reset_All(TLevel&) {}
-  virtual void Layers_Reset(TLevel&) {}
-  virtual void Lights_Reset_All(TLevel&) {}
+  virtual void Layers_Reset(TLevel&);
+  virtual void Lights_Reset_All(TLevel&);
   virtual void Waters_Reset(TLevel&) {}
   virtual void Winds_Restart(TLevel&) {}
   virtual void Weather_Reset(TLevel&) {}
   virtual void Spline_Anims_Restart_All(TLevel&) {}
   virtual void Frame_Anims_Reset_All(TLevel&) {}
   virtual void Quests_Reset_All(TLevel&) {}
-  virtual void Sky_Fog_Reset(TLevel&) {}
+  virtual void Sky_Fog_Reset(TLevel&);
   // The check point last taken: its stored figure number and the centre of its object's meshes.
   // False when none was taken or it has no object.
   virtual bool Last_Checkpoint(TLevel&, int32_t& /*Figure_Number*/, float& /*X*/, float& /*Y*/) {

@@ -114,6 +114,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   Set_Err_Site(310304);
   Read_Header(S);
   Sky->Load_From_Level(S);
+  Sky->Rebuild();
   Layers->Load_From_Level(S);
 
   const int32_t Objects = Checked_Count(S, S.Read_Int(), Min_Spline_Object, "spline object");
@@ -194,6 +195,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
 void TLevel::Post_Load() {
   Set_Err_Site(310305);
   Layers->Assign_Objects();
+  Lights->Pick_Lights_For_Level();
   Build_Collision_Segments();
   if (Figures->Count() == 0) Figures->Add_Original();
   if (TVuxter* P = Player()) {

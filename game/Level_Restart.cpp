@@ -5,6 +5,7 @@
 #include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "sound/Sounds_u.h"
+#include "world/Boosts_u.h"
 #include "world/Particles_u.h"
 #include "world/Vuxter_u.h"
 
@@ -34,7 +35,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
   if (Restart_From_Check_Point) {
     int32_t Number = 0;
     float X = 0, Y = 0;
-    if (H.Last_Checkpoint(*this, Number, X, Y)) {
+    if (H.Last_Checkpoint(*this, Number, X, Y) || Boosts_Last_Checkpoint(*this, Number, X, Y)) {
       // Only the figures start over; the clock, the counter, the generator and every other
       // object run on.
       Figures->Restart_All();
@@ -79,6 +80,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     if (TVuxter* P = Player()) Camera = P->Centre;
     Draw();
     H.Boosts_Reset_All(*this);
+    if (Boosts) Boosts->Reset_All();
     Draw();
     if (Particle_Manager) Particle_Manager->Reset_All(true);
     H.Particles_Reset_All(*this);

@@ -9,6 +9,7 @@
 #include "game/Level_u.h"
 #include "sound/LevelSound_u.h"
 #include "sound/Sounds_u.h"
+#include "world/Boosts_u.h"
 #include "world/Particles_u.h"
 #include "world/Vuxter_u.h"
 
@@ -67,6 +68,7 @@ void TLevel::Tick() {
   H.Layers_Tick(*this, Step_Count);
   Check_Point();
   H.Boosts_Tick(*this, Step_Count);
+  if (Boosts) Boosts->Tick(Step_Count);
   Check_Point();
   Update_Camera();
   Figures->Check_Deaths();
@@ -74,8 +76,10 @@ void TLevel::Tick() {
   Figures->Tick_All();
   Check_Point();
   H.Check_Pickups(*this, Player());
+  if (Boosts && Player()) Boosts->Check_Pickups(*Player());
   Check_Point();
   H.Drop_Carried(*this, Player());
+  if (Boosts && Player()) Boosts->Drop_Carried(*Player());
   Check_Point();
   H.Boost_Particle_Pickups(*this);
   Check_Point();

@@ -18,6 +18,29 @@ class TWater;
 class TWind;
 class TParticleSystem;
 
+// The world rectangle a layer of the given depth shows: the camera centre scaled by the depth,
+// the view size (pixels times world units per pixel) divided by it. A depth that is not above 0
+// counts as 1.
+TFloatRect Parallax_View(const TFloatPoint& Camera, int32_t Width, int32_t Height,
+                         float Units_Per_Pixel, float Depth);
+
+// What a layer asks of the level's world objects when it draws them. The level serves it;
+// the objects draw themselves.
+class TLayer_Scene {
+ public:
+  virtual ~TLayer_Scene() = default;
+  virtual bool Draw_Faces(int32_t Layer) = 0;  // True when any face was drawn
+  virtual void Draw_All_Figures() = 0;
+  virtual void Draw_Water(TWater& Water) = 0;
+  virtual bool Particles_Shown() const = 0;  // False while the editor hides particle systems
+  // True for a system whose emitter hangs on a spline object of the system's own layer.
+  virtual bool Drawn_By_Spline_Object(const TParticleSystem& System) const = 0;
+  virtual void Draw_Particles(TParticleSystem& System, const TFloatRect& View) = 0;
+  virtual void Draw_Weather() = 0;  // the weather system and its two drop systems
+  virtual void Draw_Spline_Object(TSplineObj& Object) = 0;
+  virtual void Draw_Front_Figures() = 0;
+};
+
 class TLayer {
  public:
   TLayer(int32_t Index, TLayers* Layers, TLevel* Level);
@@ -38,6 +61,16 @@ class TLayer {
   std::vector<TWater*> Waters;
   std::vector<TWind*> Winds;
   std::vector<TParticleSystem*> Particle_Systems;
+
+  // Draws in this layer's view with the level's view angle (View_Rect becomes Layer_View).
+  void Set_Camera();
+  // Camera, lighting and default lights for drawing into this layer, without its objects.
+  void Begin_Draw();
+  // The layer's objects in their fixed order: faces, figures, waters, particle systems, the
+  // weather, spline objects, front figures, then the fog when it lies here.
+  void Render();
+  void Reset_Blink();
+  void Tick_Blink(int32_t Ticks);
 };
 
 class TLayers {
@@ -50,6 +83,7 @@ class TLayers {
   int32_t Drawn_Layer = 0;
   int32_t Selected_Index = 0;
   TLayer* Selected = nullptr;
+  TLayer_Scene* Scene = nullptr;  // the level's objects, drawn by Render (nil: none drawn)
 
   int32_t Layer_Count() const { return static_cast<int32_t>(Layers.size()); }
   bool Is_Valid_Index(int32_t Index) const { return Min_Index <= Index && Index <= Max_Index; }
@@ -62,4 +96,8 @@ class TLayers {
   // Lists every water, spline object, wind and placed particle system on its layer.
   void Assign_Objects();
   void Clear_Objects();
+  // The blink of every layer's light colour, Ticks level ticks on.
+  void Tick(int32_t Ticks);
+  // Level restart: colours back to the light colour, Shown back to Visible.
+  void Reset();
 };

@@ -11,6 +11,8 @@ float Light_Height(float Param, float Radius) {
 
 TLight::TLight(TLevel* Level_, TLights* Owner_) : Level(Level_), Owner(Owner_) { Set_Radius(200); }
 
+TLight::~TLight() { Detach_From_Boost(); }
+
 void TLight::Set_Radius(float R) {
   Radius = R;
   Z = Light_Height(Height_Param, R);
@@ -25,6 +27,8 @@ TLights::TLights(TLevel* Level_) : Level(Level_) {
   Defaults.push_back(std::make_unique<TLight>(Level, this));
   Defaults[1]->Spot = 0;
   Defaults[1]->Current_Colour = {0.3f, 0.3f, 0.3f, 1};
+  // A level without a lights section restarts with these colours.
+  Defaults[1]->Base_Colour = Defaults[1]->Current_Colour;
 }
 
 TLights::~TLights() = default;
@@ -50,7 +54,8 @@ TLight* TLights::Add_Light(const TLight* T) {
 }
 
 void TLights::Forget_Boosts() {
-  for (auto& L : Items) L->Boost = nullptr;
+  for (auto& L : Items) L->Forget_Boost();
+  for (auto& L : Defaults) L->Forget_Boost();
 }
 
 void TLights::Boost_Removed(TBoost* B) {

@@ -1,6 +1,7 @@
 #include "core/MassFile_u.h"
 #include "render/Materials_u.h"
 #include "render/Sky_u.h"
+#include "render/TexLib_u.h"
 
 namespace {
 
@@ -83,4 +84,7 @@ void TFog::Load_From_Level(TMassFileStream& S) {
     Second_Colour.A = Colour.A >= 0.5f ? 0.0f : 1.0f;
   }
   S.Skip(15);
+  if (!Texture_Name.empty() && TexLib)
+    if (TMyTexture* T = TexLib->Find(Texture_Name)) Texture = T->Index;
+  Rebuild();
 }

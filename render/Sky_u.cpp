@@ -4,6 +4,7 @@
 
 #include "game/Level_u.h"
 #include "render/Materials_u.h"
+#include "render/Mesh_u.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TMaterial* Unlit_Copy(TLevel* Level) {
 
 TMSky::TMSky(TLevel* Level_) : Level(Level_), Cloud_Material(Unlit_Copy(Level_)) {}
 
-TFog::TFog(TLevel* Level_) : Level(Level_), Material(Unlit_Copy(Level_)) {}
+TFog::TFog(TLevel* Level_) : Level(Level_), Material(Unlit_Copy(Level_)) { Set_Params(true); }
 
 void TCameraEffects::Advance(float Dt) {
   if (Progress < Duration)

@@ -76,7 +76,17 @@ int32_t TBoosts::Index_Of(const TBoost* B) const {
 }
 
 void TBoosts::Remove_Links_To(const TBoost* B) {
+  const int32_t Index = Index_Of(B);
   for (auto& I : Items) {
+    if (Index >= 0 && I.get() != B) {
+      auto It = std::find(I->Links.begin(), I->Links.end(), Index);
+      if (It != I->Links.end()) {
+        *It = I->Links.back();
+        I->Links.pop_back();
+      }
+      for (int32_t& L : I->Links)
+        if (L > Index) --L;
+    }
     if (I->Paired == B) I->Paired = nullptr;
     if (I->Source == B) I->Source = nullptr;
   }

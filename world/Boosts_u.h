@@ -16,6 +16,9 @@ class TLight;
 class TParticleSystem_Emiter;
 class TMassFileStream;
 class TBoosts;
+class TVuxter;
+class THeld_Boosts;
+struct TBoost_Held;
 
 using TBoostType = int32_t;  // 0..25
 inline constexpr int32_t Boost_Type_Count = 26;
@@ -66,8 +69,36 @@ class TBoost : public TEmitter_Boost {
   std::string Gate_Target;
   int32_t Fresh = 0;
   std::vector<int32_t> Links;  // indexes of level boosts that appear when this one is taken
+  TFloatPoint Hud_Target, Hud_Pos;  // held copies: the icon's slot and where it is now
+  int32_t Fly_Left = 0, Fly_Total = 0;
 
-  virtual void Reset() {}
+  // Back to the level's start: unpaired, uses refilled, crystals and gates as at the start.
+  virtual void Reset();
+  void Tick(int32_t Steps);
+  // Shown again (Quiet: at level start, as Starts_Invisible says); At moves its object there.
+  void Appear(bool Quiet, const TFloatPoint* At);
+  void Disappear(bool Quiet);
+  // Taken by a figure: hides, hands back an exchanged boost, then the list's take.
+  void Take(TVuxter& Figure);
+  void Light_Up();
+  void Open_Gate();
+  bool Is_Complete() const;
+  void Copy_From(const TBoost& B);
+  void Toggle_Link(int32_t Other);
+  int32_t Index() const;
+  // The take sound's file; empty when none plays.
+  std::string Resolve_Sound_File() const;
+  bool Has_Object() const;
+  TFloatPoint Object_Centre() const;
+
+  // Parameter block fields by offset.
+  int32_t Param_Int(int Offset) const;
+  float Param_Float(int Offset) const;
+  uint8_t Param_Byte(int Offset) const { return Params.Bytes[Offset]; }
+  void Set_Param_Int(int Offset, int32_t V);
+  void Set_Param_Byte(int Offset, uint8_t V) { Params.Bytes[Offset] = V; }
+  bool Lit() const { return Params.Bytes[2] != 0; }
+  bool Is_Holder() const { return Boost_Type == 13 && Params.Bytes[14] != 0; }
 
   // What a level sound emitter that follows the boost reads of it.
   bool Emitter_Boost_Visible() const override { return Visible != 0; }
@@ -86,6 +117,7 @@ class TBoosts {
  public:
   // Owner_Is_Level: the level's list (default sounds set), else a figure's held copies.
   TBoosts(TLevel* Level, bool Owner_Is_Level);
+  TVuxter* Figure = nullptr;  // the owner of a figure's list
   ~TBoosts();
   TLevel* Level = nullptr;
   uint8_t Owner_Is_Level = 0, Owner_Is_Figure = 0;
@@ -106,4 +138,82 @@ class TBoosts {
   void Remove_Links_To(const TBoost* B);
   void Forget_Links();
   void Init_Default_Sounds();
+
+  // --- queries --------------------------------------------------------------------------------
+  TBoost* Find_By_Type(int32_t Kind) const;
+  TBoost* First_Carried(int32_t N) const;
+  int32_t Carried_Count() const;
+  int32_t Count_Of_Type(int32_t Kind) const;
+  int32_t Index_Of_Source(const TBoost* B) const;
+  TBoost* Find_By_Source(const TBoost* B) const;
+  TBoost* Last_Checkpoint() const;
+  float Nearest_Of_Type(const TFloatPoint& P, int32_t Kind) const;
+  float Max_Skid() const;
+  float Max_Stick() const;
+  void Apply_Magnetizer(TVuxter& Figure) const;
+
+  // --- behaviour ------------------------------------------------------------------------------
+  void Tick(int32_t Steps);
+  void Tick_Expiry();
+  void Reset_All();
+  void Remove_All();
+  void Remove(TBoost* B, bool Delete_Object, bool Delete_Emitters);
+  void Clear_Refs() { Forget_Links(); }
+  // The level's list, the player figure, once per tick after the figures moved.
+  void Check_Pickups(TVuxter& Figure);
+  void Drop_Carried(TVuxter& Figure);
+  // Applies a take of B by Figure; At: where the score text shows (else the object's centre).
+  void Take(TBoost& B, TVuxter& Figure, const TFloatPoint* At);
+  TFloatPoint Hud_Slot(const TBoost& B) const;
+
+ private:
+  void Take_Effect(TBoost& B, TVuxter& Figure);
+  bool Touches(const TBoost& B, const TVuxter& Figure) const;
 };
+
+// What boosts ask of the level and its other objects that are not theirs: goals, transitions,
+// the menu, score texts, quests, the weather and light fades. The default answers as a level
+// without those parts; the game installs its own.
+class TBoost_Level_Services {
+ public:
+  virtual ~TBoost_Level_Services() = default;
+  virtual bool Goals_Met(TLevel&) { return false; }
+  virtual bool In_Transition(TLevel& L);
+  virtual void Start_Transition(TLevel&, int32_t /*Kind*/, const TFloatPoint& /*At*/,
+                                const std::string& /*Next_Level*/, int32_t /*Delay*/) {}
+  virtual void Finish_Level(TLevel&) {}
+  virtual void Open_Menu_Page(TLevel&, int32_t /*Page*/) {}
+  virtual void Add_Score_Hint(TLevel&, const TFloatPoint& /*At*/, int32_t /*Score*/) {}
+  virtual void Quest_Boost_Taken(TLevel&, int32_t /*Index*/) {}
+  virtual void Quest_Boost_Dropped(TLevel&, int32_t /*Index*/) {}
+  virtual bool Quest_May_Carry(TLevel&, int32_t /*Index*/) { return true; }
+  virtual bool Crystal_Quest_Open(TLevel&) { return false; }
+  virtual void Finish_Crystal_Quest(TLevel&) {}
+  virtual bool Auto_Drop_Due(TLevel&, const TBoost&) { return false; }
+  virtual void Set_Rain_Target(TLevel&, int32_t /*Count*/, int32_t /*Ramp*/) {}
+  // A boost's light or the player light goes to Colour over Ticks.
+  virtual void Fade_Light(TLight* Light, const TFloatColor& Colour, int32_t Ticks);
+  virtual bool Light_Fading(const TLight*) { return false; }
+  virtual bool Trigger_Due(TLevel& L, int32_t Sound_Id);
+  // Plays Name at Pos (following Follow when given) at a pitch factor.
+  virtual void Play_Sound(const std::string& Name, const TFloatPoint& Pos,
+                          const TFloatPoint* Follow, long double Pitch);
+};
+TBoost_Level_Services& Boost_Services();
+void Set_Boost_Services(TBoost_Level_Services* Services);  // null: the default
+
+// The held-boosts side of a figure, over a figure list of boosts.
+std::unique_ptr<THeld_Boosts> New_Held_Boosts(TVuxter& Figure);
+// The figure's list of held copies, null when the figure's held boosts are not ours.
+TBoosts* Held_List(TVuxter& Figure);
+
+// The level a gate leads to: its target, else the menu level (none from the game menu); the
+// main menu's file leads to the first level of the game.
+std::string Gate_Next_Level(const std::string& Target, const std::string& Level_Name);
+
+// The check point last taken: the figure number it stored and its object's centre; false when
+// none was taken or it has no object.
+bool Boosts_Last_Checkpoint(TLevel& L, int32_t& Figure_Number, float& X, float& Y);
+
+// Boosts taken by particles that land inside a figure: each a whole take.
+void Take_By_Particle(TBoost& B, TVuxter& Figure);

@@ -7,6 +7,7 @@
 
 #include "core/My_Geometry.h"
 #include "render/TexLib_u.h"
+#include "world/Boosts_u.h"
 
 using LD = long double;
 
@@ -16,7 +17,7 @@ TVuxter::TVuxter(TLevel* ALevel, TVuxtersMan* AMan, int32_t AFigure_Number, int3
     : Id(AId), Level(ALevel), Man(AMan) {
   Set_Err_Site(8110);
   Original = 1;
-  Boosts = std::make_unique<THeld_Boosts>();
+  Boosts = New_Held_Boosts(*this);
   Key_Left = AKey_Left;
   Key_Right = AKey_Right;
   Key_Turbo = AKey_Turbo;

@@ -128,6 +128,8 @@ bool TForm_Window::Handle_Event(const void* Event) {
     Form.Left = E.window.data1;
     Form.Top = E.window.data2;
   }
+  if (E.type == SDL_KEYDOWN && Form.On_Key_Down && Form.Enabled)
+    Form.On_Key_Down(Sdl_Key_To_Vk(E.key.keysym.sym, E.key.keysym.scancode));
   ImGuiContext* Old = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(Ctx);
   ImGui_ImplSDL2_ProcessEvent(&E);
@@ -258,6 +260,7 @@ void TForm_Window::Draw_Controls() {
       case TControl_Kind::Button: {
         auto* B = static_cast<TButton*>(C);
         if (ImGui::Button((U8(B->Caption) + "##button").c_str(), Size)) B->Click();
+        if (ImGui::IsItemHovered() && B->On_Mouse_Move) B->On_Mouse_Move();
         break;
       }
     }

@@ -93,6 +93,7 @@ class TButton : public TControl {
  public:
   explicit TButton(std::string Name) : TControl(TControl_Kind::Button, std::move(Name)) {}
   std::function<void()> On_Click;
+  std::function<void()> On_Mouse_Move;  // the mouse moves over the button
   void Click() {
     if (Enabled && On_Click) On_Click();
   }
@@ -113,6 +114,7 @@ class TForm {
   bool Stay_On_Top = false;
   std::function<void()> On_Show;
   std::function<void()> On_Close;
+  std::function<void(int32_t Key)> On_Key_Down;  // virtual-key code, while the form has the focus
 
   bool Visible() const { return Shown; }
   void Show();

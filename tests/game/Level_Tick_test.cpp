@@ -57,6 +57,7 @@ class TRecording_Hooks : public TLevel_Hooks {
   void Begin_Capture(TLevel&) override { Note("begin capture"); }
   void Level_Started(TLevel&) override { Note("level started"); }
   void Boosts_Reset_All(TLevel&) override { Note("reset boosts"); }
+  void Sky_Fog_Reset(TLevel&) override { Note("reset sky"); }
   bool Last_Checkpoint(TLevel&, int32_t& N, float& X, float& Y) override {
     N = Checkpoint_Figure, X = Checkpoint_X, Y = Checkpoint_Y;
     return Checkpoint;

@@ -1,0 +1,73 @@
+#include "game/Play_Level.h"
+
+#include "core/Numbers.h"
+#include "game/Frame_Timing.h"
+#include "world/Vuxter_u.h"
+
+void TPlay_Level::Get_View_Size(int32_t& Width, int32_t& Height) const {
+  Width = Level.View_Width;
+  Height = Level.View_Height;
+}
+
+void TPlay_Level::Set_Capture_Pending(bool Old, bool New) {
+  Capture_Old = Old;
+  Capture_New = New;
+}
+
+bool TPlay_Level::Get_Player_Centre(TFloatPoint& Centre) const {
+  TVuxter* P = Level.Player();
+  if (!P) return false;
+  Centre = P->Centre;
+  return true;
+}
+
+void TPlay_Level::Start_Transition(int32_t Kind, const TFloatPoint&, const std::string& Next,
+                                   int32_t) {
+  Set_Err_Site(310701);
+  Transition_Kind = Kind;
+  Next_File = Next;
+  Capture_Old = true;  // the next frame takes the picture of the level left
+  Timing_Reset = true;
+}
+
+void TPlay_Level::Restart(bool Play_Replay, bool From_Checkpoint) {
+  Level.Restart(Play_Replay, From_Checkpoint);
+  Timing_Reset = true;
+}
+
+void TPlay_Level::Reset_Transition() {
+  Capture_Old = Capture_New = false;
+  Level.Transition_Countdown = 0;
+  Next_File.clear();
+}
+
+void TPlay_Level::Load_From_File(const std::string& File) {
+  Level.Load_From_File(File);
+  Timing_Reset = true;
+}
+
+bool TPlay_Level::Get_Player_Result(TFigure_Result& Result) const {
+  TVuxter* P = Level.Player();
+  if (!P) return false;
+  Result.Elapsed_Ticks = P->Elapsed_Ticks;
+  Result.Total_Score = P->Total_Score();
+  Result.Score = P->Score;
+  Result.Secrets_Score = P->Secrets_Score();
+  Result.Time_Bonus = P->Time_Bonus();
+  return true;
+}
+
+void TPlay_Level::Auto_Save_Replay() {
+  std::string Name;
+  Level.Auto_Save_Replay(Name);
+}
+
+TPlay_Level* Play_Level_Of(TFrame_Level* Level) { return dynamic_cast<TPlay_Level*>(Level); }
+
+void Install_Play_Levels() {
+  Level_Factory = [] { return std::make_unique<TPlay_Level>(); };
+  Current_Level_Changed = [](TGame_Level* L) {
+    TPlay_Level* P = Play_Level_Of(L);
+    Current_Level = P ? &P->Level : nullptr;
+  };
+}

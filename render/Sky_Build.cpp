@@ -1,0 +1,180 @@
+// Building and ticking the sky and the fog: sheet parameters, the random parts (star tiles,
+// dancing stars, cells) drawn from the shared generator, and the per-tick advance.
+#include <algorithm>
+#include <cmath>
+
+#include "core/Numbers.h"
+#include "game/Level_u.h"
+#include "render/Layers_u.h"
+#include "render/MDX_u.h"
+#include "render/Materials_u.h"
+#include "render/Mesh_u.h"
+#include "render/Sky_u.h"
+#include "render/TexLib_u.h"
+
+using LD = long double;
+
+namespace {
+// Upper bounds on counts from a file: a star tile's quads must fit 16-bit indices.
+constexpr int32_t Max_Star_Count = 16383;
+constexpr int32_t Max_Dancing_Count = 10000;
+
+void Resolve(int32_t& Index, const std::string& Name) {
+  if (Name.empty() || !TexLib) return;
+  if (TMyTexture* T = TexLib->Find(Name)) Index = T->Index;
+}
+
+float Sky_Brightness(const void*) { return static_cast<float>(Random(200)); }
+
+float Fog_Alpha(const void* Fog) {
+  const TFog& F = *static_cast<const TFog*>(Fog);
+  const LD A = F.Second_Colour.A, B = F.Colour.A;
+  return static_cast<float>(A + Random() * (B - A));
+}
+
+TFloatRect Level_View(const TLevel* Level, float Depth) {
+  if (!Level) return {};
+  return Parallax_View(Level->Camera, Level->View_Width, Level->View_Height,
+                       Level->Units_Per_Pixel, Depth);
+}
+}  // namespace
+
+TMSky::~TMSky() = default;
+
+void TMSky::Resolve_Textures() {
+  Resolve(Cloud_Texture, Cloud_Texture_Name);
+  Resolve(Moon_Texture, Moon_Texture_Name);
+  Resolve(Glow_Texture, Glow_Texture_Name);
+  Resolve(Star_Texture, Star_Texture_Name);
+  for (int I = 0; I < 5; ++I)
+    Dancing_Textures[I] =
+        TexLib && !Dancing_Texture_Names[I].empty() ? TexLib->Find_Exact(Dancing_Texture_Names[I]) : nullptr;
+}
+
+void TMSky::Set_Cloud_Params() { Sheet.Set_Params(Clouds, true); }
+
+void TMSky::Set_Star_Params() { Star_Spacing = static_cast<float>(200.0L / Sheet.P.Scale); }
+
+void TMSky::Rebuild() {
+  Set_Err_Site(114203);
+  Resolve_Textures();
+  Sheet.Offset_X = Sheet.Offset_Y = 0;
+  Set_Cloud_Params();
+  Set_Star_Params();
+
+  const int32_t Stars = std::clamp(Star_Count, 0, Max_Star_Count);
+  const LD Size = 8.0L / Sheet.P.Scale;
+  TMyTexture* Star_Tex = TexLib ? TexLib->Get(Star_Texture) : nullptr;
+  for (auto& Column : Star_Tiles)
+    for (auto& Tile : Column) {
+      if (!Tile) Tile = std::make_unique<TMesh>(nullptr, Level);
+      if (Tile->Vertex_Buffer) Tile->Vertex_Buffer->Release_Buffer();
+      if (Tile->Index_Buffer) Tile->Index_Buffer->Release_Buffer();
+      Tile->Set_Texture(Star_Tex);
+      if (Tile->Material) Tile->Material->Lighting = 0;
+      Tile->Build_Random_Quads(Stars, Star_Colour_1, Star_Spacing,
+                               static_cast<float>(Size * Star_Size_1),
+                               static_cast<float>(Size * Star_Size_2), Star_Colour_2);
+      Tile->Create_Buffers();
+      Tile->Upload_Buffers(true);
+    }
+
+  Dancing_Stars.clear();
+  std::vector<TMyTexture*> Available;
+  for (TMyTexture* T : Dancing_Textures)
+    if (T) Available.push_back(T);
+  if (Dancing_On && !Available.empty()) {
+    RandSeed = static_cast<uint32_t>(Random(100));
+    Dancing_Span = Clouds.Scale > 0 ? static_cast<float>(1300.0L / Sheet.P.Scale) : 1300.0f;
+    const int32_t Count = std::clamp(Dancing_Count, 0, Max_Dancing_Count);
+    auto Channel = [](TColor C, int Shift) { return static_cast<LD>((C >> Shift) & 0xFF); };
+    for (int32_t I = 0; I < Count; ++I) {
+      TDancing_Star D;
+      D.X = static_cast<float>(Random() * Dancing_Span);
+      D.Y = static_cast<float>(Random() * Dancing_Span);
+      D.Size = static_cast<float>((Dancing_Size_Min + Random() * (LD(Dancing_Size_Max) - Dancing_Size_Min)) *
+                                  0.1L / Sheet.P.Scale);
+      const LD T_Colour = Random(), T_Alpha = Random();
+      for (int Shift : {0, 8, 16, 24}) {
+        const LD A = Channel(Dancing_Colour_1, Shift), B = Channel(Dancing_Colour_2, Shift);
+        const LD T = Shift == 24 ? T_Alpha : T_Colour;
+        D.Colour |= static_cast<TColor>(Trunc(A + (B - A) * T) & 0xFF) << Shift;
+      }
+      D.Texture = Available[static_cast<size_t>(Random(static_cast<int32_t>(Available.size())))];
+      Dancing_Stars.push_back(D);
+    }
+  }
+
+  const int32_t WP = Sheet.Wobble_Period;
+  for (int32_t R = 0; R < TSheet::Cells_Y; ++R)
+    for (int32_t K = 0; K < TSheet::Cells_X; ++K) {
+      TSheet_Cell& C = Sheet.Cells[K][R];
+      C.Start = static_cast<float>(Random(200));
+      C.Target = static_cast<float>(Random(200));
+      C.Value = C.Start;
+      C.Clock = 0;
+      C.Period = Random(WP) + WP;
+      Sheet.Start_Wobble(C);
+    }
+}
+
+void TMSky::Tick(int32_t Ticks) {
+  Sheet.Tick(Ticks, Sky_Brightness, this);
+  if (!Dancing_On) return;
+  Dancing_Countdown -= Ticks;
+  if (Dancing_Countdown >= 0) return;
+  Dancing_Countdown += 50;
+  for (TDancing_Star& D : Dancing_Stars) {
+    D.Previous_Direction = D.Direction;
+    const int32_t R = Random(2);
+    if (D.Direction != 0)
+      D.Direction = R == 0 ? -D.Direction : 0;
+    else
+      D.Direction = R == 0 ? 1 : -1;
+  }
+}
+
+void TMSky::Compute_View() { Sky_View = Level_View(Level, Sheet.P.Scale); }
+
+// ---------------------------------------------------------------------------------------------
+// Fog
+
+void TFog::Set_Params(bool Reset_Cells) { Cells.Set_Params(Sheet, Reset_Cells); }
+
+float TFog::Random_Alpha() const { return Fog_Alpha(this); }
+
+void TFog::Rebuild() {
+  Set_Err_Site(114204);
+  Cells.Offset_X = Cells.Offset_Y = 0;
+  Set_Params(true);
+  const int32_t WP = Cells.Wobble_Period;
+  for (int32_t R = 0; R < TSheet::Cells_Y; ++R)
+    for (int32_t K = 0; K < TSheet::Cells_X; ++K) {
+      TSheet_Cell& C = Cells.Cells[K][R];
+      C.Start = Random_Alpha();
+      C.Target = Random_Alpha();
+      C.Value = C.Start;
+      C.Clock = 0;
+      C.Period = Random(WP) + WP;
+      Cells.Start_Wobble(C);
+    }
+}
+
+void TFog::Tick(int32_t Ticks) { Cells.Tick(Ticks, Fog_Alpha, this); }
+
+void TFog::Draw() {
+  if (!Enabled) return;
+  Current_Level = Level;
+  Fog_View = Level_View(Level, Cells.P.Scale);
+  if (!MDX) return;
+  MDX->Set_View(true, Fog_View.X1, Fog_View.Y1, Fog_View.X2, Fog_View.Y2);
+  TMyTexture* Tex = TexLib ? TexLib->Get(Texture) : nullptr;
+  Draw_Sheet(
+      Cells, View_Rect, Tex, Material,
+      [](const TSheet::TVertex& V, const void* Ctx) {
+        TFloatColor C = static_cast<const TFog*>(Ctx)->Colour;
+        C.A = static_cast<float>(LD(C.A) * V.Cell->Value);
+        return Color_From_Floats(C);
+      },
+      this);
+}

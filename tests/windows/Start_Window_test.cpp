@@ -1,0 +1,188 @@
+#include "windows/Start_u.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Declars.h"
+#include "core/Texts_u.h"
+#include "tests/support/Test_Dirs.h"
+#include "windows/Options_u.h"
+
+namespace {
+
+// The start window over an options window with two monitors and a recording main window.
+class Start_Window_Test : public ::testing::Test {
+ protected:
+  TTemp_Dir Dir;
+  std::string Saved_Program_Dir;
+  std::vector<std::string> Calls;
+  bool Display_Ok = true, Fullscreen_Ok = true;
+  std::unique_ptr<TOptionsForm> Options;
+  std::unique_ptr<TMessageForm> Message;
+  std::unique_ptr<TStartForm> Start;
+
+  void SetUp() override {
+    Saved_Program_Dir = Program_Dir;
+    Program_Dir = Dir.Path();
+    ::Setup = TSetup();
+    Set_Default_Texts();
+    Fullscreen = false;
+    Test_Mode = false;
+    TOptions_Hooks O;
+    O.List_Modes = [] {
+      return std::vector<TDisplay_Mode>{{1024, 768, 32, 60, 0}, {1280, 1024, 32, 75, 1}};
+    };
+    O.Desktop_Mode = [] { return TDisplay_Mode{1280, 1024, 32, 75, 1}; };
+    O.Monitors = [] {
+      return std::vector<TMonitor>{{0, true, 0, 0, 1280, 1024, "A"}, {1, false, 1280, 0, 1920, 1080, "B"}};
+    };
+    O.Enumerate_Sound_Devices = [] {};
+    Options = std::make_unique<TOptionsForm>(O);
+    Message = std::make_unique<TMessageForm>();
+    TStart_Hooks H;
+    H.Check_Display = [this] { return Display_Ok; };
+    H.Close_Main_Window = [this] { Calls.push_back("close main"); };
+    H.Place_Main_Window = [this](int32_t L, int32_t T, int32_t W, int32_t Hh, bool B) {
+      Calls.push_back("place " + std::to_string(L) + "," + std::to_string(T) + " " +
+                      std::to_string(W) + "x" + std::to_string(Hh) + (B ? " bordered" : ""));
+    };
+    H.Enter_Fullscreen = [this] {
+      Calls.push_back("fullscreen");
+      return Fullscreen_Ok;
+    };
+    H.Enable_Timer = [this] { Calls.push_back("timer"); };
+    H.Open_Web_Page = [this](const std::string& Url) {
+      Calls.push_back("open " + Url);
+      return true;
+    };
+    Start = std::make_unique<TStartForm>(H);
+    Start->Apply_Language();
+    Start->Show();
+  }
+  void TearDown() override {
+    Start.reset();
+    Message.reset();
+    Options.reset();
+    Program_Dir = Saved_Program_Dir;
+    ::Setup = TSetup();
+    Fullscreen = false;
+    Test_Mode = false;
+  }
+};
+
+TEST_F(Start_Window_Test, Arrows_Mouse_And_Enter) {
+  EXPECT_TRUE(Start->Image5.Visible);
+  EXPECT_EQ(Start->Picture_Of(0), 1);  // button 0 highlighted from the start
+  Start->Key_Down(38);
+  EXPECT_EQ(Start->Hot_Button, 0);  // up on the first stays
+  for (int32_t I = 0; I < 5; ++I) Start->Key_Down(40);
+  EXPECT_EQ(Start->Hot_Button, 3);  // down on the last stays
+  EXPECT_EQ(Start->Picture_Of(3), 7);
+  EXPECT_EQ(Start->Picture_Of(0), 0);
+  Start->DXPaintBox3.On_Mouse_Move();
+  EXPECT_EQ(Start->Hot_Button, 2);
+  Start->Key_Down(65);  // other keys do nothing
+  EXPECT_TRUE(Calls.empty());
+  Start->Key_Down(13);  // the web page
+  EXPECT_EQ(Calls, std::vector<std::string>{"open https://zendrils.vuxter.example/"});
+}
+
+TEST_F(Start_Window_Test, Enter_Without_Moving_Plays_Windowed_At_800_By_600) {
+  Options->CheckBox1.Set_Checked(false);
+  Start->Key_Down(13);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"place 0,0 800x600 bordered", "timer"}));
+  EXPECT_EQ(::Setup.Width, 800);
+  EXPECT_EQ(::Setup.Height, 600);
+  EXPECT_EQ(::Setup.Frequency, 75);
+  EXPECT_EQ(Start->Play_Requested, 1);
+  EXPECT_EQ(Start->Close_Ends_Program, 0);
+  EXPECT_FALSE(Start->Visible());
+  EXPECT_TRUE(std::filesystem::exists(Dir.Path() + Settings_File_Name));
+}
+
+TEST_F(Start_Window_Test, Full_Screen_Play_And_A_Mode_That_Cannot_Be_Set) {
+  Options->CheckBox1.Set_Checked(true);
+  Fullscreen_Ok = false;
+  EXPECT_FALSE(Start->Start_Play(false));
+  EXPECT_EQ(Calls, (std::vector<std::string>{"place 0,0 1280x1024", "fullscreen", "place 0,0 0x0"}));
+  EXPECT_EQ(Start->Play_Requested, 0);
+  EXPECT_EQ(Start->Close_Ends_Program, 1);
+  EXPECT_TRUE(Start->Visible());
+  EXPECT_FALSE(Start->Enabled);
+  EXPECT_TRUE(Options->Visible());
+  EXPECT_TRUE(Message->Visible());
+  EXPECT_EQ(Message->TntLabel1.Caption, Texts[836]);
+
+  Calls.clear();
+  Fullscreen_Ok = true;
+  EXPECT_TRUE(Start->Start_Play(true));
+  EXPECT_TRUE(Test_Mode);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"place 0,0 1280x1024", "fullscreen", "timer"}));
+}
+
+TEST_F(Start_Window_Test, Failed_Display_Check_Offers_The_Runtime_Page_Once) {
+  Display_Ok = false;
+  EXPECT_FALSE(Start->Start_Play(false));
+  EXPECT_TRUE(Message->Visible());
+  EXPECT_EQ(Message->TntButton1.Caption, Texts[841]);
+  EXPECT_EQ(Start->Play_Requested, 0);
+  Message->TntButton1.Click();
+  EXPECT_FALSE(Message->Visible());
+  Message->Show_Message(u"again", u"OK");
+  Message->Close();
+  EXPECT_EQ(Calls, std::vector<std::string>{"open https://www.vuxter.example/drivers/"});
+}
+
+TEST_F(Start_Window_Test, Closing_Before_Play_Ends_The_Program_And_Saves) {
+  Start->Close();
+  EXPECT_EQ(Calls, std::vector<std::string>{"close main"});
+  EXPECT_EQ(Start->Play_Requested, 1);
+  EXPECT_TRUE(std::filesystem::exists(Dir.Path() + Settings_File_Name));
+  Calls.clear();
+  Start->DXPaintBox4.Click();
+  EXPECT_EQ(Calls, std::vector<std::string>{"close main"});
+}
+
+TEST_F(Start_Window_Test, Only_Web_Addresses_Are_Opened) {
+  const struct {
+    const char* Url;
+    bool Opened;
+  } Cases[] = {
+      {"https://a.example/", true}, {"HTTP://a.example/x?y=1", true},
+      {"file:///etc/passwd", false}, {"/usr/bin/xterm", false},
+      {"javascript:alert(1)", false}, {"https://a.example/ -e sh", false},
+      {"", false}, {"https://", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Url);
+    Calls.clear();
+    EXPECT_EQ(Start->Open_Url(C.Url), C.Opened);
+    EXPECT_EQ(Calls.size(), C.Opened ? 1u : 0u);
+  }
+}
+
+TEST_F(Start_Window_Test, Language_Chooses_Pictures_And_Link) {
+  const struct {
+    const char* Language;
+    int32_t Offset;
+  } Cases[] = {
+      {"english", 0}, {"SLOVAK", 16}, {"Slovensky", 16}, {"czech", 8}, {"\xe8" "esky", 8},
+      {"polski", 32}, {"russian", 24}, {"Russian", 0}, {"italiano", 40}, {"Deutsch", 0},
+      {"deutsch", 48},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Language);
+    ::Setup.Language = C.Language;
+    Start->Apply_Language();
+    EXPECT_EQ(Start->Lang_Offset, C.Offset);
+    EXPECT_EQ(Start_Web_Link, Time_Attack_Link);  // this edition links its own site
+    EXPECT_EQ(Web_Hosts[0], Time_Attack_Host);
+    EXPECT_EQ(Start->Picture_Of(0), C.Offset + 1);
+  }
+}
+
+}  // namespace

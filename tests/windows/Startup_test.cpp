@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/Declars.h"
+#include "core/MassFile_u.h"
+#include "core/Texts_u.h"
+#include "editions/Program.h"
+#include "game/Frame_Timing.h"
+#include "game/GameMan_u.h"
+#include "game/Play_Level.h"
+#include "game/Unit1.h"
+#include "platform/app/App.h"
+#include "platform/app/Clock.h"
+#include "platform/app/System.h"
+#include "tests/support/Level_Writer.h"
+#include "tests/support/Record_Writer.h"
+#include "windows/Options_u.h"
+#include "windows/Start_u.h"
+
+namespace {
+
+// A start-up from a temporary program folder with a manual clock; the process-wide settings
+// and flags go back afterwards.
+class Startup_Test : public ::testing::Test {
+ protected:
+  TArchive_Fixture Data;
+  TManual_Clock Clock;
+  std::string Saved_Program_Dir = Program_Dir;
+
+  void SetUp() override {
+    Clock.Now = 50000;
+    Set_Clock(&Clock);
+    ::Setup = TSetup();
+    Reset_Frame_Timing();
+    Fullscreen = Test_Mode = Quit_Requested = Paused = false;
+    Russian_Edition = Russian_Logo_Shown = Publisher_Logo_Shown = false;
+    Start_Pending = true;
+    Product_Title = "Vuxter Startup Test " + std::to_string(getpid());
+  }
+  void TearDown() override {
+    Set_Clock(nullptr);
+    Program_Dir = Saved_Program_Dir;
+    ::Setup = TSetup();
+    Clear_Keys();
+    Test_Mode = Fullscreen = false;
+    Publisher_Logo_Shown = false;
+  }
+  void Write_Start_Levels() {
+    const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
+    Data.Write_Archive(1, TArchive_Builder()
+                              .Add("Levels\\Zendrils.map", Level)
+                              .Add("Levels\\Tremora 1.map", Level));
+  }
+  // One timer event Ms after the previous one.
+  void Event(uint32_t Ms) {
+    Clock.Now += Ms;
+    Form1->Timer1Timer(static_cast<int32_t>(Ms));
+  }
+};
+
+TEST_F(Startup_Test, Missing_Game_Data_Is_Reported_Before_Any_Window) {
+  TProgram Program;
+  std::string Error;
+  EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error));
+  EXPECT_NE(Error.find("Vuxter.msf"), std::string::npos);
+  EXPECT_NE(Error.find(Data.Dir.Path()), std::string::npos);
+  EXPECT_FALSE(App.Is_Open());
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(Archives, nullptr);
+
+  // A damaged archive is no game data either.
+  Data.Write_Archive(1, std::vector<uint8_t>{1, 2, 3});
+  EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error));
+  EXPECT_FALSE(App.Is_Open());
+}
+
+TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
+  Write_Start_Levels();
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  ASSERT_NE(Form1, nullptr);
+  ASSERT_NE(StartForm, nullptr);
+  ASSERT_NE(OptionsForm, nullptr);
+  ASSERT_NE(MessageForm, nullptr);
+  EXPECT_EQ(Window_Caption, Product_Title + "         ");
+  EXPECT_EQ(Exe_Dir, Data.Dir.Path());
+  EXPECT_TRUE(App.Timer_Enabled());
+  EXPECT_FALSE(StartForm->Visible());
+
+  Event(1);  // the first event shows the start window and stops the timer
+  EXPECT_TRUE(StartForm->Visible());
+  EXPECT_FALSE(App.Timer_Enabled());
+  EXPECT_EQ(Start_Web_Link, Time_Attack_Link);
+
+  OptionsForm->CheckBox1.Set_Checked(false);
+  StartForm->Key_Down(13);  // play, windowed
+  EXPECT_FALSE(StartForm->Visible());
+  EXPECT_EQ(StartForm->Play_Requested, 1);
+  EXPECT_TRUE(App.Timer_Enabled());
+
+  Event(1);  // play starts
+  EXPECT_FALSE(Start_Pending);
+  EXPECT_TRUE(Game_Started);
+  ASSERT_NE(Game_Man, nullptr);
+  EXPECT_TRUE(Publisher_Logo_Shown);  // no logo level in the archives
+  EXPECT_TRUE(Menu_Level_Loaded);
+  TPlay_Level* Current = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(Current, nullptr);
+  EXPECT_EQ(Map_Name_Of(Current->Level.File_Path), "Tremora 1.map");
+  EXPECT_EQ(::Current_Level, &Current->Level);
+  TPlay_Level* Other = Play_Level_Of(Game_Man->Other_Level(Current));
+  ASSERT_NE(Other, nullptr);
+  EXPECT_EQ(Map_Name_Of(Other->Level.File_Path), "Zendrils.map");
+  EXPECT_EQ(::Setup.Width, 800);
+
+  // A skip key in the first level heads for the time-attack level.
+  Set_Key_State(13, true);
+  Event(10);
+  // The frame that follows takes the transition over when there is a device to draw it.
+  TPlay_Level* After = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(After, nullptr);
+  EXPECT_TRUE(Map_Name_Of(After->Level.File_Path) == "Zendrils.map" ||
+              After->Next_File == "Zendrils.map");
+  Program.Close();
+  EXPECT_FALSE(App.Is_Open());
+  EXPECT_EQ(Game_Man, nullptr);
+}
+
+TEST_F(Startup_Test, Display_Test_Ends_In_The_Start_Window_With_Its_Verdict) {
+  Write_Start_Levels();
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  Event(1);
+  OptionsForm->CheckBox1.Set_Checked(false);
+  ASSERT_TRUE(StartForm->Start_Play(true));
+  EXPECT_TRUE(Test_Mode);
+  Event(1);
+  ASSERT_NE(Game_Man, nullptr);
+  TPlay_Level* Test_Level = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(Test_Level, nullptr);
+  EXPECT_EQ(Map_Name_Of(Test_Level->Level.File_Path), "Zendrils.map");
+  EXPECT_TRUE(Test_Level->Level.Auto_Play_Replay);
+
+  // Escape does nothing in the display test; the test ends after 1000 ticks.
+  Set_Key_State(27, true);
+  for (int32_t I = 0; I < 1100 && !Start_Pending; ++I) Event(20);
+  EXPECT_TRUE(Start_Pending);
+  EXPECT_EQ(Game_Man, nullptr);
+  EXPECT_EQ(::Current_Level, nullptr);
+  EXPECT_FALSE(Game_Started);
+  EXPECT_TRUE(StartForm->Visible());
+  EXPECT_FALSE(StartForm->Enabled);
+  EXPECT_TRUE(OptionsForm->Visible());
+  EXPECT_TRUE(MessageForm->Visible());
+  EXPECT_EQ(MessageForm->TntLabel1.Caption, Texts[843]);  // 20 ms a frame is fast enough
+  EXPECT_FALSE(App.Timer_Enabled());
+}
+
+TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {
+  Write_Start_Levels();
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  ASSERT_EQ(Claim_Single_Instance(Window_Caption), TInstance_Claim::First);
+  pid_t Child = fork();
+  if (Child == 0)
+    _exit(Claim_Single_Instance(Window_Caption) == TInstance_Claim::Signalled ? 0 : 1);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+
+  EXPECT_FALSE(StartForm->Visible());
+  App.Set_Timer_Enabled(false);
+  App.Run_Once(false);  // reads the message
+  EXPECT_TRUE(StartForm->Visible());
+  StartForm->Hide();
+  Form1->Instance_Message(1, 2);  // any other pair is ignored
+  EXPECT_FALSE(StartForm->Visible());
+  Release_Single_Instance();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Main_Window, Render_Panel_Lies_Between_4_3_And_16_9) {
+  const struct {
+    int32_t W, H, Left, Top, Width, Height;
+  } Cases[] = {
+      {1280, 1024, 0, 32, 1280, 960},
+      {1920, 1080, 0, 0, 1920, 1080},
+      {1024, 768, 0, 0, 1024, 768},
+      {2560, 1080, 320, 0, 1920, 1080},
+      {800, 600, 0, 0, 800, 600},
+  };
+  const TSetup Saved = ::Setup;
+  TForm1 Form;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.W) + "x" + std::to_string(C.H));
+    ::Setup.Width = C.W;
+    ::Setup.Height = C.H;
+    Form.Layout_Render_Panel();
+    EXPECT_EQ(Form.Panel2.X, C.Left);
+    EXPECT_EQ(Form.Panel2.Y, C.Top);
+    EXPECT_EQ(Form.Panel2.Width, C.Width);
+    EXPECT_EQ(Form.Panel2.Height, C.Height);
+  }
+  // Keys, the Pause key and resizing do nothing without a level.
+  Form.Key_Down(19);
+  EXPECT_FALSE(Paused);
+  Form.Resize(0, 0);
+  ::Setup = Saved;
+}
+
+}  // namespace
