@@ -6,6 +6,7 @@
 #include "game/Level_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
+#include "world/Particles_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/Vuxter_u.h"
 
@@ -83,6 +84,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     H.Boosts_Reset_All(*this);
     if (Boosts) Boosts->Reset_All();
     Draw();
+    if (Particle_Manager) Particle_Manager->Reset_All(true);
     H.Particles_Reset_All(*this);
     Draw();
     H.Layers_Reset(*this);
@@ -93,6 +95,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     Draw();
     H.Winds_Restart(*this);
     Draw();
+    if (Weather_System) Weather_System->Reset(true);
     H.Weather_Reset(*this);
     Draw();
     H.Spline_Anims_Restart_All(*this);

@@ -61,6 +61,11 @@ void TLevel::Tick() {
   H.Frame_Anims_Tick(*this, Step_Count * 10);
   Check_Point();
   if (Odd_Tick) H.Particles_Update(*this);
+  if (Odd_Tick && Particle_Manager) {
+    Particle_Manager->Update_All(20);
+    if (Weather_System) Weather_System->Update(10);
+    if (Drop_Systems[0]) Drop_Systems[0]->Update(10);
+  }
   Check_Point();
   H.Layers_Tick(*this, Step_Count);
   Check_Point();

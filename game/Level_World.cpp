@@ -51,6 +51,14 @@ class TLevel_World : public TVuxter_World {
   TColor Weather_Color() const override {
     return Level.Weather_System ? Level.Weather_System->Splash_Color : Color_White;
   }
+  // The drop system spawns with its own draws; the figure's particle then sets it up.
+  void Add_Drop(int32_t System, const TFigure_Particle& F) override {
+    TParticleSystem* S = System == 0 || System == 1 ? Level.Drop_Systems[System] : nullptr;
+    TParticle* P = S ? S->Emiter->Spawn(1) : nullptr;
+    if (!P) return;
+    P->X = F.X, P->Y = F.Y, P->VX = F.VX, P->VY = F.VY, P->Size = F.Size;
+    P->Color = F.Color;
+  }
 
  private:
   TLevel& Level;

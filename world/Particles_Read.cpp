@@ -22,9 +22,10 @@ void Load_Material(TMassFileStream& S, TMaterial* Target) {
 void TParticleSystem::Load_From_Stream(TMassFileStream& S) {
   Set_Err_Site(214301);
   S.Read_Int();  // the pool is made anew with Max_Count records
-  Emit_Count = S.Read_Int();
+  Set_Capacity(Max_Count);
+  // The kept count never exceeds the pool: a larger one would re-spawn drops every update.
+  Set_Emit_Count(S.Read_Int());
   Count_From = 0;
-  Count_To = Emit_Count;
   Extra_A = S.Read_Single();
   Extra_B = S.Read_Single();
   Ramp_Delay = Ramp_Start = S.Read_Int();

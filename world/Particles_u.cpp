@@ -77,6 +77,7 @@ void TParticleSystem_Emiter::Clear_Refs() {
 TParticleSystem::TParticleSystem(TLevel* Level_, int32_t Capacity_, bool Drops)
     : Level(Level_), Capacity(Capacity_), Max_Count(Capacity_),
       Emiter(std::make_unique<TParticleSystem_Emiter>(this, Drops)) {
+  Set_Capacity(Capacity_);
   if (Level && Level->Materials) {
     Material = Level->Materials->New_Material();
     Draw_Material = Level->Materials->New_Material();

@@ -17,8 +17,35 @@ class TWind;
 class TVuxter;
 class TWater;
 class TMaterial;
+class TMyTexture;
 class TMassFileStream;
 class TParticleSystem;
+class TMDX;
+
+// One record of a system's pool, linked into the live list or the free list.
+struct TParticle {
+  TParticle* Prev = nullptr;
+  TParticle* Next = nullptr;
+  float X = 0, Y = 0, VX = 0, VY = 0, Size = 0;
+  TColor Color = 0;
+  int32_t Age_Offset = 0, Delay = 0;
+  uint8_t Bounces = 0, Fade_Out = 0, Fade_In = 0, Collides = 0, Cooldown = 0;
+  float Impact = 0, Carry = 0, Rebound = 0, Damage = 0;
+  uint8_t Edge_Sound_Done = 0, Water_Sound_Done = 0, Figure_Sound_Done = 0;
+  int32_t Tracker_Pos = 0, Pattern_Pos = 0;
+};
+
+// Trajectories (turns per step as sin, cos) and speed patterns, built once with seed 10.
+inline constexpr int32_t Tracker_Steps = 1024;
+struct TParticle_Trackers {
+  float Sin[11][Tracker_Steps] = {}, Cos[11][Tracker_Steps] = {};
+  std::vector<int32_t> Track_Starts[11];
+  float Factor[5][Tracker_Steps] = {};
+  std::vector<int32_t> Pattern_Starts[5];
+};
+// Builds the tables from RandSeed 10; RandSeed is left as it was found.
+void Build_Trackers(TParticle_Trackers& T);
+const TParticle_Trackers& Particle_Trackers();
 
 class TParticleSystem_Emiter {
  public:
@@ -70,6 +97,15 @@ class TParticleSystem_Emiter {
   void Link_Boost(TBoost* B);  // two-way; nullptr unlinks
   void Unlink_Boost();
   void Set_Source_System(TParticleSystem* S) { Source_System = S; }
+  void Set_Wind(TWind* W) { Wind = W; }
+  void Set_Vuxter(TVuxter* V) { Vuxter = V; }
+
+  // Behaviour: rain or drops by the emitter's kind.
+  void Reset(bool With_Burst);
+  void Emit(int32_t Dt);
+  TParticle* Spawn(int32_t N);
+  void Fire_Burst();
+  bool Nearest_Particle(const TFloatPoint& P, TFloatPoint& Found) const;
   // Forgets every link without unlinking (level destruction).
   void Clear_Refs();
 };
@@ -108,6 +144,32 @@ class TParticleSystem {
   TColor Text_Color = 0;
   uint8_t Text_On = 0;
 
+  // The pool: live list newest first, free list; nothing is allocated after Set_Capacity.
+  std::vector<TParticle> Pool;
+  TParticle* Free_List = nullptr;
+  TParticle* Live_List = nullptr;
+  int32_t Live_Count = 0, Spawned = 0, Allocations = 0;
+  float Rain_Stretch = 11.4f;
+
+  void Set_Capacity(int32_t N);
+  // The first free record to the front of the live list; with none free, the newest live one.
+  TParticle* Alloc();
+  // Back to the free list; returns the next live particle.
+  TParticle* Release(TParticle* P);
+  void Update(int32_t Dt);
+  void Reset(bool With_Burst);
+  void Set_Emit_Count(int32_t N);
+  void Set_Target(int32_t Count, int32_t Ms);
+  int32_t Wanted_Count() const;  // the count ramp at Time
+  TFloatRect Get_Bounds() const;
+  int32_t Count_In_Area() const;
+  void Move_By(float DX, float DY) { Emiter->Position.X += DX, Emiter->Position.Y += DY; }
+  void Move(int32_t Dt);  // the player
+  // Quads drawn through the renderer's batch; the count drawn.
+  int32_t Render(TMDX& MDX, const TFloatRect& View);
+  TMyTexture* Texture = nullptr;
+  bool Texture_Loaded = false;
+
   // The weather system record.
   void Load_From_Stream(TMassFileStream& S);
   void Set_Layer(int32_t Key);
@@ -130,4 +192,12 @@ class TParticleSystem_Manager {
   bool Remove(TParticleSystem* System);
   void Clear();
   void Clear_Refs();
+  void Update_All(int32_t Dt);
+  void Reset_All(bool With_Burst);
+  void Fire_For_Vuxter(const TVuxter* V);
 };
+
+// What a layer draws of the level's particles: its placed systems, except those whose spline
+// object on the same layer draws them; on layer 0 also the weather and the two drop systems.
+// Returns the quads drawn.
+int32_t Draw_Layer_Particles(TLevel& Level, TMDX& MDX, int32_t Layer_Index, const TFloatRect& View);

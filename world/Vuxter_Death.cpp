@@ -208,6 +208,7 @@ void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_
 void TVuxtersMan::Kill(TVuxter& F, const std::string& Sound_Name) {
   Set_Err_Site(8303);
   if (F.Dead) return;
+  if (Level && Level->Particle_Manager) Level->Particle_Manager->Fire_For_Vuxter(&F);
   if (Level) Level_Hooks().Fire_For_Vuxter(*Level, F);
   F.Respawn_Ticks = 0;
   F.Dead = 1;

@@ -110,7 +110,8 @@ TEST_F(Sim, TheLevelFileHoldsTheScene) {
   L.Restart(false, false);
   THeadless_Run Run;
   Run.Run(300);
-  EXPECT_NEAR(L.Player()->Centre.Y, -30, 3);
+  // Resting on the floor, squashed a little; particle draws make it shiver by a pixel or so.
+  EXPECT_NEAR(L.Player()->Centre.Y, -28, 3);
   Run.Run(400, {{301, true, 39}});
   EXPECT_GT(L.Player()->Centre.X, 0);
 }
