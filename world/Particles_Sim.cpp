@@ -219,7 +219,7 @@ namespace {
 void Rain_Move(TParticleSystem& S, int32_t Dt) {
   TLevel* L = S.Level;
   TVuxter* Pl = Player_Of(L);
-  const float CX = Pl ? Pl->Centre.X : 0, CY = Pl ? Pl->Centre.Y : 0;
+  const float CY = Pl ? Pl->Centre.Y : 0;
   const float Top = CY - 800, Bottom = CY + 800;
   TVuxter_World* W = World_Of(L);
   TParticleSystem* Splash = L ? L->Drop_Systems[0] : nullptr;

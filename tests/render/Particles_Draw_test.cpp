@@ -35,7 +35,9 @@ TEST_F(ParticlesDraw, OneBatchOfQuadsForTheParticlesInView) {
     EXPECT_EQ(P.Render(*MDX, {0, 0, 800, 600}), C.Drawn);
     const S Draws = Log->Matching("Draw_Indexed_Primitive");
     ASSERT_EQ(Draws.size(), C.Drawn ? 1u : 0u);
-    if (C.Drawn == 2) EXPECT_EQ(Draws[0], "Draw_Indexed_Primitive 4 0 0 8 0 4");
+    if (C.Drawn == 2) {
+      EXPECT_EQ(Draws[0], "Draw_Indexed_Primitive 4 0 0 8 0 4");
+    }
   }
   // Without a texture nothing is drawn.
   TParticleSystem P(nullptr, 8, true);
