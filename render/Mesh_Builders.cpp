@@ -391,27 +391,42 @@ std::vector<TMesh_Triangle> Skin_Triangles(const TMesh_Skin_Figure& F, int32_t C
 
 }  // namespace
 
-bool TMesh::Skin_To_Figure(const TMesh_Skin_Figure* Figure) {
-  Set_Err_Site(12328);
-  if (!Figure) return false;
+int32_t TMesh::Begin_Skin(const TMesh_Skin_Figure* Figure, bool& Result) {
+  Result = false;
+  if (!Figure) return -1;
   TMyTexture* Skin = Figure->Skin_Texture();
-  if (!Skin) return true;
+  if (!Skin) {
+    Result = true;
+    return -1;
+  }
   int32_t N = Figure->Point_Count();
-  if (N < 0 || N + 1 > Max_Mesh_Vertices) return false;
+  if (N < 0 || N + 1 > Max_Mesh_Vertices) return -1;
   Set_Texture(Skin);
   if (Material) Material->Copy_From(Figure->Type_Material());
+  return N;
+}
+
+void TMesh::Finish_Skin(const TMesh_Skin_Figure& Figure, int32_t N) {
+  Set_Outline(Deformed, N);
+  Set_UV_Count(N + 1);
+  Figure.Fill_UVs(UVs, N + 1);
+  Set_Color(Figure.Skin_Color());
+  Triangles = Skin_Triangles(Figure, N);
+  Triangle_Count = static_cast<int32_t>(Triangles.size());
+  Vertices_Dirty = Indices_Dirty = 1;
+}
+
+bool TMesh::Skin_To_Figure(const TMesh_Skin_Figure* Figure) {
+  Set_Err_Site(12328);
+  bool Result;
+  const int32_t N = Begin_Skin(Figure, Result);
+  if (N < 0) return Result;
   Set_Deformed_Count(N + 1);
   for (int32_t i = 0; i < N; ++i) Deformed[i] = Figure->Point(i);
   Deformed[N] = Figure->Centre();
-  Set_Outline(Deformed, N);
-  Set_UV_Count(N + 1);
-  Figure->Fill_UVs(UVs, N + 1);
-  Set_Color(Figure->Skin_Color());
-  Triangles = Skin_Triangles(*Figure, N);
-  Triangle_Count = static_cast<int32_t>(Triangles.size());
+  Finish_Skin(*Figure, N);
   Sorted_Triangles = Triangles;
   Sorted_Count = Triangle_Count;
-  Vertices_Dirty = Indices_Dirty = 1;
   Update_Bounds();
   Build_Light_Fragments(500);
   return true;
@@ -419,13 +434,9 @@ bool TMesh::Skin_To_Figure(const TMesh_Skin_Figure* Figure) {
 
 bool TMesh::Skin_To_Rest_Shape(const TMesh_Skin_Figure* Figure) {
   Set_Err_Site(12329);
-  if (!Figure) return false;
-  TMyTexture* Skin = Figure->Skin_Texture();
-  if (!Skin) return true;
-  int32_t N = Figure->Point_Count();
-  if (N < 0 || N + 1 > Max_Mesh_Vertices) return false;
-  Set_Texture(Skin);
-  if (Material) Material->Copy_From(Figure->Type_Material());
+  bool Result;
+  const int32_t N = Begin_Skin(Figure, Result);
+  if (N < 0) return Result;
   Set_Vertex_Count(N + 1);
   for (int32_t i = 0; i < N; ++i) Vertices[i] = Figure->Rest_Point(i);
   Vertices[N] = Make_Point(0, 0);
@@ -434,13 +445,7 @@ bool TMesh::Skin_To_Rest_Shape(const TMesh_Skin_Figure* Figure) {
   Move_By(C.X, C.Y);
   Set_Deformed_Count(N + 1);
   std::copy(Vertices, Vertices + N + 1, Deformed);
-  Set_Outline(Deformed, N);
-  Set_UV_Count(N + 1);
-  Figure->Fill_UVs(UVs, N + 1);
-  Set_Color(Figure->Skin_Color());
-  Triangles = Skin_Triangles(*Figure, N);
-  Triangle_Count = static_cast<int32_t>(Triangles.size());
-  Vertices_Dirty = Indices_Dirty = 1;
+  Finish_Skin(*Figure, N);
   Update_Bounds();
   Build_Light_Fragments(500);
   return true;

@@ -283,6 +283,11 @@ class TMesh {
 
  private:
   void Point_Views();
+  // What both skin builders start with: the figure's checks, texture and material. Returns the
+  // point count N, or -1 when the builder stops there with Result as its answer.
+  int32_t Begin_Skin(const TMesh_Skin_Figure* Figure, bool& Result);
+  // Outline, UVs, colour and triangles of a skin whose N + 1 points stand in Deformed.
+  void Finish_Skin(const TMesh_Skin_Figure& Figure, int32_t N);
   int32_t Vertex_Capacity = 0;  // device buffer sizes, so that a grown mesh gets new buffers
   int32_t Index_Capacity = 0;
 };

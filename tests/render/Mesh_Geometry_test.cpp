@@ -46,7 +46,9 @@ void Expect_Exact_Cover(const TMesh& M, const Pts& Outline) {
       for (auto& T : Tris(M))
         Hits += Point_In_Triangle_Strict(M.Vertices[T[0]], M.Vertices[T[1]], M.Vertices[T[2]], P);
       EXPECT_LE(Hits, 1) << X << "," << Y;
-      if (Point_In_Polygon(Outline, P)) EXPECT_EQ(Hits, 1) << X << "," << Y;
+      if (Point_In_Polygon(Outline, P)) {
+        EXPECT_EQ(Hits, 1) << X << "," << Y;
+      }
     }
 }
 

@@ -54,7 +54,9 @@ TEST(Water, WavesDecayWithinLimitsAndWallsStayPut) {
     if (T == 30) First = Max;
     if (T == 600) Last = Max;
     // A step runs on every third tick only.
-    if (T <= 2) EXPECT_EQ(W.Column_Height(W.Columns[5]), 100.0f);
+    if (T <= 2) {
+      EXPECT_EQ(W.Column_Height(W.Columns[5]), 100.0f);
+    }
   }
   EXPECT_GT(First, 0);
   EXPECT_LT(Last, First);
@@ -206,7 +208,9 @@ TEST(Wind, ForceTable) {
     TWind W = Zone({0, 0}, {100, 0}, C.Spread, C.Power, C.Radial);
     TFloatPoint F{};
     EXPECT_EQ(W.Force_At({C.PX, C.PY}, F), C.Hit) << C.PX << "," << C.PY;
-    if (C.Hit && C.PX == 0 && C.PY == 0) EXPECT_EQ(std::hypot(F.X, F.Y), 0.0f);
+    if (C.Hit && C.PX == 0 && C.PY == 0) {
+      EXPECT_EQ(std::hypot(F.X, F.Y), 0.0f);
+    }
     if (!C.Hit || C.Magnitude == 0) continue;
     EXPECT_NEAR(std::hypot(F.X, F.Y), C.Magnitude, 1e-4) << C.PX;
   }
