@@ -42,6 +42,16 @@ TVuxter::~TVuxter() = default;
 
 TVuxter_World* TVuxter::World() const { return Man ? Man->World : nullptr; }
 
+// A point's share of its material's constants.
+static void Apply_Point_Constants(TVuxterVertex& P, const TMaterial_Constants& C) {
+  P.Air_Gravity = C.Air_Gravity;
+  P.Water_Gravity = C.Water_Gravity;
+  P.Air_Drag = C.Air_Drag;
+  P.Water_Drag = C.Water_Drag;
+  P.Air_Roll = C.Air_Roll;
+  P.Water_Roll = C.Water_Roll;
+}
+
 void TVuxter::Set_Material_Type(int32_t Type) {
   Set_Err_Site(8111);
   if (Type < 0) Type = 0;
@@ -50,14 +60,7 @@ void TVuxter::Set_Material_Type(int32_t Type) {
   if (Type > 5) return;
   if (Type != Material_Duck) {
     const TMaterial_Constants C = Material_Column(Type);
-    for (auto& P : Points) {
-      P.Air_Gravity = C.Air_Gravity;
-      P.Water_Gravity = C.Water_Gravity;
-      P.Air_Drag = C.Air_Drag;
-      P.Water_Drag = C.Water_Drag;
-      P.Air_Roll = C.Air_Roll;
-      P.Water_Roll = C.Water_Roll;
-    }
+    for (auto& P : Points) Apply_Point_Constants(P, C);
     Elasticity = C.Elasticity;
     Settle = C.Settle;
     return;
@@ -73,13 +76,7 @@ void TVuxter::Set_Material_Type(int32_t Type) {
   for (int32_t i = 0; i < Point_Count; ++i) {
     const LD C = (LD(Figure->Points[i].Y) - Min_Y) / (LD(Max_Y) - Min_Y);
     const TMaterial_Constants& K = C < 0.9L ? Upper : Lower;
-    TVuxterVertex& P = Points[i];
-    P.Air_Gravity = K.Air_Gravity;
-    P.Water_Gravity = K.Water_Gravity;
-    P.Air_Drag = K.Air_Drag;
-    P.Water_Drag = K.Water_Drag;
-    P.Air_Roll = K.Air_Roll;
-    P.Water_Roll = K.Water_Roll;
+    Apply_Point_Constants(Points[i], K);
   }
   Elasticity = Upper.Elasticity;
   Settle = Upper.Settle;
