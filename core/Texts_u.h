@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Declars.h"
@@ -36,6 +37,8 @@ extern std::u16string Application_Title;
 // Sets the 294 built-in English entries; the others keep their value.
 void Set_Default_Texts();
 int32_t Default_Text_Count();
+// The built-in English entries in index order (index, text with "~" line breaks).
+std::vector<std::pair<int32_t, std::u16string>> Default_Text_Entries();
 
 // ---------------------------------------------------------------------------------------------
 // Encodings of language files
@@ -55,6 +58,14 @@ char16_t Code_Page_Char(uint8_t Byte, TCode_Page Page);
 // mark, else 8-bit text in Page. Malformed UTF-8 becomes U+FFFD; an odd last byte of UTF-16 is
 // dropped.
 std::u16string Decode_Text_File(const std::vector<uint8_t>& Bytes, TCode_Page Page);
+
+// How a language file is written; the reader takes each of them.
+enum class TText_Encoding { Utf16_LE, Utf16_BE, Utf8_With_Mark, Code_Page };
+
+// Text as a file's bytes in Encoding, with its byte-order mark (none for Code_Page, which
+// writes 8-bit text in Page). False when a character has no byte in Page; Out is then empty.
+bool Encode_Text_File(std::u16string_view Text, TText_Encoding Encoding, TCode_Page Page,
+                      std::vector<uint8_t>& Out);
 
 // Lines ended by CR LF, CR or LF; a final line break adds no empty line.
 std::vector<std::u16string> Split_Lines(std::u16string_view Text);
