@@ -1,5 +1,6 @@
 #include "tests/support/Menu_Game.h"
 
+#include "core/Texts_u.h"
 #include "editions/Edition.h"
 #include "game/Game_Loop.h"
 #include "game/Menu_Actions.h"
@@ -12,6 +13,7 @@ TMenu_Game::TMenu_Game(const std::string& File) {
   Outer_Level = Current_Level;
   Set_Clock(&Clock);
   Set_Edition(TEdition::Zendrils);
+  Set_Default_Texts();
   Clear_Keys();
   Quit_Requested = false;
   Game_Man = new TGameMan(Dir.Path());
