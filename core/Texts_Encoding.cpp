@@ -104,47 +104,6 @@ char16_t Code_Page_Char(uint8_t Byte, TCode_Page Page) {
   return C ? C : Byte;
 }
 
-bool Encode_Text_File(std::u16string_view Text, TText_Encoding Encoding, TCode_Page Page,
-                      std::vector<uint8_t>& Out) {
-  Out.clear();
-  switch (Encoding) {
-    case TText_Encoding::Utf16_LE:
-    case TText_Encoding::Utf16_BE: {
-      const bool Big = Encoding == TText_Encoding::Utf16_BE;
-      Out.reserve(2 + 2 * Text.size());
-      Out.push_back(Big ? 0xFE : 0xFF);
-      Out.push_back(Big ? 0xFF : 0xFE);
-      for (char16_t C : Text) {
-        const uint8_t Lo = static_cast<uint8_t>(C & 0xFF), Hi = static_cast<uint8_t>(C >> 8);
-        Out.push_back(Big ? Hi : Lo);
-        Out.push_back(Big ? Lo : Hi);
-      }
-      return true;
-    }
-    case TText_Encoding::Utf8_With_Mark: {
-      const std::string Utf8 = Wide_To_Utf8(Text);
-      Out = {0xEF, 0xBB, 0xBF};
-      Out.insert(Out.end(), Utf8.begin(), Utf8.end());
-      return true;
-    }
-    case TText_Encoding::Code_Page:
-      break;
-  }
-  // The byte whose character this is; the code pages are small enough to search.
-  Out.reserve(Text.size());
-  for (char16_t C : Text) {
-    int32_t Byte = -1;
-    for (int32_t B = 0; B < 256 && Byte < 0; ++B)
-      if (Code_Page_Char(static_cast<uint8_t>(B), Page) == C) Byte = B;
-    if (Byte < 0) {
-      Out.clear();
-      return false;
-    }
-    Out.push_back(static_cast<uint8_t>(Byte));
-  }
-  return true;
-}
-
 TCode_Page Language_File_Code_Page(std::string_view Path) {
   Set_Err_Site(110510);
   // The language code is the two letters before the extension: "VuxterSK.txt".

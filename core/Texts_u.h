@@ -59,14 +59,6 @@ char16_t Code_Page_Char(uint8_t Byte, TCode_Page Page);
 // dropped.
 std::u16string Decode_Text_File(const std::vector<uint8_t>& Bytes, TCode_Page Page);
 
-// How a language file is written; the reader takes each of them.
-enum class TText_Encoding { Utf16_LE, Utf16_BE, Utf8_With_Mark, Code_Page };
-
-// Text as a file's bytes in Encoding, with its byte-order mark (none for Code_Page, which
-// writes 8-bit text in Page). False when a character has no byte in Page; Out is then empty.
-bool Encode_Text_File(std::u16string_view Text, TText_Encoding Encoding, TCode_Page Page,
-                      std::vector<uint8_t>& Out);
-
 // Lines ended by CR LF, CR or LF; a final line break adds no empty line.
 std::vector<std::u16string> Split_Lines(std::u16string_view Text);
 

@@ -97,7 +97,8 @@ TEST(LanguageSources, BrokenSourcesNameTheirLine) {
     }
   }
   Dir.Write_File("VuxterXX.txt", "~2\nline one\n\n~3\n");
-  EXPECT_EQ(Read_Language_Source(Dir.Path() + "VuxterXX.txt"), u"~2\r\nline one\r\n\r\n~3\r\n");
+  EXPECT_EQ(Read_Language_Source(Dir.Path() + "VuxterXX.txt"),
+            (std::vector<std::string>{"~2", "line one", "", "~3"}));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "tools/common/Figure_Writers.h"
 #include "tools/common/Glyph_Archive.h"
 #include "tools/common/Glyph_Render.h"
-#include "tools/common/Language_Files.h"
+#include "tools/common/Language_Sources.h"
 #include "tools/common/Picture_Writers.h"
 #include "tools/common/Sound_Writers.h"
 
@@ -394,28 +394,10 @@ void Build_Figures(const std::string& Dir, std::map<std::string, std::vector<uin
   }
 }
 
-void Build_Language(std::map<std::string, std::vector<uint8_t>>& Out) {
-  // The English file holds the built-in English texts, so the game reads the same either way.
-  Set_Default_Texts();
-  std::vector<std::string> Lines;
-  for (int32_t I = 0; I < 1000; ++I) {
-    if (Texts[I].empty()) continue;
-    Lines.push_back("~" + std::to_string(I));
-    std::string Utf8;
-    for (char16_t C : Texts[I]) {
-      if (C < 0x80) Utf8 += char(C);
-      else if (C < 0x800) Utf8 += char(0xC0 | (C >> 6)), Utf8 += char(0x80 | (C & 63));
-      else Utf8 += char(0xE0 | (C >> 12)), Utf8 += char(0x80 | ((C >> 6) & 63)), Utf8 += char(0x80 | (C & 63));
-    }
-    // A "~" in a text is its line break; the file spells it as a new line.
-    std::string Part;
-    for (char C : Utf8) {
-      if (C == '~') Lines.push_back(Part), Part.clear();
-      else Part += C;
-    }
-    Lines.push_back(Part);
-  }
-  Add(Out, "Languages\\VuxterEN.txt", Encode_Language_File(Lines, TText_Encoding::Utf16_LE), nullptr);
+// English from the built-in texts, then every translation under languages/.
+void Build_Languages(const std::string& Dir, std::map<std::string, std::vector<uint8_t>>& Out) {
+  for (TLanguage_File& F : Build_Language_Files(Dir + "/languages"))
+    Add(Out, F.Archive_Name, std::move(F.Bytes), nullptr);
 }
 
 }  // namespace
@@ -425,7 +407,7 @@ std::vector<TMassFileEntry> Build_Demo_Data(const std::string& Source_Dir) {
   Build_Textures(Source_Dir, Out);
   Build_Sounds(Source_Dir, Out);
   Build_Figures(Source_Dir, Out);
-  Build_Language(Out);
+  Build_Languages(Source_Dir, Out);
   std::vector<fs::path> Levels;
   for (const auto& E : fs::directory_iterator(Source_Dir + "/levels"))
     if (E.path().extension() == ".txt") Levels.push_back(E.path());

@@ -9,6 +9,7 @@
 
 #include "core/Texts_u.h"
 #include "render/VuxFont_u.h"
+#include "tools/common/Language_Files.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ struct TShipped_Encoding {
   TText_Encoding Encoding;
 };
 
-// How each language ships; a language not named here ships as 8-bit text.
+// How each language ships; a language not named here ships as 8-bit text in its code page.
 const TShipped_Encoding Shipped[] = {
     {"SK", TText_Encoding::Utf16_LE},
-    {"CZ", TText_Encoding::Utf8_With_Mark},
+    {"CZ", TText_Encoding::Utf8},
     {"IT", TText_Encoding::Utf16_BE},
 };
 
@@ -40,26 +41,26 @@ std::string Hex_Code(char16_t C) {
   return S;
 }
 
-std::u16string Join_Lines(const std::vector<std::u16string>& Lines) {
-  std::u16string Text;
-  for (const std::u16string& L : Lines) Text += L + u"\r\n";
-  return Text;
-}
-
-TLanguage_File Encode(const std::string& Code, const std::u16string& Text, const std::string& Path) {
-  TText_Encoding Encoding = TText_Encoding::Code_Page;
-  for (const TShipped_Encoding& S : Shipped)
-    if (Code == S.Code) Encoding = S.Encoding;
+TLanguage_File Encode(const std::string& Code, const std::vector<std::string>& Lines,
+                      const std::string& Path) {
   TLanguage_File File;
   File.Archive_Name = "Languages\\Vuxter" + Code + ".txt";
-  if (!Encode_Text_File(Text, Encoding, Language_File_Code_Page(File.Archive_Name), File.Bytes))
-    Fail(Path, 0, "a character has no byte in the file's code page");
+  TText_Encoding Encoding = Language_File_Code_Page(File.Archive_Name) == TCode_Page::Windows_1250
+                                ? TText_Encoding::Cp1250
+                                : TText_Encoding::Cp1252;
+  for (const TShipped_Encoding& S : Shipped)
+    if (Code == S.Code) Encoding = S.Encoding;
+  try {
+    File.Bytes = Encode_Language_File(Lines, Encoding);
+  } catch (const std::exception& E) {
+    Fail(Path, 0, std::string("cannot be written in its encoding: ") + E.what());
+  }
   return File;
 }
 
 }  // namespace
 
-std::u16string Read_Language_Source(const std::string& Path) {
+std::vector<std::string> Read_Language_Source(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
   if (!In) Fail(Path, 0, "cannot be read");
   const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
@@ -83,20 +84,23 @@ std::u16string Read_Language_Source(const std::string& Path) {
     for (char16_t C : L)
       if (!Font_Draws(C)) Fail(Path, Line, "character " + Hex_Code(C) + " is not in the game's font");
   }
-  return Join_Lines(Lines);
+  std::vector<std::string> Utf8_Lines;
+  for (const std::u16string& L : Lines) Utf8_Lines.push_back(Wide_To_Utf8(L));
+  return Utf8_Lines;
 }
 
 std::vector<TLanguage_File> Build_Language_Files(const std::string& Source_Dir) {
   std::vector<TLanguage_File> Files;
-  std::vector<std::u16string> English;
-  for (const auto& [Index, Text] : Default_Text_Entries()) {
-    English.push_back(u"~" + Utf8_To_Wide(std::to_string(Index)));
+  std::vector<std::string> English;
+  for (const auto& [Index, Wide] : Default_Text_Entries()) {
+    English.push_back("~" + std::to_string(Index));
+    const std::string Text = Wide_To_Utf8(Wide);
     size_t Start = 0;
-    for (size_t Tilde; (Tilde = Text.find(u'~', Start)) != std::u16string::npos; Start = Tilde + 1)
+    for (size_t Tilde; (Tilde = Text.find('~', Start)) != std::string::npos; Start = Tilde + 1)
       English.push_back(Text.substr(Start, Tilde - Start));
     English.push_back(Text.substr(Start));
   }
-  Files.push_back(Encode("EN", Join_Lines(English), "built-in English texts"));
+  Files.push_back(Encode("EN", English, "built-in English texts"));
 
   std::vector<std::filesystem::path> Sources;
   for (const auto& Entry : std::filesystem::directory_iterator(Source_Dir)) {

@@ -13,10 +13,10 @@ struct TLanguage_File {
   std::vector<uint8_t> Bytes;
 };
 
-// The text of a source, lines ended by CR LF. Throws std::runtime_error "PATH:LINE: what" for
-// a file that is not UTF-8, text before the first index line, an index of 1000 or more or one
-// given twice, or a character the bitmap font cannot draw.
-std::u16string Read_Language_Source(const std::string& Path);
+// The lines of a source (UTF-8). Throws std::runtime_error "PATH:LINE: what" for a file that is
+// not UTF-8 or starts with a byte-order mark, text before the first index line, an index of
+// 1000 or more or one given twice, or a character the bitmap font cannot draw.
+std::vector<std::string> Read_Language_Source(const std::string& Path);
 
 // The English file from the built-in texts, then each "Vuxter??.txt" source under Source_Dir,
 // in name order, encoded as it ships. Throws as Read_Language_Source does.
