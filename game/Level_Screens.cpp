@@ -162,6 +162,11 @@ void TLevel::Close_Boost_Icons() {
   Play_Menu_Tick();
 }
 
+void TLevel::Open_Start_Screens(int32_t Kind) {
+  if (Is_Tutorial() && Kind != 1 && !End_Screen_Open) Open_Boost_Icons();
+  if (Player_Count() <= 0) Open_End_Screen();
+}
+
 bool TLevel::Is_Tutorial() const { return Is_Tutorial_File(Map_Name_Of(File_Path)); }
 
 void TLevel::Give_Up_Time_Out() {

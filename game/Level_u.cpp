@@ -274,7 +274,9 @@ TWind* TLevel::Add_Wind() {
 
 TLevelSound* TLevel::Add_Level_Sound(const std::string& Sample_Name) {
   Set_Err_Site(310318);
-  Level_Sounds.push_back(std::make_unique<TLevelSound>(this, Next_Sound_Id++));
+  // Ids stay unique within the level even after sounds came from the file with their own.
+  const int32_t Id = Next_Level_Sound_Id();
+  Level_Sounds.push_back(std::make_unique<TLevelSound>(this, Id));
   Level_Sounds.back()->Sample_Name = Sample_Name;
   return Level_Sounds.back().get();
 }

@@ -347,6 +347,9 @@ class TLevel : public TFrame_Level {
   void Draw_Boost_Icons_Screen();
   void Draw_Time_Out();
   void Draw_Loading_Line();  // "loading..." while the next level loads
+  // The end of a transition on the level entered (Kind: the transition's kind): a tutorial
+  // opens the help screen unless it was a teleport, and without players the in-level menu opens.
+  void Open_Start_Screens(int32_t Kind);
 
   int32_t Add_Text_Hint(const std::u16string& Text, const TFloatPoint& Position, int32_t Hold,
                         uint32_t Colour, uint8_t Flag);

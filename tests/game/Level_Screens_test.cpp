@@ -180,4 +180,23 @@ TEST_F(LevelScreens, WebRowsOpenTheirPagesMinimised) {
   EXPECT_TRUE(Game.Effects.empty());
 }
 
+TEST_F(LevelScreens, ScreensAtTheStartOfALevel) {
+  struct Case {
+    const char* File;
+    int32_t Kind;
+    bool Players, Help, Menu;
+  };
+  for (const Case& C : {Case{"Levels\\Tutorial 01.map", 0, true, true, false},
+                        Case{"Levels\\Tutorial 01.map", 1, true, false, false},
+                        Case{"Levels\\Tutorial 01.map", 0, false, true, true},
+                        Case{"Levels\\Zendrils.map", 0, false, false, true},
+                        Case{"Levels\\Zendrils.map", 2, true, false, false}}) {
+    TMenu_Game G(C.File);
+    if (C.Players) G.Add_Players({u"Ann"});
+    G.Level().Open_Start_Screens(C.Kind);
+    EXPECT_EQ(G.Level().Boost_Icons_Open != 0, C.Help) << C.File << " " << C.Kind;
+    EXPECT_EQ(G.Level().End_Screen_Open != 0, C.Menu) << C.File << " " << C.Kind;
+  }
+}
+
 }  // namespace
