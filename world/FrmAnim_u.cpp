@@ -102,13 +102,16 @@ void TFrmAnim::Advance(int32_t Ms) {
     if (!Paused) {
       Elapsed += Ms;
       if (Elapsed >= Duration) {
-        if (Loop)
-          Elapsed %= Duration;
-        else
+        if (!Loop) {
+          Current_Texture = Frames.empty() ? nullptr : Frames[0];
+          // Last: the end callback may delete this animation.
           Stop(false);
+          return;
+        }
+        Elapsed %= Duration;
       }
     }
-    if (Playing) Frame = static_cast<int32_t>(int64_t(Elapsed) * Frame_Count() / Duration);
+    Frame = static_cast<int32_t>(int64_t(Elapsed) * Frame_Count() / Duration);
   } else {
     Frame = 0;
   }
