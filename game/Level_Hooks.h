@@ -2,7 +2,9 @@
 // Each object kind that has its own tick or reset fills in its step here; a step that is not
 // filled does nothing and draws nothing. The sky, fog, layers, lights and camera effects are
 // the level's own, so their steps act by default (Level_Scenery.cpp); so do the menus, the
-// screens and the text hints (Level_Hints.cpp). Tests use a recording hook to see the order.
+// screens and the text hints (Level_Hints.cpp). The quests, frame animations, boosts and particle
+// pick-ups are called by the tick and the restart directly; their hooks here only observe (tests
+// use a recording hook to see the order).
 #pragma once
 
 #include <cstdint>

@@ -48,6 +48,7 @@ class TLights;
 class TLevelSound;
 class TSplineAnimMan;
 class TMaterialMan;
+class TFrmAnimMan;
 
 struct TReplayEvent {
   int32_t Tick = 0;
@@ -143,6 +144,7 @@ class TLevel : public TFrame_Level {
 
   std::unique_ptr<TParticleSystem_Manager> Particle_Manager;
   std::unique_ptr<TSplineAnimMan> Spline_Animations;
+  std::unique_ptr<TFrmAnimMan> Frame_Animations;
   std::unique_ptr<TMaterialMan> Materials;
   int32_t Reset_Randoms[13] = {};
   std::vector<std::string> Animation_Files;

@@ -190,10 +190,30 @@ void Write_Emitter(TRecord_Writer& W, const TEmitter_Fixture& E) {
 }
 
 void Write_Quest(TRecord_Writer& W, const TQuest_Fixture& Q) {
-  W.String(Q.Name).Int(1).Int(2).Byte(7).Byte(9).Byte(1).Byte(0).Int(0).Byte(0).Byte(0);
+  W.String(Q.Name).Int(Q.Figure_Number).Int(static_cast<int32_t>(Q.Kind_Block.size()));
+  W.Raw(Q.Kind_Block).Byte(Q.Start_With_Level).Byte(0).Int(0);
+  if (Q.Speeches.empty()) {
+    W.Byte(0);
+  } else {
+    W.Byte(0x9B).Int(static_cast<int32_t>(Q.Speeches.size())).Zeros(16);
+    for (const TSpeech_Fixture& S : Q.Speeches) {
+      W.String(S.Anim);
+      if (S.Object >= 0)
+        W.Byte(0x9B).Int(S.Object);
+      else
+        W.Byte(0);
+      W.Byte(S.On_Start).Byte(S.On_Finish).Byte(0).Byte(S.After_Previous);
+      if (S.Figure >= 0)
+        W.Byte(0x9B).Int(S.Figure);
+      else
+        W.Byte(0);
+      W.String(S.Then_Start).Zeros(10);
+    }
+  }
+  W.Byte(0);
   W.Small_Int(10101).Int(static_cast<int32_t>(Q.Show.size()));
   for (int32_t B : Q.Show) W.Int(B);
-  W.Byte(0).Byte(0).Byte(0).Int(Q.System).Byte(0).Small_Int(0).Int(100).Zeros(3).Zeros(5);
+  W.Byte(0).Byte(0).Byte(0).Int(Q.System).Byte(0).Small_Int(0).Int(Q.Score).Zeros(3).Zeros(5);
 }
 
 void Write_Group(TRecord_Writer& W, const TGroup_Fixture& G) {

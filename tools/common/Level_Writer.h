@@ -91,10 +91,22 @@ struct TEmitter_Fixture {
 };
 void Write_Emitter(TRecord_Writer& W, const TEmitter_Fixture& E);
 
+struct TSpeech_Fixture {
+  std::string Anim;
+  int32_t Object = -1, Figure = -1;  // written with their tags when 0 or more
+  uint8_t On_Start = 1, On_Finish = 0, After_Previous = 0;
+  std::string Then_Start;
+};
+
 struct TQuest_Fixture {
   std::string Name = "Quest";
   std::vector<int32_t> Show;  // boost indexes
   int32_t System = 0;         // index plus one
+  int32_t Figure_Number = 1;
+  std::vector<uint8_t> Kind_Block = {7, 9};
+  uint8_t Start_With_Level = 1;
+  std::vector<TSpeech_Fixture> Speeches;  // the speech list when not empty
+  int32_t Score = 100;
 };
 void Write_Quest(TRecord_Writer& W, const TQuest_Fixture& Q);
 
