@@ -201,3 +201,8 @@ class TParticleSystem_Manager {
 // object on the same layer draws them; on layer 0 also the weather and the two drop systems.
 // Returns the quads drawn.
 int32_t Draw_Layer_Particles(TLevel& Level, TMDX& MDX, int32_t Layer_Index, const TFloatRect& View);
+
+// A spline object's emitter in the current pass: a HUD emitter only while the display is drawn,
+// any other only outside it and when its system lies on the object's layer. The level's lights
+// are bound for the view, then the system is drawn; the quads drawn.
+int32_t Draw_Spline_Emiter(TSplineObj* Object, TParticleSystem_Emiter* Emiter);

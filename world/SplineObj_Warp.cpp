@@ -212,17 +212,23 @@ void TSplineObj::Draw(int32_t& Triangles, int32_t& Particles) {
 }
 
 int32_t TSplineObj::Draw_Emiters(bool Behind) {
-  if (!Spline_Obj_Hooks.Draw_Emiter) return 0;
   int32_t Total = 0;
   for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(Emiters))
-    if ((E->Behind != 0) == Behind) Total += Spline_Obj_Hooks.Draw_Emiter(this, E);
+    if ((E->Behind != 0) == Behind)
+      Total += Spline_Obj_Hooks.Draw_Emiter ? Spline_Obj_Hooks.Draw_Emiter(this, E)
+                                            : Draw_Spline_Emiter(this, E);
   return Total;
 }
 
 void TSplineObj::Set_Visible(bool Value, bool Quiet) {
-  if (!Quiet && Value != (Visible != 0) && Spline_Obj_Hooks.Reset_Emiter) {
+  if (!Quiet && Value != (Visible != 0)) {
     for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(Emiters))
-      if (Value ? E->Fire_On_Show : E->Fire_On_Hide) Spline_Obj_Hooks.Reset_Emiter(E);
+      if (Value ? E->Fire_On_Show : E->Fire_On_Hide) {
+        if (Spline_Obj_Hooks.Reset_Emiter)
+          Spline_Obj_Hooks.Reset_Emiter(E);
+        else
+          E->Reset(false);
+      }
   }
   Visible = Value ? 1 : 0;
 }

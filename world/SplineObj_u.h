@@ -22,7 +22,8 @@ class TMassFileStream;
 class TMyTexture;
 class TSplineObj;
 
-// What spline objects ask of the particle systems; unset hooks do nothing and draw nothing.
+// Stand-ins for what spline objects ask of the particle systems, so that a test can watch the
+// calls; unset (as in the game), the emitters are reset and drawn directly.
 struct TSplineObj_Hooks {
   // The emitter's reset (a drops emitter fires its burst).
   std::function<void(TParticleSystem_Emiter*)> Reset_Emiter;
