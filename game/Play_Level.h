@@ -58,5 +58,7 @@ class TPlay_Level : public TGame_Level {
 // Sets the game manager's level factory to make TPlay_Level and keeps Current_Level (the
 // process-wide TLevel) on the manager's current level.
 void Install_Play_Levels();
+// Points the game manager's texture preload at the levels of its slots.
+void Install_Slot_Texture_Preload();
 // The TPlay_Level of a game-manager level (null for null).
 TPlay_Level* Play_Level_Of(TFrame_Level* Level);

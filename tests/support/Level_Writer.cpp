@@ -11,16 +11,16 @@ void Write_Figures(TRecord_Writer& W, const std::vector<TFigure_Record_Fixture>&
 }
 
 void Write_Sky(TRecord_Writer& W, const TLevel_Fixture& L) {
-  W.Color(0xFF000040u).Byte(1).Int(109);
+  W.Color(L.Sky_Top).Byte(1).Int(109);
   for (float F : {0.0f, 400.0f, 0.5f, 0.4f, 250.0f, 80.0f, 1.0f}) W.Single(F);
   W.Color(Color_White);
   W.Byte(1).Int(107).Vector(L.Moon).Single(1).Single(0.8f).Color(0xFFC8C8C8u);
   W.Byte(1).Int(108).Single(1).Color(0x9BFFFFFFu);
   W.Byte(1).Int(110).Int(20).Single(1).Single(2).Color(Color_White).Color(Color_White);
   W.String("").String("").String("").String("");
-  W.Color(Color_Black).Color(Color_White);
+  W.Color(L.Sky_Bottom).Color(Color_White);
   W.Int(1111);
-  Write_Material(W, {});
+  Write_Material(W, L.Cloud_Material);
   W.Byte(0xDE).Byte(1).Single(40).Single(100);
   for (int I = 0; I < 5; ++I) W.String(I == 0 ? "Effects\\star.png" : "");
   W.Color(Color_White).Color(Color_White).Int(50).Zeros(16);

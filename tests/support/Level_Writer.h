@@ -113,6 +113,8 @@ struct TLevel_Fixture {
   std::string Extra_1, Extra_2;
   std::vector<int32_t> Help_Kinds;
   // Sky and layers.
+  TColor Sky_Top = 0xFF000040u, Sky_Bottom = Color_Black;
+  TMaterial_Fixture Cloud_Material;
   TFloatPoint Moon{500, 500};
   int32_t Min_Layer = 0;
   std::vector<float> Layer_Depths = {1.0f};
