@@ -3,6 +3,7 @@
 // kind of object is looked for where it should be. The frame is also written as a PNG to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +52,18 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Texture_Files(
   return Files;
 }
 
+// Named pictures after the numbered ones: the list gets them appended.
+void Add_Named(std::vector<std::pair<std::string, std::vector<uint8_t>>>& Files,
+               const std::vector<std::pair<std::string, TBytes>>& Named) {
+  std::vector<TTexLib_Entry> List;
+  for (int I = 0; I <= 110; ++I) List.push_back({"T" + std::to_string(I) + ".png"});
+  for (const auto& [Name, Png] : Named) {
+    List.push_back({Name});
+    Files.push_back({"Textures\\" + Name, Png});
+  }
+  Files[0].second = Make_TexLib(List);
+}
+
 class Level_Frame : public ::testing::Test {
  protected:
   TArchive_Fixture Archive;
@@ -78,10 +91,32 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
   F.Sky_Top = 0xFF0000FFu;     // blue at the top
   F.Sky_Bottom = 0xFFFF0000u;  // red at the bottom
   F.Cloud_Material.Lighting = 0;
-  std::vector<TBytes> Keep;
-  F.Objects = {};
-  auto Files = Texture_Files({{5, Plain_Png({0, 255, 0})}});
+  F.Builtins = {TMaterial_Fixture{5, 6, 4, 0}};  // the level's default material unlit
+  // A rock (texture 5, green) left of the figure, a water right of it, rain over all.
+  TSpline_Object_Fixture Rock;
+  Rock.Mesh.Points = Square_Outline(250, 300, 80);
+  Rock.Mesh.Triangles = {{0, 1, 2}, {0, 2, 3}};
+  F.Objects = {Rock};
+  TWater_Fixture Pool;
+  Pool.Seed_X = 540;
+  Pool.Surface_Y = 300;
+  Pool.Outline = Square_Outline(480, 300, 120);
+  Pool.Columns = 2;
+  F.Waters = {Pool};
+  TFigure_Record_Fixture Player;
+  Player.X = 420;
+  Player.Y = 320;
+  Player.Is_Player = 1;
+  F.Figures = {Player};
+  F.Weather_Emit = 200;
+
+  TFigure_Shape_Fixture Ring = Ring_Shape(16, 30);
+  Ring.Texture_Index = 6;  // red
+  auto Files = Texture_Files({{5, Plain_Png({0, 255, 0})}, {6, Plain_Png({255, 0, 0})}});
+  Add_Named(Files, {{"Effects\\RainDrop.png", Plain_Png({255, 255, 255})},
+                    {"Levels\\WaterBubble3.png", Plain_Png({255, 255, 255})}});
   Files.push_back({"Levels\\Frame.map", Level_File_Bytes(F)});
+  Files.push_back({"Objects\\Figures\\0001.vxs", Figure_File_Bytes({Ring})});
   TArchive_Builder B;
   for (auto& [Name, Bytes] : Files) B.Add(Name, Bytes);
   Archive.Install(B);
@@ -104,18 +139,63 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
       TLevel& L = Play_Level_Of(Man.Current_Level)->Level;
       L.View_Width = W;
       L.View_Height = H;
+      for (int I = 0; I < 60; ++I) L.Tick();  // the rain falls
       L.Update_View();
-      if (getenv("NOCLOUD")) L.Sky->Clouds_On = 0;
-      if (getenv("NOSTAR")) L.Sky->Stars_On = 0;
-      if (getenv("NOMOON")) L.Sky->Moon_On = 0, L.Sky->Glow_On = 0;
       Mdx.Render_Frame();
       ASSERT_TRUE(gfx::Read_Surface(Mdx.Device.get(), Mdx.Device->Get_Render_Target(0), Pixels));
       Save("level_frame_all.png");
+
+      // Where a world point of the base layer lands on the screen.
+      const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
+      auto Screen = [&](float X, float Y) {
+        return TFloatPoint{(X - V.X1) / (V.X2 - V.X1) * W, (Y - V.Y1) / (V.Y2 - V.Y1) * H};
+      };
+      auto Pixel = [&](float X, float Y) {
+        const TFloatPoint P = Screen(X, Y);
+        EXPECT_TRUE(P.X >= 0 && P.X < W && P.Y >= 0 && P.Y < H) << X << "," << Y << " off screen";
+        return At(std::clamp(P.X, 0.0f, W - 1.0f), std::clamp(P.Y, 0.0f, H - 1.0f));
+      };
       const TRgb Top = At(W / 2, 2), Bottom = At(W / 2, H - 3);
       EXPECT_GT(Top[2], 150) << "the sky's top is blue";
       EXPECT_LT(Top[0], 100);
       EXPECT_GT(Bottom[0], 150) << "the sky's bottom is red";
       EXPECT_LT(Bottom[2], 100);
+
+      // Rock and figure are lit by the level's sun light, so their colours are shaded.
+      const TRgb Rock_Px = Pixel(290, 340);
+      EXPECT_GT(Rock_Px[1], 120) << "the rock shows its green texture";
+      EXPECT_LT(Rock_Px[0] + Rock_Px[2], 60);
+
+      TVuxter* P = L.Player();
+      ASSERT_NE(P, nullptr);
+      ASSERT_GT(P->Point_Count, 0);
+      const TRgb Figure_Px = Pixel(P->Centre.X, P->Centre.Y);
+      EXPECT_GT(Figure_Px[0], 80) << "the figure's skin is red";
+      EXPECT_LT(Figure_Px[1] + Figure_Px[2], 40);
+
+      // The water body: its gradient from (55, 55, 130, 150) at the surface to (15, 15, 80, 220)
+      // over a sky without green; the middle of nine pixels, so that a rain drop does not count.
+      std::vector<int> Greens;
+      for (int DY = -1; DY <= 1; ++DY)
+        for (int DX = -1; DX <= 1; ++DX) {
+          const TFloatPoint C = Screen(540, 360);
+          Greens.push_back(At(C.X + DX, C.Y + DY)[1]);
+        }
+      std::nth_element(Greens.begin(), Greens.begin() + 4, Greens.end());
+      EXPECT_GT(Greens[4], 15) << "the water body is drawn over the sky";
+      EXPECT_LT(Greens[4], 100);
+      EXPECT_LT(Pixel(540, 250)[1], 10) << "above the water the sky";
+
+      // Rain: white drops somewhere in the view, nowhere else white.
+      ASSERT_NE(L.Weather_System, nullptr);
+      EXPECT_GT(L.Weather_System->Live_Count, 0);
+      int White = 0;
+      for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+          const TRgb C = At(X, Y);
+          if (C[0] > 200 && C[1] > 200 && C[2] > 200) ++White;
+        }
+      EXPECT_GT(White, 0) << "rain drops are drawn";
       Frame_Slots = nullptr;
       Game_Man = nullptr;
     }
