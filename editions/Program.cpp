@@ -149,6 +149,7 @@ void TProgram::Close() {
   Archives.reset();
   Level_Factory = nullptr;
   Current_Level_Changed = nullptr;
+  Preload_Slot_Textures = nullptr;
   Start_Pending = true;
   Game_Started = false;
 }

@@ -25,18 +25,6 @@ void Set_Level_Draw_Hooks(TLevel_Draw_Hooks* H) { Draw_Hooks = H ? H : &Default_
 // ---------------------------------------------------------------------------------------------
 // Default output
 
-void TLevel_Draw_Hooks::Layer_Render(TLevel& L, TLayer& Layer) {
-  if (MDX) MDX->Set_View(true, Layer.Layer_View.X1, Layer.Layer_View.Y1, Layer.Layer_View.X2,
-                         Layer.Layer_View.Y2);
-  if (!L.Figures) return;
-  L.Figures->Draw_Faces(Layer.Index);
-  if (Layer.Index != 0) return;
-  if (MDX) MDX->Set_View(true, Layer.Layer_View.X1, Layer.Layer_View.Y1, Layer.Layer_View.X2,
-                         Layer.Layer_View.Y2);
-  L.Figures->Draw_All();
-  L.Figures->Draw_Front();
-}
-
 void TLevel_Draw_Hooks::Base_Layer_Begin(TLevel& L) {
   if (const TLayer* B = L.Layers ? L.Layers->Get_Layer(0) : nullptr)
     Set_View(B->Layer_View.X1, B->Layer_View.Y1, B->Layer_View.X2, B->Layer_View.Y2);
@@ -126,7 +114,7 @@ void TLevel::Render() {
   H.Lights_Update_Enabled(*this);
   if (Layers)
     for (auto& L : Layers->Layers)
-      if (L->Visible) H.Layer_Render(*this, *L);
+      if (L->Shown) H.Layer_Render(*this, *L);
   H.Base_Layer_Begin(*this);
   H.Quest_Arrows(*this);
   H.Apply_Default_Material(*this);

@@ -1,7 +1,8 @@
 // What a level's frame draws, step by step, and where each step goes. The steps that belong to
-// other object kinds (sky, lights, layers, quests, hints, menus, screens) are hooks that those
-// kinds fill in; a hook left unset draws nothing. The menus, screens, notice arrows and loading
-// line are the level's own and draw by default (Level_Hints.cpp). Text and pictures of the in-game display go
+// other object kinds (sky, lights, layers, quests, hints, menus, screens) are hooks; those of the
+// level's own scenery (sky, lights, layers and their objects) draw by default (Level_Scene.cpp),
+// and so do the menus, screens, notice arrows and loading line (Level_Hints.cpp); tests replace
+// them to watch the order. Text and pictures of the in-game display go
 // through Text and Picture, which send them to the font and the renderer; tests record them.
 #pragma once
 
@@ -21,10 +22,9 @@ class TLevel_Draw_Hooks {
 
   // --- world ---------------------------------------------------------------------------------
   virtual void Draw_Transition(TLevel&) {}
-  virtual void Sky_Draw(TLevel&) {}
-  virtual void Lights_Update_Enabled(TLevel&) {}
-  // One visible layer with its objects; the default draws the figures' part of the base layer
-  // (faces, figures, front figures) in the layer's view.
+  virtual void Sky_Draw(TLevel& L);
+  virtual void Lights_Update_Enabled(TLevel& L);
+  // One shown layer with its objects, in the layer's fixed order.
   virtual void Layer_Render(TLevel& L, TLayer& Layer);
   virtual void Base_Layer_Begin(TLevel& L);  // the base layer's camera
   virtual void Quest_Arrows(TLevel&) {}
@@ -50,8 +50,8 @@ class TLevel_Draw_Hooks {
   virtual void Held_Boosts(TLevel&) {}
 
   // --- the renderer's frame routine: transitions and what the sky and lights give it ----------
-  virtual void Sky_Background(TLevel&) {}
-  virtual void Apply_Lights(TLevel&, const TFloatRect& /*Bounds*/, int32_t /*Layer*/) {}
+  virtual void Sky_Background(TLevel& L);
+  virtual void Apply_Lights(TLevel& L, const TFloatRect& Bounds, int32_t Layer);
   virtual void Loading_Text(TLevel&);
   virtual void Capture_Transition_Frame(TLevel&) {}
   virtual void Start_Transition(TLevel&, int32_t /*Kind*/, const TFloatPoint& /*Position*/,

@@ -216,8 +216,3 @@ void TLevel::Post_Load() {
   Localise_Intro_Credits();
 }
 
-void TLevel::Start_Ambient_Sounds() {
-  Set_Err_Site(310306);
-  // The bubble spouts' and the rain's placed sounds start through the sound manager, which
-  // plays nothing while none exists.
-}

@@ -5,6 +5,9 @@
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "render/Sky_u.h"
+#include "sound/Sounds_u.h"
+#include "world/Vuxter_u.h"
+#include "world/Water_u.h"
 
 void TLevel_Hooks::Sky_Fog_Tick(TLevel& L, int32_t Steps) {
   if (L.Sky) L.Sky->Tick(Steps);
@@ -34,4 +37,19 @@ void TLevel_Hooks::Lights_Reset_All(TLevel& L) {
 void TLevel_Hooks::Sky_Fog_Reset(TLevel& L) {
   if (L.Sky) L.Sky->Reset();
   if (L.Fog) L.Fog->Reset();
+}
+
+void TLevel::Start_Ambient_Sounds() {
+  Set_Err_Site(310306);
+  if (!Sound_Man) return;
+  for (auto& W : Waters)
+    for (TBubbleSpout& Spout : W->Spouts)
+      if (TMySound* S = Sound_Man->Play_At("Water\\Bublina vo vode.ogg", Spout.Position)) S->Start();
+  // The rain is heard at the player (the tick moves it along) and rises with the rain.
+  TVuxter* P = Player();
+  Rain_Sound = Sound_Man->Play_At_Handle("FX\\dazd.ogg", P ? P->Centre : Camera);
+  if (TMySound* Rain = Sound_Man->Find_Sound(Rain_Sound)) {
+    Rain->Volume_Factor = 0;
+    Rain->Start();
+  }
 }

@@ -167,6 +167,8 @@ void TLevel::Update_Sounds(int32_t Steps) {
     if (TMySound* Rain = Sound_Man->Find_Sound(Rain_Sound)) {
       const float Intensity = Weather_System ? std::max(0.0f, Weather_System->Intensity) : 0.0f;
       Rain->Volume_Factor = Intensity;
+      Rain->Pos_X = Listener.X;
+      Rain->Pos_Y = Listener.Y;
       if (Intensity > 0) {
         if (!Rain->Is_Playing()) Rain->Start();
       } else if (Rain->Is_Playing()) {

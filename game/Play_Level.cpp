@@ -66,6 +66,7 @@ TPlay_Level* Play_Level_Of(TFrame_Level* Level) { return dynamic_cast<TPlay_Leve
 
 void Install_Play_Levels() {
   Level_Factory = [] { return std::make_unique<TPlay_Level>(); };
+  Install_Slot_Texture_Preload();
   Current_Level_Changed = [](TGame_Level* L) {
     TPlay_Level* P = Play_Level_Of(L);
     Current_Level = P ? &P->Level : nullptr;

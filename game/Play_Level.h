@@ -22,8 +22,11 @@ class TPlay_Level : public TGame_Level {
   void Get_View_Size(int32_t& Width, int32_t& Height) const override;
   int32_t Get_Transition_Countdown() const override { return Level.Transition_Countdown; }
   bool Is_Loading() const override { return Level.Loading != 0; }
-  void Draw_Sky_Background() override {}
-  void Apply_Lights(const TFloatRect&, int32_t) override {}
+  // The frame routine's drawing calls go to the level itself.
+  void Draw_Sky_Background() override { Level.Draw_Sky_Background(); }
+  void Apply_Lights(const TFloatRect& Bounds, int32_t Layer) override {
+    Level.Apply_Lights(Bounds, Layer);
+  }
 
   bool Get_Capture_Old_Pending() const override { return Capture_Old; }
   bool Get_Capture_New_Pending() const override { return Capture_New; }
@@ -34,9 +37,9 @@ class TPlay_Level : public TGame_Level {
   bool Get_Auto_Play_Replay() const override { return Level.Auto_Play_Replay != 0; }
   bool Get_Player_Centre(TFloatPoint& Centre) const override;
 
-  void Render_Begin() override {}
-  void Render() override {}
-  void Render_End() override {}
+  void Render_Begin() override { Level.Render_Begin(); }
+  void Render() override { Level.Render(); }
+  void Render_End() override { Level.Render_End(); }
   void Draw_Loading_Text() override { Level.Draw_Loading_Text(); }
   void Capture_Transition_Frame() override {}
   void Start_Transition(int32_t Kind, const TFloatPoint& Position, const std::string& Next,
@@ -55,5 +58,7 @@ class TPlay_Level : public TGame_Level {
 // Sets the game manager's level factory to make TPlay_Level and keeps Current_Level (the
 // process-wide TLevel) on the manager's current level.
 void Install_Play_Levels();
+// Points the game manager's texture preload at the levels of its slots.
+void Install_Slot_Texture_Preload();
 // The TPlay_Level of a game-manager level (null for null).
 TPlay_Level* Play_Level_Of(TFrame_Level* Level);

@@ -8,6 +8,7 @@
 #include "render/Materials_u.h"
 #include "render/TexLib_u.h"
 #include "world/Particles_u.h"
+#include "render/Lights_u.h"
 #include "world/SplineObj_u.h"
 
 using LD = long double;
@@ -79,4 +80,16 @@ int32_t Draw_Layer_Particles(TLevel& Level, TMDX& M, int32_t Layer_Index, const 
     for (TParticleSystem* P : {Level.Weather_System, Level.Drop_Systems[0], Level.Drop_Systems[1]})
       if (P) N += P->Render(M, View);
   return N;
+}
+
+int32_t Draw_Spline_Emiter(TSplineObj* Object, TParticleSystem_Emiter* E) {
+  if (!Object || !E || !E->System || !MDX) return 0;
+  if (E->Hud) {
+    if (!Drawing_Hud) return 0;
+  } else if (Drawing_Hud || E->System->Layer != Object->Layer) {
+    return 0;
+  }
+  TLevel* L = Object->Level;
+  if (L && L->Lights) L->Lights->Apply_To_Rect(View_Rect, Object->Layer);
+  return E->System->Render(*MDX, View_Rect);
 }

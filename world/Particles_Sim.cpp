@@ -84,6 +84,7 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
       Cycle_On = !Starts_Off;
       Cycle_Time = 0;
       Cycle_Length = Cycle_On ? (On_Time + Draw(On_Random)) * 10 : First_Delay * 10;
+      if (Cycle_On) Play_Emit_Sound();
     }
     Cycle_Time += Dt;
     const bool Held = Cycle_On ? On_Time == -1 : Off_Time == -1;
@@ -91,6 +92,7 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
       Cycle_On = !Cycle_On;
       Cycle_Time = 0;
       Cycle_Length = Cycle_On ? (On_Time + Draw(On_Random)) * 10 : (Off_Time + Draw(Off_Random)) * 10;
+      if (Cycle_On) Play_Emit_Sound();
     }
     if (!Cycle_On) {
       Next_Emission = S.Time;
@@ -352,6 +354,8 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
           continue;
         }
         P->Cooldown = 21;
+        if (!P->Figure_Sound_Done)
+          Play_Particle_Sound(L, S.Figure_Sound, S.Figure_Sound_Id, {P->X, P->Y}, nullptr);
         P->Figure_Sound_Done = 1;
         P->Bounces = Low_Byte_Sub(P->Bounces);
         P = P->Next;
@@ -366,8 +370,9 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
         P = S.Release(P);
         continue;
       }
-      P->X = HX + Seg->Normal.X, P->Y = HY + Seg->Normal.Y;
       LD V = std::sqrt(LD(P->VX) * P->VX + LD(P->VY) * P->VY);
+      if (V > 3) Play_Particle_Sound(L, S.Edge_Sound, S.Edge_Sound_Id, {HX, HY}, nullptr);
+      P->X = HX + Seg->Normal.X, P->Y = HY + Seg->Normal.Y;
       LD Sp = V * R;
       if (Sp < E.Bounce_Min_Speed || Sp > E.Bounce_Max_Speed)
         Sp = E.Bounce_Min_Speed + Random() * (LD(E.Bounce_Max_Speed) - E.Bounce_Min_Speed);
@@ -391,6 +396,8 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
         P = S.Release(P);
         continue;
       }
+      if (!P->Water_Sound_Done)
+        Play_Particle_Sound(L, S.Water_Sound, S.Water_Sound_Id, {P->X, P->Y}, nullptr);
       P->Water_Sound_Done = 1;
       if (W) W->Water_Add_Bubble(Water, 0, NX, NY, static_cast<float>(0.2L * P->VX),
                                  static_cast<float>(0.4L * P->VY));

@@ -21,6 +21,7 @@ class TMyTexture;
 class TMassFileStream;
 class TParticleSystem;
 class TMDX;
+class TMySound;
 
 // One record of a system's pool, linked into the live list or the free list.
 struct TParticle {
@@ -103,6 +104,8 @@ class TParticleSystem_Emiter {
   // Behaviour: rain or drops by the emitter's kind.
   void Reset(bool With_Burst);
   void Emit(int32_t Dt);
+  // The system's emit sound at the emitter, or at the emitter's figure when it has one.
+  void Play_Emit_Sound();
   TParticle* Spawn(int32_t N);
   void Fire_Burst();
   bool Nearest_Particle(const TFloatPoint& P, TFloatPoint& Found) const;
@@ -201,3 +204,15 @@ class TParticleSystem_Manager {
 // object on the same layer draws them; on layer 0 also the weather and the two drop systems.
 // Returns the quads drawn.
 int32_t Draw_Layer_Particles(TLevel& Level, TMDX& MDX, int32_t Layer_Index, const TFloatRect& View);
+
+// A spline object's emitter in the current pass: a HUD emitter only while the display is drawn,
+// any other only outside it and when its system lies on the object's layer. The level's lights
+// are bound for the view, then the system is drawn; the quads drawn.
+int32_t Draw_Spline_Emiter(TSplineObj* Object, TParticleSystem_Emiter* Emiter);
+
+// Plays a drop's sample at Position within the range of the level's sound emitter with that id
+// (only when that emitter is due), taking its settings; without one, at a frequency of 0.8 to
+// 1.0 drawn from the random table. Follow, when set, is a position the sound keeps to. None when
+// nothing plays.
+TMySound* Play_Particle_Sound(TLevel* Level, const std::string& Name, int32_t Id,
+                              const TFloatPoint& Position, const TFloatPoint* Follow);

@@ -212,10 +212,11 @@ void TSplineObj::Draw(int32_t& Triangles, int32_t& Particles) {
 }
 
 int32_t TSplineObj::Draw_Emiters(bool Behind) {
-  if (!Spline_Obj_Hooks.Draw_Emiter) return 0;
   int32_t Total = 0;
   for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(Emiters))
-    if ((E->Behind != 0) == Behind) Total += Spline_Obj_Hooks.Draw_Emiter(this, E);
+    if ((E->Behind != 0) == Behind)
+      Total += Spline_Obj_Hooks.Draw_Emiter ? Spline_Obj_Hooks.Draw_Emiter(this, E)
+                                            : Draw_Spline_Emiter(this, E);
   return Total;
 }
 

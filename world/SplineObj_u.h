@@ -22,7 +22,8 @@ class TMassFileStream;
 class TMyTexture;
 class TSplineObj;
 
-// What spline objects ask of the particle systems; unset hooks draw nothing.
+// Stand-ins for what spline objects ask of the particle systems, so that a test can watch the
+// calls; unset (as in the game), the emitters are reset and drawn directly.
 struct TSplineObj_Hooks {
   // Replaces an emitter's own reset when set (tests watch the firing through it); unset, the
   // emitter resets itself (a drops emitter fires its burst).

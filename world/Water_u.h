@@ -116,6 +116,11 @@ class TWater {
   float Column_Height(const TSurfaceColumn& C) const { return C.Vertex ? C.Vertex->Y : Surface_Y; }
   void Move_By(float DX, float DY);
   void Reset();
+
+  // The splash drops, the body with its surface as the waves left it, then the bubbles over
+  // the body only (Water_Draw.cpp). Adds the triangles and particles drawn.
+  void Draw(int32_t& Triangles, int32_t& Particles);
+  void Draw_Bubbles(const std::vector<TBubble>& List, int32_t Count);
 };
 
 // Draws size, wobble and rise of a new bubble (three draws).

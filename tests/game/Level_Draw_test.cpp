@@ -90,11 +90,21 @@ class LevelDraw : public ::testing::Test {
 };
 
 TEST_F(LevelDraw, FrameStepsInOrder) {
-  L->Layers->Get_Layer(1)->Visible = 0;
+  L->Layers->Get_Layer(1)->Shown = 0;
   L->Render();
   EXPECT_EQ(H.Steps, (S{"sky", "lights", "layer -1", "layer 0", "base camera", "arrows",
                         "text hints", "menu 255", "held boosts", "burst", "menu keys"}));
   EXPECT_FALSE(Drawing_Hud);
+}
+
+TEST_F(LevelDraw, ShownLayersAreDrawnWhateverTheirStartVisibility) {
+  // A layer hidden at the start that a menu shows is drawn; a visible one a menu hid is not.
+  L->Layers->Get_Layer(1)->Visible = 0;
+  L->Layers->Get_Layer(1)->Shown = 1;
+  L->Layers->Get_Layer(-1)->Shown = 0;
+  L->Render();
+  const S World(H.Steps.begin(), H.Steps.begin() + 4);
+  EXPECT_EQ(World, (S{"sky", "lights", "layer 0", "layer 1"}));
 }
 
 TEST_F(LevelDraw, ScreensReplaceTheDisplay) {

@@ -23,7 +23,7 @@ void Write_Sky(TRecord_Writer& W, const TLevel_Fixture& L) {
   W.String(S.Cloud_Texture).String(S.Moon_Texture).String(S.Glow_Texture).String(S.Star_Texture);
   W.Color(S.Bottom).Color(S.Cloud_Colour_2);
   W.Int(1111);
-  Write_Material(W, {});
+  Write_Material(W, S.Cloud_Material);
   W.Byte(0xDE).Byte(S.Dancing_On).Single(S.Dancing_Min).Single(S.Dancing_Max);
   for (const std::string& N : S.Dancing_Textures) W.String(N);
   W.Color(Color_White).Color(Color_White).Int(S.Dancing_Count).Zeros(16);

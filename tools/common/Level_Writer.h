@@ -124,6 +124,7 @@ struct TSky_Fixture {
   std::string Cloud_Texture;
   float Cloud_Sheet[7] = {0.0f, 400.0f, 0.5f, 0.4f, 250.0f, 80.0f, 1.0f};
   TColor Cloud_Colour = Color_White, Cloud_Colour_2 = Color_White;
+  TMaterial_Fixture Cloud_Material;
   uint8_t Moon_On = 1;
   std::string Moon_Texture;
   float Moon_Size = 1, Glow_Angle = 0.8f;

@@ -1,0 +1,212 @@
+// A level from a level file, loaded by the game manager into its slot and drawn by the
+// renderer's frame routine on the OpenGL layer, headless; the picture is read back and each
+// kind of object is looked for where it should be. The frame is also written as a PNG to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+
+#include "game/GameMan_u.h"
+#include "game/Play_Level.h"
+#include "platform/gfx/Gfx_GL.h"
+#include "render/Layers_u.h"
+#include "render/MDX_u.h"
+#include "render/Mesh_u.h"
+#include "render/Sky_u.h"
+#include "render/TexLib_u.h"
+#include "tests/support/Level_Writer.h"
+#include "tests/support/Picture_Writers.h"
+#include "tests/support/Record_Writer.h"
+#include "tests/support/Test_Dirs.h"
+#include "world/Particles_u.h"
+#include "world/Vuxter_u.h"
+#include "world/Water_u.h"
+
+namespace {
+
+constexpr int W = 320, H = 240;
+
+using TRgb = std::array<int, 3>;
+
+// A picture of one colour (R, G, B, A), 8 x 8.
+TBytes Plain_Png(TRgb C, uint8_t Alpha = 255) {
+  TBytes Px;
+  for (int I = 0; I < 64; ++I)
+    Px.insert(Px.end(), {uint8_t(C[0]), uint8_t(C[1]), uint8_t(C[2]), Alpha});
+  return Make_PNG(8, 8, 6, Px);
+}
+
+// The texture list: entry I is "TI.png"; the sky's pictures (moon 107, glow 108, clouds 109,
+// stars 110) are see-through, so the sky's gradient shows.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Texture_Files(
+    const std::vector<std::pair<int, TBytes>>& Given) {
+  std::vector<TTexLib_Entry> List;
+  for (int I = 0; I <= 110; ++I) List.push_back({"T" + std::to_string(I) + ".png"});
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> Files{
+      {"Textures\\Vuxter.TexLib", Make_TexLib(List)}};
+  for (int I : {107, 108, 109, 110})
+    Files.push_back({"Textures\\T" + std::to_string(I) + ".png", Plain_Png({255, 255, 255}, 0)});
+  for (const auto& [I, Png] : Given) Files.push_back({"Textures\\T" + std::to_string(I) + ".png", Png});
+  return Files;
+}
+
+// Named pictures after the numbered ones: the list gets them appended.
+void Add_Named(std::vector<std::pair<std::string, std::vector<uint8_t>>>& Files,
+               const std::vector<std::pair<std::string, TBytes>>& Named) {
+  std::vector<TTexLib_Entry> List;
+  for (int I = 0; I <= 110; ++I) List.push_back({"T" + std::to_string(I) + ".png"});
+  for (const auto& [Name, Png] : Named) {
+    List.push_back({Name});
+    Files.push_back({"Textures\\" + Name, Png});
+  }
+  Files[0].second = Make_TexLib(List);
+}
+
+class Level_Frame : public ::testing::Test {
+ protected:
+  TArchive_Fixture Archive;
+  TTemp_Dir Dir;
+  std::vector<uint8_t> Pixels;
+
+  void SetUp() override { ASSERT_TRUE(gfx::GL_Can_Start()); }
+
+  TRgb At(float X, float Y) const {
+    const uint8_t* P = &Pixels[(static_cast<size_t>(Y) * W + static_cast<size_t>(X)) * 4];
+    return {P[2], P[1], P[0]};
+  }
+  void Save(const char* Name) const {
+    std::vector<uint8_t> Rgb;
+    for (size_t I = 0; I < Pixels.size(); I += 4)
+      Rgb.insert(Rgb.end(), {Pixels[I + 2], Pixels[I + 1], Pixels[I]});
+    const TBytes Png = Make_PNG(W, H, 2, Rgb);
+    std::ofstream(Name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(Png.data()), static_cast<std::streamsize>(Png.size()));
+  }
+};
+
+TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
+  TLevel_Fixture F;
+  F.Sky.Top = 0xFF0000FFu;     // blue at the top
+  F.Sky.Bottom = 0xFFFF0000u;  // red at the bottom
+  F.Sky.Cloud_Material.Lighting = 0;
+  F.Builtins = {TMaterial_Fixture{5, 6, 4, 0}};  // the level's default material unlit
+  // A rock (texture 5, green) left of the figure, a water right of it, rain over all.
+  TSpline_Object_Fixture Rock;
+  Rock.Mesh.Points = Square_Outline(250, 300, 80);
+  Rock.Mesh.Triangles = {{0, 1, 2}, {0, 2, 3}};
+  F.Objects = {Rock};
+  TWater_Fixture Pool;
+  Pool.Seed_X = 540;
+  Pool.Surface_Y = 300;
+  Pool.Outline = Square_Outline(480, 300, 120);
+  Pool.Columns = 2;
+  F.Waters = {Pool};
+  TFigure_Record_Fixture Player;
+  Player.X = 420;
+  Player.Y = 320;
+  Player.Is_Player = 1;
+  F.Figures = {Player};
+  F.Weather_Emit = 200;
+
+  TFigure_Shape_Fixture Ring = Ring_Shape(16, 30);
+  Ring.Texture_Index = 6;  // red
+  auto Files = Texture_Files({{5, Plain_Png({0, 255, 0})}, {6, Plain_Png({255, 0, 0})}});
+  Add_Named(Files, {{"Effects\\RainDrop.png", Plain_Png({255, 255, 255})},
+                    {"Levels\\WaterBubble3.png", Plain_Png({255, 255, 255})}});
+  Files.push_back({"Levels\\Frame.map", Level_File_Bytes(F)});
+  Files.push_back({"Objects\\Figures\\0001.vxs", Figure_File_Bytes({Ring})});
+  TArchive_Builder B;
+  for (auto& [Name, Bytes] : Files) B.Add(Name, Bytes);
+  Archive.Install(B);
+  TMDX* Old = MDX;
+  {
+    TMDX Mdx;
+    MDX = &Mdx;
+    ASSERT_EQ(Mdx.Init_Device(W, H, nullptr, nullptr), 0);
+    TTexLib Lib;
+    Lib.Form_Create();
+    TexLib = &Lib;
+    Install_Mesh_Hooks();
+    Install_Play_Levels();
+    {
+      TGameMan Man(Dir.Path());
+      Frame_Slots = &Man;
+      Game_Man = &Man;
+      Man.Load_Level(Exe_Dir + "Levels\\Frame.map", false);  // as the start of play does
+      ASSERT_NE(Man.Current_Level, nullptr);
+      TLevel& L = Play_Level_Of(Man.Current_Level)->Level;
+      L.View_Width = W;
+      L.View_Height = H;
+      for (int I = 0; I < 60; ++I) L.Tick();  // the rain falls
+      L.Update_View();
+      Mdx.Render_Frame();
+      ASSERT_TRUE(gfx::Read_Surface(Mdx.Device.get(), Mdx.Device->Get_Render_Target(0), Pixels));
+      Save("level_frame_all.png");
+
+      // Where a world point of the base layer lands on the screen.
+      const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
+      auto Screen = [&](float X, float Y) {
+        return TFloatPoint{(X - V.X1) / (V.X2 - V.X1) * W, (Y - V.Y1) / (V.Y2 - V.Y1) * H};
+      };
+      auto Pixel = [&](float X, float Y) {
+        const TFloatPoint P = Screen(X, Y);
+        EXPECT_TRUE(P.X >= 0 && P.X < W && P.Y >= 0 && P.Y < H) << X << "," << Y << " off screen";
+        return At(std::clamp(P.X, 0.0f, W - 1.0f), std::clamp(P.Y, 0.0f, H - 1.0f));
+      };
+      const TRgb Top = At(W / 2, 2), Bottom = At(W / 2, H - 3);
+      EXPECT_GT(Top[2], 150) << "the sky's top is blue";
+      EXPECT_LT(Top[0], 100);
+      EXPECT_GT(Bottom[0], 150) << "the sky's bottom is red";
+      EXPECT_LT(Bottom[2], 100);
+
+      // Rock and figure are lit by the level's sun light, so their colours are shaded.
+      const TRgb Rock_Px = Pixel(290, 340);
+      EXPECT_GT(Rock_Px[1], 120) << "the rock shows its green texture";
+      EXPECT_LT(Rock_Px[0] + Rock_Px[2], 60);
+
+      TVuxter* P = L.Player();
+      ASSERT_NE(P, nullptr);
+      ASSERT_GT(P->Point_Count, 0);
+      const TRgb Figure_Px = Pixel(P->Centre.X, P->Centre.Y);
+      EXPECT_GT(Figure_Px[0], 80) << "the figure's skin is red";
+      EXPECT_LT(Figure_Px[1] + Figure_Px[2], 40);
+
+      // The water body: its gradient from (55, 55, 130, 150) at the surface to (15, 15, 80, 220)
+      // over a sky without green; the middle of nine pixels, so that a rain drop does not count.
+      std::vector<int> Greens;
+      for (int DY = -1; DY <= 1; ++DY)
+        for (int DX = -1; DX <= 1; ++DX) {
+          const TFloatPoint C = Screen(540, 360);
+          Greens.push_back(At(C.X + DX, C.Y + DY)[1]);
+        }
+      std::nth_element(Greens.begin(), Greens.begin() + 4, Greens.end());
+      EXPECT_GT(Greens[4], 15) << "the water body is drawn over the sky";
+      EXPECT_LT(Greens[4], 100);
+      EXPECT_LT(Pixel(540, 250)[1], 10) << "above the water the sky";
+
+      // Rain: white drops somewhere in the view, nowhere else white.
+      ASSERT_NE(L.Weather_System, nullptr);
+      EXPECT_GT(L.Weather_System->Live_Count, 0);
+      int White = 0;
+      for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+          const TRgb C = At(X, Y);
+          if (C[0] > 200 && C[1] > 200 && C[2] > 200) ++White;
+        }
+      EXPECT_GT(White, 0) << "rain drops are drawn";
+      Frame_Slots = nullptr;
+      Game_Man = nullptr;
+    }
+    TexLib = nullptr;
+    Level_Factory = nullptr;
+    Current_Level_Changed = nullptr;
+    Preload_Slot_Textures = nullptr;
+    MDX->Set_Texture_Raw(nullptr);
+    Mdx.Free_Device();
+  }
+  MDX = Old;
+}
+
+}  // namespace

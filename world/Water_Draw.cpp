@@ -1,0 +1,102 @@
+// Drawing a water body: its splash drops, the body mesh at its own depth key with the wave
+// surface re-uploaded, and the bubbles, which the depth compare keeps inside the body.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "game/Level_u.h"
+#include "render/MDX_u.h"
+#include "render/Materials_u.h"
+#include "render/TexLib_u.h"
+#include "world/Particles_u.h"
+#include "world/Water_u.h"
+
+namespace {
+
+bool Overlaps(const TFloatRect& A, const TFloatRect& B) {
+  return A.X1 <= B.X2 && B.X1 <= A.X2 && A.Y1 <= B.Y2 && B.Y1 <= A.Y2;
+}
+
+// The bubble picture's corners, taken once per run on first use.
+bool Bubble_Corners_Taken = false;
+TMyTexture* Bubble_Texture = nullptr;
+std::array<TFloatPoint, 4> Bubble_Corners{};
+
+uint8_t* Put(uint8_t* C, bool Lit, float X, float Y, uint32_t Colour, const TFloatPoint& UV) {
+  std::memcpy(C, &X, 4);
+  std::memcpy(C + 4, &Y, 4);
+  C += Lit ? 24 : 12;
+  std::memcpy(C, &Colour, 4);
+  std::memcpy(C + 4, &UV.X, 4);
+  std::memcpy(C + 8, &UV.Y, 4);
+  return C + 12;
+}
+
+}  // namespace
+
+void TWater::Draw(int32_t& Triangles, int32_t& Particles) {
+  if (!MDX) return;
+  if (Splash_System && Splash_System->Live_List) {
+    TMaterial* Keep = Splash_System->Draw_Material;
+    if (Splash_Material) Splash_System->Draw_Material = Splash_Material;
+    Particles += Splash_System->Render(*MDX, View_Rect);
+    Splash_System->Draw_Material = Keep;
+  }
+  if (!Overlaps(Bounds, View_Rect)) return;
+
+  MDX->Set_Depth(true, gfx::Cmp_Not_Equal);
+  MDX->Push_Matrix();
+  MDX->Translate(0, 0, Depth_Key * 0.1f + 1.5f);
+  Mesh.Material = Body_Material;
+  if (Mesh.Is_Visible() && !Columns.empty()) {
+    const int32_t First = Columns.front().Vertex_Index, Last = Columns.back().Vertex_Index;
+    if (Last > First) Mesh.Upload_Vertex_Range(First, Last - First);
+  }
+  if (Mesh.Texture && !Mesh.Texture->Is_Loaded()) Mesh.Texture->Load();
+  Mesh.Render(Triangles, true);
+
+  MDX->Set_Depth(true, gfx::Cmp_Equal);
+  if (!Bubble_Corners_Taken && TexLib) {
+    Bubble_Corners_Taken = true;
+    Bubble_Texture = TexLib->Find("Levels\\WaterBubble3.png");
+    if (Bubble_Texture) {
+      if (!Bubble_Texture->Is_Loaded()) Bubble_Texture->Load();
+      Bubble_Corners = Bubble_Texture->Corners;
+    }
+  }
+  Draw_Bubbles(Bubbles, Bubble_Count);
+  TFloatRect Spouts_Bounds{1e30f, 1e30f, -1e30f, -1e30f};
+  for (const TBubbleSpout& S : Spouts) {
+    Spouts_Bounds.X1 = std::min(Spouts_Bounds.X1, S.Bounds.X1);
+    Spouts_Bounds.Y1 = std::min(Spouts_Bounds.Y1, S.Bounds.Y1);
+    Spouts_Bounds.X2 = std::max(Spouts_Bounds.X2, S.Bounds.X2);
+    Spouts_Bounds.Y2 = std::max(Spouts_Bounds.Y2, S.Bounds.Y2);
+  }
+  if (!Spouts.empty() && Overlaps(Spouts_Bounds, View_Rect))
+    for (const TBubbleSpout& S : Spouts)
+      if (Overlaps(S.Bounds, View_Rect)) Draw_Bubbles(S.Bubbles, S.Bubble_Count);
+
+  MDX->Pop_Matrix();
+  MDX->Set_Depth(false, gfx::Cmp_Always);
+}
+
+void TWater::Draw_Bubbles(const std::vector<TBubble>& List, int32_t Count) {
+  Count = std::min<int32_t>(Count, static_cast<int32_t>(List.size()));
+  if (Count <= 0 || !Bubble_Texture) return;
+  const bool Lit = Bubble_Material && Bubble_Material->Is_Lit();
+  uint8_t* C = nullptr;
+  if (!MDX->Begin_Batch(Lit, true, true, C) || !C) return;
+  const size_t Stride = Lit ? 36 : 24;
+  const int32_t Room = static_cast<int32_t>((MDX->Batch_End - C) / static_cast<ptrdiff_t>(4 * Stride));
+  const int32_t N = std::min(Count, Room);
+  const auto& UV = Bubble_Corners;
+  for (int32_t I = 0; I < N; ++I) {
+    const TBubble& B = List[I];
+    C = Put(C, Lit, B.X - B.Size, B.Y - B.Size, Bubble_Color, UV[0]);
+    C = Put(C, Lit, B.X - B.Size, B.Y + B.Size, Bubble_Color, UV[3]);
+    C = Put(C, Lit, B.X + B.Size, B.Y + B.Size, Bubble_Color, UV[2]);
+    C = Put(C, Lit, B.X + B.Size, B.Y - B.Size, Bubble_Color, UV[1]);
+  }
+  MDX->Flush_Batch_Quads(N * 2, N * 4, gfx::TPrimitive::Triangle_List, Bubble_Texture,
+                         Bubble_Material, 0, nullptr, Layer);
+}
