@@ -297,8 +297,8 @@ void TLevel::Play_Transition_Sound() {
   const TVuxter* P = Player();
   const TFloatPoint At = P ? P->Centre : Camera;
   if (TMySound* S = Sound_Man->Play_At(Name, At)) {
+    // Of no level, it may outlive this one: it sits at the listener and holds no level point.
     S->Level = nullptr;
-    S->Follow = P ? &Player()->Centre : &Camera;
     S->Start();
   }
 }
