@@ -13,6 +13,7 @@
 #include "game/Level_u.h"
 #include "game/Play_Level.h"
 #include "render/MDX_u.h"
+#include "render/Mesh_u.h"
 #include "render/Materials_u.h"
 #include "render/TexLib_u.h"
 #include "render/VuxFont_u.h"
@@ -20,6 +21,7 @@
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
 #include "world/Particles_u.h"
+#include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -295,8 +297,8 @@ void TLevel::Play_Transition_Sound() {
   const TVuxter* P = Player();
   const TFloatPoint At = P ? P->Centre : Camera;
   if (TMySound* S = Sound_Man->Play_At(Name, At)) {
+    // Of no level, it may outlive this one: it sits at the listener and holds no level point.
     S->Level = nullptr;
-    S->Follow = P ? &Player()->Centre : &Camera;
     S->Start();
   }
 }
@@ -322,6 +324,11 @@ void TLevel::Draw_Main_Menu_Keys() {
   Key("Menu\\Key right.png", 512 + 45, Ht / 2 + 264, 62 + P);
   Key("Menu\\Key up.png", 512, Ht / 2 + 244, 189 - P);
   Key("Menu\\Key ctrl.png", 512 - 105, Ht / 2 + 264, 62 + P);
+}
+
+void TLevel::Optimize_Textures() {
+  for (auto& O : Spline_Objects) O->Choose_Texture_Levels();
+  All_Meshes.Invalidate_All();
 }
 
 void TLevel::Localise_Intro_Credits() {

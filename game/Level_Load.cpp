@@ -213,6 +213,7 @@ void TLevel::Post_Load() {
   Update_Camera();
   Start_Ambient_Sounds();
   Refresh_Textures();
+  Optimize_Textures();
   Localise_Intro_Credits();
 }
 

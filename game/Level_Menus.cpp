@@ -163,10 +163,9 @@ void TLevel::Play_Menu_Tick() {
   if (!Sound_Man) return;
   const TFloatPoint At{Sound_Man->Listener_X, Sound_Man->Listener_Y};
   if (TMySound* S = Sound_Man->Play_At("FX\\Menu tick.ogg", At)) {
+    // It belongs to no level, so it may outlive this one: it sits where the listener is rather
+    // than holding on to a point of the level (the menus keep the listener still anyway).
     S->Level = nullptr;
-    // The listener is the player figure's centre, else the camera (Update_Sounds).
-    TVuxter* P = Player();
-    S->Follow = P ? &P->Centre : &Camera;
     S->Set_Frequency(1 - 0.02L * Next_Random());
     S->Start();
   }

@@ -9,6 +9,7 @@
 #include "game/Level_u.h"
 #include "game/Menu_Actions.h"
 #include "platform/app/App.h"
+#include "render/Pictures_u.h"
 #include "render/TexLib_u.h"
 #include "render/VuxFont_u.h"
 #include "world/Vuxter_u.h"
@@ -302,8 +303,17 @@ void TLevel::Draw_Boost_Icons_Screen() {
     }
     Y += 10;
     const std::string Icon = Boost_Icon_Name(K);
-    if (TexLib && TexLib->Find_Exact(Icon))
-      H.Picture(*this, Icon, {100, Y + 7}, 1, 1, Color_White, true, false);
+    if (TMyTexture* T = TexLib ? TexLib->Find_Exact(Icon) : nullptr) {
+      // The cropped picture sits where it lay in the uncropped one, centred on (100, Y + 7).
+      const TPicture* Pic = T->Load_Picture() ? T->Picture() : nullptr;
+      if (Pic)
+        H.Picture(*this, Icon,
+                  {100.0f + Pic->Bounds.Left - Pic->Orig_Width / 2.0f,
+                   Y + 7 + Pic->Bounds.Top - Pic->Orig_Height / 2.0f},
+                  1, 1, Color_White, false, false);
+      else
+        H.Picture(*this, Icon, {100, Y + 7}, 1, 1, Color_White, true, false);
+    }
     float Height = 0;
     if (Font) Height = Font->Draw_Wrapped(Texts[700 + K], Body, 150, Y, 0.7f, 0, 0, false, false,
                                           W - 210);

@@ -371,6 +371,8 @@ class TLevel : public TFrame_Level {
   void Play_Transition_Sound();
   void Draw_Main_Menu_Keys();
   void Localise_Intro_Credits();
+  // Every spline object picks its texture detail; every mesh buffer is filled again.
+  void Optimize_Textures();
 
  private:
   void Read_Sections(TMassFileStream& S);
