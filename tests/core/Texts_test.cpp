@@ -143,8 +143,8 @@ const std::vector<std::string> Central_Lines = {
 
 TEST_F(Texts_Test, SameFileInEveryEncodingGivesSameTexts) {
   std::vector<std::u16string> Reference;
-  for (TText_Encoding E : {TText_Encoding::Cp1250, TText_Encoding::Utf8, TText_Encoding::Utf16_LE,
-                           TText_Encoding::Utf16_BE}) {
+  for (TFixture_Encoding E : {TFixture_Encoding::Cp1250, TFixture_Encoding::Utf8, TFixture_Encoding::Utf16_LE,
+                           TFixture_Encoding::Utf16_BE}) {
     for (auto& T : Texts) T.clear();
     Load_Language_Data(Encode_Language_File(Central_Lines, E), TCode_Page::Windows_1250);
     std::vector<std::u16string> Got(Texts, Texts + Text_Count);
@@ -159,8 +159,8 @@ TEST_F(Texts_Test, SameFileInEveryEncodingGivesSameTexts) {
   }
   // A Western file with the letters only its own code page holds.
   const std::vector<std::string> Western = {"~7", "Grüße Ÿ œ ƒ ‰ ñ ç à ¿", "~8", "Ærø"};
-  for (TText_Encoding E :
-       {TText_Encoding::Cp1252, TText_Encoding::Utf8, TText_Encoding::Utf16_LE}) {
+  for (TFixture_Encoding E :
+       {TFixture_Encoding::Cp1252, TFixture_Encoding::Utf8, TFixture_Encoding::Utf16_LE}) {
     for (auto& T : Texts) T.clear();
     Load_Language_Data(Encode_Language_File(Western, E), TCode_Page::Windows_1252);
     EXPECT_EQ(Texts[7], W("Grüße Ÿ œ ƒ ‰ ñ ç à ¿")) << static_cast<int>(E);
@@ -321,9 +321,9 @@ class Select_Language_Test : public Texts_Test {
 TEST_F(Select_Language_Test, ChoosesTheFileAndFallsBack) {
   TArchive_Builder B;
   B.Add("Languages\\VuxterEN.txt",
-        Encode_Language_File({"~0", "EN loading", "~999", "en"}, TText_Encoding::Cp1252));
+        Encode_Language_File({"~0", "EN loading", "~999", "en"}, TFixture_Encoding::Cp1252));
   B.Add("Languages\\VuxterDE.txt",
-        Encode_Language_File({"~0", "Lädt…", "~6", "ZURÜCK"}, TText_Encoding::Utf16_LE));
+        Encode_Language_File({"~0", "Lädt…", "~6", "ZURÜCK"}, TFixture_Encoding::Utf16_LE));
   // Without a mark: byte 8C is Ś in the Central European code page, Œ in the Western one.
   B.Add("Languages\\VuxterSK.txt", std::string("~0\r\nna\x9D\x8C\r\n"));
   B.Add("Languages\\VuxterIT.txt", std::string("~0\r\ncarica\x8C\r\n"));

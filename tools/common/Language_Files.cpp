@@ -24,7 +24,7 @@ std::vector<uint8_t> Iconv_Convert(const std::string& Bytes, const char* From_Ch
 }
 
 std::vector<uint8_t> Encode_Language_File(const std::vector<std::string>& Lines,
-                                          TText_Encoding Encoding, const std::string& Line_End,
+                                          TFixture_Encoding Encoding, const std::string& Line_End,
                                           bool Final_Break) {
   std::string Text;
   for (size_t I = 0; I < Lines.size(); ++I) {
@@ -33,22 +33,22 @@ std::vector<uint8_t> Encode_Language_File(const std::vector<std::string>& Lines,
   }
   std::vector<uint8_t> Out;
   switch (Encoding) {
-    case TText_Encoding::Utf16_LE:
+    case TFixture_Encoding::Utf16_LE:
       Out = {0xFF, 0xFE};
       for (uint8_t B : Iconv_Convert(Text, "UTF-8", "UTF-16LE")) Out.push_back(B);
       break;
-    case TText_Encoding::Utf16_BE:
+    case TFixture_Encoding::Utf16_BE:
       Out = {0xFE, 0xFF};
       for (uint8_t B : Iconv_Convert(Text, "UTF-8", "UTF-16BE")) Out.push_back(B);
       break;
-    case TText_Encoding::Utf8:
+    case TFixture_Encoding::Utf8:
       Out = {0xEF, 0xBB, 0xBF};
       Out.insert(Out.end(), Text.begin(), Text.end());
       break;
-    case TText_Encoding::Cp1250:
+    case TFixture_Encoding::Cp1250:
       Out = Iconv_Convert(Text, "UTF-8", "CP1250");
       break;
-    case TText_Encoding::Cp1252:
+    case TFixture_Encoding::Cp1252:
       Out = Iconv_Convert(Text, "UTF-8", "CP1252");
       break;
   }
