@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,9 @@ class TMassFileFile {
   void Read_Directory(const std::string& File_Name);
 
   bool Exists(const std::string& Path) const;
+  // Told every path a lookup did not find (Exists, Read_File); empty in the game. The headless
+  // runner's check for names the data lacks sets it.
+  std::function<void(const std::string& Path)> On_Missing;
   // Data receives the entry's bytes; false (Data emptied, Size unchanged) when absent.
   bool Read_File(const std::string& Path, std::vector<uint8_t>& Data, int32_t& Size);
   int32_t File_Size(const std::string& Path) const;  // -1 when absent
@@ -65,6 +69,9 @@ class TMassFile {
   bool Add_Archive(const std::string& File_Name);
 
   bool Exists(const std::string& Path) const;
+  // Told every path a lookup did not find (Exists, Read_File); empty in the game. The headless
+  // runner's check for names the data lacks sets it.
+  std::function<void(const std::string& Path)> On_Missing;
   bool Read_File(const std::string& Path, std::vector<uint8_t>& Data, int32_t& Size);
   int32_t File_Size(const std::string& Path) const;  // 0 when absent
   // Fills List with folder + name (relative, upper-case, each once) of every entry in the folder

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "core/Texts_u.h"
+#include "game/Level_u.h"
 #include "render/Mesh_u.h"
 #include "render/VuxFont_u.h"
 #include "tools/common/Demo_Pictures.h"
@@ -121,6 +121,11 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       if (V.Help_Kinds.size() > 10) L.Fail("at most ten help icons");
     } else if (C == "sky") {
       TSky_Fixture& S = V.Sky;
+      for (const char* Key : {"moon_texture", "glow_texture", "star_texture", "clouds", "dancing"})
+        if (L.Has(Key)) {
+          TSource_Line Peek = L;
+          D.Needs.push_back({"Textures\\" + Peek.Text(Key, ""), L.Line});
+        }
       S.Top = L.Colour("top", S.Top);
       S.Bottom = L.Colour("bottom", S.Bottom);
       if (L.Has("moon")) S.Moon_On = S.Glow_On = 1, V.Moon = L.Point("moon", V.Moon);
@@ -141,6 +146,7 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       V.Fog.Colour = {((Col >> 16) & 255) / 255.0f, ((Col >> 8) & 255) / 255.0f, (Col & 255) / 255.0f,
                       (Col >> 24) / 255.0f};
       V.Fog.Texture = L.Text("texture", "");
+      if (!V.Fog.Texture.empty()) D.Needs.push_back({"Textures\\" + V.Fog.Texture, L.Line});
       V.Fog.Layer = L.Integer("layer", 0);
       V.Fog.Sheet[1] = L.Number("speed", V.Fog.Sheet[1]);
     } else if (C == "layer") {
@@ -159,6 +165,7 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       O.Vuxters_Fly_Through = L.Flag("through");
       O.Texture_Index = -1;
       O.Texture_Name = L.Text("texture", "");
+      if (!O.Texture_Name.empty()) D.Needs.push_back({"Textures\\" + O.Texture_Name, L.Line});
       const float Scale = L.Number("scale", 1);
       O.UV[2] = O.UV[3] = -Scale;
       O.Mesh = Mesh_Of(L, L.Points, L.Number("friction", 0));
@@ -212,7 +219,13 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       B.With_Light = L.Flag("lit");
       std::vector<uint8_t> P(68, 0);
       P[0] = uint8_t(B.Kind);
-      if (B.Kind == 1) Put_Int(P, 4, L.Integer("figure", 2));
+      if (B.Kind == 1) {
+        const int32_t Figure = L.Integer("figure", 2);
+        Put_Int(P, 4, Figure);
+        char Name[40];
+        std::snprintf(Name, sizeof Name, "Objects\\Figures\\%04d.vxs", static_cast<int>(std::clamp(Figure, 0, 9999)));
+        D.Needs.push_back({Name, L.Line});
+      }
       if (B.Kind == 3) Put_Float(P, 4, L.Number("scale", 1.5f));
       if (B.Kind == 18) {
         const TFloatPoint To = L.Point("to", At);
@@ -229,6 +242,7 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       O.Layer = L.Integer("layer", 0);
       O.Texture_Index = -1;
       O.Texture_Name = L.Text("texture", "Boosts\\" + std::string(Boost_Words[B.Kind]) + ".png");
+      D.Needs.push_back({"Textures\\" + O.Texture_Name, L.Line});
       // The picture spans the square: u = (x - left) / size.
       O.UV[0] = O.UV[1] = Size / 2;
       O.UV[2] = O.UV[3] = -64.0f / Size;  // boost pictures are 64 pixels a side
@@ -246,6 +260,9 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       TFigure_Record_Fixture F;
       F.Start_Figure = L.To_Integer(L.Next_Text());
       if (F.Start_Figure < 1 || F.Start_Figure > 9999) L.Fail("figure numbers are 1 to 9999");
+      char Name[40];
+      std::snprintf(Name, sizeof Name, "Objects\\Figures\\%04d.vxs", static_cast<int>(F.Start_Figure));
+      D.Needs.push_back({Name, L.Line});
       const TFloatPoint At = L.Point("at", {0, 0});
       F.X = At.X, F.Y = At.Y;
       F.Is_Player = L.Flag("player");
@@ -278,6 +295,7 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
     } else if (C == "sound") {
       TLevel_Sound_Fixture S;
       S.Sample_Name = L.Next_Text();
+      D.Needs.push_back({"Sounds\\" + S.Sample_Name, L.Line});
       const TFloatPoint At = L.Point("at", {0, 0});
       S.X = At.X, S.Y = At.Y;
       S.Params = Make_Sound_Params(L.Number("near", 100), L.Number("far", 1200), L.Number("volume", 80), 100,
@@ -382,6 +400,8 @@ void Build_Figures(const std::string& Dir, std::map<std::string, std::vector<uin
     } else L.Fail("unknown figure shape '" + Shape + "'");
     F.Texture_Index = 0;
     F.Texture_Name = L.Text("texture", "");
+    if (!F.Texture_Name.empty() && !Out.count("Textures\\" + F.Texture_Name))
+      L.Fail("'" + F.Texture_Name + "' is not in the texture list");
     if (L.Has("face")) {
       F.Has_Face = true;
       F.Face_Texture = L.Text("face", "");
@@ -394,10 +414,41 @@ void Build_Figures(const std::string& Dir, std::map<std::string, std::vector<uin
   }
 }
 
-// English from the built-in texts, then every translation under languages/.
 void Build_Languages(const std::string& Dir, std::map<std::string, std::vector<uint8_t>>& Out) {
-  for (TLanguage_File& F : Build_Language_Files(Dir + "/languages"))
-    Add(Out, F.Archive_Name, std::move(F.Bytes), nullptr);
+  // English from the built-in texts, the others from their readable sources.
+  for (TLanguage_File& F : Build_Language_Files(Dir + "/languages")) Add(Out, F.Archive_Name, std::move(F.Bytes), nullptr);
+}
+
+// A replay from its readable form: "replay NAME level LEVEL", then "at TICK keys..." lines.
+void Build_Replay(const fs::path& Path, const std::string& Shown,
+                  std::map<std::string, std::vector<uint8_t>>& Out) {
+  std::string Name, Level;
+  std::vector<TReplayEvent> Events;
+  const TSource_Line* Head = nullptr;
+  std::vector<TSource_Line> Lines = Read_Source(Path.string(), Shown);
+  for (TSource_Line& L : Lines) {
+    if (L.Command == "replay") {
+      Name = L.Next_Text();
+      Level = L.Text("level", "");
+      Head = &L;
+    } else if (L.Command == "at") {
+      TReplayEvent E;
+      E.Tick = L.To_Integer(L.Next_Text());
+      if (!Events.empty() && E.Tick <= Events.back().Tick) L.Fail("ticks must grow from line to line");
+      E.Input_Bits = (L.Flag("left") ? 1 : 0) | (L.Flag("right") ? 2 : 0) | (L.Flag("turbo") ? 4 : 0) |
+                     (L.Flag("jump") ? 8 : 0);
+      L.Flag("none");
+      Events.push_back(E);
+    } else {
+      L.Fail("unknown command '" + L.Command + "'");
+    }
+    L.Finish();
+  }
+  if (!Head || Name.empty() || Level.empty()) throw EDemo_Source(Shown, 1, "a replay needs: replay NAME level LEVEL");
+  if (!Out.count("Levels\\" + Level)) Head->Fail("'" + Level + "' is not a level of the data");
+  TMemoryStream S;
+  Write_Replay(S, Level, Events);
+  Add(Out, "Vxvs\\" + Name, S.Data, Head);
 }
 
 }  // namespace
@@ -415,9 +466,18 @@ std::vector<TMassFileEntry> Build_Demo_Data(const std::string& Source_Dir) {
   for (const fs::path& P : Levels) {
     const std::string Shown = "data/levels/" + P.filename().string();
     TDemo_Level D = Parse_Demo_Level(Read_Source(P.string(), Shown));
+    for (const auto& [Name, Line] : D.Needs)
+      if (!Out.count(Name)) throw EDemo_Source(Shown, Line, "'" + Name + "' is not made by the data");
     for (auto& [Name, Bytes] : D.Caches) Add(Out, Name, std::move(Bytes), nullptr);
     if (Out.count(D.Archive_Name)) throw EDemo_Source(Shown, 1, "'" + D.Archive_Name + "' is made twice");
     Add(Out, D.Archive_Name, Level_File_Bytes(D.Level), nullptr);
+  }
+  if (fs::is_directory(Source_Dir + "/replays")) {
+    std::vector<fs::path> Replays;
+    for (const auto& E : fs::directory_iterator(Source_Dir + "/replays"))
+      if (E.path().extension() == ".txt") Replays.push_back(E.path());
+    std::sort(Replays.begin(), Replays.end());
+    for (const fs::path& P : Replays) Build_Replay(P, "data/replays/" + P.filename().string(), Out);
   }
   std::vector<TMassFileEntry> Entries;
   for (auto& [Name, Bytes] : Out) Entries.push_back(TMassFileEntry{Name, std::move(Bytes)});

@@ -20,5 +20,8 @@ struct TDemo_Level {
   std::string Archive_Name;  // "Levels\Zendrils.map"
   TLevel_Fixture Level;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> Caches;
+  // Archive entries the level names (pictures, sounds, figures), each with its source line, so
+  // a name the data does not make is caught at its line.
+  std::vector<std::pair<std::string, int32_t>> Needs;
 };
 TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines);

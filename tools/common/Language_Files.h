@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+// Named apart from the game's own TText_Encoding: this one picks the fixture's encoding by iconv.
 enum class TText_Encoding { Utf16_LE, Utf16_BE, Utf8, Cp1250, Cp1252 };
 
 // Lines given in UTF-8, each followed by Line_End (the last one only when Final_Break), in the

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "core/Declars.h"
@@ -32,12 +33,14 @@ const char* const Sim_Usage =
     "  --restart-at STEP  restart the level after STEP steps; a replay given then starts there\n"
     "                     (the keys drive the steps before it)\n"
     "  --hashes FILE      write the hash lines to FILE instead of the standard output\n"
+    "  --missing FILE     write every archive name the run looked for and did not find to FILE,\n"
+    "                     one a line, sorted (relative to the data folder)\n"
     "  --help             this text\n";
 
 namespace {
 
 struct TOptions {
-  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes;
+  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes, Missing;
   int32_t Ticks = 1000, Restart_At = -1;
 };
 
@@ -87,6 +90,22 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
   Exe_Dir = std::filesystem::absolute(O.Data).string();
   if (Exe_Dir.back() != '/') Exe_Dir += '/';
   Archives = std::make_unique<TMassFile>(Exe_Dir);
+  std::set<std::string> Missing;
+  if (!O.Missing.empty())
+    Archives->On_Missing = [&Missing](const std::string& Path) {
+      Missing.insert(Path.rfind(Exe_Dir, 0) == 0 ? Path.substr(Exe_Dir.size()) : Path);
+    };
+  // Written however the run ends, so a level that fails to load still reports what it lacked.
+  struct TMissing_Writer {
+    const std::string& File;
+    const std::set<std::string>& Names;
+    ~TMissing_Writer() {
+      if (File.empty()) return;
+      if (Archives) Archives->On_Missing = nullptr;
+      std::ofstream F(File);
+      for (const std::string& N : Names) F << N << '\n';
+    }
+  } Missing_Writer{O.Missing, Missing};
   Set_Headless_Setup();
   // The sound manager without a device: it reads the sample list and keeps its sounds' clocks,
   // so that the game sees the same sounds playing as with one.
@@ -174,6 +193,7 @@ int Sim_Main(const std::vector<std::string>& Args, std::ostream& Out, std::ostre
     else if (A == "--replay") Ok = Value(O.Replay);
     else if (A == "--replay-file") Ok = Value(O.Replay_File);
     else if (A == "--hashes") Ok = Value(O.Hashes);
+    else if (A == "--missing") Ok = Value(O.Missing);
     else if (A == "--ticks") Ok = Value(N) && Parse_Int(N, O.Ticks);
     else if (A == "--restart-at") Ok = Value(N) && Parse_Int(N, O.Restart_At);
     else {

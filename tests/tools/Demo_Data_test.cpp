@@ -1,0 +1,195 @@
+// The demo data's level sources: what a level file says reaches the level record, and every
+// mistake stops with its file and line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/MassFile_u.h"
+#include "tools/common/Demo_Data.h"
+#include "tools/common/Demo_Pictures.h"
+#include "tools/common/Demo_Sounds.h"
+
+namespace {
+
+TDemo_Level Level_From(const std::string& Text) {
+  return Parse_Demo_Level(Parse_Source("data/levels/test.txt", Text));
+}
+
+const char* const Good_Level =
+    "# a small level\n"
+    "file \"Test.map\"\n"
+    "level \"Test\" second \"two\" colour 102030\n"
+    "header help 14 19\n"
+    "layer -1 depth 2\n"
+    "layer 0 depth 1\n"
+    "ground \"Floor\" texture \"Ground\\soil.png\" friction 0.5\n"
+    "  0,600 800,600 800,700 0,700\n"
+    "ground \"Far\" layer -1 passable texture \"Ground\\hills.png\"\n"
+    "  0,500 800,500 400,300\n"
+    "water acid\n"
+    "  100,620 300,620 300,700 100,700\n"
+    "wind from 10,20 to 30,40\n"
+    "boost diamond at 200,550 id first\n"
+    "boost gate at 700,520 open target \"Next.map\" id goal\n"
+    "quest \"Go\" goal first\n"
+    "light at 400,300 radius 250\n"
+    "sound \"FX\\Pad 4.ogg\" at 5,6 loop\n"
+    "figure 4 at 100,500 player\n";
+
+}  // namespace
+
+TEST(DemoLevelSource, WhatTheFileSaysReachesTheRecord) {
+  const TDemo_Level D = Level_From(Good_Level);
+  EXPECT_EQ(D.Archive_Name, "Levels\\Test.map");
+  const TLevel_Fixture& L = D.Level;
+  EXPECT_EQ(L.Name, "Test");
+  EXPECT_EQ(L.Sky_Colour, 0xFF102030u);
+  EXPECT_TRUE(L.Extended);
+  EXPECT_EQ(L.Help_Kinds, (std::vector<int32_t>{14, 19}));
+  EXPECT_EQ(L.Min_Layer, -1);
+  ASSERT_EQ(L.Layers.size(), 2u);
+  EXPECT_EQ(L.Layers[0].Depth, 2);
+  // Two grounds and one object per boost; each ground is triangulated over its own points.
+  ASSERT_EQ(L.Objects.size(), 4u);
+  EXPECT_EQ(L.Objects[0].Mesh.Points.size(), 4u);
+  EXPECT_EQ(L.Objects[0].Mesh.Triangles.size(), 2u);
+  EXPECT_EQ(L.Objects[0].Solid, 1);
+  EXPECT_EQ(L.Objects[1].Solid, 0);
+  EXPECT_EQ(L.Objects[1].Layer, -1);
+  EXPECT_EQ(D.Caches.size(), 4u);
+  ASSERT_EQ(L.Waters.size(), 1u);
+  EXPECT_EQ(L.Waters[0].Acid, 1);
+  EXPECT_EQ(L.Waters[0].Surface_Y, 620);
+  ASSERT_EQ(L.Boosts.size(), 2u);
+  EXPECT_EQ(L.Boosts[0].Kind, 14);
+  EXPECT_EQ(L.Boosts[0].Objects, (std::vector<int32_t>{2}));
+  EXPECT_EQ(L.Boosts[1].Kind, 19);
+  EXPECT_EQ(L.Boosts[1].Gate_Target, "Next.map");
+  EXPECT_EQ(L.Boosts[1].Params[1], 1);  // open
+  ASSERT_EQ(L.Quests.size(), 1u);
+  EXPECT_EQ(L.Quests[0].Show, (std::vector<int32_t>{1, 0}));
+  ASSERT_EQ(L.Figures.size(), 1u);
+  EXPECT_EQ(L.Figures[0].Start_Figure, 4);
+  EXPECT_EQ(L.Figures[0].Is_Player, 1);
+  ASSERT_EQ(L.Sounds.size(), 1u);
+  EXPECT_EQ(L.Sounds[0].Params.Looping, 1);
+}
+
+TEST(DemoLevelSource, MistakesNameTheirLine) {
+  struct TCase {
+    const char* Text;
+    int32_t Line;
+    const char* Says;
+  };
+  const TCase Cases[] = {
+      {"file \"A.map\"\nflour \"x\"\n", 2, "unknown command 'flour'"},
+      {"file \"A.map\"\nwind from 1,2 to 3,4 strenght 5\n", 2, "does not know 'strenght'"},
+      {"file \"A.map\"\nlight at 1,2 radius lots\n", 2, "'lots' is not a number"},
+      {"file \"A.map\"\nlight at 12 radius 5\n", 2, "not a point"},
+      {"file \"A.map\n", 1, "quote is not closed"},
+      {"  1,2 3,4\nfile \"A.map\"\n", 1, "no command above"},
+      {"file \"A.map\"\nground \"G\"\n  0,0 1,1\n", 2, "at least three points"},
+      {"file \"A.map\"\nground \"G\"\n  0,0 10,10 10,0 0,10\n", 2, "cannot be cut into triangles"},
+      {"file \"A.map\"\nboost rocket at 1,2\n", 2, "unknown boost kind 'rocket'"},
+      {"file \"A.map\"\nboost diamond at 1,2\nquest \"Q\" nobody\n", 3, "no boost above has the id"},
+      {"file \"A.map\"\nlayer 0\nlayer 0\n", 3, "given twice"},
+      {"file \"A.map\"\nlayer -2\nlayer 0\n", 1, "without gaps"},
+      {"level \"No file\"\n", 1, "names no file"},
+      {"file \"A.map\"\nlight at 1,2\n  3,4\n", 2, "takes no point lines"},
+      {"file \"A.map\"\nfigure 0 at 1,2\n", 2, "figure numbers"},
+      {"file \"A.map\"\nlight at 1,2 radius 1e99\n", 2, "not a number"},
+      {"file \"A.map\"\nsky top 12345\n", 2, "not a colour"},
+      {"file \"A.map\"\nlight at\n", 2, "value is missing"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    try {
+      Level_From(C.Text);
+      ADD_FAILURE() << "no error";
+    } catch (const EDemo_Source& E) {
+      EXPECT_EQ(E.Line, C.Line) << E.what();
+      EXPECT_EQ(E.File, "data/levels/test.txt");
+      EXPECT_NE(std::string(E.what()).find(C.Says), std::string::npos) << E.what();
+    }
+  }
+}
+
+TEST(DemoPictures, KindsAndMistakes) {
+  struct TCase {
+    const char* Line;
+    bool Good;
+  };
+  const TCase Cases[] = {
+      {"texture \"a.png\" noise 16 8 colour 102030 colour2 ff405060 cells 2", true},
+      {"texture \"a.png\" disc 32 32 face", true},
+      {"texture \"a.png\" tiles 16 16 rows 2 cols 2", true},
+      {"texture \"a.png\" gradient 0 16", false},
+      {"texture \"a.png\" gradient 16 99999", false},
+      {"texture \"a.png\" noise 16 16 cells 0", false},
+      {"texture \"a.png\" plasma 16 16", false},
+      {"texture \"a.png\" gradient 16 16 cells 2", false},  // an option the kind does not take
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    TSource_Line L = Parse_Source("data/textures.txt", C.Line)[0];
+    L.Next_Text();
+    const std::string Kind = L.Next_Text();
+    if (C.Good) {
+      const TRgba_Image I = Draw_Demo_Picture(L, Kind);
+      L.Finish();
+      EXPECT_EQ(I.Pixels.size(), size_t(I.Width) * I.Height * 4);
+    } else {
+      EXPECT_THROW({ Draw_Demo_Picture(L, Kind); L.Finish(); }, EDemo_Source);
+    }
+  }
+}
+
+TEST(DemoSounds, QuietAndUnclipped) {
+  for (const char* Text : {"sample \"a.ogg\" tone 440 0.2", "sample \"a.ogg\" noise 0.3 low 900 amp 0.5",
+                           "sample \"a.ogg\" chirp 200 900 0.3 repeat 2", "sample \"a.ogg\" bubble 300 900 0.1"}) {
+    SCOPED_TRACE(Text);
+    TSource_Line L = Parse_Source("data/samples.txt", Text)[0];
+    L.Next_Text();
+    const std::string Kind = L.Next_Text();
+    const std::vector<float> S = Synthesise_Demo_Sound(L, Kind);
+    L.Finish();
+    ASSERT_FALSE(S.empty());
+    float Peak = 0;
+    for (float V : S) Peak = std::max(Peak, std::abs(V));
+    EXPECT_GT(Peak, 0.05f);
+    EXPECT_LE(Peak, 0.9f);
+    EXPECT_FALSE(Encode_Demo_Sound(S).empty());
+  }
+  for (const char* Text : {"sample \"a.ogg\" tone 440 0", "sample \"a.ogg\" tone 440 9",
+                           "sample \"a.ogg\" tone 440 0.2 amp 2", "sample \"a.ogg\" hum 1"}) {
+    SCOPED_TRACE(Text);
+    TSource_Line L = Parse_Source("data/samples.txt", Text)[0];
+    L.Next_Text();
+    const std::string Kind = L.Next_Text();
+    EXPECT_THROW(Synthesise_Demo_Sound(L, Kind), EDemo_Source);
+  }
+}
+
+#ifdef VUXTER_DATA_DIR
+// The whole demo data: the same bytes on every build, and every name a level or figure gives
+// for a picture or a sound is one the data makes.
+TEST(DemoData, SameBytesEveryRunAndNoDanglingNames) {
+  const std::vector<TMassFileEntry> A = Build_Demo_Data(VUXTER_DATA_DIR);
+  const std::vector<TMassFileEntry> B = Build_Demo_Data(VUXTER_DATA_DIR);
+  EXPECT_EQ(Build_Mass_File(A), Build_Mass_File(B));
+  auto Has = [&](const std::string& Name) {
+    for (const TMassFileEntry& E : A)
+      if (E.Path == Name) return true;
+    return false;
+  };
+  for (const char* Name : {"Textures\\Vuxter.TexLib", "Sounds\\Vuxter.SoundLib", "Languages\\VuxterEN.txt",
+                           "Textures\\Font\\fnt001.png", "Textures\\Font\\fnt252.png",
+                           "Objects\\Figures\\0004.vxs", "Levels\\Tremora 1.map", "Levels\\Zendrils.map",
+                           "Levels\\_Menu_.map", "Levels\\_MainMenu_.map", "Levels\\testing.map",
+                           "Levels\\Tutorial 01.map", "Levels\\Tutorial 02.map", "Levels\\MagicDust 01.map",
+                           "Levels\\MagicDust 02.map", "Textures\\Levels\\water.png"})
+    EXPECT_TRUE(Has(Name)) << Name;
+}
+#endif
