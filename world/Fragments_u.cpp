@@ -11,13 +11,28 @@
 
 using LD = long double;
 
-int32_t TFragments::Col_Of(float X) const {
-  return Checked_Trunc((LD(X) - Min_X) * Cells_Per_X, INT_MIN, INT_MAX);
+namespace {
+
+// Checked_Trunc(X, INT_MIN, INT_MAX) without switching the x87 rounding mode: the value rounded
+// to double and cut by the SSE conversion is at most one off, and the extended comparison
+// corrects it.
+inline int32_t Trunc_To_Int(LD X) {
+  if (!(X >= INT_MIN)) return INT_MIN;
+  if (X > INT_MAX) return INT_MAX;
+  int64_t T = static_cast<int64_t>(static_cast<double>(X));
+  if (X >= 0) {
+    if (LD(T) > X) --T;
+  } else if (LD(T) < X) {
+    ++T;
+  }
+  return static_cast<int32_t>(T);
 }
 
-int32_t TFragments::Row_Of(float Y) const {
-  return Checked_Trunc((LD(Y) - Min_Y) * Cells_Per_Y, INT_MIN, INT_MAX);
-}
+}  // namespace
+
+int32_t TFragments::Col_Of(float X) const { return Trunc_To_Int((LD(X) - Min_X) * Cells_Per_X); }
+
+int32_t TFragments::Row_Of(float Y) const { return Trunc_To_Int((LD(Y) - Min_Y) * Cells_Per_Y); }
 
 namespace {
 
@@ -125,6 +140,8 @@ bool TFragments::Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, floa
   if (Cols < 1 || Rows < 1 || Cells.empty()) return false;
   const float QX1 = std::min(A.X, B.X), QX2 = std::max(A.X, B.X);
   const float QY1 = std::min(A.Y, B.Y), QY2 = std::max(A.Y, B.Y);
+  // Every segment lies inside the bounds: a query wholly outside them meets none.
+  if (QX2 < Min_X || QX1 > Max_X || QY2 < Min_Y || QY1 > Max_Y) return false;
   const int32_t C0 = Clamp(Col_Of(QX1), Cols - 1), C1 = Clamp(Col_Of(QX2), Cols - 1);
   const int32_t R0 = Clamp(Row_Of(QY1), Rows - 1), R1 = Clamp(Row_Of(QY2), Rows - 1);
   for (int32_t Cx = C0; Cx <= C1; ++Cx)

@@ -3,6 +3,8 @@
 // same order, whatever the steps around them do.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "core/My_Geometry.h"
 #include "world/Vuxter_u.h"
@@ -13,6 +15,16 @@ namespace {
 constexpr LD Pi = 3.14159265358979323846264338327950288L;
 
 inline void Check_Point() { (void)Random(); }
+
+// The same spring, bit for bit.
+inline bool Same_Spring(const TSpring& A, const TSpring& B) {
+  return std::memcmp(&A, &B, sizeof(TSpring)) == 0;
+}
+
+// Spring factors of every ordered pair of the figure being stepped (row i, column k). The game
+// steps one figure at a time on one thread.
+std::vector<LD> Pair_Factors;
+std::vector<float> Scratch;  // positions and forces of its points
 
 // Into -pi..pi by one turn at most.
 inline LD Wrap(LD A) {
@@ -66,13 +78,15 @@ void TVuxter::Update_Rotation() {
 
 void TVuxter::Update_Gravity_Vectors() {
   const float A = static_cast<float>(LD(Gravity_Angle_Tween.Current) * Pi / 180);
+  // One angle for every point: its sine and cosine once (as Rotate_XY rounds them).
+  const float Sin = static_cast<float>(std::sin(LD(A))), Cos = static_cast<float>(std::cos(LD(A)));
   for (auto& P : Points) {
     P.Water_Gravity_X = 0;
     P.Water_Gravity_Y = static_cast<float>(LD(P.Water_Gravity) * 0.2L);
-    Rotate_XY(P.Water_Gravity_X, P.Water_Gravity_Y, A);
+    Rotate_Sin_Cos(P.Water_Gravity_X, P.Water_Gravity_Y, Sin, Cos);
     P.Air_Gravity_X = 0;
     P.Air_Gravity_Y = static_cast<float>(LD(P.Air_Gravity) * 0.2L);
-    Rotate_XY(P.Air_Gravity_X, P.Air_Gravity_Y, A);
+    Rotate_Sin_Cos(P.Air_Gravity_X, P.Air_Gravity_Y, Sin, Cos);
   }
 }
 
@@ -131,6 +145,10 @@ void TVuxter::Springs_Step() {
   Set_Err_Site(8141);
   const LD Factor = (Stuck_Count > 0 && Material_Type == Material_Water) ? 3 : 1;
   const int32_t N = Point_Count;
+  if (Material_Type != Material_Cloth && N >= 2) {
+    Springs_Step_All_Pairs(Factor);
+    return;
+  }
   for (int32_t i = 0; i < N; ++i) {
     TVuxterVertex& I = Points[i];
     // The settle factor is negative: last tick's force comes back reversed and reduced.
@@ -147,6 +165,75 @@ void TVuxter::Springs_Step() {
       I.Force_X = static_cast<float>(I.Force_X + DX * S);
       I.Force_Y = static_cast<float>(I.Force_Y + DY * S);
     }
+    const LD L = std::sqrt(LD(I.Force_X) * I.Force_X + LD(I.Force_Y) * I.Force_Y);
+    if (L > 15) {
+      I.Force_X = static_cast<float>(LD(I.Force_X) * 15 / L);
+      I.Force_Y = static_cast<float>(LD(I.Force_Y) * 15 / L);
+    }
+    I.Vel_X += I.Force_X;
+    I.Vel_Y += I.Force_Y;
+  }
+}
+
+// Every point sprung to every other. A pair's factor is the same from both ends whenever both
+// hold the same spring (the distance is symmetric to the bit), so it is computed once. Each
+// point then adds its partners' pulls in its own order, from three points back, as always; the
+// points are taken offset by offset, so that their sums (independent of one another) overlap.
+void TVuxter::Springs_Step_All_Pairs(LD Factor) {
+  const int32_t N = Point_Count;
+  const size_t Size = size_t(N) * size_t(N);
+  if (Pair_Factors.size() < Size) Pair_Factors.resize(Size);
+  if (Scratch.size() < size_t(N) * 4) Scratch.resize(size_t(N) * 4);
+  // G[d * N + i]: the factor of point i's spring to point i + d (wrapped).
+  LD* const G = Pair_Factors.data();
+  float* const PX = Scratch.data();
+  float* const PY = PX + N;
+  float* const FX = PY + N;
+  float* const FY = FX + N;
+  for (int32_t i = 0; i < N; ++i) PX[i] = Points[i].X, PY[i] = Points[i].Y;
+  // Dividing by a power of two and scaling by 16 is one exact scaling; a factor of 1 changes
+  // nothing. Otherwise the steps are taken one by one.
+  const bool Exact = Factor == 1 && (N & (N - 1)) == 0;
+  const LD Scaling = LD(16) / N;
+  auto Factor_Of = [&](LD Length, const TSpring& Sp) -> LD {
+    if (Exact) return (Length - Sp.Rest_Length) * Sp.Stiffness * Scaling;
+    return (Length - Sp.Rest_Length) * Sp.Stiffness * Factor / N * 16;
+  };
+  for (int32_t d = 1; d <= N / 2; ++d) {
+    // With an even count the pairs half way round come up twice in their row: once is enough.
+    const int32_t Count = 2 * d == N ? N / 2 : N;
+    for (int32_t i = 0; i < Count; ++i) {
+      const int32_t k = i + d < N ? i + d : i + d - N;
+      const TSpring& Sp = Points[i].Springs[k];
+      const TSpring& Back = Points[k].Springs[i];
+      const LD DX = LD(PX[k]) - PX[i], DY = LD(PY[k]) - PY[i];
+      const LD Length = std::sqrt(DX * DX + DY * DY);
+      const LD S = Factor_Of(Length, Sp);
+      G[size_t(d) * N + i] = S;
+      G[size_t(N - d) * N + k] = Same_Spring(Sp, Back) ? S : Factor_Of(Length, Back);
+    }
+  }
+  for (int32_t i = 0; i < N; ++i) {
+    FX[i] = static_cast<float>(LD(Points[i].Force_X) * Settle);
+    FY[i] = static_cast<float>(LD(Points[i].Force_Y) * Settle);
+  }
+  // Offsets -3, -2, -1, 1, 2, ... (wrapped): each point's partners in its own order.
+  for (int32_t j = 0; j < N; ++j) {
+    int32_t d = (j - 3) % N;
+    if (d < 0) d += N;
+    if (d == 0) continue;
+    const LD* const Row = G + size_t(d) * N;
+    for (int32_t i = 0; i < N; ++i) {
+      const int32_t k = i + d < N ? i + d : i + d - N;
+      const LD DX = LD(PX[k]) - PX[i], DY = LD(PY[k]) - PY[i];
+      FX[i] = static_cast<float>(FX[i] + DX * Row[i]);
+      FY[i] = static_cast<float>(FY[i] + DY * Row[i]);
+    }
+  }
+  for (int32_t i = 0; i < N; ++i) {
+    TVuxterVertex& I = Points[i];
+    I.Force_X = FX[i];
+    I.Force_Y = FY[i];
     const LD L = std::sqrt(LD(I.Force_X) * I.Force_X + LD(I.Force_Y) * I.Force_Y);
     if (L > 15) {
       I.Force_X = static_cast<float>(LD(I.Force_X) * 15 / L);
@@ -216,6 +303,24 @@ void TVuxter::Water_Step() {
       }
     }
   }
+}
+
+void TVuxter::Share_Collided_Impulses() {
+  // A collided point whose impulse has eased to nothing shares (+0, +0): that only turns -0
+  // velocities into +0, which commutes with every other addition, so it is done once at the end.
+  bool Zero_Shared = false;
+  for (int32_t j = 0; j < Point_Count; ++j) {
+    TVuxterVertex& P = Points[j];
+    if (!P.Collided) continue;
+    if (P.Force_X == 0 && P.Force_Y == 0) {
+      P.Force_X = P.Force_Y = 0;
+      Zero_Shared = true;
+    } else {
+      Share_Impulse(j, P.Force_X, P.Force_Y);
+    }
+  }
+  if (Zero_Shared)
+    for (auto& P : Points) P.Vel_X += 0.0f, P.Vel_Y += 0.0f;
 }
 
 void TVuxter::Tick() {
@@ -333,8 +438,7 @@ void TVuxter::Tick() {
     I.Old_Y = I.Y;
     float DX = I.Vel_X, DY = I.Vel_Y;
     Move_Point(i, DX, DY);
-    for (int32_t j = 0; j < Point_Count; ++j)
-      if (Points[j].Collided) Share_Impulse(j, Points[j].Force_X, Points[j].Force_Y);
+    Share_Collided_Impulses();
     for (int32_t k = 0; k < 3 && I.Collided && (DX != 0 || DY != 0); ++k) Move_Point(i, DX, DY);
   }
   // 15.

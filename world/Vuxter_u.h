@@ -417,6 +417,9 @@ class TVuxter {
   void Water_Step();
   void Outline_Check();
   void Springs_Step();
+  void Springs_Step_All_Pairs(long double Factor);
+  // Step 14's sharing after one point's move: every collided point shares its impulse.
+  void Share_Collided_Impulses();
 };
 
 // Linear value along a segment at H between the values at its two ends.

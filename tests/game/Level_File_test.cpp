@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -311,6 +312,20 @@ TEST_F(LevelFile, EverySectionAndItsLinks) {
   // Segments: object 0 is animated and object 1 carries a shown boost; object 2 remains.
   EXPECT_EQ(L->Segments.size(), 4u);
   EXPECT_EQ(L->Segments[0].Owner, L->Spline_Objects[2].get());
+}
+
+// The short note keeps at most 16 bytes: notes on both sides of the cap, and the sections after
+// it still read in step.
+TEST_F(LevelFile, ShortNoteKeepsSixteenBytes) {
+  const std::string Text = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+  for (size_t N : {1u, 15u, 16u, 17u, 40u}) {
+    TLevel_Fixture F = Rich_Level();
+    F.Short_Note = Text.substr(0, N);
+    auto L = Load(Level_File_Bytes(F));
+    EXPECT_EQ(Error_Count, 0) << N;
+    EXPECT_EQ(L->Short_Note, Text.substr(0, std::min<size_t>(N, 16))) << N;
+    EXPECT_EQ(L->Auto_Replay_Name, "Intro.vxv") << N;
+  }
 }
 
 TEST_F(LevelFile, EmitterSources) {

@@ -22,9 +22,11 @@ std::vector<uint8_t> Replay_Bytes(const std::string& Level, const std::vector<TR
 TEST(Replay, InputInForceAtATick) {
   TLevel L;
   EXPECT_EQ(L.Recorded_Input_At(5), 0);
-  L.Replay_Events = {{5, 1}, {10, 3}, {12, 0x108}};
-  const std::pair<int32_t, int32_t> Cases[] = {{0, 0}, {4, 0},  {5, 1},  {9, 1},
-                                               {10, 3}, {11, 3}, {12, 8}, {1000, 8}};
+  // Bits above the low byte are dropped; the action bit (16) and the byte's top bit are kept.
+  L.Replay_Events = {{5, 1}, {10, 3}, {12, 0x108}, {14, 0x1F}, {16, 0x10}, {18, 0x1FF}};
+  const std::pair<int32_t, int32_t> Cases[] = {
+      {0, 0},     {4, 0},     {5, 1},     {9, 1},     {10, 3},   {11, 3},    {12, 8},
+      {13, 8},    {14, 0x1F}, {15, 0x1F}, {16, 0x10}, {17, 0x10}, {18, 0xFF}, {1000, 0xFF}};
   for (auto [Tick, Bits] : Cases) EXPECT_EQ(L.Recorded_Input_At(Tick), Bits) << "tick " << Tick;
 }
 
