@@ -19,7 +19,7 @@ class TLevel_Draw_Hooks {
   virtual ~TLevel_Draw_Hooks() = default;
 
   // --- world ---------------------------------------------------------------------------------
-  virtual void Draw_Transition(TLevel&) {}
+  virtual void Draw_Transition(TLevel& L);  // the level's own effect (Level_Transition.cpp)
   virtual void Sky_Draw(TLevel&) {}
   virtual void Lights_Update_Enabled(TLevel&) {}
   // One visible layer with its objects; the default draws the figures' part of the base layer

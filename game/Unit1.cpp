@@ -35,7 +35,7 @@ bool TMain_Loop_Host::Level_Running() { return Play()->Level.Running != 0; }
 int32_t TMain_Loop_Host::Level_Tick_Count() { return Play() ? Play()->Level.Tick_Count : 0; }
 bool TMain_Loop_Host::Capture_Pending() {
   TPlay_Level* P = Play();
-  return P && (P->Capture_Old || P->Capture_New);
+  return P && (P->Level.Capture_Old_Pending || P->Level.Capture_New_Pending);
 }
 void TMain_Loop_Host::Level_Tick() { Play()->Level.Tick(); }
 void TMain_Loop_Host::Update_Sounds(int32_t Steps) { Play()->Level.Update_Sounds(Steps); }
@@ -48,7 +48,8 @@ void TMain_Loop_Host::Replay_Pause_Key() {
   if (Key_Hit(81) && L.Replay_Mode) L.Replay_Paused = L.Replay_Paused ? 0 : 1;
 }
 void TMain_Loop_Host::Render_Frame() {
-  if (MDX && MDX->Device) MDX->Render_Frame();
+  // Without a device the frame routine still takes the level through its transitions.
+  if (MDX) MDX->Render_Frame();
 }
 void TMain_Loop_Host::Update_Mouse_World_Pos() {
   TLevel& L = Play()->Level;

@@ -117,14 +117,29 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   EXPECT_EQ(Map_Name_Of(Other->Level.File_Path), "Zendrils.map");
   EXPECT_EQ(::Setup.Width, 800);
 
-  // A skip key in the first level heads for the time-attack level.
+  // A skip key in the first level heads for the time-attack level: the time-attack level
+  // (kept in the other slot) becomes current, its picture is taken and the effect runs out.
   Set_Key_State(13, true);
   Event(10);
-  // The frame that follows takes the transition over when there is a device to draw it.
+  Set_Key_State(13, false);
   TPlay_Level* After = Play_Level_Of(Game_Man->Current_Level);
-  ASSERT_NE(After, nullptr);
-  EXPECT_TRUE(Map_Name_Of(After->Level.File_Path) == "Zendrils.map" ||
-              After->Next_File == "Zendrils.map");
+  ASSERT_EQ(After, Other);
+  EXPECT_EQ(Game_Man->Other_Level(After), Current);
+  Event(10);  // the level entered is pictured
+  EXPECT_GT(After->Level.Transition_Countdown, 90);
+  EXPECT_EQ(After->Level.Transition_Length, 100);
+  // The effect freezes the level until it has run out; then the level plays again.
+  const int32_t Tick = After->Level.Tick_Count;
+  int32_t Events = 0;
+  for (; Events < 200 && After->Level.Transition_Countdown > 0; ++Events) {
+    EXPECT_EQ(After->Level.Tick_Count, Tick);
+    Event(10);
+  }
+  EXPECT_EQ(After->Level.Transition_Countdown, 0);
+  EXPECT_GT(Events, 50);
+  EXPECT_FALSE(After->Level.Capture_Old_Pending || After->Level.Capture_New_Pending);
+  Event(10);
+  EXPECT_GT(After->Level.Tick_Count, Tick + 1);  // the time-attack level plays
   Program.Close();
   EXPECT_FALSE(App.Is_Open());
   EXPECT_EQ(Game_Man, nullptr);
