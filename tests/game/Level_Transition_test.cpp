@@ -8,6 +8,7 @@
 #include "game/Level_Hooks.h"
 #include "game/Play_Level.h"
 #include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Mdx_Fixture.h"
 #include "world/Vuxter_u.h"
@@ -41,6 +42,7 @@ class Level_Transition : public TMdx_Fake_Test {
     Man.reset();
     Game_Man = nullptr;
     Current_Level = nullptr;
+    Font.reset();  // its glyphs are textures of this library
     TexLib = nullptr;
     Level_Factory = nullptr;
     Current_Level_Changed = nullptr;
@@ -167,6 +169,51 @@ TEST_F(Level_Transition, TutorialEnteredByGateOpensItsHelp) {
   Set_Level_Hooks(nullptr);
   // Entered through a teleport, the tutorial does not open its help again.
   EXPECT_EQ(H.Calls, (std::vector<std::string>{"Tutorial 01.map help", "Tutorial 01.map"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A won level hands the player figure's time and score to the game manager, which keeps them in
+// the player's records, the level's tables and the player file; a failed one hands nothing.
+TEST_F(Level_Transition, WonLevelIsRecordedAndSaved) {
+  Man->Load_Level("Tutorial 01.map", false);
+  Man->Add_Player(u"Al");
+  TLevel& L = Current();
+  ASSERT_NE(L.Player(), nullptr);
+  L.Player()->Elapsed_Ticks = 1234;
+  L.Player()->Score = 70;
+  L.Finish_Level(true);
+  EXPECT_EQ(Man->Current_Player->Find_Level("Tutorial 01.map")->Last_Time, -1);  // pre-recorded
+
+  L.Finish_Level(false);
+  const TFinishedLevel* R = Man->Current_Player->Find_Level("Tutorial 01.map");
+  ASSERT_NE(R, nullptr);
+  EXPECT_EQ(R->Best_Time, 1234);
+  EXPECT_EQ(R->Last_Time, 1234);
+  EXPECT_EQ(R->Jewels, 70);
+  EXPECT_EQ(R->Last_Score, L.Player()->Total_Score());
+  EXPECT_EQ(Man->Levels[0].Best_Times[0].Name, u"Al");
+  EXPECT_EQ(Man->Levels[0].Best_Times[0].Value, 1234);
+
+  // The player file holds the same: a new manager reads it back.
+  TGameMan Again(Data.Dir.Path());
+  ASSERT_EQ(Again.Players.size(), 1u);
+  const TFinishedLevel* Saved = Again.Players[0]->Find_Level("Tutorial 01.map");
+  ASSERT_NE(Saved, nullptr);
+  EXPECT_EQ(Saved->Best_Time, 1234);
+  EXPECT_EQ(Saved->Jewels, 70);
+  EXPECT_EQ(Again.Levels[0].Best_Times[0].Value, 1234);
+}
+
+TEST_F(Level_Transition, PlayTicksGrowOnListedLevelsOnly) {
+  Man->Add_Player(u"Al");
+  Current().Tick();  // "A.map" is not in the list
+  EXPECT_EQ(Man->Current_Player->Play_Ticks, 0);
+  Man->Load_Level("Tutorial 01.map", false);
+  for (int I = 0; I < 5; ++I) Current().Tick();
+  EXPECT_EQ(Man->Current_Player->Play_Ticks, 5);
 }
 
 }  // namespace
