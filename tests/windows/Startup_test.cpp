@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Clock.h"
 #include "platform/app/System.h"
+#include "platform/forms/Form_Window.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Record_Writer.h"
 #include "windows/Options_u.h"
@@ -95,6 +97,15 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   EXPECT_TRUE(StartForm->Visible());
   EXPECT_FALSE(App.Timer_Enabled());
   EXPECT_EQ(Start_Web_Link, Time_Attack_Link);
+  // Shown in the middle of the screen, not at its corner.
+  Draw_Form_Windows();
+  if (Program.Start_Window) {
+    SDL_Rect B;
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Program.Start_Window->Window()), &B),
+              0);
+    EXPECT_EQ(StartForm->Left, B.x + (B.w - StartForm->Width) / 2);
+    EXPECT_EQ(StartForm->Top, B.y + (B.h - StartForm->Height) / 2);
+  }
 
   OptionsForm->CheckBox1.Set_Checked(false);
   StartForm->Key_Down(13);  // play, windowed
