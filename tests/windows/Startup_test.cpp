@@ -156,6 +156,42 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   EXPECT_EQ(Game_Man, nullptr);
 }
 
+TEST_F(Startup_Test, Publisher_Logo_Is_Skipped_Into_The_Start_Levels) {
+  const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
+  Data.Write_Archive(1, TArchive_Builder()
+                            .Add("Levels\\Zendrils.map", Level)
+                            .Add("Levels\\Tremora 1.map", Level)
+                            .Add("Levels\\Publisher_Logo.map", Level)
+                            .Add("Textures\\Credits\\Publisher_Logo.png", std::vector<uint8_t>{1, 2, 3}));
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  Event(1);
+  OptionsForm->CheckBox1.Set_Checked(false);
+  ASSERT_TRUE(StartForm->Start_Play(false));
+  Event(1);
+  ASSERT_NE(Game_Man, nullptr);
+  TPlay_Level* Logo = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(Logo, nullptr);
+  EXPECT_EQ(Map_Name_Of(Logo->Level.File_Path), "Publisher_Logo.map");
+  EXPECT_FALSE(Publisher_Logo_Shown);
+  for (int32_t I = 0; I < 5; ++I) Event(10);  // the logo plays on without a key
+  EXPECT_EQ(Play_Level_Of(Game_Man->Current_Level), Logo);
+
+  // One skip key: 100 points, and the same event hands over to the start levels.
+  Set_Key_State(32, true);
+  Event(10);
+  Set_Key_State(32, false);
+  EXPECT_TRUE(Publisher_Logo_Shown);
+  TPlay_Level* First = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(First, nullptr);
+  EXPECT_EQ(Map_Name_Of(First->Level.File_Path), "Tremora 1.map");
+  TPlay_Level* Other = Play_Level_Of(Game_Man->Other_Level(First));
+  ASSERT_NE(Other, nullptr);
+  EXPECT_EQ(Map_Name_Of(Other->Level.File_Path), "Zendrils.map");
+  Program.Close();
+}
+
 TEST_F(Startup_Test, Display_Test_Ends_In_The_Start_Window_With_Its_Verdict) {
   Write_Start_Levels();
   TProgram Program;
