@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/Joystick_u.h"
 #include "core/MassFile_u.h"
@@ -56,6 +57,15 @@ void TMain_Loop_Host::Update_Mouse_World_Pos() {
   TFloatRect Base;
   L.Layer_View_Rect(Base, L.Layers ? L.Layers->Depth_Of(0) : 1.0f, L.Zoom);
   ::Update_Mouse_World_Pos(Base, L.View_Width, L.View_Height);
+}
+void TMain_Loop_Host::Editor_Timer() {
+  if (Form1) Form1->Hide_Idle_Cursor(Lag_Ms);
+}
+std::string Frame_Time_Labels[3];
+void TMain_Loop_Host::Display_Test_Frame() {
+  Frame_Time_Labels[0] = std::to_string(Frame_Ms_Last);
+  Frame_Time_Labels[1] = std::to_string(Frame_Ms_Min);
+  if (Frame_Count > 0) Frame_Time_Labels[2] = std::to_string(Frame_Ms_Total / Frame_Count);
 }
 std::string TMain_Loop_Host::Level_File_Path() { return Play()->Level.File_Path; }
 int32_t TMain_Loop_Host::Transition_Countdown() { return Play()->Level.Transition_Countdown; }
@@ -231,7 +241,7 @@ void TForm1::End_Session() {
     MessageForm->Show_Message(Frame_Count > 0 && Mean < 40 ? Texts[843] : Texts[842], Texts[841]);
 }
 
-void TForm1::Timer1Timer(int32_t) {
+void TForm1::Timer1Timer(int32_t Lag_Count) {
   Set_Err_Site(310201);
   try {
     if (Start_Pending) {
@@ -244,6 +254,7 @@ void TForm1::Timer1Timer(int32_t) {
       Begin_Play();
       return;
     }
+    Loop.Lag_Ms = Lag_Count;
     if (!Run_Loop_Event(Loop)) return;
     if (Test_Mode && Loop.Has_Level() && Loop.Level_Tick_Count() > 1000) {
       End_Session();
@@ -318,7 +329,30 @@ void TForm1::Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift
 }
 
 void TForm1::Mouse_Move(int32_t X, int32_t Y, uint32_t Shift) {
+  if (std::abs(Game_Mouse.X - Hide_Point_X) > 100 || std::abs(Game_Mouse.Y - Hide_Point_Y) > 100)
+    Cursor_Idle_Ms = 0;
   if (Current_Level) Game_Mouse.Update(X, Y, Shift);
+}
+
+void TForm1::Hide_Idle_Cursor(int32_t Ms) {
+  Cursor_Idle_Ms += Ms;
+  if (Cursor_Idle_Ms > 2000) {
+    if (!Cursor_Hidden) {
+      Hide_Point_X = Game_Mouse.X;
+      Hide_Point_Y = Game_Mouse.Y;
+      Cursor_Hidden = true;
+      if (App.Is_Open()) App.Show_Cursor(false);
+    }
+  } else if (Cursor_Hidden) {
+    Cursor_Hidden = false;
+    if (App.Is_Open()) App.Show_Cursor(true);
+  }
+}
+
+void TForm1::Button4Click() {
+  if (!Game_Man || !Game_Man->Current_Level) return;
+  const int32_t Index = Game_Man->Level_Index(Map_Name_Of(Game_Man->Current_Level->Get_File_Path()));
+  Game_Man->Start_Demo(Index, static_cast<int32_t>(FSpinEdit2));
 }
 
 void TForm1::Activate() { TApp_Events::Activate(); }
