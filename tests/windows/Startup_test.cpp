@@ -8,6 +8,7 @@
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
 #include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "editions/Program.h"
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
@@ -190,6 +191,50 @@ TEST_F(Startup_Test, Publisher_Logo_Is_Skipped_Into_The_Start_Levels) {
   ASSERT_NE(Other, nullptr);
   EXPECT_EQ(Map_Name_Of(Other->Level.File_Path), "Zendrils.map");
   Program.Close();
+}
+
+// The second edition: the main menu waits in the other slot and the skip key leads there; its
+// display test plays "testing.map" as the file sets it up.
+TEST_F(Startup_Test, Second_Edition_Starts_Towards_Its_Main_Menu) {
+  Set_Edition(TEdition::Quandels);
+  Product_Title = "Vuxter Startup Test Q " + std::to_string(getpid());
+  const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
+  Data.Write_Archive(1, TArchive_Builder()
+                            .Add("Levels\\_MainMenu_.map", Level)
+                            .Add("Levels\\Tremora 1.map", Level)
+                            .Add("Levels\\testing.map", Level));
+  for (bool Test : {false, true}) {
+    SCOPED_TRACE(Test ? "display test" : "play");
+    TProgram Program;
+    std::string Error;
+    ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+    Event(1);
+    OptionsForm->CheckBox1.Set_Checked(false);
+    ASSERT_TRUE(StartForm->Start_Play(Test));
+    Event(1);
+    ASSERT_NE(Game_Man, nullptr);
+    TPlay_Level* First = Play_Level_Of(Game_Man->Current_Level);
+    ASSERT_NE(First, nullptr);
+    if (Test) {
+      EXPECT_EQ(Map_Name_Of(First->Level.File_Path), "testing.map");
+      EXPECT_FALSE(First->Level.Playing_Replay);
+      EXPECT_EQ(Game_Man->Other_Slot_Level, nullptr);
+    } else {
+      EXPECT_EQ(Map_Name_Of(First->Level.File_Path), "Tremora 1.map");
+      TPlay_Level* Menu = Play_Level_Of(Game_Man->Other_Level(First));
+      ASSERT_NE(Menu, nullptr);
+      EXPECT_EQ(Map_Name_Of(Menu->Level.File_Path), "_MainMenu_.map");
+      Set_Key_State(13, true);
+      Event(10);
+      Set_Key_State(13, false);
+      EXPECT_EQ(Play_Level_Of(Game_Man->Current_Level), Menu);
+    }
+    Program.Close();
+    Test_Mode = false;
+    Start_Pending = true;
+    Publisher_Logo_Shown = false;
+  }
+  Set_Edition(TEdition::Zendrils);
 }
 
 TEST_F(Startup_Test, Display_Test_Ends_In_The_Start_Window_With_Its_Verdict) {
