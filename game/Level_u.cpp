@@ -3,6 +3,7 @@
 #include "game/Level_u.h"
 
 #include "core/MassFile_u.h"
+#include "game/GameMan_u.h"
 #include "game/Level_World.h"
 
 #include <algorithm>
@@ -287,6 +288,7 @@ bool TLevel::Water_At(TWater*& Water, float X, float Y) const {
 void TLevel::Refresh_Textures() {
   // The texture preload lists of both level slots are the game manager's; nothing to do while
   // no manager exists.
+  if (Game_Man) Game_Man->Refresh_Textures();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,6 +53,7 @@ TPlay_Level* Play_Level_Holding(const TLevel& L) {
 
 void Install_Play_Levels() {
   Level_Factory = [] { return std::make_unique<TPlay_Level>(); };
+  Preload_Slot_Textures = Preload_Slot_Level_Textures;
   Current_Level_Changed = [](TGame_Level* L) {
     TPlay_Level* P = Play_Level_Of(L);
     Current_Level = P ? &P->Level : nullptr;

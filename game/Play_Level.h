@@ -57,5 +57,7 @@ class TPlay_Level : public TGame_Level {
 void Install_Play_Levels();
 // The TPlay_Level of a game-manager level (null for null).
 TPlay_Level* Play_Level_Of(TFrame_Level* Level);
+// The texture preload for the game manager's two slots (Level_Textures.cpp).
+void Preload_Slot_Level_Textures(TGame_Level* A, TGame_Level* B);
 // The game manager's level that holds L (null when no slot does).
 TPlay_Level* Play_Level_Holding(const TLevel& L);
