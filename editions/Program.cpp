@@ -85,12 +85,20 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Install_TexLib_Hooks();
   Install_Mesh_Hooks();
   Install_Play_Levels();
+  // The second edition's progression skips the list entries it cannot start.
+  Set_Next_Level_Rule(Edition == TEdition::Quandels ? TNext_Level_Rule(Quandels_Next_Level)
+                                                     : TNext_Level_Rule());
 
-  // The forms in their order. The editor, the colour picker, the physics settings, statistics
-  // and object library windows are not part of this build; the texture library has no window.
+  // The forms in their order: main window (above), editor, colour picker, texture library,
+  // physics settings, statistics, object library, start, options, message. The texture library
+  // has no window of its own.
+  // Editor window: created here once it exists in this build (never shown).
+  // Colour picker: created here once it exists in this build.
   Tex_Lib = std::make_unique<TTexLib>();
   TexLib = Tex_Lib.get();
   Tex_Lib->Form_Create();
+  // Physics settings, statistics and object library windows: created here once they exist in
+  // this build (the statistics window shows the display test's Frame_Time_Labels).
   Start = std::make_unique<TStartForm>(Start_Hooks());
   Text_Hooks.Apply_Start_Language = [] {
     if (StartForm) StartForm->Apply_Language();
@@ -150,6 +158,7 @@ void TProgram::Close() {
   Level_Factory = nullptr;
   Current_Level_Changed = nullptr;
   Preload_Slot_Textures = nullptr;
+  Set_Next_Level_Rule(nullptr);
   Start_Pending = true;
   Game_Started = false;
 }

@@ -87,6 +87,11 @@ void Insert_Entry(TScoreEntry (&Table)[10], const std::u16string& Name, int32_t 
 
 }  // namespace
 
+uint64_t Next_Level_Serial() {
+  static uint64_t Last = 0;
+  return ++Last;
+}
+
 std::string Map_Name_Of(const std::string& Path) {
   size_t Slash = Path.find_last_of("\\/");
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
@@ -232,11 +237,12 @@ void TGameMan::Start_Demo(int32_t Index, int32_t Step) {
   Step = std::max(Step, 1);
   Demo_Counter = Index * Step;
   Demo_Step = Step;
-  TGame_Level* Before = Current_Level;
+  const uint64_t Before = Current_Level ? Current_Level->Level_Serial : 0;
   const std::string& Map = Levels[size_t(Index)].Map_File;
   Load_Level(Exe_Dir + "Levels\\" + Map, false);
-  // A missing level file loads nothing; the level already shown is left alone.
-  if (!Current_Level || Current_Level == Before) return;
+  // A missing level file loads nothing; the level already shown is left alone. The new level
+  // may lie where the old one lay, so only its serial tells them apart.
+  if (!Current_Level || Current_Level->Level_Serial == Before) return;
   Current_Level->Load_Replay(File_Name_No_Ext(Map) + "~000.vxv");
   Current_Level->Restart(true, false);
   Current_Level->Start_Replay_Playback(false);

@@ -23,8 +23,14 @@ struct TFigure_Result {
   int32_t Time_Bonus = 0;
 };
 
+// A number that no earlier level of the run had.
+uint64_t Next_Level_Serial();
+
 class TGame_Level : public TFrame_Level {
  public:
+  // Levels are told apart by this, never by address: a new level may be given the memory of
+  // the one just freed.
+  const uint64_t Level_Serial = Next_Level_Serial();
   // Reads the level file (a full logical path) into this new level.
   virtual void Load_From_File(const std::string& File) = 0;
   // The player figure's result; false without a player figure.

@@ -21,7 +21,7 @@ class TLevel_Draw_Hooks {
   virtual ~TLevel_Draw_Hooks() = default;
 
   // --- world ---------------------------------------------------------------------------------
-  virtual void Draw_Transition(TLevel&) {}
+  virtual void Draw_Transition(TLevel& L);  // the level's own effect (Level_Transition.cpp)
   virtual void Sky_Draw(TLevel& L);
   virtual void Lights_Update_Enabled(TLevel& L);
   // One shown layer with its objects, in the layer's fixed order.

@@ -22,12 +22,3 @@ bool TLevel::Get_Player_Centre(TFloatPoint& Centre) const {
 }
 
 void TLevel::Draw_Loading_Text() { Level_Draw_Hooks().Loading_Text(*this); }
-
-void TLevel::Capture_Transition_Frame() { Level_Draw_Hooks().Capture_Transition_Frame(*this); }
-
-void TLevel::Start_Transition(int32_t Kind, const TFloatPoint& Position,
-                              const std::string& Next_File, int32_t Delay) {
-  Level_Draw_Hooks().Start_Transition(*this, Kind, Position, Next_File, Delay);
-}
-
-void TLevel::Reset_Transition() { Level_Draw_Hooks().Reset_Transition(*this); }

@@ -53,7 +53,6 @@ void TLevel_Hooks::Clear_Hints(TLevel& L) { L.Clear_Text_Hints(); }
 void TLevel_Hooks::Reset_Level_Sounds(TLevel& L) { L.Reset_Level_Sounds(); }
 void TLevel_Hooks::Menu_Level_Row(TLevel& L) { L.Set_Menu_Level_Row(); }
 void TLevel_Hooks::Collect_Burst(TLevel& L) { L.Collect_Burst(); }
-void TLevel_Hooks::Play_Transition_Sound(TLevel& L) { L.Play_Transition_Sound(); }
 
 bool TLevel_Draw_Hooks::End_Menu_Open(TLevel& L) { return L.End_Screen_Open != 0; }
 bool TLevel_Draw_Hooks::Help_Screen_Open(TLevel& L) { return L.Boost_Icons_Open != 0; }
@@ -273,35 +272,6 @@ void TLevel::Collect_Figure_Textures(std::vector<std::string>& Names, int32_t& C
       if (B->Boost_Type == 1) Add(B->Param_Int(4));
 }
 
-void TLevel::Finish_Level(bool Failed) {
-  if (Failed || !Game_Man) return;
-  for (TGame_Level* G : {Game_Man->Level_A.get(), Game_Man->Level_B.get()})
-    if (TPlay_Level* P = Play_Level_Of(G); P && &P->Level == this) Game_Man->Level_Finished(*P);
-}
-
-void TLevel::Play_Transition_Sound() {
-  if (Game_Man) {
-    TPlay_Level* Other = nullptr;
-    for (TGame_Level* G : {Game_Man->Level_A.get(), Game_Man->Level_B.get()})
-      if (TPlay_Level* P = Play_Level_Of(G); P && &P->Level != this) Other = P;
-    if (Other && Upper(Map_Name_Of(Other->Level.Next_Level_File)) == "TREMORA 1.MAP") return;
-  }
-  const char* Name = nullptr;
-  switch (Transition_Kind) {
-    case 0: Name = Level_Name == "GAMEMENU" ? "FX\\GateEff.ogg" : "FX\\GateEff2.ogg"; break;
-    case 1: Name = "Boosts\\teleporter.ogg"; break;
-    case 2: Name = "FX\\RotateEff.ogg"; break;
-    default: return;
-  }
-  if (!Sound_Man) return;
-  const TVuxter* P = Player();
-  const TFloatPoint At = P ? P->Centre : Camera;
-  if (TMySound* S = Sound_Man->Play_At(Name, At)) {
-    // Of no level, it may outlive this one: it sits at the listener and holds no level point.
-    S->Level = nullptr;
-    S->Start();
-  }
-}
 
 void TLevel::Draw_Main_Menu_Keys() {
   if (!Show_Menu_Key_Hints) return;

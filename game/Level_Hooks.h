@@ -18,7 +18,7 @@ class TLevel_Hooks {
 
   // --- the tick, in its order ----------------------------------------------------------------
   // The game manager's current player plays on a listed level: its play ticks grow.
-  virtual void Count_Play_Tick(TLevel&) {}
+  virtual void Count_Play_Tick(TLevel&) {}  // observer; the level counts (Count_Play_Tick)
   virtual void Sky_Fog_Tick(TLevel&, int32_t Steps);  // sky, then fog
   virtual void Quests_Tick(TLevel&, int32_t /*Steps*/) {}
   virtual void Quests_Start_At_Level_Start(TLevel&) {}
@@ -44,9 +44,14 @@ class TLevel_Hooks {
   virtual void Play_Menu_Tick(TLevel&);
   virtual void Set_Time_Out(TLevel&);
   // The transition countdown: the start delay ran out, or the effect ended on this level.
+  // Observers: the level does the work itself (Level_Transition.cpp) and then tells these.
   virtual void Begin_Capture(TLevel&) {}
   virtual void Level_Started(TLevel&) {}
-  virtual void Play_Transition_Sound(TLevel&);
+  virtual void Play_Transition_Sound(TLevel&) {}
+  // The screens a level opens when its entry effect has ended (outside the self-test): the
+  // boost-icon screen for a tutorial entered through a gate (unless the end-screen menu is
+  // open), then the end-screen menu when the game manager has no players.
+  virtual void Open_Start_Screens(TLevel&, bool Tutorial_Help, bool No_Players);
 
   // --- the restart ---------------------------------------------------------------------------
   virtual void Close_Menu_Page(TLevel&);
@@ -75,7 +80,7 @@ class TLevel_Hooks {
   virtual void Collect_Burst(TLevel&);
   virtual void Fire_For_Vuxter(TLevel&, TVuxter&) {}          // emitters bursting on a death
   virtual void Start_On_Figure_Death(TLevel&, int32_t /*Id*/) {}
-  virtual void Stop_Sounds_Of_Level(TLevel&) {}
+  virtual void Stop_Sounds_Of_Level(TLevel&) {}  // observer; the sound manager stops them
 
 };
 

@@ -72,6 +72,7 @@ void TLevel::Load_From_Stream(TMassFileStream& S) {
   }
   try {
     Post_Load();
+    Start_After_Load();
   } catch (...) {
     Handle_Runtime_Error();
   }

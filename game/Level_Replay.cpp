@@ -6,6 +6,7 @@
 // exactly as live play does; without that, a hold cancelled by a left or right press, or a
 // carried boost taken or dropped with the action key, would play back differently.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -109,18 +110,28 @@ void TLevel::Apply_Recorded_Input(TVuxter& F) {
   if (F.Released_Action) F.Action_Used = 0;
 }
 
-void TLevel::Load_Replay(const std::string& Name) {
+bool TLevel::Load_Replay(const std::string& Name, std::string* Error) {
   Set_Err_Site(7301);
+  if (Error) Error->clear();
   std::string N = Name;
   if (Extension(N).size() != 4) N += ".vxv";
   std::vector<uint8_t> Bytes;
-  if (!Read_Archive_Entry("Vxvs\\" + File_Part(N), Bytes)) return;
+  if (!Read_Archive_Entry("Vxvs\\" + File_Part(N), Bytes)) return false;
   TMemoryStream S(std::move(Bytes));
   std::string Level_File;
   std::vector<TReplayEvent> Events;
-  Read_Replay(S, Level_File, Events);
+  try {
+    Read_Replay(S, Level_File, Events);
+  } catch (const EDataError& E) {
+    // A damaged replay is not played; whoever asked for it goes on without one.
+    const std::string Text = "The replay \"" + File_Part(N) + "\" cannot be read: " + E.what();
+    if (Error) *Error = Text;
+    std::fprintf(stderr, "%s\n", Text.c_str());
+    return false;
+  }
   File_Path = Level_File;
   Replay_Events = std::move(Events);
+  return true;
 }
 
 void TLevel::Save_Replay(const std::string& Name, std::string& Full_Name) {
@@ -155,4 +166,10 @@ void TLevel::Start_Replay_Playback(bool /*Whole*/) {
   if (Sound_Man) Sound_Man->Enabled = 0;
   Replay_Mode = 1;
   Restart(true, false);
+}
+
+void TLevel::Start_After_Load() {
+  Set_Err_Site(7304);
+  if (Auto_Play_Replay) Load_Replay(Auto_Replay_Name);
+  Restart(Auto_Play_Replay != 0, false);
 }

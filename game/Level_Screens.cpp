@@ -6,6 +6,7 @@
 #include "core/Joystick_u.h"
 #include "core/Texts_u.h"
 #include "game/GameMan_u.h"
+#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "game/Menu_Actions.h"
 #include "platform/app/App.h"
@@ -166,6 +167,10 @@ void TLevel::Close_Boost_Icons() {
 void TLevel::Open_Start_Screens(int32_t Kind) {
   if (Is_Tutorial() && Kind != 1 && !End_Screen_Open) Open_Boost_Icons();
   if (Player_Count() <= 0) Open_End_Screen();
+}
+
+void TLevel_Hooks::Open_Start_Screens(TLevel& L, bool, bool) {
+  L.Open_Start_Screens(L.Transition_Kind);
 }
 
 bool TLevel::Is_Tutorial() const { return Is_Tutorial_File(Map_Name_Of(File_Path)); }

@@ -146,10 +146,7 @@ bool Level_Goals_Met(TLevel& L, bool Check_Collectibles, bool Check_Quests) {
   return true;
 }
 
-void Level_Finish_Level(TLevel& L, bool Failed) {
-  if (Failed || !Game_Man) return;
-  if (TPlay_Level* P = Slot_Of(L)) Game_Man->Level_Finished(*P);
-}
+void Level_Finish_Level(TLevel& L, bool Failed) { L.Finish_Level(Failed); }
 
 void Level_Start_Transition(TLevel& L, int32_t Kind, const TFloatPoint& At,
                             const std::string& Next_Level, int32_t Delay) {

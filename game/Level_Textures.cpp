@@ -1,8 +1,12 @@
-// What a level in one of the game manager's slots needs loaded from the texture library, and
-// the preload of both slots that the game manager runs whenever a level changes.
+// What a level in one of the game manager's slots needs from the texture library, and the
+// preload that the game manager runs whenever its slots change: exactly the textures of the two
+// levels (and the game's fixed pictures) are loaded, every other device texture is released.
+#include <vector>
+
 #include "game/GameMan_u.h"
 #include "game/Level_u.h"
 #include "game/Play_Level.h"
+#include "render/Mesh_u.h"
 #include "render/Sky_u.h"
 #include "render/TexLib_u.h"
 #include "world/Particles_u.h"
@@ -11,32 +15,42 @@
 
 namespace {
 
-class TLevel_Textures : public TLevel_Texture_Needs {
+// A texture by its name when it has one, else by its library index.
+TMyTexture* Named_Or_Indexed(const std::string& Name, int32_t Index) {
+  if (!TexLib) return nullptr;
+  return Name.empty() ? TexLib->Get(Index) : TexLib->Find_Exact(Name);
+}
+
+class TLevel_Needs : public TLevel_Texture_Needs {
  public:
-  explicit TLevel_Textures(TLevel& L) : Level(L) {}
-  TLevel& Level;
+  explicit TLevel_Needs(TLevel& L) : L(L) {}
 
   void Object_Textures(std::vector<TMyTexture*>& Out) override {
-    if (Level.Figures)
-      for (auto& F : Level.Figures->Items) {
+    if (L.Figures)
+      for (const auto& F : L.Figures->Items) {
         Out.push_back(F->Texture);
-        if (F->Figure) Out.push_back(F->Figure->Face_Texture);
+        if (L.Figure_Shapes)
+          if (const TVuxFigure* Shape = L.Figure_Shapes->Get(F->Figure_Number))
+            Out.push_back(Shape->Face_Texture);
       }
-    for (auto& O : Level.Spline_Objects) {
-      for (auto& M : O->Meshes.Meshes) Out.push_back(M->Texture);
-      for (auto& M : O->Sidewalk.Meshes) Out.push_back(M->Texture);
+    for (const auto& O : L.Spline_Objects) {
+      for (const auto& M : O->Meshes.Meshes) Out.push_back(M->Texture);
+      for (const auto& M : O->Sidewalk.Meshes) Out.push_back(M->Texture);
     }
-    if (TMSky* S = Level.Sky.get(); S && TexLib) {
-      if (S->Clouds_On) Out.push_back(TexLib->Get(S->Cloud_Texture));
-      if (S->Moon_On) Out.push_back(TexLib->Get(S->Moon_Texture));
-      if (S->Glow_On) Out.push_back(TexLib->Get(S->Glow_Texture));
-      if (S->Stars_On) Out.push_back(TexLib->Get(S->Star_Texture));
+    if (const TMSky* S = L.Sky.get()) {
+      if (S->Clouds_On) Out.push_back(Named_Or_Indexed(S->Cloud_Texture_Name, S->Cloud_Texture));
+      if (S->Moon_On) {
+        Out.push_back(Named_Or_Indexed(S->Moon_Texture_Name, S->Moon_Texture));
+        if (S->Glow_On) Out.push_back(Named_Or_Indexed(S->Glow_Texture_Name, S->Glow_Texture));
+      }
+      if (S->Stars_On) Out.push_back(Named_Or_Indexed(S->Star_Texture_Name, S->Star_Texture));
       if (S->Dancing_On)
         for (TMyTexture* T : S->Dancing_Textures) Out.push_back(T);
     }
-    if (Level.Fog && Level.Fog->Enabled && TexLib) Out.push_back(TexLib->Get(Level.Fog->Texture));
-    if (Level.Particle_Manager && TexLib)
-      for (auto& P : Level.Particle_Manager->Systems) {
+    if (const TFog* F = L.Fog.get(); F && F->Enabled)
+      Out.push_back(Named_Or_Indexed(F->Texture_Name, F->Texture));
+    if (L.Particle_Manager && TexLib)
+      for (const auto& P : L.Particle_Manager->Systems) {
         if (!P->Texture && !P->Texture_Loaded)
           P->Texture = P->Emiter->Is_Drops && P->Texture_Name.empty()
                            ? TexLib->Drop_Texture
@@ -44,21 +58,26 @@ class TLevel_Textures : public TLevel_Texture_Needs {
         Out.push_back(P->Texture);
       }
   }
+  // The level's figure skins and animation frames are not collected yet: figures load their
+  // own on demand.
   std::vector<std::string> Figure_Skin_Names() override { return {}; }
   void Animation_Frames(std::vector<TMyTexture*>&) override {}
-};
 
-void Preload(TGame_Level* A, TGame_Level* B) {
-  if (!TexLib) return;
-  TPlay_Level* PA = Play_Level_Of(A);
-  TPlay_Level* PB = Play_Level_Of(B);
-  std::unique_ptr<TLevel_Textures> NA, NB;
-  if (PA) NA = std::make_unique<TLevel_Textures>(PA->Level);
-  if (PB) NB = std::make_unique<TLevel_Textures>(PB->Level);
-  TLevel_Texture_Needs* const Needs[2] = {NA.get(), NB.get()};
-  TexLib->Preload_Levels(Needs);
-}
+ private:
+  TLevel& L;
+};
 
 }  // namespace
 
-void Install_Slot_Texture_Preload() { Preload_Slot_Textures = Preload; }
+void Preload_Slot_Level_Textures(TGame_Level* A, TGame_Level* B) {
+  if (!TexLib) return;
+  std::vector<TLevel_Needs> Needs;
+  Needs.reserve(2);
+  std::vector<TLevel_Texture_Needs*> Slots;
+  for (TGame_Level* G : {A, B})
+    if (TPlay_Level* P = Play_Level_Of(G)) {
+      Needs.emplace_back(P->Level);
+      Slots.push_back(&Needs.back());
+    }
+  TexLib->Preload_Levels(Slots);
+}

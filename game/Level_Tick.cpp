@@ -47,7 +47,7 @@ void TLevel::Tick() {
   TVuxter* P = Player();
   // The player's clock stops when its exit into a gate starts.
   if (P && P->Exit_Ticks <= 0) P->Elapsed_Ticks = Tick_Count;
-  H.Count_Play_Tick(*this);
+  Count_Play_Tick();
 
   H.Sky_Fog_Tick(*this, Step_Count);
   Seed(*this);
@@ -142,14 +142,14 @@ void TLevel::Transition_Tick(int32_t Steps) {
   Set_Err_Site(7102);
   if (Transition_Delay > 0) {
     Transition_Delay -= Steps;
-    if (Transition_Delay <= 0) Level_Hooks().Begin_Capture(*this);
+    if (Transition_Delay <= 0) Begin_Capture();
     return;
   }
   if (Transition_Countdown == Transition_Length && Transition_Countdown > 0)
-    Level_Hooks().Play_Transition_Sound(*this);
+    Play_Transition_Sound();
   if (Transition_Countdown > 0) {
     Transition_Countdown -= Steps;
-    if (Transition_Countdown == 0) Level_Hooks().Level_Started(*this);
+    if (Transition_Countdown == 0) Level_Started();
   }
   if (Transition_Countdown < 0) Transition_Countdown = 0;
 }

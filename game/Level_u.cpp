@@ -4,6 +4,7 @@
 #include "game/GameMan_u.h"
 
 #include "core/MassFile_u.h"
+#include "game/GameMan_u.h"
 #include "game/Level_World.h"
 
 #include <algorithm>

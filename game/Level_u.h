@@ -49,6 +49,8 @@ class TLevelSound;
 class TSplineAnimMan;
 class TMaterialMan;
 class TFrmAnimMan;
+class TMaterial;
+class TMesh;
 
 struct TReplayEvent {
   int32_t Tick = 0;
@@ -162,6 +164,9 @@ class TLevel : public TFrame_Level {
   void Load_From_Stream(TMassFileStream& S);
   void Read_Header(TMassFileStream& S);
   void Start_Ambient_Sounds();
+  // The end of a load: the level's own replay (when the file names one to play by itself) is
+  // read, then the level restarts, playing it back exactly then.
+  void Start_After_Load();
 
   // --- object lists ----------------------------------------------------------------------------
   TParticleSystem* Add_Particle_System();
@@ -241,7 +246,9 @@ class TLevel : public TFrame_Level {
   void Apply_Recorded_Input(TVuxter& Figure);
   // Reads "Vxvs" + the file part of Name (".vxv" added when the extension is not 4 characters
   // long) from the archives; an absent entry changes nothing.
-  void Load_Replay(const std::string& Name);
+  // A short or damaged entry loads nothing and reports itself in Error; the level keeps its
+  // events and its file path. False when nothing was loaded.
+  bool Load_Replay(const std::string& Name, std::string* Error = nullptr);
   // Writes the events to the disk folder "Vxvs" of the program folder; an empty Name takes the
   // next free automatic name. Throws when the file cannot be written.
   void Save_Replay(const std::string& Name, std::string& Full_Name);
@@ -273,6 +280,23 @@ class TLevel : public TFrame_Level {
   uint8_t Capture_Old_Pending = 0, Capture_New_Pending = 0;
   int32_t Transition_Kind = 0;
   std::string Next_Level_File;
+  // Transitions (Level_Transition.cpp): the first four drawn frames of an effect show the level
+  // left unchanged (one flag set at a time); the position the transition was started at (a
+  // teleport's destination); the view size last drawn; the mesh that draws the pictures.
+  uint8_t Transition_Stage[4] = {1, 0, 0, 0};
+  TFloatPoint Transition_Target;
+  int32_t Transition_Size[2] = {0, 0};
+  std::unique_ptr<TMesh> Transition_Mesh;
+  std::unique_ptr<TMaterial> Transition_Material;
+  int32_t Transition_Seed = 0;
+  void Begin_Capture();
+  void Draw_Transition();
+  void Level_Started();
+  void Play_Transition_Sound();
+  // The level was won (not Failed): the game manager records the player's result.
+  void Finish_Level(bool Failed);
+  // The current player's play ticks grow while a listed level runs.
+  void Count_Play_Tick();
   bool In_Edit_View() const override { return Edit_View != 0; }
   float Get_View_Angle() const override { return View_Angle; }
   void Get_View_Size(int32_t& Width, int32_t& Height) const override;
@@ -367,8 +391,6 @@ class TLevel : public TFrame_Level {
   TLevelSound* Level_Sound_By_Id(int32_t Id) const;
   void Reset_Level_Sounds();
   void Collect_Figure_Textures(std::vector<std::string>& Names, int32_t& Count) const;
-  void Finish_Level(bool Failed);
-  void Play_Transition_Sound();
   void Draw_Main_Menu_Keys();
   void Localise_Intro_Credits();
   // Every spline object picks its texture detail; every mesh buffer is filled again.

@@ -9,11 +9,6 @@ void TPlay_Level::Get_View_Size(int32_t& Width, int32_t& Height) const {
   Height = Level.View_Height;
 }
 
-void TPlay_Level::Set_Capture_Pending(bool Old, bool New) {
-  Capture_Old = Old;
-  Capture_New = New;
-}
-
 bool TPlay_Level::Get_Player_Centre(TFloatPoint& Centre) const {
   TVuxter* P = Level.Player();
   if (!P) return false;
@@ -21,24 +16,9 @@ bool TPlay_Level::Get_Player_Centre(TFloatPoint& Centre) const {
   return true;
 }
 
-void TPlay_Level::Start_Transition(int32_t Kind, const TFloatPoint&, const std::string& Next,
-                                   int32_t) {
-  Set_Err_Site(310701);
-  Transition_Kind = Kind;
-  Next_File = Next;
-  Capture_Old = true;  // the next frame takes the picture of the level left
-  Timing_Reset = true;
-}
-
 void TPlay_Level::Restart(bool Play_Replay, bool From_Checkpoint) {
   Level.Restart(Play_Replay, From_Checkpoint);
   Timing_Reset = true;
-}
-
-void TPlay_Level::Reset_Transition() {
-  Capture_Old = Capture_New = false;
-  Level.Transition_Countdown = 0;
-  Next_File.clear();
 }
 
 void TPlay_Level::Load_From_File(const std::string& File) {
@@ -64,9 +44,16 @@ void TPlay_Level::Auto_Save_Replay() {
 
 TPlay_Level* Play_Level_Of(TFrame_Level* Level) { return dynamic_cast<TPlay_Level*>(Level); }
 
+TPlay_Level* Play_Level_Holding(const TLevel& L) {
+  if (!Game_Man) return nullptr;
+  for (TGame_Level* G : {Game_Man->Level_A.get(), Game_Man->Level_B.get()})
+    if (TPlay_Level* P = Play_Level_Of(G); P && &P->Level == &L) return P;
+  return nullptr;
+}
+
 void Install_Play_Levels() {
   Level_Factory = [] { return std::make_unique<TPlay_Level>(); };
-  Install_Slot_Texture_Preload();
+  Preload_Slot_Textures = Preload_Slot_Level_Textures;
   Current_Level_Changed = [](TGame_Level* L) {
     TPlay_Level* P = Play_Level_Of(L);
     Current_Level = P ? &P->Level : nullptr;

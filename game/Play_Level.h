@@ -11,14 +11,10 @@ class TPlay_Level : public TGame_Level {
  public:
   TLevel Level;
 
-  // Transitions: the level arms the picture captures and names the next level; the frame
-  // routine takes the pictures, swaps the slots and loads the next level.
-  bool Capture_Old = false, Capture_New = false;
-  int32_t Transition_Kind = 0;
-  std::string Next_File;
-
-  bool In_Edit_View() const override { return Level.Edit_View != 0; }
-  float Get_View_Angle() const override { return Level.View_Angle; }
+  // The frame routine's view: the level's own state and operations (the level arms the
+  // captures, takes the pictures and draws the effect; the routine swaps and loads).
+  bool In_Edit_View() const override { return Level.In_Edit_View(); }
+  float Get_View_Angle() const override { return Level.Get_View_Angle(); }
   void Get_View_Size(int32_t& Width, int32_t& Height) const override;
   int32_t Get_Transition_Countdown() const override { return Level.Transition_Countdown; }
   bool Is_Loading() const override { return Level.Loading != 0; }
@@ -28,11 +24,11 @@ class TPlay_Level : public TGame_Level {
     Level.Apply_Lights(Bounds, Layer);
   }
 
-  bool Get_Capture_Old_Pending() const override { return Capture_Old; }
-  bool Get_Capture_New_Pending() const override { return Capture_New; }
-  void Set_Capture_Pending(bool Old, bool New) override;
-  int32_t Get_Transition_Kind() const override { return Transition_Kind; }
-  std::string Get_Next_Level_File() const override { return Next_File; }
+  bool Get_Capture_Old_Pending() const override { return Level.Capture_Old_Pending != 0; }
+  bool Get_Capture_New_Pending() const override { return Level.Capture_New_Pending != 0; }
+  void Set_Capture_Pending(bool Old, bool New) override { Level.Set_Capture_Pending(Old, New); }
+  int32_t Get_Transition_Kind() const override { return Level.Transition_Kind; }
+  std::string Get_Next_Level_File() const override { return Level.Next_Level_File; }
   std::string Get_File_Path() const override { return Level.File_Path; }
   bool Get_Auto_Play_Replay() const override { return Level.Auto_Play_Replay != 0; }
   bool Get_Player_Centre(TFloatPoint& Centre) const override;
@@ -41,11 +37,13 @@ class TPlay_Level : public TGame_Level {
   void Render() override { Level.Render(); }
   void Render_End() override { Level.Render_End(); }
   void Draw_Loading_Text() override { Level.Draw_Loading_Text(); }
-  void Capture_Transition_Frame() override {}
+  void Capture_Transition_Frame() override { Level.Capture_Transition_Frame(); }
   void Start_Transition(int32_t Kind, const TFloatPoint& Position, const std::string& Next,
-                        int32_t Delay) override;
+                        int32_t Delay) override {
+    Level.Start_Transition(Kind, Position, Next, Delay);
+  }
   void Restart(bool Play_Replay, bool From_Checkpoint) override;
-  void Reset_Transition() override;
+  void Reset_Transition() override { Level.Reset_Transition(); }
 
   void Load_From_File(const std::string& File) override;
   bool Get_Player_Result(TFigure_Result& Result) const override;
@@ -58,7 +56,9 @@ class TPlay_Level : public TGame_Level {
 // Sets the game manager's level factory to make TPlay_Level and keeps Current_Level (the
 // process-wide TLevel) on the manager's current level.
 void Install_Play_Levels();
-// Points the game manager's texture preload at the levels of its slots.
-void Install_Slot_Texture_Preload();
 // The TPlay_Level of a game-manager level (null for null).
 TPlay_Level* Play_Level_Of(TFrame_Level* Level);
+// The texture preload for the game manager's two slots (Level_Textures.cpp).
+void Preload_Slot_Level_Textures(TGame_Level* A, TGame_Level* B);
+// The game manager's level that holds L (null when no slot does).
+TPlay_Level* Play_Level_Holding(const TLevel& L);

@@ -3,11 +3,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/Joystick_u.h"
 #include "core/MassFile_u.h"
 #include "core/Numbers.h"
 #include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
 #include "game/Play_Level.h"
@@ -35,7 +37,7 @@ bool TMain_Loop_Host::Level_Running() { return Play()->Level.Running != 0; }
 int32_t TMain_Loop_Host::Level_Tick_Count() { return Play() ? Play()->Level.Tick_Count : 0; }
 bool TMain_Loop_Host::Capture_Pending() {
   TPlay_Level* P = Play();
-  return P && (P->Capture_Old || P->Capture_New);
+  return P && (P->Level.Capture_Old_Pending || P->Level.Capture_New_Pending);
 }
 void TMain_Loop_Host::Level_Tick() { Play()->Level.Tick(); }
 void TMain_Loop_Host::Update_Sounds(int32_t Steps) { Play()->Level.Update_Sounds(Steps); }
@@ -48,13 +50,23 @@ void TMain_Loop_Host::Replay_Pause_Key() {
   if (Key_Hit(81) && L.Replay_Mode) L.Replay_Paused = L.Replay_Paused ? 0 : 1;
 }
 void TMain_Loop_Host::Render_Frame() {
-  if (MDX && MDX->Device) MDX->Render_Frame();
+  // Without a device the frame routine still takes the level through its transitions.
+  if (MDX) MDX->Render_Frame();
 }
 void TMain_Loop_Host::Update_Mouse_World_Pos() {
   TLevel& L = Play()->Level;
   TFloatRect Base;
   L.Layer_View_Rect(Base, L.Layers ? L.Layers->Depth_Of(0) : 1.0f, L.Zoom);
   ::Update_Mouse_World_Pos(Base, L.View_Width, L.View_Height);
+}
+void TMain_Loop_Host::Editor_Timer() {
+  if (Form1) Form1->Hide_Idle_Cursor(Lag_Ms);
+}
+std::string Frame_Time_Labels[3];
+void TMain_Loop_Host::Display_Test_Frame() {
+  Frame_Time_Labels[0] = std::to_string(Frame_Ms_Last);
+  Frame_Time_Labels[1] = std::to_string(Frame_Ms_Min);
+  if (Frame_Count > 0) Frame_Time_Labels[2] = std::to_string(Frame_Ms_Total / Frame_Count);
 }
 std::string TMain_Loop_Host::Level_File_Path() { return Play()->Level.File_Path; }
 int32_t TMain_Loop_Host::Transition_Countdown() { return Play()->Level.Transition_Countdown; }
@@ -170,6 +182,12 @@ void TForm1::Start_Game() {
     Show_Loading_Text = true;
   }
   const std::string Levels = Exe_Dir + "Levels\\";
+  if (Test_Mode && Edition == TEdition::Quandels) {
+    // The test level as its file sets it up: a replay plays only when the file names one.
+    Menu_Level_Loaded = false;
+    Game_Man->Load_Level(Levels + "testing.map", true);
+    return;
+  }
   if (Test_Mode) {
     Menu_Level_Loaded = false;
     Game_Man->Load_Level(Levels + "Zendrils.map", true);
@@ -193,7 +211,8 @@ void TForm1::Start_Game() {
     return;
   }
   Publisher_Logo_Shown = true;
-  Game_Man->Load_Level(Levels + "Zendrils.map", true);
+  Game_Man->Load_Level(Levels + (Edition == TEdition::Quandels ? "_MainMenu_.map" : "Zendrils.map"),
+                       true);
   TGame_Level* Menu = Game_Man->Current_Level;
   Game_Man->Set_Current_Level(nullptr);  // slot B: the time-attack level stays in the other
   Menu_Level_Loaded = true;
@@ -242,7 +261,7 @@ void TForm1::End_Session() {
     MessageForm->Show_Message(Frame_Count > 0 && Mean < 40 ? Texts[843] : Texts[842], Texts[841]);
 }
 
-void TForm1::Timer1Timer(int32_t) {
+void TForm1::Timer1Timer(int32_t Lag_Count) {
   Set_Err_Site(310201);
   try {
     if (Start_Pending) {
@@ -255,6 +274,7 @@ void TForm1::Timer1Timer(int32_t) {
       Begin_Play();
       return;
     }
+    Loop.Lag_Ms = Lag_Count;
     if (!Run_Loop_Event(Loop)) return;
     if (Test_Mode && Loop.Has_Level() && Loop.Level_Tick_Count() > 1000) {
       End_Session();
@@ -335,7 +355,30 @@ void TForm1::Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift
 }
 
 void TForm1::Mouse_Move(int32_t X, int32_t Y, uint32_t Shift) {
+  if (std::abs(Game_Mouse.X - Hide_Point_X) > 100 || std::abs(Game_Mouse.Y - Hide_Point_Y) > 100)
+    Cursor_Idle_Ms = 0;
   if (Current_Level) Game_Mouse.Update(X, Y, Shift);
+}
+
+void TForm1::Hide_Idle_Cursor(int32_t Ms) {
+  Cursor_Idle_Ms += Ms;
+  if (Cursor_Idle_Ms > 2000) {
+    if (!Cursor_Hidden) {
+      Hide_Point_X = Game_Mouse.X;
+      Hide_Point_Y = Game_Mouse.Y;
+      Cursor_Hidden = true;
+      if (App.Is_Open()) App.Show_Cursor(false);
+    }
+  } else if (Cursor_Hidden) {
+    Cursor_Hidden = false;
+    if (App.Is_Open()) App.Show_Cursor(true);
+  }
+}
+
+void TForm1::Button4Click() {
+  if (!Game_Man || !Game_Man->Current_Level) return;
+  const int32_t Index = Game_Man->Level_Index(Map_Name_Of(Game_Man->Current_Level->Get_File_Path()));
+  Game_Man->Start_Demo(Index, static_cast<int32_t>(FSpinEdit2));
 }
 
 void TForm1::Activate() { TApp_Events::Activate(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/Game_Loop.h"
 #include "game/Step_Keys.h"
@@ -11,6 +12,7 @@
 #include "platform/gfx/Gfx.h"
 
 class TPlay_Level;
+extern bool Auto_Save_Replays;  // the developer panel's switch (Level_Replay.cpp)
 
 extern bool Start_Pending;  // the loop waits for the start window
 
@@ -35,10 +37,11 @@ class TMain_Loop_Host : public TLoop_Host, public TStep_Keys_Host {
   void Replay_Pause_Key() override;
   void Step_Keys() override { ::Step_Keys(*this); }
   void End_Tick_Input() override { ::End_Tick_Input(); }
-  void Editor_Timer() override {}
+  void Editor_Timer() override;
+  int32_t Lag_Ms = 0;  // the timer's lag count of the event that runs
   void Render_Frame() override;
   void Update_Mouse_World_Pos() override;
-  void Display_Test_Frame() override {}
+  void Display_Test_Frame() override;
   bool Display_Test() override { return Test_Mode; }
   // TStep_Keys_Host
   std::string Level_File_Path() override;
@@ -93,7 +96,25 @@ class TForm1 : public TApp_Events {
   void Timer(int32_t Lag) override { Timer1Timer(Lag); }
 
   bool Deactivate_Installed = false;
+
+  // The mouse cursor over the game hides once 2 s passed without a move that lands more than
+  // 100 pixels (on either axis) from where it was hidden last; the next timer event after such
+  // a move shows it again. (The editor window's timer hook, which the loop calls each event.)
+  int32_t Cursor_Idle_Ms = 0;
+  bool Cursor_Hidden = false;
+  int32_t Hide_Point_X = 0, Hide_Point_Y = 0;
+  void Hide_Idle_Cursor(int32_t Ms);
+
+  // The hidden developer panel: the replay auto-save switch (off), the self-test's step (4)
+  // and its start button, which runs the demonstration from the current level's list entry.
+  bool AutoSaveReplay() const { return Auto_Save_Replays; }
+  void Set_AutoSaveReplay(bool On) { Auto_Save_Replays = On; }
+  float FSpinEdit2 = 4;
+  void Button4Click();
 };
+
+// The display test's three frame-time labels (last, least, mean ms) for the statistics window.
+extern std::string Frame_Time_Labels[3];
 
 extern TForm1* Form1;
 

@@ -256,6 +256,9 @@ void TMesh::Build_Random_Quads(int32_t Count, TColor Colour_A, float Area, float
   for (int32_t I = 0; I < Count; ++I) {
     float F = Ease_In_Twice(static_cast<float>(Random()));
     long double S = (F * (static_cast<long double>(Max_Size) - Min_Size) + Min_Size) / 2;
+    // A star is never wider than twice its tile (a damaged size would make a tile of millions
+    // of light cells).
+    S = std::clamp<long double>(S, -Area, Area);
     float RX = static_cast<float>(S), RY = 0;
     Rotate_XY(RX, RY, static_cast<float>(Random() * 2 * Pi_L));
     float GX = static_cast<float>(Random() * Area);

@@ -15,11 +15,13 @@ TMessageForm* MessageForm = nullptr;
 // --- message window --------------------------------------------------------------------------
 
 TMessageForm::TMessageForm() : TForm("MessageForm") {
-  Width = 360;
-  Height = 140;
   Stay_On_Top = true;
-  Add(TntLabel1, 12, 12, 336, 70);
-  Add(TntButton1, 130, 96, 100, 28);
+  Centred = true;
+  Add(TntLabel1, 0, 0, 0, 0);
+  Add(TntButton1, 0, 0, 0, 0);
+  Lay_Out();
+  // Centred lines broken at the label's width; a longer text makes the window taller.
+  TntLabel1.Word_Wrap = TntLabel1.Centred = TntLabel1.Grow_Form = true;
   MessageForm = this;
   TntButton1.On_Click = [this] { Close(); };
   On_Close = [this] {
@@ -35,7 +37,21 @@ TMessageForm::~TMessageForm() {
   if (MessageForm == this) MessageForm = nullptr;
 }
 
+void TMessageForm::Lay_Out() {
+  Width = 360;
+  Height = 140;
+  TntLabel1.Left = 12;
+  TntLabel1.Top = 12;
+  TntLabel1.Width = 336;
+  TntLabel1.Height = 70;
+  TntButton1.Left = 130;
+  TntButton1.Top = 96;
+  TntButton1.Width = 100;
+  TntButton1.Height = 28;
+}
+
 void TMessageForm::Show_Message(const std::u16string& Text, const std::u16string& Button_Caption) {
+  Lay_Out();  // a short text after a long one gets the small window back
   TntLabel1.Caption = Text;
   TntButton1.Caption = Button_Caption;
   Show();
@@ -68,6 +84,7 @@ TStartForm::TStartForm(TStart_Hooks H) : TForm("StartForm"), Hooks(std::move(H))
   Width = 381;
   Height = 401;
   Borderless = true;
+  Centred = true;
   Add(Image5, 145, 68, 174, 50);
   Image5.Visible = false;
   Image5.Caption = u"Vuxter Blorny";

@@ -42,6 +42,8 @@ class TMessageForm : public TForm {
   std::function<void()> On_Close_Action;
   // Sets the text and the button caption and shows the window without waiting.
   void Show_Message(const std::u16string& Text, const std::u16string& Button_Caption);
+  // The window's size and its controls' places before any text made it grow.
+  void Lay_Out();
 };
 
 class TStartForm : public TForm {

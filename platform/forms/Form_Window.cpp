@@ -1,5 +1,9 @@
 #include "platform/forms/Form_Window.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl2.h>
@@ -154,15 +158,64 @@ bool TForm_Window::Has_Glyph(char16_t C) const {
   return Found;
 }
 
+bool TForm_Window::Fit_Labels() {
+  ImGuiContext* Old = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(Ctx);
+  ImFontAtlas* Atlas = ImGui::GetIO().Fonts;
+  if (!Atlas->IsBuilt()) Atlas->Build();
+  ImFont* Font = Atlas->Fonts[0];
+  bool Grew = false;
+  for (TControl* C : Form.Controls()) {
+    if (C->Kind != TControl_Kind::Label || !C->Visible) continue;
+    auto* L = static_cast<TLabel*>(C);
+    if (!L->Word_Wrap || !L->Grow_Form || L->Width <= 0) continue;
+    const std::string Text = U8(L->Caption);
+    const ImVec2 Size = Font->CalcTextSizeA(Font->FontSize, FLT_MAX, static_cast<float>(L->Width),
+                                            Text.c_str(), Text.c_str() + Text.size());
+    const int32_t Need = static_cast<int32_t>(std::ceil(Size.y));
+    if (Need <= L->Height) continue;
+    const int32_t Grow = Need - L->Height;
+    const int32_t Bottom = L->Top + L->Height;
+    for (TControl* Below : Form.Controls())
+      if (Below != L && Below->Top >= Bottom) Below->Top += Grow;
+    L->Height = Need;
+    Form.Height += Grow;
+    Grew = true;
+  }
+  ImGui::SetCurrentContext(Old);
+  return Grew;
+}
+
+void TForm_Window::Place_Centred() {
+  int Display = SDL_GetWindowDisplayIndex(Win);
+  SDL_Rect B{0, 0, 0, 0};
+  if (Display < 0 || SDL_GetDisplayBounds(Display, &B) != 0) return;
+  Form.Left = B.x + (B.w - Form.Width) / 2;
+  Form.Top = B.y + (B.h - Form.Height) / 2;
+  SDL_SetWindowPosition(Win, Form.Left, Form.Top);
+}
+
 void TForm_Window::Frame() {
   if (!Form.Visible()) {
     if (SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN) SDL_HideWindow(Win);
     return;
   }
+  Fit_Labels();
   if (!(SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) {
-    SDL_SetWindowPosition(Win, Form.Left, Form.Top);
     SDL_SetWindowSize(Win, std::max(Form.Width, 1), std::max(Form.Height, 1));
+    if (Form.Centred)
+      Place_Centred();
+    else
+      SDL_SetWindowPosition(Win, Form.Left, Form.Top);
     SDL_ShowWindow(Win);
+  } else {
+    // The form changed its size while shown (a longer or shorter text).
+    int W = 0, H = 0;
+    SDL_GetWindowSize(Win, &W, &H);
+    if (W != std::max(Form.Width, 1) || H != std::max(Form.Height, 1)) {
+      SDL_SetWindowSize(Win, std::max(Form.Width, 1), std::max(Form.Height, 1));
+      if (Form.Centred) Place_Centred();
+    }
   }
   TContext_Scope S(Win, Gl, Ctx);
   ImGui_ImplOpenGL2_NewFrame();
@@ -206,7 +259,38 @@ void TForm_Window::Draw_Controls() {
     switch (C->Kind) {
       case TControl_Kind::Label: {
         auto* L = static_cast<TLabel*>(C);
-        ImGui::TextUnformatted(U8(L->Caption).c_str());
+        const std::string Text = U8(L->Caption);
+        if (!L->Word_Wrap) {
+          ImGui::TextUnformatted(Text.c_str());
+        } else {
+          // Line by line at the label's width, each line centred when asked.
+          ImFont* F = ImGui::GetFont();
+          const float Wrap = Size.x;
+          const char* P = Text.c_str();
+          const char* End = P + Text.size();
+          float Y = static_cast<float>(C->Top);
+          while (P < End) {
+            const char* Line_End = F->CalcWordWrapPositionA(1.0f, P, End, Wrap);
+            if (Line_End == P) ++Line_End;  // a word wider than the label still moves on
+            const char* Cut = Line_End;
+            while (Cut > P && (Cut[-1] == ' ' || Cut[-1] == '\n')) --Cut;
+            const char* Nl = static_cast<const char*>(std::memchr(P, '\n', size_t(Cut - P)));
+            if (Nl) Cut = Line_End = Nl;
+            const float W = ImGui::CalcTextSize(P, Cut).x;
+            const float X = C->Left + (L->Centred ? std::max(0.0f, (Wrap - W) / 2) : 0.0f);
+            ImGui::SetCursorPos(ImVec2(X, Y));
+            ImGui::TextUnformatted(P, Cut);
+            Y += ImGui::GetTextLineHeight();
+            P = Line_End;
+            while (P < End && (*P == ' ' || *P == '\n')) {
+              if (*P == '\n') {
+                ++P;
+                break;
+              }
+              ++P;
+            }
+          }
+        }
         if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) L->Click();
         break;
       }

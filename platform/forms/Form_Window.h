@@ -41,6 +41,9 @@ class TForm_Window {
 
  private:
   void Draw_Controls();
+  // Grows the form for wrapped labels that need more height (Grow_Form); true when it grew.
+  bool Fit_Labels();
+  void Place_Centred();
   bool Handle_Event(const void* Event);
 
   SDL_Window* Win = nullptr;

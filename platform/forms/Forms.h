@@ -29,6 +29,10 @@ class TControl {
 class TLabel : public TControl {
  public:
   explicit TLabel(std::string Name) : TControl(TControl_Kind::Label, std::move(Name)) {}
+  // Word_Wrap breaks the caption into lines at the label's width, Centred centres each line.
+  // Grow_Form: a wrapped caption taller than the label makes the label and its form taller,
+  // and the controls below the label move down, so that no line is cut off.
+  bool Word_Wrap = false, Centred = false, Grow_Form = false;
   std::function<void()> On_Click;
   void Click() {
     if (Enabled && On_Click) On_Click();
@@ -112,6 +116,7 @@ class TForm {
   bool Enabled = true;
   bool Borderless = false;
   bool Stay_On_Top = false;
+  bool Centred = false;  // shown in the middle of the screen
   std::function<void()> On_Show;
   std::function<void()> On_Close;
   std::function<void(int32_t Key)> On_Key_Down;  // virtual-key code, while the form has the focus

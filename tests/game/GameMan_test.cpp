@@ -390,6 +390,42 @@ TEST_F(GameMan, FinishedLevelAndDemo) {
   Demo_Running = false;
 }
 
+// Every level of this kind lies in the same memory, as an allocator may well arrange for a level
+// made right after another was freed.
+class TSame_Place_Level : public TFake_Game_Level {
+ public:
+  using TFake_Game_Level::TFake_Game_Level;
+  static void* operator new(size_t Size) {
+    EXPECT_LE(Size, sizeof(Place));
+    EXPECT_FALSE(In_Use);
+    In_Use = true;
+    return Place;
+  }
+  static void operator delete(void*) { In_Use = false; }
+  alignas(std::max_align_t) static inline unsigned char Place[4096];
+  static inline bool In_Use = false;
+};
+
+TEST_F(GameMan, DemoStartsWhenTheNewLevelTakesTheOldOnesPlace) {
+  std::vector<std::string> Log;
+  TFake_Level_Setup Setup_(Dir.Path(), {"Tutorial 01.map", "Tutorial 02.map"}, &Log);
+  int Made = 0;
+  Level_Factory = [&] { return std::unique_ptr<TGame_Level>(new TSame_Place_Level(++Made, &Log)); };
+  TGameMan M(Dir.Path());
+  Game_Man = &M;
+  M.Load_Level("Tutorial 01.map", false);
+  const TGame_Level* Old = M.Current_Level;
+  Log.clear();
+  M.Start_Demo(1, 1);
+  ASSERT_EQ(M.Current_Level, Old);  // the same address, another level
+  EXPECT_EQ(Log, (std::vector<std::string>{
+                     "1:free", "2:create", "2:load " + Exe_Dir + "Levels\\Tutorial 02.map",
+                     "2:replay Tutorial 02~000.vxv", "2:restart replay", "2:play"}));
+  M.Level_A.reset();
+  M.Current_Level = M.Other_Slot_Level = nullptr;
+  Demo_Running = false;
+}
+
 TEST_F(GameMan, SecondEditionProgression) {
   std::vector<std::string> Log;
   TGameMan M(Dir.Path());

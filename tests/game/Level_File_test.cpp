@@ -161,7 +161,10 @@ TEST_F(LevelFile, Headers) {
   EXPECT_EQ(Error_Count, 0);
   EXPECT_EQ(L->Required_Count, 12);
   EXPECT_EQ(L->Fixed_Camera, 1);
-  EXPECT_EQ(L->Camera.X, 300);  // a fixed camera stays at its place after loading
+  // The restart that ends the load puts the camera on the player; from the first tick (before
+  // any frame is drawn) a fixed camera stays at its place.
+  L->Tick();
+  EXPECT_EQ(L->Camera.X, 300);
   EXPECT_EQ(L->Camera.Y, 400);
   EXPECT_EQ(L->Gravity_Factor, 0.25f);
   EXPECT_EQ(L->Player_Input_Off, 1);

@@ -141,8 +141,8 @@ TEST_F(MenuPages, NameEntryWithoutPlayers) {
   G.Step({Enter});
   ASSERT_EQ(Game_Man->Players.size(), 1u);
   EXPECT_EQ(Game_Man->Current_Player->Name, u"Bartholome");
-  EXPECT_TRUE(G.Play->Capture_Old);
-  EXPECT_EQ(G.Play->Next_File, "Tutorial 01.map");
+  EXPECT_TRUE((G.Play->Level.Capture_Old_Pending != 0));
+  EXPECT_EQ(G.Play->Level.Next_Level_File, "Tutorial 01.map");
 
   TMenu_Game G2("Levels\\_MainMenu_.map");
   Open(G2, 1);
@@ -166,7 +166,7 @@ TEST_F(MenuPages, PlayerList) {
   G.Step({Down});
   G.Step({Enter});  // Ann
   EXPECT_EQ(Game_Man->Current_Player->Name, u"Ann");
-  EXPECT_EQ(G.Play->Next_File, "_Menu_.map");
+  EXPECT_EQ(G.Play->Level.Next_Level_File, "_Menu_.map");
 }
 
 TEST_F(MenuPages, HeldEnterRaisesTheVolume) {
@@ -235,18 +235,18 @@ TEST_F(MenuPages, LevelChoice) {
   L.Menu_Rows.Level_Choice = Level_To_Row(13);
   G.Step({Enter});
   EXPECT_EQ(L.Menu_Page, 5);
-  EXPECT_FALSE(G.Play->Capture_Old);
+  EXPECT_FALSE((G.Play->Level.Capture_Old_Pending != 0));
   // Escape closes the page and nothing else.
   G.Step({Esc});
   EXPECT_EQ(L.Menu_Page, 0);
-  EXPECT_FALSE(G.Play->Capture_Old) << "the loop does not also leave the level";
+  EXPECT_FALSE((G.Play->Level.Capture_Old_Pending != 0)) << "the loop does not also leave the level";
   EXPECT_FALSE(L.Menu_Just_Closed);
   // An open level starts.
   L.Open_Menu_Page(5);
   L.Menu_Rows.Level_Choice = Level_To_Row(3);
   G.Step({Enter});
-  EXPECT_TRUE(G.Play->Capture_Old);
-  EXPECT_EQ(G.Play->Next_File, Game_Man->Levels[3].Map_File);
+  EXPECT_TRUE((G.Play->Level.Capture_Old_Pending != 0));
+  EXPECT_EQ(G.Play->Level.Next_Level_File, Game_Man->Levels[3].Map_File);
   EXPECT_EQ(Game_Man->Current_Player->Last_Level, Game_Man->Levels[3].Map_File);
   L.Restart(false, false);
   EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(3)) << "a restart comes back to it";

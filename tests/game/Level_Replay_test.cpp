@@ -7,7 +7,9 @@
 #include "core/MassFile_u.h"
 #include "game/Headless_Run.h"
 #include "game/Level_u.h"
+#include "game/GameMan_u.h"
 #include "tests/support/Control_Scene.h"
+#include "tests/support/Level_Writer.h"
 #include "tests/support/Record_Writer.h"
 #include "world/Vuxter_u.h"
 
@@ -122,8 +124,12 @@ TEST(Replay, DamagedFilesReadOnlyWhatTheyHold) {
   Data.Install(B);
   TLevel L;
   L.Replay_Events = {{1, 1}};
-  EXPECT_THROW(L.Load_Replay("Short"), EDataError);
+  L.File_Path = "Levels\\B.map";
+  std::string Error;
+  EXPECT_FALSE(L.Load_Replay("Short", &Error));
+  EXPECT_NE(Error.find("Short.vxv"), std::string::npos) << Error;
   EXPECT_EQ(L.Replay_Events.size(), 1u);
+  EXPECT_EQ(L.File_Path, "Levels\\B.map");
 }
 
 TEST(Replay, SavingUnderTheNextFreeName) {
@@ -169,6 +175,44 @@ TEST(Replay, SavingUnderTheNextFreeName) {
   L.Save_Replay("", Full);
   EXPECT_EQ(Full, Exe_Dir + "Vxvs\\");
   EXPECT_TRUE(fs::exists(Data.Dir.Path() + "Vxvs/.vxv"));
+}
+
+}  // namespace
+
+namespace {
+
+// A level file that names its own replay plays it from the start; one whose replay is missing
+// or damaged still starts, recording.
+TEST(Replay, LevelPlaysItsOwnReplayAfterLoading) {
+  struct Case {
+    const char* Name;
+    uint8_t Auto_Play;
+    std::vector<uint8_t> Entry;  // empty: no replay in the archives
+    bool Playing;
+    size_t Events;
+  } Cases[] = {
+      {"own replay", 1, Replay_Bytes("Own.map", {{3, 2}, {9, 0}}), true, 2},
+      {"switched off", 0, Replay_Bytes("Own.map", {{3, 2}}), false, 0},
+      {"missing", 1, {}, true, 0},
+      {"damaged", 1, {40, 0, 0, 0, 'O'}, true, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLevel_Fixture F;
+    F.Replay = "Own";
+    F.Auto_Play = C.Auto_Play;
+    TArchive_Builder B;
+    B.Add("Levels\\Own.map", Level_File_Bytes(F));
+    if (!C.Entry.empty()) B.Add("Vxvs\\Own.vxv", C.Entry);
+    TArchive_Fixture Data;
+    Data.Install(B);
+    TLevel L;
+    L.Load_From_File("Own.map");
+    EXPECT_EQ(L.Playing_Replay != 0, C.Playing);
+    EXPECT_EQ(L.Replay_Events.size(), C.Events);
+    EXPECT_EQ(L.Tick_Count, 0);
+    EXPECT_EQ(Map_Name_Of(L.File_Path), "Own.map");
+  }
 }
 
 }  // namespace

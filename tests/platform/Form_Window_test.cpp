@@ -4,6 +4,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "core/Texts_u.h"
 
 namespace {
@@ -115,6 +118,88 @@ TEST_F(Form_Window_Test, Clicks_Reach_The_Controls) {
   int32_t Drawn = W.Frames_Drawn();
   Draw_Form_Windows();
   EXPECT_EQ(W.Frames_Drawn(), Drawn);
+}
+
+}  // namespace
+
+namespace {
+
+class TNotice_Form : public TForm {
+ public:
+  TNotice_Form() : TForm("Notice") {
+    Width = 200;
+    Height = 100;
+    Centred = true;
+    Add(Text, 10, 10, 180, 20);
+    Add(Ok, 60, 50, 80, 24);
+    Text.Word_Wrap = Text.Centred = Text.Grow_Form = true;
+  }
+  TLabel Text{"Text"};
+  TButton Ok{"Ok"};
+};
+
+// Rows of the last frame (from the top) that hold dark text pixels between X0 and X1.
+std::vector<int32_t> Text_Rows(const TForm_Window& W, int32_t X0, int32_t X1) {
+  const TForm& F = W.Form;
+  const std::vector<uint8_t>& P = W.Last_Pixels();
+  std::vector<int32_t> Rows;
+  for (int32_t Y = 0; Y < F.Height; ++Y) {
+    const size_t Row = static_cast<size_t>(F.Height - 1 - Y) * F.Width * 4;
+    for (int32_t X = X0; X < X1; ++X)
+      if (P[Row + X * 4] < 100) {
+        Rows.push_back(Y);
+        break;
+      }
+  }
+  return Rows;
+}
+
+TEST_F(Form_Window_Test, Centred_Form_And_Wrapped_Text_That_Is_Never_Cut) {
+  TNotice_Form F;
+  TForm_Window W(F);
+  W.Keep_Pixels = true;
+  F.Text.Caption =
+      u"Settings are not optimal to play game. Select another display mode or lower texture "
+      u"quality.";
+  F.Show();
+  W.Frame();
+  // The window sits in the middle of its screen.
+  SDL_Rect B;
+  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(W.Window()), &B), 0);
+  EXPECT_EQ(F.Left, B.x + (B.w - F.Width) / 2);
+  EXPECT_EQ(F.Top, B.y + (B.h - F.Height) / 2);
+  // The text needs several lines: the label and the window grew, the button moved below them.
+  EXPECT_GT(F.Text.Height, 40);
+  EXPECT_EQ(F.Height, 100 + F.Text.Height - 20);
+  EXPECT_EQ(F.Ok.Top, 50 + F.Text.Height - 20);
+  int Win_W = 0, Win_H = 0;
+  SDL_GetWindowSize(W.Window(), &Win_W, &Win_H);
+  EXPECT_EQ(Win_H, F.Height);
+  // Every line is drawn inside the label: text pixels reach its last line and none lie outside.
+  // The pixels: only where the window system gives a window's surface its new size (under X;
+  // the offscreen driver keeps the surface it made first). test.sh runs this under Xvfb too.
+  if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen") return;
+  W.Frame();  // the window's surface follows its new size
+  // (The window's frame lies outside the label's columns and rows.)
+  std::vector<int32_t> Rows = Text_Rows(W, F.Text.Left, F.Text.Left + F.Text.Width);
+  Rows.erase(std::remove_if(Rows.begin(), Rows.end(),
+                            [&](int32_t Y) { return Y < 3 || Y >= F.Ok.Top; }),
+             Rows.end());
+  ASSERT_FALSE(Rows.empty());
+  EXPECT_GE(Rows.front(), F.Text.Top);
+  EXPECT_GT(Rows.back(), F.Text.Top + F.Text.Height - 20);
+  EXPECT_LT(Rows.back(), F.Text.Top + F.Text.Height);
+  // Centred lines: the text leaves about as much room on the left as on the right.
+  int32_t First = F.Width, Last = -1;
+  for (int32_t X = 3; X < F.Width - 3; ++X)
+    if (std::any_of(Rows.begin(), Rows.end(), [&](int32_t Y) {
+          const size_t I = (static_cast<size_t>(F.Height - 1 - Y) * F.Width + X) * 4;
+          return W.Last_Pixels()[I] < 100;
+        })) {
+      First = std::min(First, X);
+      Last = X;
+    }
+  EXPECT_NEAR(First - F.Text.Left, F.Text.Left + F.Text.Width - 1 - Last, 12);
 }
 
 }  // namespace

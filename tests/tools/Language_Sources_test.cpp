@@ -24,7 +24,7 @@ bool Font_Draws(char16_t C) {
 }
 
 TEST(LanguageSources, EveryLanguageSetsEveryEntryInTheFont) {
-  const std::vector<TLanguage_File> Files = Build_Language_Files(std::string(VUXTER_DATA_DIR) + "languages");
+  const std::vector<TLanguage_File> Files = Build_Language_Files(std::string(VUXTER_DATA_DIR) + "/languages");
   std::map<std::string, const TLanguage_File*> By_Name;
   for (const TLanguage_File& F : Files) By_Name[F.Archive_Name] = &F;
   for (const char* Code : {"EN", "SK", "CZ", "PL", "IT", "DE"})

@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
 #include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "editions/Program.h"
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
@@ -15,6 +17,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Clock.h"
 #include "platform/app/System.h"
+#include "platform/forms/Form_Window.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Record_Writer.h"
 #include "windows/Options_u.h"
@@ -95,6 +98,15 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   EXPECT_TRUE(StartForm->Visible());
   EXPECT_FALSE(App.Timer_Enabled());
   EXPECT_EQ(Start_Web_Link, Time_Attack_Link);
+  // Shown in the middle of the screen, not at its corner.
+  Draw_Form_Windows();
+  if (Program.Start_Window) {
+    SDL_Rect B;
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Program.Start_Window->Window()), &B),
+              0);
+    EXPECT_EQ(StartForm->Left, B.x + (B.w - StartForm->Width) / 2);
+    EXPECT_EQ(StartForm->Top, B.y + (B.h - StartForm->Height) / 2);
+  }
 
   OptionsForm->CheckBox1.Set_Checked(false);
   StartForm->Key_Down(13);  // play, windowed
@@ -117,17 +129,112 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   EXPECT_EQ(Map_Name_Of(Other->Level.File_Path), "Zendrils.map");
   EXPECT_EQ(::Setup.Width, 800);
 
-  // A skip key in the first level heads for the time-attack level.
+  // A skip key in the first level heads for the time-attack level: the time-attack level
+  // (kept in the other slot) becomes current, its picture is taken and the effect runs out.
   Set_Key_State(13, true);
   Event(10);
-  // The frame that follows takes the transition over when there is a device to draw it.
+  Set_Key_State(13, false);
   TPlay_Level* After = Play_Level_Of(Game_Man->Current_Level);
-  ASSERT_NE(After, nullptr);
-  EXPECT_TRUE(Map_Name_Of(After->Level.File_Path) == "Zendrils.map" ||
-              After->Next_File == "Zendrils.map");
+  ASSERT_EQ(After, Other);
+  EXPECT_EQ(Game_Man->Other_Level(After), Current);
+  Event(10);  // the level entered is pictured
+  EXPECT_GT(After->Level.Transition_Countdown, 90);
+  EXPECT_EQ(After->Level.Transition_Length, 100);
+  // The effect freezes the level until it has run out; then the level plays again.
+  const int32_t Tick = After->Level.Tick_Count;
+  int32_t Events = 0;
+  for (; Events < 200 && After->Level.Transition_Countdown > 0; ++Events) {
+    EXPECT_EQ(After->Level.Tick_Count, Tick);
+    Event(10);
+  }
+  EXPECT_EQ(After->Level.Transition_Countdown, 0);
+  EXPECT_GT(Events, 50);
+  EXPECT_FALSE(After->Level.Capture_Old_Pending || After->Level.Capture_New_Pending);
+  Event(10);
+  EXPECT_GT(After->Level.Tick_Count, Tick + 1);  // the time-attack level plays
   Program.Close();
   EXPECT_FALSE(App.Is_Open());
   EXPECT_EQ(Game_Man, nullptr);
+}
+
+TEST_F(Startup_Test, Publisher_Logo_Is_Skipped_Into_The_Start_Levels) {
+  const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
+  Data.Write_Archive(1, TArchive_Builder()
+                            .Add("Levels\\Zendrils.map", Level)
+                            .Add("Levels\\Tremora 1.map", Level)
+                            .Add("Levels\\Publisher_Logo.map", Level)
+                            .Add("Textures\\Credits\\Publisher_Logo.png", std::vector<uint8_t>{1, 2, 3}));
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  Event(1);
+  OptionsForm->CheckBox1.Set_Checked(false);
+  ASSERT_TRUE(StartForm->Start_Play(false));
+  Event(1);
+  ASSERT_NE(Game_Man, nullptr);
+  TPlay_Level* Logo = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(Logo, nullptr);
+  EXPECT_EQ(Map_Name_Of(Logo->Level.File_Path), "Publisher_Logo.map");
+  EXPECT_FALSE(Publisher_Logo_Shown);
+  for (int32_t I = 0; I < 5; ++I) Event(10);  // the logo plays on without a key
+  EXPECT_EQ(Play_Level_Of(Game_Man->Current_Level), Logo);
+
+  // One skip key: 100 points, and the same event hands over to the start levels.
+  Set_Key_State(32, true);
+  Event(10);
+  Set_Key_State(32, false);
+  EXPECT_TRUE(Publisher_Logo_Shown);
+  TPlay_Level* First = Play_Level_Of(Game_Man->Current_Level);
+  ASSERT_NE(First, nullptr);
+  EXPECT_EQ(Map_Name_Of(First->Level.File_Path), "Tremora 1.map");
+  TPlay_Level* Other = Play_Level_Of(Game_Man->Other_Level(First));
+  ASSERT_NE(Other, nullptr);
+  EXPECT_EQ(Map_Name_Of(Other->Level.File_Path), "Zendrils.map");
+  Program.Close();
+}
+
+// The second edition: the main menu waits in the other slot and the skip key leads there; its
+// display test plays "testing.map" as the file sets it up.
+TEST_F(Startup_Test, Second_Edition_Starts_Towards_Its_Main_Menu) {
+  Set_Edition(TEdition::Quandels);
+  Product_Title = "Vuxter Startup Test Q " + std::to_string(getpid());
+  const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
+  Data.Write_Archive(1, TArchive_Builder()
+                            .Add("Levels\\_MainMenu_.map", Level)
+                            .Add("Levels\\Tremora 1.map", Level)
+                            .Add("Levels\\testing.map", Level));
+  for (bool Test : {false, true}) {
+    SCOPED_TRACE(Test ? "display test" : "play");
+    TProgram Program;
+    std::string Error;
+    ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+    Event(1);
+    OptionsForm->CheckBox1.Set_Checked(false);
+    ASSERT_TRUE(StartForm->Start_Play(Test));
+    Event(1);
+    ASSERT_NE(Game_Man, nullptr);
+    TPlay_Level* First = Play_Level_Of(Game_Man->Current_Level);
+    ASSERT_NE(First, nullptr);
+    if (Test) {
+      EXPECT_EQ(Map_Name_Of(First->Level.File_Path), "testing.map");
+      EXPECT_FALSE(First->Level.Playing_Replay);
+      EXPECT_EQ(Game_Man->Other_Slot_Level, nullptr);
+    } else {
+      EXPECT_EQ(Map_Name_Of(First->Level.File_Path), "Tremora 1.map");
+      TPlay_Level* Menu = Play_Level_Of(Game_Man->Other_Level(First));
+      ASSERT_NE(Menu, nullptr);
+      EXPECT_EQ(Map_Name_Of(Menu->Level.File_Path), "_MainMenu_.map");
+      Set_Key_State(13, true);
+      Event(10);
+      Set_Key_State(13, false);
+      EXPECT_EQ(Play_Level_Of(Game_Man->Current_Level), Menu);
+    }
+    Program.Close();
+    Test_Mode = false;
+    Start_Pending = true;
+    Publisher_Logo_Shown = false;
+  }
+  Set_Edition(TEdition::Zendrils);
 }
 
 TEST_F(Startup_Test, Display_Test_Ends_In_The_Start_Window_With_Its_Verdict) {
@@ -216,6 +323,41 @@ TEST(Main_Window, Render_Panel_Lies_Between_4_3_And_16_9) {
   EXPECT_FALSE(Paused);
   Form.Resize(0, 0);
   ::Setup = Saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The cursor hides after 2 s without a move of more than 100 pixels from where it was hidden,
+// and shows again at the first timer event after such a move.
+TEST(Main_Window, Idle_Cursor_Hides_And_Comes_Back) {
+  TForm1 F;
+  Game_Mouse.X = 300;
+  Game_Mouse.Y = 200;
+  F.Hide_Idle_Cursor(2000);
+  EXPECT_FALSE(F.Cursor_Hidden);  // 2 s exactly is not yet idle
+  F.Hide_Idle_Cursor(100);
+  EXPECT_TRUE(F.Cursor_Hidden);
+  const struct {
+    int32_t Dx, Dy;
+    bool Shown;
+  } Moves[] = {{100, 0, false}, {0, -100, false}, {101, 0, true}, {0, 101, true}, {-101, 50, true}};
+  for (const auto& M : Moves) {
+    // The handler compares the last known position, then takes the new one.
+    F.Mouse_Move(300 + M.Dx, 200 + M.Dy, 0);
+    Game_Mouse.X = 300 + M.Dx;
+    Game_Mouse.Y = 200 + M.Dy;
+    F.Mouse_Move(300 + M.Dx, 200 + M.Dy, 0);
+    F.Hide_Idle_Cursor(16);
+    EXPECT_EQ(!F.Cursor_Hidden, M.Shown) << M.Dx << ", " << M.Dy;
+    // Back to the hide point, idle again.
+    Game_Mouse.X = 300;
+    Game_Mouse.Y = 200;
+    F.Hide_Idle_Cursor(2100);
+    EXPECT_TRUE(F.Cursor_Hidden);
+  }
+  Game_Mouse = TGameMouse();
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// Level transitions through the game manager's slots and the renderer's frame routine, on the
+// recording fake device: the captures, the swap to the level entered, the effect's countdown
+// and the frames presented again once it is over.
+#include <gtest/gtest.h>
+
+#include "game/Frame_Timing.h"
+#include "game/GameMan_u.h"
+#include "game/Level_Hooks.h"
+#include "game/Play_Level.h"
+#include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
+#include "tests/support/Level_Writer.h"
+#include "tests/support/Record_Writer.h"
+#include "tests/support/Mdx_Fixture.h"
+#include "world/Vuxter_u.h"
+
+namespace {
+
+class Level_Transition : public TMdx_Fake_Test {
+ protected:
+  TArchive_Fixture Data;
+  std::unique_ptr<TGameMan> Man;
+  TTexLib Lib;
+
+  void SetUp() override {
+    TMdx_Fake_Test::SetUp();
+    TLevel_Fixture F;
+    const std::vector<uint8_t> Level = Level_File_Bytes(F);
+    Data.Install({{"Levels\\A.map", Level}, {"Levels\\B.map", Level},
+                  {"Levels\\Tutorial 01.map", Level}});
+    Install_Play_Levels();
+    TexLib = &Lib;
+    Lib.Create_Render_Targets();
+    Man = std::make_unique<TGameMan>(Data.Dir.Path());
+    Game_Man = Man.get();
+    Frame_Slots = Man.get();
+    Demo_Running = false;
+    Man->Load_Level("A.map", false);
+    ASSERT_NE(Man->Current_Level, nullptr);
+  }
+  void TearDown() override {
+    Frame_Slots = nullptr;
+    Man.reset();
+    Game_Man = nullptr;
+    Current_Level = nullptr;
+    Font.reset();  // its glyphs are textures of this library
+    TexLib = nullptr;
+    Level_Factory = nullptr;
+    Current_Level_Changed = nullptr;
+    Demo_Running = false;
+    TMdx_Fake_Test::TearDown();
+  }
+  TLevel& Current() { return Play_Level_Of(Man->Current_Level)->Level; }
+  size_t Presents() const { return Log->Matching("Present").size(); }
+};
+
+TEST_F(Level_Transition, GateLeadsToTheNextLevelAndFramesComeBack) {
+  TLevel* A = &Current();
+  A->Start_Transition(0, {10, 20}, "B.map", 0);
+  EXPECT_TRUE(A->Capture_Old_Pending && A->Capture_New_Pending);
+
+  // The first frame pictures the level left, loads the next one and arms its picture.
+  MDX->Render_Frame();
+  TLevel& B = Current();
+  ASSERT_NE(&B, A);
+  EXPECT_EQ(Map_Name_Of(B.File_Path), "B.map");
+  EXPECT_FALSE(B.Capture_Old_Pending);
+  EXPECT_TRUE(B.Capture_New_Pending);
+  EXPECT_TRUE(B.Next_Level_File.empty());
+  EXPECT_FALSE(A->Capture_Old_Pending || A->Capture_New_Pending);
+
+  // The second frame pictures the level entered without presenting; the effect then runs.
+  Log->Clear();
+  MDX->Render_Frame();
+  EXPECT_EQ(Presents(), 0u);
+  EXPECT_FALSE(B.Capture_Old_Pending || B.Capture_New_Pending);
+  EXPECT_EQ(B.Transition_Length, 100);
+  EXPECT_EQ(B.Transition_Countdown, 100);
+
+  // The effect's frames are presented; the level stands still for 100 ticks, then runs.
+  const int32_t Tick = B.Tick_Count;
+  for (int I = 0; I < 100; ++I) {
+    B.Tick();
+    MDX->Render_Frame();
+  }
+  EXPECT_EQ(B.Transition_Countdown, 0);
+  EXPECT_EQ(B.Tick_Count, Tick + 1);  // the tick that ended the effect ran in full
+  EXPECT_EQ(Presents(), 100u);
+  EXPECT_EQ(B.Transition_Stage[0] + B.Transition_Stage[1] + B.Transition_Stage[2] +
+                B.Transition_Stage[3],
+            0);
+  B.Tick();
+  EXPECT_EQ(B.Tick_Count, Tick + 2);
+}
+
+TEST_F(Level_Transition, KindsDelaysAndLengths) {
+  struct Case {
+    int32_t Kind, Delay, Length;
+    bool Same_Level;
+  } Cases[] = {{0, 0, 100, false}, {2, 0, 70, false}, {1, 0, 100, true}, {0, 30, 100, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << C.Kind << " delay " << C.Delay);
+    TLevel* L = &Current();
+    L->Start_Transition(C.Kind, {300, 40}, C.Same_Level ? "" : "B.map", C.Delay);
+    // A delay freezes the level before the captures.
+    const int32_t Tick = L->Tick_Count;
+    for (int32_t I = 0; I < C.Delay; ++I) {
+      EXPECT_FALSE(L->Capture_Old_Pending);
+      L->Tick();
+    }
+    EXPECT_EQ(L->Tick_Count, Tick + (C.Delay > 0 ? 1 : 0));
+    EXPECT_TRUE(L->Capture_Old_Pending);
+    MDX->Render_Frame();
+    MDX->Render_Frame();
+    TLevel& N = Current();
+    EXPECT_EQ(&N == L, C.Same_Level);
+    EXPECT_EQ(N.Transition_Countdown, C.Length);
+    if (C.Same_Level) {  // the teleport's second picture shows the player at its destination
+      ASSERT_NE(N.Player(), nullptr);
+      EXPECT_FLOAT_EQ(N.Camera.X, 300);
+      EXPECT_FLOAT_EQ(N.Camera.Y, 40);
+    }
+    for (int32_t I = 0; I < C.Length; ++I) N.Tick();
+    EXPECT_EQ(N.Transition_Countdown, 0);
+  }
+}
+
+TEST_F(Level_Transition, DemonstrationRunEndsAfterTheLastEntry) {
+  Demo_Running = true;
+  Demo_Step = 1;
+  Demo_Counter = 39;
+  TLevel& L = Current();
+  L.Replay_Mode = 1;
+  L.Start_Transition(0, {}, "B.map", 0);
+  EXPECT_FALSE(Demo_Running);
+  EXPECT_FALSE(L.Replay_Mode);
+  EXPECT_EQ(L.Next_Level_File, "B.map");
+
+  // Within the list the run goes on to the entry the counter names.
+  Demo_Running = true;
+  Demo_Counter = 4;
+  L.Start_Transition(0, {}, "B.map", 0);
+  EXPECT_EQ(L.Next_Level_File, "Tutorial 06.map");
+  EXPECT_EQ(Demo_Counter, 5);
+  L.Start_Transition(1, {}, "B.map", 0);  // a teleport does not count
+  EXPECT_EQ(Demo_Counter, 5);
+  EXPECT_EQ(L.Next_Level_File, "B.map");
+}
+
+// What a level opens when its entry effect ends.
+struct TScreens_Hooks : TLevel_Hooks {
+  std::vector<std::string> Calls;
+  void Open_Start_Screens(TLevel& L, bool Help, bool No_Players) override {
+    Calls.push_back(Map_Name_Of(L.File_Path) + (Help ? " help" : "") +
+                    (No_Players ? " no players" : ""));
+  }
+};
+
+TEST_F(Level_Transition, TutorialEnteredByGateOpensItsHelp) {
+  TScreens_Hooks H;
+  Set_Level_Hooks(&H);
+  Man->Add_Player(u"Al");
+  for (int32_t Kind : {0, 1}) {
+    TLevel* L = &Current();
+    L->Start_Transition(Kind, {}, Kind == 0 ? "Tutorial 01.map" : "", 0);
+    MDX->Render_Frame();
+    MDX->Render_Frame();
+    for (int I = 0; I < 100; ++I) Current().Tick();
+  }
+  Set_Level_Hooks(nullptr);
+  // Entered through a teleport, the tutorial does not open its help again.
+  EXPECT_EQ(H.Calls, (std::vector<std::string>{"Tutorial 01.map help", "Tutorial 01.map"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A won level hands the player figure's time and score to the game manager, which keeps them in
+// the player's records, the level's tables and the player file; a failed one hands nothing.
+TEST_F(Level_Transition, WonLevelIsRecordedAndSaved) {
+  Man->Load_Level("Tutorial 01.map", false);
+  Man->Add_Player(u"Al");
+  TLevel& L = Current();
+  ASSERT_NE(L.Player(), nullptr);
+  L.Player()->Elapsed_Ticks = 1234;
+  L.Player()->Score = 70;
+  L.Finish_Level(true);
+  EXPECT_EQ(Man->Current_Player->Find_Level("Tutorial 01.map")->Last_Time, -1);  // pre-recorded
+
+  L.Finish_Level(false);
+  const TFinishedLevel* R = Man->Current_Player->Find_Level("Tutorial 01.map");
+  ASSERT_NE(R, nullptr);
+  EXPECT_EQ(R->Best_Time, 1234);
+  EXPECT_EQ(R->Last_Time, 1234);
+  EXPECT_EQ(R->Jewels, 70);
+  EXPECT_EQ(R->Last_Score, L.Player()->Total_Score());
+  EXPECT_EQ(Man->Levels[0].Best_Times[0].Name, u"Al");
+  EXPECT_EQ(Man->Levels[0].Best_Times[0].Value, 1234);
+
+  // The player file holds the same: a new manager reads it back.
+  TGameMan Again(Data.Dir.Path());
+  ASSERT_EQ(Again.Players.size(), 1u);
+  const TFinishedLevel* Saved = Again.Players[0]->Find_Level("Tutorial 01.map");
+  ASSERT_NE(Saved, nullptr);
+  EXPECT_EQ(Saved->Best_Time, 1234);
+  EXPECT_EQ(Saved->Jewels, 70);
+  EXPECT_EQ(Again.Levels[0].Best_Times[0].Value, 1234);
+}
+
+TEST_F(Level_Transition, PlayTicksGrowOnListedLevelsOnly) {
+  Man->Add_Player(u"Al");
+  Current().Tick();  // "A.map" is not in the list
+  EXPECT_EQ(Man->Current_Player->Play_Ticks, 0);
+  Man->Load_Level("Tutorial 01.map", false);
+  for (int I = 0; I < 5; ++I) Current().Tick();
+  EXPECT_EQ(Man->Current_Player->Play_Ticks, 5);
+}
+
+}  // namespace
