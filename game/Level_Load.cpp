@@ -5,6 +5,7 @@
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
 #include "game/Level_u.h"
+#include "render/Mesh_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "render/Materials_u.h"
@@ -213,6 +214,9 @@ void TLevel::Post_Load() {
   Update_Camera();
   Start_Ambient_Sounds();
   Refresh_Textures();
+  // The texture detail each object needs at this screen width and layer depth, once per level.
+  for (auto& O : Spline_Objects) O->Choose_Texture_Levels();
+  All_Meshes.Invalidate_All();
 }
 
 void TLevel::Start_Ambient_Sounds() {
