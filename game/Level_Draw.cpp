@@ -7,6 +7,7 @@
 #include "core/My_Geometry.h"
 #include "core/Texts_u.h"
 #include "game/Level_u.h"
+#include "world/Quests_u.h"
 #include "render/Layers_u.h"
 #include "render/MDX_u.h"
 #include "render/Materials_u.h"
@@ -116,6 +117,7 @@ void TLevel::Render() {
     for (auto& L : Layers->Layers)
       if (L->Shown) H.Layer_Render(*this, *L);
   H.Base_Layer_Begin(*this);
+  if (Quests) Quests->Draw_Arrows();
   H.Quest_Arrows(*this);
   H.Apply_Default_Material(*this);
   H.Set_Lighting(false);

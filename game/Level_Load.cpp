@@ -5,6 +5,7 @@
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
 #include "game/Level_u.h"
+#include "render/Mesh_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "render/Materials_u.h"

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/Numbers.h"
+#include "game/Level_Draw.h"
 #include "game/Level_Hooks.h"
+#include "render/MDX_u.h"
 #include "game/Level_u.h"
 #include "render/Materials_u.h"
 #include "render/Sky_u.h"
@@ -560,6 +562,22 @@ void TQuests::On_Quest_Finished(TQuest& Q) {
       O.Start();
   }
   if (L->Spline_Animations) L->Spline_Animations->Start_For_Quest(Q.Name);
+}
+
+void TQuests::Draw_Arrows() {
+  if (!Level || !MDX) return;
+  for (auto& Q : Items) {
+    if (!Q->Started) continue;
+    for (const TQuest_Target& T : Q->Targets()) {
+      const TQuest_Arrow A = Q->Arrow_Geometry(T.From, T.To, false);
+      if (!A.Visible) continue;
+      MDX->Push_Matrix();
+      MDX->Rotate_About(A.Position, A.Angle);
+      Level_Draw_Hooks().Picture(*Level, "Menu\\SipkaQuest.png", A.Position, 2.5f * A.Size,
+                                 2.5f * A.Size, A.Colour, true, false);
+      MDX->Pop_Matrix();
+    }
+  }
 }
 
 void TQuests::Forget_Links() {

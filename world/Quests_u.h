@@ -147,4 +147,6 @@ class TQuests {
   void Start_By_Name(const std::string& Name);
   // What a finished quest sets off in the level.
   void On_Quest_Finished(TQuest& Q);
+  // An arrow sprite towards every target of every started quest (the base layer's view).
+  void Draw_Arrows();
 };

@@ -185,3 +185,85 @@ void TSplineAnimMan::Start_For_Quest(const std::string& Quest_Name) {
   for (auto& A : Animations)
     if (A->Quest_Name == Quest_Name) A->Start();
 }
+
+namespace {
+
+// The ring a new object starts with: 100 wide, 200 high, straight edges.
+void Default_Ring(TSpline (&Ring)[4]) {
+  const TFloatPoint C[4] = {{0, 0}, {100, 0}, {100, 200}, {0, 200}};
+  for (int I = 0; I < 4; ++I) {
+    const TFloatPoint A = C[I], B = C[(I + 1) % 4];
+    Ring[I] = TSpline{};
+    Ring[I].P0 = A;
+    Ring[I].P1 = B;
+    Ring[I].T0 = {(B.X - A.X) / 3.0f, (B.Y - A.Y) / 3.0f};
+    Ring[I].T1 = {(A.X - B.X) / 3.0f, (A.Y - B.Y) / 3.0f};
+  }
+}
+
+}  // namespace
+
+TSplineAnim_Frame& TSplineAnim::Insert_Keyframe(int32_t Index) {
+  const int32_t N = static_cast<int32_t>(Keyframes.size());
+  Index = std::clamp(Index, 0, N);
+  auto It = Keyframes.insert(Keyframes.begin() + Index, TSplineAnim_Frame{});
+  TSplineAnim_Frame& F = *It;
+  const int32_t Count = N + 1;
+  if (Count == 1 && Spline_Obj) {
+    Copy_Splines(Spline_Obj->Splines, F.Shape, 4);
+  } else {
+    const int32_t From = Index == 0 ? 1 : Index - 1;
+    if (From < Count && From != Index)
+      Copy_Splines(Keyframes[size_t(From)].Shape, F.Shape, 4);
+    else
+      Default_Ring(F.Shape);
+  }
+  Link_Spline_Ring(F.Shape, 4);
+  return Keyframes[size_t(Index)];
+}
+
+void TSplineAnim::Set_Keyframe_Count(int32_t N, int32_t Select) {
+  N = std::max(0, N);
+  if (static_cast<int32_t>(Keyframes.size()) > N) Keyframes.resize(size_t(N));
+  while (static_cast<int32_t>(Keyframes.size()) < N)
+    Insert_Keyframe(static_cast<int32_t>(Keyframes.size()));
+  Make_Paths(-1, false);
+  Select_Keyframe(Select);
+  Save_Keyframes();
+}
+
+void TSplineAnim::Select_Keyframe(int32_t Index) {
+  const int32_t N = static_cast<int32_t>(Keyframes.size());
+  if (N == 0) return;
+  Selected_Keyframe = Index < 0 ? N - 1 : Index >= N ? 0 : Index;
+}
+
+bool TSplineAnimMan::Delete(TSplineAnim* Anim) {
+  const int32_t I = Index_Of(Anim);
+  if (I < 0) return false;
+  Animations.erase(Animations.begin() + I);
+  if (Selected == Anim) {
+    Selected = nullptr;
+    Selected_Index = -1;
+  } else if (Selected_Index > I) {
+    --Selected_Index;
+  }
+  return true;
+}
+
+int32_t TSplineAnimMan::Index_Of(const TSplineAnim* Anim) const {
+  for (int32_t I = 0; I < Count(); ++I)
+    if (Animations[size_t(I)].get() == Anim) return I;
+  return -1;
+}
+
+bool TSplineAnimMan::Select(int32_t Index) {
+  if (Index < 0 || Index >= Count()) {
+    Selected = nullptr;
+    Selected_Index = -1;
+    return false;
+  }
+  Selected_Index = Index;
+  Selected = Animations[size_t(Index)].get();
+  return true;
+}

@@ -63,6 +63,15 @@ class TSplineAnim {
   void Make_Paths(int32_t First, bool Straight);
   void Save_Keyframes() { Backup = Keyframes; }
   void Restore_Keyframes();
+  // A new keyframe at Index (limited to 0..count), shaped as the object's ring when it is the
+  // only one, else as the keyframe before it (the second for index 0), else the default ring.
+  TSplineAnim_Frame& Insert_Keyframe(int32_t Index);
+  // N keyframes (new ones as Insert_Keyframe makes them at the end), paths rebuilt, Select
+  // selected, the keyframes saved as the restart's.
+  void Set_Keyframe_Count(int32_t N, int32_t Select);
+  // Index < 0 selects the last, index >= count the first; nothing without keyframes.
+  void Select_Keyframe(int32_t Index);
+  int32_t Selected_Keyframe = -1;
 };
 
 class TSplineAnimMan {
@@ -84,4 +93,7 @@ class TSplineAnimMan {
   void Restart_All();
   // Starts every animation waiting for the quest of this name (exact comparison).
   void Start_For_Quest(const std::string& Quest_Name);
+  bool Delete(TSplineAnim* Anim);  // false when it is not listed
+  int32_t Index_Of(const TSplineAnim* Anim) const;
+  bool Select(int32_t Index);      // out of range: none selected, false
 };

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/MassFile_u.h"
+#include "game/Level_u.h"
+#include "render/Mesh_u.h"
+#include "tests/support/Figure_Writers.h"
+#include "tests/support/Level_Builder.h"
+#include "tests/support/Level_Writer.h"
+#include "tests/support/Library_Writers.h"
+#include "tests/support/Record_Writer.h"
+#include "world/ObjLib_u.h"
+#include "world/SplineAnim_u.h"
+#include "world/SplineObj_u.h"
+#include "world/Vuxter_u.h"
+
+namespace {
+
+// A mesh-only library file: the opening with these counts, then a square mesh record.
+std::vector<uint8_t> Mesh_File(const TLibrary_Counts& C) {
+  TRecord_Writer W;
+  W.Raw(Library_Opening_Bytes(C));
+  TMesh_Fixture M;
+  M.Points = Square_Outline(10, 20, 30);
+  M.Triangles = {{0, 1, 2}, {0, 2, 3}};
+  Write_Mesh_Sections(W, M);
+  W.Single(0).Zeros(32);
+  return W.Data;
+}
+
+}  // namespace
+
+TEST(ObjLib, Mesh_Only_Files_Are_The_Only_Meshes_Read) {
+  struct Case {
+    const char* Name;
+    TLibrary_Counts Counts;
+    bool Read;
+  } Cases[] = {
+      {"mesh only", {}, true},
+      {"with a wind", {0, 0, 1, 0, 0, 0, 1111}, false},
+      {"with a figure", {1, 0, 0, 0, 0, 0, 1111}, false},
+      {"with a sky", {0, 0, 0, 0, 1, 0, 1111}, false},
+      {"with a boost", {0, 0, 0, 0, 0, 2, 1111}, false},
+      {"no mesh tag", {0, 0, 0, 0, 0, 0, 0}, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TArchive_Fixture Ar;
+    Ar.Install({{"Objects\\Rock.vxs", Mesh_File(C.Counts)}});
+    TLevel L;
+    TSplineObj* O = L.Add_Spline_Object();
+    O->Add_Mesh();
+    EXPECT_EQ(TMultiSelection::Load_Mesh("Rock.vxs", *O->Meshes.Meshes[0]), C.Read);
+    EXPECT_EQ(O->Meshes.Meshes[0]->Vertex_Count, C.Read ? 4 : 0);
+  }
+  EXPECT_FALSE(TMultiSelection::Load_Mesh("Missing.vxs", *std::make_unique<TMesh>(nullptr, nullptr)));
+}
+
+TEST(ObjLib, Mesh_File_Object_Without_A_Cache_Takes_The_Library_Mesh) {
+  TArchive_Fixture Ar;
+  Ar.Install({{"Objects\\Rock.vxs", Mesh_File({})}});
+  TLevel L;
+  TSplineObj* O = L.Add_Spline_Object();
+  O->Set_Mesh_File("Rock.vxs");
+  ASSERT_FALSE(O->Meshes.Is_Empty());
+  EXPECT_GE(O->Meshes.Meshes[0]->Vertex_Count, 4);
+  EXPECT_GT(O->Meshes.Meshes[0]->Outline_Count, 0);
+}
+
+TEST(ObjLib, Figure_Files_By_Number) {
+  TArchive_Fixture Ar;
+  TRecord_Writer Empty;
+  Empty.Int(0).Int(0).Int(Material_Water);  // no figure, then the first value of a record
+  Ar.Install({{"Objects\\Figures\\12345.vxs", Figure_File_Bytes({Ring_Shape(8, 20, Material_Balloon)})},
+              {"Objects\\Figures\\0000.vxs", Empty.Data}});
+  EXPECT_EQ(TMultiSelection::Figure_Material_Type(12345), Material_Balloon);
+  EXPECT_EQ(TMultiSelection::Figure_Material_Type(0), Material_Water);
+  EXPECT_EQ(TMultiSelection::Figure_Material_Type(7), 0);  // missing
+  TVuxFigure F;
+  EXPECT_TRUE(TMultiSelection::Load_Figure(12345, F));
+  EXPECT_EQ(F.Point_Count, 8);
+  TVuxFigure G;
+  EXPECT_FALSE(TMultiSelection::Load_Figure(0, G));  // a count of 0 loads nothing
+  EXPECT_EQ(G.Point_Count, 0);
+}
+
+TEST(ObjLib, Group_Bounds_Move_And_Layer) {
+  TLevel L;
+  TMultiSelection G(&L);
+  EXPECT_EQ(G.Get_Bounds().X2, 0);
+  EXPECT_EQ(G.Layer_Index(), 0);
+  TSplineObj* A = Add_Outline_Object(L, Square_Outline(0, 0, 50), 2);
+  TSplineObj* B = Add_Outline_Object(L, Square_Outline(100, 100, 50), 3);
+  for (TSplineObj* O : {A, B}) {
+    O->Meshes.Meshes[0]->Update_Bounds();
+    O->Meshes.Update_Bounds();
+    G.Add(O);
+  }
+  const TFloatRect R = G.Get_Bounds();
+  EXPECT_FLOAT_EQ(R.X1, 0);
+  EXPECT_FLOAT_EQ(R.Y2, 150);
+  EXPECT_EQ(G.Layer_Index(), 2);
+  G.Move_By(10, -5);
+  const TFloatRect M = G.Get_Bounds();
+  EXPECT_NEAR(M.X1, 10, 1e-3);
+  EXPECT_NEAR(M.Y2, 145, 1e-3);
+}
+
+TEST(SplineAnim_Keyframes, Insert_Count_And_Select) {
+  TLevel L;
+  TSplineObj* O = Add_Outline_Object(L, Square_Outline(0, 0, 50));
+  TSplineAnim* A = L.Spline_Animations->Add(nullptr);
+  A->Link_Spline_Obj(O);
+  TSplineAnim_Frame& First = A->Insert_Keyframe(5);  // limited to the end
+  EXPECT_FLOAT_EQ(First.Shape[1].P0.X, O->Splines[1].P0.X);  // the object's ring
+  A->Keyframes[0].Shape[0].P0.X = 7;
+  A->Insert_Keyframe(0);  // copies the keyframe after it
+  EXPECT_FLOAT_EQ(A->Keyframes[0].Shape[0].P0.X, 7);
+  A->Set_Keyframe_Count(4, -1);
+  EXPECT_EQ(A->Keyframes.size(), 4u);
+  EXPECT_EQ(A->Selected_Keyframe, 3);
+  EXPECT_EQ(A->Backup.size(), 4u);
+  A->Select_Keyframe(9);
+  EXPECT_EQ(A->Selected_Keyframe, 0);
+  EXPECT_EQ(L.Spline_Animations->Index_Of(A), 0);
+  EXPECT_FALSE(L.Spline_Animations->Select(3));
+  EXPECT_TRUE(L.Spline_Animations->Delete(A));
+  EXPECT_FALSE(L.Spline_Animations->Delete(A));
+}
