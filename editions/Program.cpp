@@ -19,6 +19,7 @@
 #include "sound/Sounds_u.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
+#include "world/Sets_u.h"
 
 TProgram::TProgram() = default;
 
@@ -97,8 +98,8 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Tex_Lib = std::make_unique<TTexLib>();
   TexLib = Tex_Lib.get();
   Tex_Lib->Form_Create();
-  // Physics settings, statistics and object library windows: created here once they exist in
-  // this build (the statistics window shows the display test's Frame_Time_Labels).
+  Sets = std::make_unique<TSets>();  // the physics settings: the figures' material constants
+  Sets->FormCreate();
   Start = std::make_unique<TStartForm>(Start_Hooks());
   Text_Hooks.Apply_Start_Language = [] {
     if (StartForm) StartForm->Apply_Language();
@@ -152,6 +153,7 @@ void TProgram::Close() {
   if (MDX) MDX->Free_Device();
   TexLib = nullptr;
   Tex_Lib.reset();
+  Sets.reset();
   if (App.Is_Open()) App.Close();
   Main.reset();
   Archives.reset();

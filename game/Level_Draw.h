@@ -41,13 +41,13 @@ class TLevel_Draw_Hooks {
   virtual void Draw_Menu(TLevel&, int32_t Alpha);
   virtual void Quest_Sparkles(TLevel&) {}
   virtual void Notice_Arrows(TLevel&);
-  virtual void Hud_Burst(TLevel&) {}
+  virtual void Hud_Burst(TLevel& L);  // the display's star burst
   // The notice-arrow pulse (0: none) for the collected counter.
   virtual int32_t Notice_Pulse(TLevel&);
   // The current player's name; false when no player is chosen.
   virtual bool Current_Player_Name(std::u16string& Name);
-  // The held boosts' icons; each kind of boost fills this in.
-  virtual void Held_Boosts(TLevel&) {}
+  // The held boosts' icons with their time bars.
+  virtual void Held_Boosts(TLevel& L);
 
   // --- the renderer's frame routine: transitions and what the sky and lights give it ----------
   virtual void Sky_Background(TLevel& L);

@@ -11,6 +11,10 @@
 #include "game/Level_u.h"
 #include "render/MDX_u.h"
 #include "render/TexLib_u.h"
+#include "game/GameMan_u.h"
+#include "world/Boosts_u.h"
+#include "world/Particles_u.h"
+#include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -213,6 +217,7 @@ void TLevel::Draw_Loading_Screen(int32_t Step) {
     return;
   if (Menu_Level_Loaded) Step += 16;
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
+  if (MDX) MDX->Begin_Frame();  // a frame of its own, presented at once
   long double Wd = View_Width, Ht = View_Height;
   if (Wd > 0 && Wd < 800) {
     const long double F = Wd / 800;
@@ -232,5 +237,73 @@ void TLevel::Draw_Loading_Screen(int32_t Step) {
   H.Text(Line.substr(0, static_cast<size_t>(N)), Green, Wf / 2 - Full_W / 2, Hf - 60, 0.6f, 2,
          false, 0.1f, 1000);
   H.Text(Texts[999] + u" " + W(Version_Number), Green, Wf / 2, Hf - 30, 0.4f, 1, true, 0, 0);
-  if (MDX) MDX->Present_Frame();
+  if (MDX) {
+    MDX->End_Scene();
+    MDX->Present_Frame();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Held boosts, the player's name and the star burst
+
+namespace {
+
+constexpr int32_t Kind_Shard = 20, Kind_Secret = 21;
+
+// A spline object drawn into the display: scaled by S about its centre and put at Position,
+// shown for the call and culled against nothing.
+void Draw_Object_In_Hud(TLevel& L, TSplineObj& O, const TFloatPoint& Position, float S) {
+  if (!MDX || O.Meshes.Is_Empty()) return;
+  const TFloatPoint C = O.Meshes.Get_Centre();
+  const TFloatRect Saved_View = View_Rect;
+  const uint8_t Saved_Visible = O.Visible;
+  View_Rect = TFloatRect{-1e8f, -1e8f, 1e8f, 1e8f};
+  O.Visible = 1;
+  MDX->Push_Matrix();
+  MDX->Translate(-C.X, -C.Y, 0);
+  MDX->Scale(S, S, 1);
+  MDX->Translate(Position.X, Position.Y, 0);
+  int32_t Particles = 0;
+  O.Draw(L.Frame_Stats.Mesh_Triangles, Particles);
+  MDX->Pop_Matrix();
+  O.Visible = Saved_Visible;
+  View_Rect = Saved_View;
+}
+
+}  // namespace
+
+void TLevel_Draw_Hooks::Held_Boosts(TLevel& L) {
+  TVuxter* P = L.Player();
+  const TBoosts* Held = P && P->Boosts ? P->Boosts->Held_List() : nullptr;
+  if (Held)
+    for (const auto& B : Held->Items) {
+      const TBoost* Src = B->Source;
+      if (!Src || !Src->Spline_Obj) continue;
+      const int32_t Kind = Src->Boost_Type;
+      const bool Whole = Kind == Kind_Secret || Kind == Kind_Shard || Src->Carried;
+      float S = Whole ? 1.0f : Held_Boost_Scale(B->Remaining, B->Duration);
+      const TFloatRect R = Src->Spline_Obj->Meshes.Meshes[0]->Get_Bounds();
+      const float Side = std::max(R.X2 - R.X1, R.Y2 - R.Y1);
+      if (Side > 40) S = S * 40 / Side;
+      const TFloatPoint At = P->Dead ? B->Hud_Target : B->Hud_Pos;
+      Draw_Object_In_Hud(L, *Src->Spline_Obj, At, S);
+      if (Kind == Kind_Secret && B->Fly_Left < 1) {
+        const TColor C = P->Score < L.Required_Count ? Make_Color(255, 88, 88, 170)
+                                                     : Make_Color(100, 100, 255, 170);
+        Text(u"+ " + W(std::to_string(Src->Score)), C, B->Hud_Target.X - 10, B->Hud_Target.Y + 35,
+             0.65f, 1, true, 0, 0);
+      }
+      if (!Whole && B->Fresh < 1 && B->Duration > 0)
+        L.Draw_Boost_Bar(At, static_cast<float>(B->Remaining) / B->Duration);
+    }
+}
+
+bool TLevel_Draw_Hooks::Current_Player_Name(std::u16string& Name) {
+  if (!Game_Man || !Game_Man->Current_Player) return false;
+  Name = Game_Man->Current_Player->Name;
+  return true;
+}
+
+void TLevel_Draw_Hooks::Hud_Burst(TLevel& L) {
+  if (L.Hud_Burst && MDX) L.Hud_Burst->Render(*MDX, View_Rect);
 }

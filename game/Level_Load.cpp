@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/MassFile_u.h"
+#include "core/Numbers.h"
 #include "core/Record_Count.h"
 #include "game/Level_u.h"
 #include "render/Mesh_u.h"
@@ -53,6 +54,7 @@ void TLevel::Load_From_File(const std::string& Name) {
     if (!File_In_Archive(Path)) return;
   }
   Loading = 1;
+  Draw_Loading_Screen(0);
   File_Path = Path;
   try {
     TMassFileStream S(Path, TMassFileStream::Mode_Read);
@@ -77,6 +79,7 @@ void TLevel::Load_From_Stream(TMassFileStream& S) {
   } catch (...) {
     Handle_Runtime_Error();
   }
+  Draw_Loading_Screen(16);
 }
 
 void TLevel::Read_Header(TMassFileStream& S) {
@@ -121,6 +124,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
 
   const int32_t Objects = Checked_Count(S, S.Read_Int(), Min_Spline_Object, "spline object");
   for (int32_t I = 0; I < Objects; ++I) {
+    Draw_Loading_Screen(static_cast<int32_t>(Round(static_cast<long double>(I) / Objects * 9)));
     TSplineObj* O = Add_Spline_Object();
     if (!O->Load_From_Stream(S)) {
       // The list ends at the object read so far; nothing after the spline objects is read.
@@ -129,6 +133,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
     }
   }
 
+  Draw_Loading_Screen(10);
   const int32_t Water_N = Checked_Count(S, S.Read_Int(), Min_Water, "water");
   for (int32_t I = 0; I < Water_N; ++I) Add_Water()->Load_From_Stream(S);
 
@@ -144,6 +149,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   Boosts->Load_From_Stream(S, Spline_Object_List());
   if (S.Read_Int() == 1) Lights->Load_From_Level(S);
   Materials->Load_Builtins(S);
+  Draw_Loading_Screen(11);
   if (S.Read_Int() == 4444) Figures->Load_From_Stream(S);
   if (S.Read_Int() == 1010) Weather_System->Load_From_Stream(S);
   if (S.Read_Int() == 1515) Spline_Animations->Load_From_Stream(S);
@@ -187,6 +193,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   }
   S.Read_String(Auto_Replay_Name);
   Auto_Play_Replay = S.Read_Byte();
+  Draw_Loading_Screen(12);
   S.Skip(27);
   if (S.Read_Int() != 0) {
     Selection[0]->Load_From_Level(S);
@@ -197,6 +204,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
 void TLevel::Post_Load() {
   Set_Err_Site(310305);
   Layers->Assign_Objects();
+  Draw_Loading_Screen(13);
   Lights->Pick_Lights_For_Level();
   for (auto& W : Waters) W->Rebuild(false, false, W->Seed_X, W->Surface_Y, nullptr);
   Build_Collision_Segments();
@@ -213,9 +221,11 @@ void TLevel::Post_Load() {
   }
   Update_View();
   Update_Camera();
+  Draw_Loading_Screen(14);
   Start_Ambient_Sounds();
   Refresh_Textures();
   Optimize_Textures();
   Localise_Intro_Credits();
+  Draw_Loading_Screen(15);
 }
 

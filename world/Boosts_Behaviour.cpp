@@ -478,6 +478,7 @@ class TFigure_Held_Boosts : public THeld_Boosts {
     return B ? B->Boost_Type : 0;
   }
   void Remove_All() override { List.Remove_All(); }
+  const TBoosts* Held_List() const override { return &List; }
   bool Hiccups_Controlled() const override {
     const TBoost* B = List.Find_By_Type(23);
     return B && B->Params.Bytes[1] != 0;

@@ -9,6 +9,14 @@
 
 std::unique_ptr<TSets> Sets;
 
+TSets& Physics_Sets() {
+  if (!Sets) {
+    Sets = std::make_unique<TSets>();
+    Sets->FormCreate();
+  }
+  return *Sets;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Spin edit
 

@@ -82,3 +82,6 @@ class TSets {
 
 // The process-wide settings window, created at start-up (and by tests); nullptr before.
 extern std::unique_ptr<TSets> Sets;
+// The settings the figures read: Sets, made with its start values first when a run (a tool, a
+// test) did not go through the start-up.
+TSets& Physics_Sets();

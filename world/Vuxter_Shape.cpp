@@ -9,37 +9,19 @@
 
 using LD = long double;
 
-namespace {
-// The physics settings' material columns, as the settings window holds them after start-up
-// (used when it does not exist): air gravity, air drag, air roll, water gravity, water
-// drag, water roll, elasticity, settle. The duck has a second set for the bottom tenth.
-const TMaterial_Constants Columns[6] = {
-    {1.0f, 1.0f, 0.2f, -0.2f, 0.994f, 0.02f, 0.003f, -0.3f},
-    {0.06f, 0.997f, 0.03f, -3.04f, 0.94f, 0.00001f, 0.003f, -0.3f},
-    {1.0f, 1.0f, 0.09f, 0.03f, 0.999f, 0.017f, 0.0016f, -0.16f},
-    {1.0f, 1.0f, 0.1f, -0.01f, 0.994f, 0.02f, 0.003f, -0.3f},
-    {0.51f, 0.998f, 0.1f, -0.97f, 0.99f, 0.02f, 0.003f, -0.1f},
-    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.002f, -0.3f},
-};
-const TMaterial_Constants Duck_Bottom = {2.91f, 0.998f, 0.1f, 0.2f, 0.99f, 0.02f, 0.003f, -0.1f};
-// The bubble's rest shapes take the elasticity of the column after it.
-constexpr float Bubble_Shape_Elasticity = 0.0003f;
-}  // namespace
 
 TMaterial_Constants Material_Column(int32_t Type, bool Bottom) {
   if (Type < 0 || Type > 5) Type = 0;
   Bottom = Bottom && Type == Material_Duck;
-  if (!Sets) return Bottom ? Duck_Bottom : Columns[Type];
-  auto V = [&](TSets::TRow Row) { return static_cast<float>(Sets->Material_Value(Type, Row, Bottom)); };
+  TSets& S = Physics_Sets();
+  auto V = [&](TSets::TRow Row) { return static_cast<float>(S.Material_Value(Type, Row, Bottom)); };
   return {V(TSets::Air_Gravity), V(TSets::Air_Drag),   V(TSets::Air_Roll),   V(TSets::Water_Gravity),
           V(TSets::Water_Drag),  V(TSets::Water_Roll), V(TSets::Elasticity), V(TSets::Settle)};
 }
 
 float Material_Elasticity(int32_t Type) {
   if (Type < 0 || Type > 5) Type = 0;
-  if (Sets) return static_cast<float>(Sets->Rest_Elasticity(Type));
-  if (Type == Material_Bubble) return Bubble_Shape_Elasticity;
-  return Columns[Type].Elasticity;
+  return static_cast<float>(Physics_Sets().Rest_Elasticity(Type));
 }
 
 void Read_Figure_Material(TStream& S, TMaterial& M) {

@@ -19,6 +19,7 @@
 #include "world/Vuxter_World.h"
 
 class TBoost;
+class TBoosts;
 class TLevel;
 class TVuxtersMan;
 class TMyTexture;
@@ -149,6 +150,8 @@ class THeld_Boosts {
   virtual int32_t Secrets_Score() const { return 0; }  // held Secret boosts' scores
   // A held copy whose source is Source.
   virtual bool Holds_Copy_Of(const TBoost* /*Source*/) const { return false; }
+  // The held copies in their order, for the in-game display; none without the boosts code.
+  virtual const TBoosts* Held_List() const { return nullptr; }
 };
 
 struct TVuxterVertex {

@@ -1,6 +1,9 @@
 #include "world/Sets_u.h"
+#include "world/Vuxter_u.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 namespace {
 
@@ -127,6 +130,32 @@ TEST(Sets, DefaultsAndLimits) {
   EXPECT_DOUBLE_EQ(S.Edit(2).MaxValue, 1);
   S.Edit(7).SetValue(0.5);
   EXPECT_DOUBLE_EQ(S.Edit(7).Value(), 0.1);
+}
+
+// The figures' material constants come from the settings; at their start values they are these,
+// bit for bit (air gravity, air drag, air roll, water gravity, water drag, water roll,
+// elasticity, settle per type; the duck's bottom tenth apart).
+TEST(Sets, FiguresReadTheStartValues) {
+  const float Expected[7][8] = {
+      {1.0f, 1.0f, 0.2f, -0.2f, 0.994f, 0.02f, 0.003f, -0.3f},
+      {0.06f, 0.997f, 0.03f, -3.04f, 0.94f, 0.00001f, 0.003f, -0.3f},
+      {1.0f, 1.0f, 0.09f, 0.03f, 0.999f, 0.017f, 0.0016f, -0.16f},
+      {1.0f, 1.0f, 0.1f, -0.01f, 0.994f, 0.02f, 0.003f, -0.3f},
+      {0.51f, 0.998f, 0.1f, -0.97f, 0.99f, 0.02f, 0.003f, -0.1f},
+      {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.002f, -0.3f},
+      {2.91f, 0.998f, 0.1f, 0.2f, 0.99f, 0.02f, 0.003f, -0.1f},  // duck bottom
+  };
+  const float Rest[6] = {0.003f, 0.003f, 0.0016f, 0.003f, 0.003f, 0.0003f};
+  for (int32_t Row = 0; Row < 7; ++Row) {
+    const TMaterial_Constants C = Material_Column(Row == 6 ? 4 : Row, Row == 6);
+    const float Got[8] = {C.Air_Gravity, C.Air_Drag, C.Air_Roll, C.Water_Gravity,
+                          C.Water_Drag, C.Water_Roll, C.Elasticity, C.Settle};
+    for (int K = 0; K < 8; ++K)
+      EXPECT_EQ(std::bit_cast<uint32_t>(Got[K]), std::bit_cast<uint32_t>(Expected[Row][K]))
+          << "row " << Row << " value " << K;
+    if (Row < 6) EXPECT_EQ(Material_Elasticity(Row), Rest[Row]) << Row;
+  }
+  ASSERT_NE(Sets, nullptr) << "the figures made the settings they read";
 }
 
 }  // namespace

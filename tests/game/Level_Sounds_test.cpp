@@ -1,0 +1,94 @@
+// The sounds a level starts and its drops play, on a sound manager without a device: the
+// bubble spouts' and the rain's ambient sounds at load, the rain rising with the weather, and a
+// drops emitter's emit sound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/Level_u.h"
+#include "sound/Sounds_u.h"
+#include "tests/support/Level_Writer.h"
+#include "tests/support/Ogg_Writer.h"
+#include "tests/support/Record_Writer.h"
+#include "tests/support/Sound_Writers.h"
+#include "world/Particles_u.h"
+#include "world/Water_u.h"
+
+namespace {
+
+const char* const Spout_Sound = "Water\\Bublina vo vode.ogg";
+const char* const Rain_Sound = "FX\\dazd.ogg";
+const char* const Drop_Sound = "FX\\drop.ogg";
+
+class Level_Sounds : public ::testing::Test {
+ protected:
+  TArchive_Fixture Archive;
+
+  void SetUp() override {
+    Reset_Random_Table();
+    TLevel_Fixture F;
+    TWater_Fixture Pool;
+    Pool.Seed_X = 540;
+    Pool.Surface_Y = 300;
+    Pool.Outline = Square_Outline(480, 300, 120);
+    Pool.Columns = 2;
+    Pool.Spouts = 1;
+    F.Waters = {Pool};
+    F.Weather_Emit = 200;
+    TEmitter_Fixture E;
+    E.Position = {300, 200};
+    F.Emitters = {E};
+    TArchive_Builder Level;
+    Level.Add("Levels\\Sounds.map", Level_File_Bytes(F));
+    Archive.Write_Archive(2, Level);
+    Install_Sound_Archive(Archive,
+                          {{Spout_Sound, Make_Sound_Params(50, 100000, 100, 100, 0, 0, 0, 1)},
+                           {Rain_Sound, Make_Sound_Params(50, 100000, 100, 100, 0, 0, 0, 1)},
+                           {Drop_Sound, Make_Sound_Params(50, 100000)}},
+                          Make_Ogg_Tone(22050, 2205, {440}));
+    Sound_Man = std::make_unique<TSoundMan>(false);  // the mixer without a device
+  }
+  void TearDown() override { Sound_Man.reset(); }
+
+  static int Count_Of(const std::string& Name) {
+    int N = 0;
+    for (auto* List : {&Sound_Man->One_Shots, &Sound_Man->Placed})
+      for (auto& S : *List)
+        if (S->Sample && S->Sample->Name == Name) ++N;
+    return N;
+  }
+};
+
+TEST_F(Level_Sounds, AmbientRainAndDropSoundsStart) {
+  TLevel L;
+  L.Load_From_File("Sounds.map");
+  ASSERT_EQ(L.Water_Count(), 1);
+  ASSERT_EQ(L.Waters[0]->Spouts.size(), 1u);
+  EXPECT_EQ(Count_Of(Spout_Sound), 1) << "each bubble spout is heard";
+  TMySound* Rain = Sound_Man->Find_Sound(L.Rain_Sound);
+  ASSERT_NE(Rain, nullptr) << "the rain sound is made at load";
+  EXPECT_EQ(Rain->Volume_Factor, 0.0f) << "silent until it rains";
+
+  // A drops emitter whose cycle is on plays its emit sound.
+  ASSERT_EQ(L.Particle_System_Count(), 1);
+  TParticleSystem& Drops = *L.Particle_Systems[0];
+  Drops.Emit_Sound = Drop_Sound;
+  Drops.Emiter->Sound_Cycle = 1;
+  Drops.Emiter->On_Time = -1;  // stays on
+  int Drops_Heard = 0;
+  for (int I = 0; I < 200; ++I) {  // as the game loop steps: the tick, then the sounds
+    L.Tick();
+    Drops_Heard = std::max(Drops_Heard, Count_Of(Drop_Sound));
+    L.Update_Sounds(1);
+  }
+  EXPECT_EQ(Drops_Heard, 1) << "the emit sound plays once, when the cycle turns on";
+
+  // The weather fills up and the rain is heard, rising with it.
+  ASSERT_GT(L.Weather_System->Intensity, 0.0f);
+  Rain = Sound_Man->Find_Sound(L.Rain_Sound);
+  ASSERT_NE(Rain, nullptr);
+  EXPECT_GT(Rain->Volume_Factor, 0.0f);
+  EXPECT_TRUE(Rain->Is_Playing());
+}
+
+}  // namespace
