@@ -19,6 +19,7 @@
 #include "sound/Sounds_u.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
+#include "windows/Tool_Windows.h"
 
 TProgram::TProgram() = default;
 
@@ -86,11 +87,13 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Install_Mesh_Hooks();
   Install_Play_Levels();
 
-  // The forms in their order. The editor, the colour picker, the physics settings, statistics
-  // and object library windows are not part of this build; the texture library has no window.
+  // The forms in their order; the texture library has no window, and the editor and its tool
+  // windows are never shown.
+  Create_Editor_Windows();
   Tex_Lib = std::make_unique<TTexLib>();
   TexLib = Tex_Lib.get();
   Tex_Lib->Form_Create();
+  Create_Tool_Windows();
   Start = std::make_unique<TStartForm>(Start_Hooks());
   Text_Hooks.Apply_Start_Language = [] {
     if (StartForm) StartForm->Apply_Language();
@@ -142,6 +145,7 @@ void TProgram::Close() {
   Start.reset();
   Text_Hooks = TText_Hooks();
   if (MDX) MDX->Free_Device();
+  Free_Tool_Windows();
   TexLib = nullptr;
   Tex_Lib.reset();
   if (App.Is_Open()) App.Close();

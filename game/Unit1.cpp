@@ -20,6 +20,8 @@
 #include "sound/Sounds_u.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
+#include "windows/Editor_u.h"
+#include "windows/Status_u.h"
 #include "world/Vuxter_u.h"
 
 bool Start_Pending = true;
@@ -55,6 +57,12 @@ void TMain_Loop_Host::Update_Mouse_World_Pos() {
   TFloatRect Base;
   L.Layer_View_Rect(Base, L.Layers ? L.Layers->Depth_Of(0) : 1.0f, L.Zoom);
   ::Update_Mouse_World_Pos(Base, L.View_Width, L.View_Height);
+}
+void TMain_Loop_Host::Editor_Timer() {
+  if (Editor) Editor->Editor_Timer(Lag_Ms);
+}
+void TMain_Loop_Host::Display_Test_Frame() {
+  Show_Frame_Times(Frame_Ms_Last, Frame_Ms_Min, Frame_Ms_Total, Frame_Count);
 }
 std::string TMain_Loop_Host::Level_File_Path() { return Play()->Level.File_Path; }
 int32_t TMain_Loop_Host::Transition_Countdown() { return Play()->Level.Transition_Countdown; }
@@ -230,8 +238,9 @@ void TForm1::End_Session() {
     MessageForm->Show_Message(Frame_Count > 0 && Mean < 40 ? Texts[843] : Texts[842], Texts[841]);
 }
 
-void TForm1::Timer1Timer(int32_t) {
+void TForm1::Timer1Timer(int32_t Lag) {
   Set_Err_Site(310201);
+  Loop.Lag_Ms = Lag;
   try {
     if (Start_Pending) {
       if (Swallow_Click && !Fullscreen) Swallow_Click = 0;
@@ -317,7 +326,9 @@ void TForm1::Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift
 }
 
 void TForm1::Mouse_Move(int32_t X, int32_t Y, uint32_t Shift) {
-  if (Current_Level) Game_Mouse.Update(X, Y, Shift);
+  if (!Current_Level) return;
+  Game_Mouse.Update(X, Y, Shift);
+  Main_Window_Mouse_Moved();
 }
 
 void TForm1::Activate() { TApp_Events::Activate(); }

@@ -35,10 +35,11 @@ class TMain_Loop_Host : public TLoop_Host, public TStep_Keys_Host {
   void Replay_Pause_Key() override;
   void Step_Keys() override { ::Step_Keys(*this); }
   void End_Tick_Input() override { ::End_Tick_Input(); }
-  void Editor_Timer() override {}
+  void Editor_Timer() override;
+  int32_t Lag_Ms = 0;  // the timer event's lag, for the editor's timer hook
   void Render_Frame() override;
   void Update_Mouse_World_Pos() override;
-  void Display_Test_Frame() override {}
+  void Display_Test_Frame() override;
   bool Display_Test() override { return Test_Mode; }
   // TStep_Keys_Host
   std::string Level_File_Path() override;
