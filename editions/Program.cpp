@@ -6,6 +6,7 @@
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
 #include "core/Texts_u.h"
+#include "core/User_Files.h"
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
 #include "game/Play_Level.h"
@@ -113,6 +114,11 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   };
   Options = std::make_unique<TOptionsForm>(O);
   Message = std::make_unique<TMessageForm>();
+  // A save that fails says so once, in the message window, and the game goes on.
+  Reset_Save_Failure_Report();
+  Save_Failure_Hook = [](const std::string& Text) {
+    if (MessageForm) MessageForm->Show_Message(Utf8_To_Wide(Text), u"OK");
+  };
   Start->Apply_Language();
   Start_Window = Window_For(*Start);
   Options_Window = Window_For(*Options);
@@ -137,6 +143,7 @@ void TProgram::Close() {
   Game_Man = nullptr;
   Current_Level = nullptr;
   Sound_Man.reset();
+  Save_Failure_Hook = nullptr;
   Message_Window.reset();
   Options_Window.reset();
   Start_Window.reset();
@@ -170,7 +177,8 @@ int Run_Program(int, char**) {
   {
     TProgram Program;
     std::string Error;
-    if (Program.Open(Program_Folder(), Error)) {
+    // The game data lies beside the program, or in the installed data folder.
+    if (Program.Open(Find_Data_Folder(Program_Folder()), Error)) {
       Program.Run();
     } else {
       Message_Box(Product_Title, Error, TBox_Icon::Error, TBox_Buttons::Ok);

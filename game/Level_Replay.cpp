@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/User_Files.h"
 #include "game/Level_World.h"
 #include "game/Level_u.h"
 #include "sound/Sounds_u.h"
@@ -125,7 +126,7 @@ void TLevel::Load_Replay(const std::string& Name) {
 
 void TLevel::Save_Replay(const std::string& Name, std::string& Full_Name) {
   Set_Err_Site(7302);
-  const std::string Folder = Exe_Dir + "Vxvs\\";
+  const std::string Folder = Write_Folder(Exe_Dir) + "Vxvs\\";
   std::string N = Name;
   if (N.empty()) {
     const std::string Base = File_Name_No_Ext(File_Path);
