@@ -10,6 +10,9 @@
 #include "game/Level_u.h"
 #include "platform/app/App.h"
 #include "render/Mesh_u.h"
+#include "render/TexLib_u.h"
+#include "world/Boosts_u.h"
+#include "world/Vuxter_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Quests_u.h"
 #include "world/SplineObj_u.h"
@@ -258,7 +261,10 @@ void TEditor::LbSpeedButton3Click() {
   if (Sound_Man) Sound_Man->Delete_Unused_Sample_Files();
 }
 
-void TEditor::LbButton145Click() { Set_Err_Site(413038); }
+void TEditor::LbButton145Click() {
+  Set_Err_Site(413038);
+  if (Current_Level) Extract_Level_Files(*Current_Level);
+}
 
 // --- extracting ----------------------------------------------------------------------------------
 
@@ -281,4 +287,27 @@ bool Copy_To_Extracts(const std::string& Name) {
   const bool Read_Ok = !std::ferror(In);
   std::fclose(In);
   return Read_Ok && Write_File_Atomic(Target, Bytes.data(), Bytes.size());
+}
+
+void Extract_Level_Files(TLevel& Level) {
+  Set_Err_Site(413039);
+  for (const char* Name : {"Game\\Vuxter.exe", "Game\\Settings.ini", "Game\\User.ini"}) Copy_To_Extracts(Name);
+  if (TexLib)
+    for (const auto& T : TexLib->Items)
+      if (T->Is_Loaded()) Copy_To_Extracts("Textures\\" + T->Name);
+  if (Sound_Man)
+    for (const auto& S : Sound_Man->Samples)
+      if (S->Loaded) Copy_To_Extracts("Sounds\\" + S->Name);
+  const std::string& Path = Level.File_Path;
+  const size_t Slash = Path.find_last_of("\\/");
+  Copy_To_Extracts("Levels\\" + (Slash == std::string::npos ? Path : Path.substr(Slash + 1)));
+  for (const std::string& A : Level.Animation_Files) Copy_To_Extracts("Objects\\" + A);
+  for (const auto& O : Level.Spline_Objects)
+    if (!O->Uni_Style && !O->Mesh_File.empty()) Copy_To_Extracts("Objects\\" + O->Mesh_File);
+  auto Figure_File = [](int32_t N) { return "Objects\\Figures\\" + Zero_Pad(N, 4) + ".vxs"; };
+  if (Level.Boosts)
+    for (const auto& B : Level.Boosts->Items)
+      if (B->Boost_Type == 1) Copy_To_Extracts(Figure_File(B->Param_Int(4)));
+  if (Level.Figures)
+    for (const auto& F : Level.Figures->Items) Copy_To_Extracts(Figure_File(F->Start_Figure));
 }

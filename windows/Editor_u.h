@@ -123,6 +123,10 @@ extern std::unique_ptr<TEditor> Editor;
 // Binds a form's spin-edit box to a floating-point spin edit.
 void Bind_Spin_Edit(TSpin_Edit_Box& Box, TFSpinEdit& Edit);
 
+// Copies every file the level needs to run into the folder "Extracts/" of the program folder:
+// the program's files, the loaded textures and samples, the level file, its animation files,
+// the meshes of its spline objects and the figure files its morphers and figures use.
+void Extract_Level_Files(TLevel& Level);
 // Copies the file Name (relative to the program folder) to the same place under "Extracts/",
 // making the folders on the way and keeping a copy that is there already. Failures are passed
 // over. True when the target exists afterwards.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/Declars.h"
@@ -22,6 +23,7 @@
 #include "sound/Sounds_u.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Record_Writer.h"
+#include "tests/support/Test_Dirs.h"
 #include "windows/ColorPicker_u.h"
 #include "windows/ObjLib_Window.h"
 #include "windows/Options_u.h"
@@ -213,6 +215,30 @@ TEST(Editor_Window, Pages_Show_Their_Own_Controls) {
   E.Notebook1.Choose(7);  // Lights
   EXPECT_TRUE(E.CheckBox6.Visible);
   EXPECT_FALSE(E.CheckBox87.Visible);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Editor_Extracts, Copies_Go_Under_Extracts_Without_Overwriting) {
+  TTemp_Dir Dir;
+  const std::string Saved = Exe_Dir;
+  Exe_Dir = Dir.Path();
+  std::filesystem::create_directories(Dir.Path() + "Objects/Figures");
+  Dir.Write_File("Objects/Figures/0003.vxs", "figure");
+  Dir.Write_File("Levels.txt", "list");
+  EXPECT_TRUE(Copy_To_Extracts("Objects\\Figures\\0003.vxs"));
+  EXPECT_EQ(Dir.Read_File("Extracts/Objects/Figures/0003.vxs"), "figure");
+  // A copy that is there stays; a missing source is passed over.
+  Dir.Write_File("Objects/Figures/0003.vxs", "changed");
+  EXPECT_TRUE(Copy_To_Extracts("Objects\\Figures\\0003.vxs"));
+  EXPECT_EQ(Dir.Read_File("Extracts/Objects/Figures/0003.vxs"), "figure");
+  EXPECT_FALSE(Copy_To_Extracts("Sounds\\none.ogg"));
+  EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() + "Extracts/Sounds"));
+  EXPECT_TRUE(Copy_To_Extracts("Levels.txt"));
+  EXPECT_EQ(Dir.Read_File("Extracts/Levels.txt"), "list");
+  Exe_Dir = Saved;
 }
 
 }  // namespace
