@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -281,7 +282,6 @@ TEST_F(Color_Picker_Test, Bitmap_Palettes) {
   };
   const std::string Paletted = Write("p.bmp", Bmp(8, {{10, 20, 30, 0}, {1, 2, 3, 0}}));
   const std::string True_Colour = Write("t.bmp", Bmp(24, {}));
-  const std::string Broken = Write("b.bmp", {'B', 'M', 1, 2});
 
   EXPECT_TRUE(P.Load_Palette_From_Bitmap(Paletted));
   EXPECT_EQ(P.Palette[0], (std::array<uint8_t, 4>{10, 20, 30, 255}));  // blue, green, red kept
@@ -297,9 +297,36 @@ TEST_F(Color_Picker_Test, Bitmap_Palettes) {
   EXPECT_TRUE(P.Load_Palette_From_Bitmap(True_Colour));
   EXPECT_EQ(P.Palette[215], (std::array<uint8_t, 4>{255, 255, 255, 255}));
 
+  // Damaged files: an error box, and the palette stays.
+  auto Damaged = [&](uint16_t Bits, uint32_t Header, uint32_t Used, size_t Keep) {
+    std::vector<uint8_t> B = Bmp(Bits, {{1, 1, 1, 0}, {2, 2, 2, 0}});
+    for (int K = 0; K < 4; ++K) {
+      B[14 + K] = static_cast<uint8_t>(Header >> (8 * K));
+      B[46 + K] = static_cast<uint8_t>(Used >> (8 * K));
+    }
+    B.resize(std::min(B.size(), Keep));
+    return B;
+  };
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+  } Bad[] = {
+      {"short.bmp", {'B', 'M', 1, 2}},
+      {"noheader.bmp", Damaged(8, 12, 2, 100)},
+      {"hugeheader.bmp", Damaged(8, 0xFFFFFFFFu, 2, 100)},
+      {"truncated_table.bmp", Damaged(8, 40, 2, 58)},
+      {"too_many_colours.bmp", Damaged(8, 40, 0x7FFFFFFFu, 62)},  // read as 256, not there
+      {"not_bmp.bmp", std::vector<uint8_t>(80, 'x')},
+  };
   const auto After = P.Palette;
-  EXPECT_FALSE(P.Load_Palette_From_Bitmap(Broken));
+  for (const auto& C : Bad) {
+    Boxes_Shown.clear();
+    EXPECT_FALSE(P.Load_Palette_From_Bitmap(Write(C.Name, C.Bytes))) << C.Name;
+    EXPECT_EQ(Boxes_Shown, std::vector<std::string>{"Incorrect file!"}) << C.Name;
+    EXPECT_EQ(P.Palette, After) << C.Name;
+  }
   EXPECT_FALSE(P.Load_Palette_From_Bitmap(Dir.Path() + "none.bmp"));
+  EXPECT_EQ(Boxes_Shown.back(), "File not found!");
   EXPECT_EQ(P.Palette, After);
 }
 
