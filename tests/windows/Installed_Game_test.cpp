@@ -192,6 +192,10 @@ TEST(Installed_Game, Installs_And_Keeps_Its_Files_In_The_Users_Data_Folder) {
   EXPECT_EQ(Second, 0);
   EXPECT_EQ(Snapshot(Prefix), Before);
   unsetenv("XDG_DATA_HOME");
+  // Writable again, so that the temporary folder can go.
+  chmod(Prefix.c_str(), 0755);
+  for (const auto& E : fs::recursive_directory_iterator(Prefix))
+    if (E.is_directory()) chmod(E.path().c_str(), 0755);
 }
 
 TEST(Installed_Game, A_Full_Disk_Keeps_The_Old_File_And_Says_So_Once) {
