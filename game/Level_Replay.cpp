@@ -126,7 +126,8 @@ void TLevel::Load_Replay(const std::string& Name) {
 
 void TLevel::Save_Replay(const std::string& Name, std::string& Full_Name) {
   Set_Err_Site(7302);
-  const std::string Folder = Write_Folder(Exe_Dir) + "Vxvs\\";
+  const std::string Target = Write_Folder(Exe_Dir);
+  const std::string Folder = (Target.empty() ? Exe_Dir : Target) + "Vxvs\\";
   std::string N = Name;
   if (N.empty()) {
     const std::string Base = File_Name_No_Ext(File_Path);

@@ -29,6 +29,21 @@ int32_t Field(const TColumn& C, int32_t Row, bool Bottom) {
   return C.First + 12 + (Row - 6);
 }
 
+// The box shows and edits spin edit N of the current settings object; every material edit's
+// change runs Vuxter_Property_Change.
+void Bind_Settings_Edit(TSpin_Edit_Box& Box, int32_t N) {
+  Box.Get_Text = [N] { return Sets ? Sets->Edit(N).Text : std::string(); };
+  Box.Set_Text = [N](const std::string& S) {
+    if (Sets) Sets->Edit(N).Set_Text(S);
+  };
+  Box.On_Up = [N] {
+    if (Sets) Sets->Edit(N).UpClick();
+  };
+  Box.On_Down = [N] {
+    if (Sets) Sets->Edit(N).DownClick();
+  };
+}
+
 constexpr int32_t Row_Top = 70, Row_Pitch = 24, Label_Width = 84, Cell_Width = 96;
 
 }  // namespace
@@ -39,7 +54,7 @@ TLabel& TSets_Form::New_Label(const char16_t* Text, int32_t X, int32_t Y, int32_
   return Add(*Labels.back(), X, Y, W, 20);
 }
 
-TSets_Form::TSets_Form(TSets& V) : TForm("Sets"), Values(V) {
+TSets_Form::TSets_Form() : TForm("Sets") {
   Set_Err_Site(210510);
   Caption = u"Sets";
   TabbedNotebook1.Caption = u"VuxTer";
@@ -60,15 +75,12 @@ TSets_Form::TSets_Form(TSets& V) : TForm("Sets"), Values(V) {
         if (Bottom && R >= 6) break;  // elasticity and settle are shared
         const int32_t N = Field(C, R, Bottom);
         Boxes[N] = std::make_unique<TSpin_Edit_Box>("FSpinEdit" + std::to_string(N));
-        Bind_Spin_Edit(*Boxes[N], Values.Edit(N));
+        Bind_Settings_Edit(*Boxes[N], N);
         Add(*Boxes[N], X, Row_Top + R * Row_Pitch, Cell_Width - 4, 20);
       }
       X += Cell_Width;
     }
   }
-  for (int32_t N = 1; N <= 84; ++N)
-    if (Boxes[N] && N < 47) Values.Edit(N).OnChange = [this] { Vuxter_Property_Change(); };
-  for (int32_t N = 55; N <= 62; ++N) Values.Edit(N).OnChange = [this] { Vuxter_Property_Change(); };
   const int32_t Bottom_Y = Row_Top + 8 * Row_Pitch + 10;
   Button1.Caption = u"Re-create Vuxter";
   SAVE.Caption = u"SAVE";
@@ -78,6 +90,23 @@ TSets_Form::TSets_Form(TSets& V) : TForm("Sets"), Values(V) {
   Add(Button2, 244, Bottom_Y, 80, 24);
   Add(Label17, 332, Bottom_Y + 4, 200, 20);
   SAVE.On_Click = [this] { Save_Settings_Sets(); };
+  for (auto& B : Boxes)
+    if (B) {
+      auto Set = B->Set_Text;
+      auto Up = B->On_Up, Down = B->On_Down;
+      B->Set_Text = [this, Set](const std::string& S) {
+        Set(S);
+        Vuxter_Property_Change();
+      };
+      B->On_Up = [this, Up] {
+        Up();
+        Vuxter_Property_Change();
+      };
+      B->On_Down = [this, Down] {
+        Down();
+        Vuxter_Property_Change();
+      };
+    }
   Width = X + 8;
   Height = Bottom_Y + 34;
 }

@@ -8,13 +8,10 @@
 
 #include "platform/forms/Forms.h"
 
-class TSets;
-
 class TSets_Form : public TForm {
  public:
-  // Edits Values, which must outlive the window.
-  explicit TSets_Form(TSets& Values);
-  TSets& Values;
+  // Edits the process-wide settings object Sets, whichever one is current.
+  TSets_Form();
 
   TLabel TabbedNotebook1{"TabbedNotebook1"};  // the one page, "VuxTer"
   TLabel GroupBox1{"GroupBox1"};              // " Vuxter material "

@@ -25,7 +25,7 @@ void Create_Tool_Windows() {
     Sets = std::make_unique<TSets>();
     Sets->FormCreate();
   }
-  Sets_Window = std::make_unique<TSets_Form>(*Sets);
+  Sets_Window = std::make_unique<TSets_Form>();
   Status = std::make_unique<TStatus>();
   ObjLib = std::make_unique<TObjLib>();
 }

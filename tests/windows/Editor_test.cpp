@@ -142,6 +142,12 @@ TEST_F(Editor_Program_Test, The_Physics_Window_Edits_What_The_Figures_Use) {
   const int32_t B = TSets::Edit_Number(4, TSets::Air_Gravity, true);
   Sets_Window->Box(B).Type("1,5");
   EXPECT_FLOAT_EQ(Material_Column(4, true).Air_Gravity, 1.5f);
+  // The window edits whichever settings object is current.
+  Sets = std::make_unique<TSets>();
+  Sets->FormCreate();
+  EXPECT_EQ(Sets_Window->Box(N).Text(), "0.997");
+  Sets_Window->Box(N).Down();
+  EXPECT_FLOAT_EQ(Material_Column(1).Air_Drag, 0.987f);
 }
 
 TEST_F(Editor_Program_Test, The_Idle_Cursor_Hides_And_Comes_Back_On_A_Long_Move) {
