@@ -19,16 +19,7 @@ cmake --build "$build" -j"$(nproc)"
 game_dir="$build/game"
 mkdir -p "$game_dir"
 cp -f "$build/vuxter-$edition" "$game_dir/"
-if [ -x "$build/tools/vuxter-mkdata" ]; then
-  "$build/tools/vuxter-mkdata" "$game_dir"
-fi
-if [ ! -f "$game_dir/Vuxter.msf" ]; then
-  cat <<MSG
-vuxter-$edition is built in $game_dir.
-The demo data builder is not part of this build yet, so there is no game data to play with:
-the game needs its archive Vuxter.msf next to the program. Put one there (see README.md,
-"Archive tools") and run ./run.sh again.
-MSG
-  exit 0
-fi
+# The demo data is made from the sources under data/ on every run (a few seconds); a broken
+# source stops here with its file and line, and the archive from the last good run stays.
+"$build/tools/vuxter-mkdata" "$game_dir"
 exec "$game_dir/vuxter-$edition"

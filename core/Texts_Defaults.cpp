@@ -317,3 +317,10 @@ void Set_Default_Texts() {
 }
 
 int32_t Default_Text_Count() { return static_cast<int32_t>(std::size(Default_Texts)); }
+
+std::vector<std::pair<int32_t, std::u16string>> Default_Text_Entries() {
+  std::vector<std::pair<int32_t, std::u16string>> Entries;
+  Entries.reserve(std::size(Default_Texts));
+  for (const TDefault_Text& D : Default_Texts) Entries.emplace_back(D.Index, D.Text);
+  return Entries;
+}

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Declars.h"
@@ -36,6 +37,8 @@ extern std::u16string Application_Title;
 // Sets the 294 built-in English entries; the others keep their value.
 void Set_Default_Texts();
 int32_t Default_Text_Count();
+// The built-in English entries in index order (index, text with "~" line breaks).
+std::vector<std::pair<int32_t, std::u16string>> Default_Text_Entries();
 
 // ---------------------------------------------------------------------------------------------
 // Encodings of language files

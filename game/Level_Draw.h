@@ -1,6 +1,7 @@
 // What a level's frame draws, step by step, and where each step goes. The steps that belong to
 // other object kinds (sky, lights, layers, quests, hints, menus, screens) are hooks that those
-// kinds fill in; a hook left unset draws nothing. Text and pictures of the in-game display go
+// kinds fill in; a hook left unset draws nothing. The menus, screens, notice arrows and loading
+// line are the level's own and draw by default (Level_Hints.cpp). Text and pictures of the in-game display go
 // through Text and Picture, which send them to the font and the renderer; tests record them.
 #pragma once
 
@@ -30,28 +31,28 @@ class TLevel_Draw_Hooks {
   virtual void Text_Hints(TLevel&) {}
 
   // --- screens over the world ------------------------------------------------------------------
-  virtual bool End_Menu_Open(TLevel&) { return false; }
-  virtual bool Help_Screen_Open(TLevel&) { return false; }
-  virtual bool Time_Out_Open(TLevel&) { return false; }
-  virtual void End_Menu_Draw(TLevel&) {}
-  virtual void Help_Screen_Draw(TLevel&) {}
-  virtual void Time_Out_Draw(TLevel&) {}
-  virtual void Main_Menu_Keys(TLevel&) {}
-  virtual void Draw_Menu(TLevel&, int32_t /*Alpha*/) {}
+  virtual bool End_Menu_Open(TLevel&);
+  virtual bool Help_Screen_Open(TLevel&);
+  virtual bool Time_Out_Open(TLevel&);
+  virtual void End_Menu_Draw(TLevel&);
+  virtual void Help_Screen_Draw(TLevel&);
+  virtual void Time_Out_Draw(TLevel&);
+  virtual void Main_Menu_Keys(TLevel&);
+  virtual void Draw_Menu(TLevel&, int32_t Alpha);
   virtual void Quest_Sparkles(TLevel&) {}
-  virtual void Notice_Arrows(TLevel&) {}
+  virtual void Notice_Arrows(TLevel&);
   virtual void Hud_Burst(TLevel&) {}
   // The notice-arrow pulse (0: none) for the collected counter.
-  virtual int32_t Notice_Pulse(TLevel&) { return 0; }
+  virtual int32_t Notice_Pulse(TLevel&);
   // The current player's name; false when no player is chosen.
-  virtual bool Current_Player_Name(std::u16string& /*Name*/) { return false; }
+  virtual bool Current_Player_Name(std::u16string& Name);
   // The held boosts' icons; each kind of boost fills this in.
   virtual void Held_Boosts(TLevel&) {}
 
   // --- the renderer's frame routine: transitions and what the sky and lights give it ----------
   virtual void Sky_Background(TLevel&) {}
   virtual void Apply_Lights(TLevel&, const TFloatRect& /*Bounds*/, int32_t /*Layer*/) {}
-  virtual void Loading_Text(TLevel&) {}
+  virtual void Loading_Text(TLevel&);
   virtual void Capture_Transition_Frame(TLevel&) {}
   virtual void Start_Transition(TLevel&, int32_t /*Kind*/, const TFloatPoint& /*Position*/,
                                 const std::string& /*Next_File*/, int32_t /*Delay*/) {}

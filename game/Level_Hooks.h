@@ -1,8 +1,10 @@
 // The steps of the level's objects that the level tick and the restart call at fixed places.
 // Each object kind that has its own tick or reset fills in its step here; a step that is not
 // filled does nothing and draws nothing. The sky, fog, layers, lights and camera effects are
-// the level's own, so their steps act by default (Level_Scenery.cpp). Tests use a recording
-// hook to see the order.
+// the level's own, so their steps act by default (Level_Scenery.cpp); so do the menus, the
+// screens and the text hints (Level_Hints.cpp). The quests, frame animations, boosts and particle
+// pick-ups are called by the tick and the restart directly; their hooks here only observe (tests
+// use a recording hook to see the order).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,7 @@ class TLevel_Hooks {
   virtual void Sky_Fog_Tick(TLevel&, int32_t Steps);  // sky, then fog
   virtual void Quests_Tick(TLevel&, int32_t /*Steps*/) {}
   virtual void Quests_Start_At_Level_Start(TLevel&) {}
-  virtual void Hints_Age(TLevel&, int32_t /*Steps*/) {}
+  virtual void Hints_Age(TLevel&, int32_t Steps);
   virtual void Frame_Anims_Tick(TLevel&, int32_t /*Ms*/) {}
   // Odd ticks: every particle system by 20 ms, then the weather and the first drop system.
   virtual void Particles_Update(TLevel&) {}
@@ -31,25 +33,27 @@ class TLevel_Hooks {
   virtual void Boost_Particle_Pickups(TLevel&) {}
   virtual void Spline_Anims_Tick(TLevel&, int32_t /*Ms*/) {}
   virtual void Quests_Check_Finished(TLevel&) {}
+  // Every quest of the level is done (the goals of gates and the notice arrows).
+  virtual bool Quests_All_Done(TLevel&) { return true; }
   // Every wind in list order: following the player, waters, figures, particles, its state.
   virtual void Winds_Tick(TLevel&, bool Odd_Tick);
   virtual void Waters_Tick(TLevel&);
   virtual void Lights_Tick(TLevel&, int32_t Ms);
   virtual void Camera_Effects_Advance(TLevel&, float Seconds);
-  virtual void Menu_Tick(TLevel&) {}
-  virtual void Play_Menu_Tick(TLevel&) {}
-  virtual void Set_Time_Out(TLevel&) {}
+  virtual void Menu_Tick(TLevel&);
+  virtual void Play_Menu_Tick(TLevel&);
+  virtual void Set_Time_Out(TLevel&);
   // The transition countdown: the start delay ran out, or the effect ended on this level.
   virtual void Begin_Capture(TLevel&) {}
   virtual void Level_Started(TLevel&) {}
-  virtual void Play_Transition_Sound(TLevel&) {}
+  virtual void Play_Transition_Sound(TLevel&);
 
   // --- the restart ---------------------------------------------------------------------------
-  virtual void Close_Menu_Page(TLevel&) {}
-  virtual void Clear_Hints(TLevel&) {}            // score hints, text hints, hint id counter
-  virtual void Reset_Level_Sounds(TLevel&) {}     // the level's sound emitters back to start
+  virtual void Close_Menu_Page(TLevel&);
+  virtual void Clear_Hints(TLevel&);            // score hints, text hints, hint id counter
+  virtual void Reset_Level_Sounds(TLevel&);     // the level's sound emitters back to start
   virtual void Reset_Key_Hints(TLevel&) {}
-  virtual void Menu_Level_Row(TLevel&) {}         // "_Menu_.map": the level-choice row
+  virtual void Menu_Level_Row(TLevel&);         // "_Menu_.map": the level-choice row
   virtual void Boosts_Reset_All(TLevel&) {}
   virtual void Particles_Reset_All(TLevel&) {}
   virtual void Layers_Reset(TLevel&);
@@ -68,7 +72,7 @@ class TLevel_Hooks {
   }
 
   // --- figures -------------------------------------------------------------------------------
-  virtual void Collect_Burst(TLevel&) {}
+  virtual void Collect_Burst(TLevel&);
   virtual void Fire_For_Vuxter(TLevel&, TVuxter&) {}          // emitters bursting on a death
   virtual void Start_On_Figure_Death(TLevel&, int32_t /*Id*/) {}
   virtual void Stop_Sounds_Of_Level(TLevel&) {}

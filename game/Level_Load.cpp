@@ -213,6 +213,7 @@ void TLevel::Post_Load() {
   Update_Camera();
   Start_Ambient_Sounds();
   Refresh_Textures();
+  Localise_Intro_Credits();
 }
 
 void TLevel::Start_Ambient_Sounds() {

@@ -6,7 +6,9 @@
 #include "game/Level_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
+#include "world/FrmAnim_u.h"
 #include "world/Particles_u.h"
+#include "world/Quests_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/Vuxter_u.h"
 
@@ -101,8 +103,10 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     H.Spline_Anims_Restart_All(*this);
     if (Spline_Animations) Spline_Animations->Restart_All();
     Draw();
+    if (Frame_Animations) Frame_Animations->Reset_All();
     H.Frame_Anims_Reset_All(*this);
     Draw();
+    if (Quests) Quests->Reset_All();
     H.Quests_Reset_All(*this);
     Draw();
     Draw();

@@ -10,7 +10,9 @@
 #include "sound/LevelSound_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
+#include "world/FrmAnim_u.h"
 #include "world/Particles_u.h"
+#include "world/Quests_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/Vuxter_u.h"
 
@@ -50,14 +52,19 @@ void TLevel::Tick() {
   H.Sky_Fog_Tick(*this, Step_Count);
   Seed(*this);
   Check_Point();
+  if (Quests) Quests->Tick(Step_Count);
   H.Quests_Tick(*this, Step_Count);
-  if (Start_Quests_Due) H.Quests_Start_At_Level_Start(*this);
+  if (Start_Quests_Due) {
+    if (Quests) Quests->Start_At_Level_Start();
+    H.Quests_Start_At_Level_Start(*this);
+  }
   Check_Point();
   Seed(*this);
   Odd_Tick = !Odd_Tick;
   Age_Score_Hints(Step_Count);
   H.Hints_Age(*this, Step_Count);
   Seed(*this);
+  if (Frame_Animations) Frame_Animations->Tick_All(Step_Count * 10);
   H.Frame_Anims_Tick(*this, Step_Count * 10);
   Check_Point();
   if (Odd_Tick) H.Particles_Update(*this);
@@ -83,12 +90,16 @@ void TLevel::Tick() {
   H.Drop_Carried(*this, Player());
   if (Boosts && Player()) Boosts->Drop_Carried(*Player());
   Check_Point();
+  Boost_Particle_Pickups(*this);
   H.Boost_Particle_Pickups(*this);
   Check_Point();
   H.Spline_Anims_Tick(*this, 10);
   if (Spline_Animations) Spline_Animations->Tick(10);
   Check_Point();
-  if (!Just_Restarted) H.Quests_Check_Finished(*this);
+  if (!Just_Restarted) {
+    if (Quests) Quests->Check_Finished();
+    H.Quests_Check_Finished(*this);
+  }
   Check_Point();
   H.Winds_Tick(*this, Odd_Tick != 0);
   Check_Point();

@@ -13,6 +13,7 @@ class TLevel_World : public TVuxter_World {
 
   int32_t Tick_Count() const override { return Level.Tick_Count; }
   float Gravity_Factor() const override { return Level.Gravity_Factor; }
+  void Trigger_Notice_Arrow() override { Level.Trigger_Notice_Arrow(); }
 
   bool Grid_Segment_Hit(float& HX, float& HY, float AX, float AY, float BX, float BY,
                         TCollisionSegment*& Segment) override {

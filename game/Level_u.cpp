@@ -18,6 +18,8 @@
 #include "world/ObjLib_u.h"
 #include "world/Particles_u.h"
 #include "world/Quests_u.h"
+#include "world/FrmAnim_u.h"
+#include "game/Level_Services.h"
 #include "world/SplineAnim_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
@@ -89,6 +91,9 @@ TLevel::TLevel() {
   Figures = std::make_unique<TVuxtersMan>(this, Figure_World.get(), Figure_Shapes.get());
   Particle_Manager = std::make_unique<TParticleSystem_Manager>(this);
   Spline_Animations = std::make_unique<TSplineAnimMan>(this);
+  Frame_Animations = std::make_unique<TFrmAnimMan>(this);
+  Figures->Face_Anims = &Frame_Animations->Faces;
+  Install_Level_Services();
   Materials = std::make_unique<TMaterialMan>();
   Particle_Manager->Clear();
   Boosts = std::make_unique<TBoosts>(this, true);
@@ -138,6 +143,7 @@ TLevel::~TLevel() {
   if (Quests) Quests->Forget_Links();
   if (Lights) Lights->Forget_Boosts();
   if (Spline_Animations) Spline_Animations->Forget_Objects();
+  if (Frame_Animations) Frame_Animations->Clear_Refs();
   if (Spare_Spline_Object) Spare_Spline_Object->Clear_Refs();
 
   while (!Spline_Objects.empty()) Spline_Objects.pop_back();
@@ -162,6 +168,7 @@ TLevel::~TLevel() {
   Spare_Spline_Object.reset();
   Boosts.reset();
   Quests.reset();
+  Frame_Animations.reset();
   Lights.reset();
   Spline_Animations.reset();
   Materials.reset();
@@ -274,7 +281,9 @@ TWind* TLevel::Add_Wind() {
 
 TLevelSound* TLevel::Add_Level_Sound(const std::string& Sample_Name) {
   Set_Err_Site(310318);
-  Level_Sounds.push_back(std::make_unique<TLevelSound>(this, Next_Sound_Id++));
+  // Ids stay unique within the level even after sounds came from the file with their own.
+  const int32_t Id = Next_Level_Sound_Id();
+  Level_Sounds.push_back(std::make_unique<TLevelSound>(this, Id));
   Level_Sounds.back()->Sample_Name = Sample_Name;
   return Level_Sounds.back().get();
 }

@@ -20,6 +20,7 @@
 
 #include "core/Declars.h"
 #include "game/Level_Draw.h"
+#include "game/Level_Menus.h"
 #include "render/MDX_Frame.h"
 #include "world/Fragments_u.h"
 #include "world/Vuxter_World.h"
@@ -47,6 +48,7 @@ class TLights;
 class TLevelSound;
 class TSplineAnimMan;
 class TMaterialMan;
+class TFrmAnimMan;
 
 struct TReplayEvent {
   int32_t Tick = 0;
@@ -142,6 +144,7 @@ class TLevel : public TFrame_Level {
 
   std::unique_ptr<TParticleSystem_Manager> Particle_Manager;
   std::unique_ptr<TSplineAnimMan> Spline_Animations;
+  std::unique_ptr<TFrmAnimMan> Frame_Animations;
   std::unique_ptr<TMaterialMan> Materials;
   int32_t Reset_Randoms[13] = {};
   std::vector<std::string> Animation_Files;
@@ -293,6 +296,81 @@ class TLevel : public TFrame_Level {
   void Start_Transition(int32_t Kind, const TFloatPoint& Position, const std::string& Next_File,
                         int32_t Delay) override;
   void Reset_Transition() override;
+
+  // --- menu pages, in-level screens, text hints (Level_Menus.cpp, Level_Screens.cpp,
+  // Level_Hints.cpp) ----------------------------------------------------------------------------
+  int32_t Menu_Page = 0;  // 0 none, 1 players, 2 settings, 3 exit, 4 web pages, 5 level choice
+  uint8_t Menu_Up = 0, Menu_Down = 0, Menu_Select = 0, Menu_Back = 0;  // this step's menu keys
+  TMenu_Repeat Menu_Repeat;
+  int32_t Menu_Tick_Count = 0;
+  TText_Entry Text_Entry;
+  std::u16string Text_Caret;
+  uint8_t Name_Entry_Mode = 0;
+  TMenu_Rows Menu_Rows;
+  uint8_t Menu_Just_Closed = 0;  // the level-choice page took this step's Escape
+  uint8_t End_Screen_Open = 0, End_Picture = 0, Name_Entry_Open = 0, Player_Choice_Open = 0;
+  int32_t End_Screen_Row = 0;
+  uint8_t Boost_Icons_Open = 0, Time_Out_Open = 0;
+  std::vector<TXHint> Text_Hints;
+  int32_t Text_Hint_Id = 0;
+  TNotice_Pulse Notice;
+
+  void Open_Menu_Page(int32_t Page);
+  void Close_Menu_Page();
+  void Menu_Tick();
+  void Read_Menu_Keys();
+  bool Navigate_Menu(int32_t& Row, int32_t Count, const int32_t* Skip = nullptr,
+                     int32_t Skip_Count = 0);
+  void Start_Text_Entry(int32_t Max_Length);
+  void Play_Menu_Tick();
+  void Set_Menu_Level_Row();  // "_Menu_.map" restarts: the row of the player's last level
+  void Draw_Menu(uint8_t Alpha);
+  // Texts and Colours of equal length (else every entry is white); a text that begins with "`"
+  // is drawn without it, 10 units to the left.
+  void Draw_Menu_List(const TFloatPoint& Position, const std::vector<std::u16string>& Texts,
+                      const std::vector<TColor>& Colours, int32_t Visible, int32_t& Top,
+                      int32_t& Row, float Scale, TColor Default_Colour, bool Centred,
+                      bool Highlight, float Spacing, bool Wrap);
+  void Draw_Menu_Highlight(float X1, float Y1, float X2, float Y2);
+
+  void Open_End_Screen();
+  void Close_In_Level_Menu();
+  void End_Screen_Tick();
+  int32_t End_Screen_Row_Count() const;  // 11, or 12 with "CONTINUE"
+  void Open_Boost_Icons();
+  void Close_Boost_Icons();
+  bool Is_Tutorial() const;
+  void Set_Time_Out() { Time_Out_Open = 1; }
+  void Clear_Time_Out() { Time_Out_Open = 0; }
+  void Time_Out_Tick() { Read_Menu_Keys(); }
+  // Escape on the time-out screen: the result is recorded, the level restarts, the menu opens.
+  void Give_Up_Time_Out();
+  void Draw_End_Screen();
+  void Draw_Boost_Icons_Screen();
+  void Draw_Time_Out();
+  void Draw_Loading_Line();  // "loading..." while the next level loads
+  // The end of a transition on the level entered (Kind: the transition's kind): a tutorial
+  // opens the help screen unless it was a teleport, and without players the in-level menu opens.
+  void Open_Start_Screens(int32_t Kind);
+
+  int32_t Add_Text_Hint(const std::u16string& Text, const TFloatPoint& Position, int32_t Hold,
+                        uint32_t Colour, uint8_t Flag);
+  void Tick_Text_Hints(int32_t Steps);
+  bool Draw_Text_Hint(int32_t Id);
+  void Clear_Text_Hints();
+  bool Goals_Met(bool Check_Collectibles, bool Check_Quests);
+  void Trigger_Notice_Arrow();
+  void Draw_Notice_Arrow();
+  void Collect_Burst();
+  bool All_Collected() const;
+  int32_t Next_Level_Sound_Id();
+  TLevelSound* Level_Sound_By_Id(int32_t Id) const;
+  void Reset_Level_Sounds();
+  void Collect_Figure_Textures(std::vector<std::string>& Names, int32_t& Count) const;
+  void Finish_Level(bool Failed);
+  void Play_Transition_Sound();
+  void Draw_Main_Menu_Keys();
+  void Localise_Intro_Credits();
 
  private:
   void Read_Sections(TMassFileStream& S);

@@ -37,7 +37,7 @@ class TPlay_Level : public TGame_Level {
   void Render_Begin() override {}
   void Render() override {}
   void Render_End() override {}
-  void Draw_Loading_Text() override {}
+  void Draw_Loading_Text() override { Level.Draw_Loading_Text(); }
   void Capture_Transition_Frame() override {}
   void Start_Transition(int32_t Kind, const TFloatPoint& Position, const std::string& Next,
                         int32_t Delay) override;

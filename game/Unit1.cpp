@@ -66,7 +66,19 @@ void TMain_Loop_Host::Display_Test_Frame() {
 }
 std::string TMain_Loop_Host::Level_File_Path() { return Play()->Level.File_Path; }
 int32_t TMain_Loop_Host::Transition_Countdown() { return Play()->Level.Transition_Countdown; }
-int32_t TMain_Loop_Host::Menu_Page() { return Play()->Level.Menu_Page_Open; }
+int32_t TMain_Loop_Host::Menu_Page() { return Play()->Level.Menu_Page; }
+bool TMain_Loop_Host::End_Screen_Open() { return Play()->Level.End_Screen_Open != 0; }
+bool TMain_Loop_Host::Boost_Icons_Open() { return Play()->Level.Boost_Icons_Open != 0; }
+bool TMain_Loop_Host::Time_Out_Open() { return Play()->Level.Time_Out_Open != 0; }
+void TMain_Loop_Host::End_Screen_Tick() { Play()->Level.End_Screen_Tick(); }
+void TMain_Loop_Host::Time_Out_Tick() { Play()->Level.Time_Out_Tick(); }
+bool TMain_Loop_Host::Menu_Just_Closed() { return Play()->Level.Menu_Just_Closed != 0; }
+void TMain_Loop_Host::Clear_Menu_Just_Closed() { Play()->Level.Menu_Just_Closed = 0; }
+void TMain_Loop_Host::Give_Up_Time_Out() { Play()->Level.Give_Up_Time_Out(); }
+void TMain_Loop_Host::Close_In_Level_Menu() { Play()->Level.Close_In_Level_Menu(); }
+void TMain_Loop_Host::Open_End_Screen() { Play()->Level.Open_End_Screen(); }
+void TMain_Loop_Host::Open_Boost_Icons() { Play()->Level.Open_Boost_Icons(); }
+void TMain_Loop_Host::Close_Boost_Icons() { Play()->Level.Close_Boost_Icons(); }
 bool TMain_Loop_Host::Level_Listed() {
   return Game_Man && Game_Man->Level_Index(Map_Name_Of(Play()->Level.File_Path)) != -1;
 }
@@ -298,6 +310,7 @@ static int32_t Mouse_Code(TMouse_Button B) {
 
 void TForm1::Key_Down(int32_t Key) {
   if (!Current_Level) return;
+  if (Key == 8 && Current_Level->Text_Entry.Active) Text_Entry_Back(Current_Level->Text_Entry);
   if (Key == 19) {
     Paused = !Paused;
     if (!Paused && !App.Timer_Enabled()) App.Set_Timer_Enabled(true);
@@ -309,6 +322,11 @@ void TForm1::Key_Down(int32_t Key) {
 
 void TForm1::Key_Up(int32_t Key) {
   if (Current_Level) Set_Key_State(Key, false);
+}
+
+void TForm1::Key_Press(char16_t C) {
+  if (Current_Level && Current_Level->Text_Entry.Active)
+    Text_Entry_Type(Current_Level->Text_Entry, Char_To_Wide_By_Layout(C));
 }
 
 void TForm1::Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) {

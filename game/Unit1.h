@@ -22,13 +22,13 @@ class TMain_Loop_Host : public TLoop_Host, public TStep_Keys_Host {
   bool Has_Level() override;
   bool Level_Running() override;
   int32_t Level_Tick_Count() override;
-  bool End_Screen_Open() override { return false; }
-  bool Boost_Icons_Open() override { return false; }
-  bool Time_Out_Open() override { return false; }
+  bool End_Screen_Open() override;
+  bool Boost_Icons_Open() override;
+  bool Time_Out_Open() override;
   bool Capture_Pending() override;
   void Level_Tick() override;
-  void End_Screen_Tick() override {}
-  void Time_Out_Tick() override {}
+  void End_Screen_Tick() override;
+  void Time_Out_Tick() override;
   void Update_Sounds(int32_t Steps) override;
   void Do_Pending_Restart() override;
   void Poll_Joystick() override;
@@ -44,17 +44,17 @@ class TMain_Loop_Host : public TLoop_Host, public TStep_Keys_Host {
   // TStep_Keys_Host
   std::string Level_File_Path() override;
   int32_t Transition_Countdown() override;
-  bool Menu_Just_Closed() override { return false; }
-  void Clear_Menu_Just_Closed() override {}
+  bool Menu_Just_Closed() override;
+  void Clear_Menu_Just_Closed() override;
   int32_t Menu_Page() override;
   bool Level_Listed() override;
   void Add_Player_Score(int32_t Points) override;
   void Start_Transition(const std::string& Next) override;
-  void Give_Up_Time_Out() override {}
-  void Close_In_Level_Menu() override {}
-  void Open_End_Screen() override {}
-  void Open_Boost_Icons() override {}
-  void Close_Boost_Icons() override {}
+  void Give_Up_Time_Out() override;
+  void Close_In_Level_Menu() override;
+  void Open_End_Screen() override;
+  void Open_Boost_Icons() override;
+  void Close_Boost_Icons() override;
 };
 
 class TForm1 : public TApp_Events {
@@ -82,6 +82,7 @@ class TForm1 : public TApp_Events {
   // Handlers.
   void Key_Down(int32_t Key) override;
   void Key_Up(int32_t Key) override;
+  void Key_Press(char16_t C) override;
   void Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) override;
   void Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) override;
   void Mouse_Move(int32_t X, int32_t Y, uint32_t Shift) override;

@@ -10,6 +10,7 @@
 #include "render/Lights_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
+#include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
@@ -30,6 +31,13 @@ TFloatColor Block_Colour(const TBoost& B, int Offset) {
 
 TBoost_Level_Services& Boost_Services() { return *Services; }
 void Set_Boost_Services(TBoost_Level_Services* S) { Services = S ? S : &Default_Services; }
+bool Boost_Services_Are_Default() { return Services == &Default_Services; }
+
+void TBoost_Level_Services::Play_Level_Sound(TLevel&, const std::string& Name,
+                                             const TFloatPoint& Pos, const TFloatPoint* Follow,
+                                             long double Pitch, int32_t, bool) {
+  Play_Sound(Name, Pos, Follow, Pitch);
+}
 
 bool TBoost_Level_Services::In_Transition(TLevel& L) {
   return L.Transition_Countdown > 0 || L.Transition_Delay > 0;
@@ -125,31 +133,20 @@ void TBoost::Appear(bool Quiet, const TFloatPoint* At) {
   Age = 0;
   --Uses_Left;
   TLevel* L = Owner ? Owner->Level : nullptr;
+  if (Quiet) Visible = Starts_Invisible ? 0 : 1;
   if (Spline_Obj) {
+    // Both ways rewarp the meshes, so the object is drawn and touched where it now is.
     if (At) {
       const TFloatPoint C = Spline_Obj->Meshes.Get_Centre();
-      const float DX = At->X - C.X, DY = At->Y - C.Y;
-      for (TSpline& S : Spline_Obj->Splines) {
-        S.P0.X += DX, S.P0.Y += DY;
-        S.P1.X += DX, S.P1.Y += DY;
-      }
-      for (auto& M : Spline_Obj->Meshes.Meshes) M->Move_By(DX, DY);
-      Spline_Obj->Meshes.Update_Bounds();
+      Spline_Obj->Move_By(true, At->X - C.X, At->Y - C.Y);
     } else {
-      for (int I = 0; I < 4; ++I) Spline_Obj->Splines[I] = Spline_Obj->Home_Splines[I];
+      Spline_Obj->Restore_Home_Splines();
     }
-    if (Quiet) Visible = Starts_Invisible ? 0 : 1;
-    Spline_Obj->Visible = Visible;
-  } else if (Quiet) {
-    Visible = Starts_Invisible ? 0 : 1;
+    Spline_Obj->Set_Visible(Visible != 0, Quiet);
   }
   if (Quiet || !L) return;
   TBoost_Level_Services& S = Boost_Services();
-  if (Appear_Sound_Id == 0 || S.Trigger_Due(*L, Appear_Sound_Id)) {
-    std::string Name = Appear_Sound;
-    if (Name.empty() && Boost_Type == 19) Name = Boost_Type_Names[1];
-    if (!Name.empty() && Has_Object()) S.Play_Sound(Name, Object_Centre(), nullptr, 1.0L);
-  }
+  Play_Appear_Sound();
   if (Light) {
     TFloatColor C = Light->Base_Colour;
     if (Boost_Type == 13) C = Block_Colour(*this, Lit() ? 4 : 8);
@@ -159,11 +156,29 @@ void TBoost::Appear(bool Quiet, const TFloatPoint* At) {
     S.Fade_Light(L->Lights->Defaults[0].get(), L->Lights->Defaults[0]->Base_Colour, 250);
 }
 
-void TBoost::Disappear(bool) {
+void TBoost::Play_Appear_Sound() {
+  TLevel* L = Owner ? Owner->Level : nullptr;
+  if (!L) return;
+  TBoost_Level_Services& S = Boost_Services();
+  if (Appear_Sound_Id != 0 && !S.Trigger_Due(*L, Appear_Sound_Id)) return;
+  std::string Name = Appear_Sound;
+  if (Name.empty() && Boost_Type == 19) Name = Boost_Type_Names[1];
+  if (!Name.empty() && Has_Object())
+    S.Play_Level_Sound(*L, Name, Object_Centre(), nullptr, 1.0L, Appear_Sound_Id, true);
+}
+
+void TBoost::Disappear(bool Quiet) {
   Visible = 0;
   Respawn_Clock = Respawn_Time;
-  if (Show_Mode == 1) return;  // the object stays; only its hide and show emitters fire
-  if (Spline_Obj) Spline_Obj->Visible = 0;
+  if (Show_Mode == 1) {
+    // The object stays; only its hide and show emitters fire.
+    if (Spline_Obj) {
+      Spline_Obj->Set_Visible(false, Quiet);
+      Spline_Obj->Set_Visible(true, Quiet);
+    }
+    return;
+  }
+  if (Spline_Obj) Spline_Obj->Set_Visible(false, Quiet);
   if (Light) Boost_Services().Fade_Light(Light, TFloatColor{0, 0, 0, 1}, 250);
 }
 
@@ -171,11 +186,28 @@ void TBoost::Light_Up() {
   if (Has_Object()) Boost_Services().Play_Sound(Boost_Type_Names[0], Object_Centre(), nullptr, 1);
   Params.Bytes[2] = 1;
   if (Light) Boost_Services().Fade_Light(Light, Block_Colour(*this, 4), 500);
+  if (Spline_Obj) Spline_Obj->Fire_Boost_Event_Emiters();
 }
 
 void TBoost::Open_Gate() {
+  Play_Appear_Sound();
   Params.Bytes[1] = 1;
   if (Light) Boost_Services().Fade_Light(Light, Block_Colour(*this, 4), 500);
+  if (Spline_Obj) Spline_Obj->Fire_Boost_Event_Emiters();
+}
+
+void TBoost::Release_Attached_Emitters() {
+  TSplineObj* O = Source ? Source->Spline_Obj : nullptr;
+  if (!O) return;
+  TLevel* L = O->Level;
+  for (int32_t I = static_cast<int32_t>(O->Emiters.size()) - 1; I >= 0; --I) {
+    if (I >= static_cast<int32_t>(O->Emiters.size())) continue;
+    TParticleSystem_Emiter* E = O->Emiters[size_t(I)];
+    if (!E || !E->Hud) continue;
+    O->Remove_Emiter(E);
+    E->Spline_Obj = nullptr;
+    if (L && L->Particle_Manager) L->Particle_Manager->Remove(E->System);
+  }
 }
 
 bool TBoost::Is_Complete() const {
@@ -214,6 +246,7 @@ void TBoost::Tick(int32_t Steps) {
       return;
     }
     Remaining = std::max(0, Remaining - Steps);
+    if (Remaining == 0 && Source && Source->Spline_Obj) Source->Spline_Obj->Fire_Boost_Event_Emiters();
     return;
   }
   TLevel* L = Owner ? Owner->Level : nullptr;
@@ -345,9 +378,10 @@ void TBoosts::Remove_All() {
   while (!Items.empty()) Remove(Items.back().get(), false, false);
 }
 
-void TBoosts::Remove(TBoost* B, bool Delete_Object, bool /*Delete_Emitters*/) {
+void TBoosts::Remove(TBoost* B, bool Delete_Object, bool Delete_Emitters) {
   const int32_t I = Index_Of(B);
   if (I < 0) return;
+  B->Release_Attached_Emitters();
   auto Timed = [](const TBoost& X) { return !X.Carried && !Never_Runs_Out(X.Boost_Type); };
   if (Owner_Is_Figure && Timed(*B))
     for (int32_t J = I + 1; J < Count(); ++J)
@@ -355,6 +389,16 @@ void TBoosts::Remove(TBoost* B, bool Delete_Object, bool /*Delete_Emitters*/) {
         Items[J]->Hud_Target.X += 60;
         Items[J]->Fly_Left = Items[J]->Fly_Total = 50;
       }
+  if (Delete_Emitters && B->Spline_Obj && Level && Level->Particle_Manager) {
+    TSplineObj* Obj = B->Spline_Obj;
+    while (!Obj->Emiters.empty()) {
+      TParticleSystem_Emiter* E = Obj->Emiters.back();
+      Obj->Remove_Emiter(E);
+      E->Spline_Obj = nullptr;
+      if (TParticleSystem* Sys = E->System)
+        if (!Level->Delete_Particle_System(Sys)) Level->Particle_Manager->Remove(Sys);
+    }
+  }
   if (Owner_Is_Level && Level) {
     TSplineObj* Obj = B->Spline_Obj;
     // Held copies taken from it forget it.

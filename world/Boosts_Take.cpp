@@ -9,6 +9,8 @@
 #include "render/Lights_u.h"
 #include "render/Mesh_u.h"
 #include "world/Boosts_u.h"
+#include "world/ObjLib_u.h"
+#include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
@@ -149,8 +151,49 @@ void TBoost::Take(TVuxter& Figure) {
         Owner->Items[Link]->Appear(false, nullptr);
 }
 
-void Take_By_Particle(TBoost& B, TVuxter& Figure) {
-  if (B.Owner) B.Owner->Take(B, Figure, nullptr);
+void Take_By_Particle(TBoost& B, TVuxter& Figure, const TFloatPoint& At) {
+  if (B.Owner) B.Owner->Take(B, Figure, &At);
+}
+
+void Boost_Particle_Pickups(TLevel& L) {
+  TVuxter* P = L.Player();
+  if (!P || !P->Skin) return;
+  for (TParticleSystem* Sys : std::vector<TParticleSystem*>(L.Particle_Systems)) {
+    if (!Sys || !Sys->Emiter || !Sys->Emiter->Boost) continue;
+    TBoost* B = Sys->Emiter->Boost;
+    for (TParticle* Q = Sys->Live_List; Q;) {
+      const TFloatPoint At{Q->X, Q->Y};
+      if (P->Skin->Contains_Point(At)) {
+        Take_By_Particle(*B, *P, At);
+        Q = Sys->Release(Q);
+      } else {
+        Q = Q->Next;
+      }
+    }
+  }
+}
+
+void TBoosts::Copy_Hud_Emitters(TBoost& B) {
+  TSplineObj* O = B.Spline_Obj;
+  TLevel* L = Level ? Level : (O ? O->Level : nullptr);
+  if (!O || !L || !L->Particle_Manager) return;
+  for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(O->Emiters)) {
+    if (!E || !E->Hud_Copy || !E->System) continue;
+    TParticleSystem* Copy = L->Particle_Manager->New_Drops(E->System);
+    if (!Copy) continue;
+    Copy->Emiter->Hud = 1;
+    Copy->Emiter->Link_Spline_Obj(O);
+  }
+}
+
+void TBoosts::Play_Take_Sound(const TBoost& B, TVuxter& Figure, const std::string& Name,
+                              long double Pitch) {
+  TLevel* L = Level ? Level : Figure.Level;
+  if (L)
+    Boost_Services().Play_Level_Sound(*L, Name, Figure.Centre, &Figure.Centre, Pitch,
+                                      B.Take_Sound_Id, false);
+  else
+    Boost_Services().Play_Sound(Name, Figure.Centre, &Figure.Centre, Pitch);
 }
 
 TFloatPoint TBoosts::Hud_Slot(const TBoost& B) const {
@@ -186,10 +229,10 @@ void TBoosts::Take(TBoost& B, TVuxter& Figure, const TFloatPoint* At) {
       const int32_t K = B.Boost_Type;
       if (K != 1 && K != 18 && K != 19) {
         const long double Pitch = (K == 7 || K == 23) ? 0.87L + 0.13L * Next_Random() : 1.0L;
-        S.Play_Sound(B.Resolve_Sound_File(), Figure.Centre, &Figure.Centre, Pitch);
+        Play_Take_Sound(B, Figure, B.Resolve_Sound_File(), Pitch);
       }
     } else if (B.Sound_Name != " no sample") {
-      S.Play_Sound(B.Sound_Name, Figure.Centre, &Figure.Centre, 1.0L);
+      Play_Take_Sound(B, Figure, B.Sound_Name, 1.0L);
     }
   }
   // 5. Stacking and 6. the held copy
@@ -200,7 +243,9 @@ void TBoosts::Take(TBoost& B, TVuxter& Figure, const TFloatPoint* At) {
     if (Stack) {
       Stack->Duration = Stack->Remaining + B.Duration;
       Stack->Remaining += B.Duration;
+      Stack->Release_Attached_Emitters();
       Stack->Source = &B;
+      Copy_Hud_Emitters(B);
     } else if (B.Carried || Copy_Kind(B.Boost_Type)) {
       TBoost* C = Held->Add();
       C->Copy_From(B);
@@ -213,6 +258,7 @@ void TBoosts::Take(TBoost& B, TVuxter& Figure, const TFloatPoint* At) {
       C->Hud_Pos = TFloatPoint{static_cast<float>(SX + (C->Hud_Target.X - SX) * 0.1L),
                                static_cast<float>(SY + (C->Hud_Target.Y - SY) * 0.1L)};
       C->Fly_Left = C->Fly_Total = 50;
+      Copy_Hud_Emitters(B);
     }
   }
   // 8. Tint
@@ -323,7 +369,14 @@ std::string TBoost::Resolve_Sound_File() const {
   if (!Name.empty() && Name != "default") return Name;
   switch (Boost_Type) {
     case 1:
-      return "Boosts\\Morpher to vux.ogg";
+      switch (TMultiSelection::Figure_Material_Type(Param_Int(4))) {
+        case 1:
+          return "Boosts\\Morpher to wind.ogg";
+        case 2:
+          return "Boosts\\Morpher to water.ogg";
+        default:
+          return "Boosts\\Morpher to vux.ogg";
+      }
     case 3:
       return Param_Float(4) < 1 ? "Boosts\\Scaler_down.ogg" : "Boosts\\Scaler_up.ogg";
     case 7:

@@ -82,6 +82,10 @@ class TBoost : public TEmitter_Boost {
   void Take(TVuxter& Figure);
   void Light_Up();
   void Open_Gate();
+  // The appear sound where the object is, in hearing range, with its level sound's settings.
+  void Play_Appear_Sound();
+  // The in-game display copies of its source's emitters are removed and their systems freed.
+  void Release_Attached_Emitters();
   bool Is_Complete() const;
   void Copy_From(const TBoost& B);
   void Toggle_Link(int32_t Other);
@@ -168,6 +172,10 @@ class TBoosts {
 
  private:
   void Take_Effect(TBoost& B, TVuxter& Figure);
+  // A copy for the in-game display of every emitter of B's object that asks for one.
+  void Copy_Hud_Emitters(TBoost& B);
+  void Play_Take_Sound(const TBoost& B, TVuxter& Figure, const std::string& Name,
+                       long double Pitch);
   bool Touches(const TBoost& B, const TVuxter& Figure) const;
 };
 
@@ -198,9 +206,17 @@ class TBoost_Level_Services {
   // Plays Name at Pos (following Follow when given) at a pitch factor.
   virtual void Play_Sound(const std::string& Name, const TFloatPoint& Pos,
                           const TFloatPoint* Follow, long double Pitch);
+  // The same with the settings of the level sound Sound_Id when the level has it (0: none);
+  // In_Range plays only within hearing range (the level sound's range, else the sample's).
+  // The default plays it as Play_Sound does.
+  virtual void Play_Level_Sound(TLevel& L, const std::string& Name, const TFloatPoint& Pos,
+                                const TFloatPoint* Follow, long double Pitch, int32_t Sound_Id,
+                                bool In_Range);
 };
 TBoost_Level_Services& Boost_Services();
 void Set_Boost_Services(TBoost_Level_Services* Services);  // null: the default
+// True while the services are the built-in default (no level's services installed).
+bool Boost_Services_Are_Default();
 
 // The held-boosts side of a figure, over a figure list of boosts.
 std::unique_ptr<THeld_Boosts> New_Held_Boosts(TVuxter& Figure);
@@ -215,5 +231,9 @@ std::string Gate_Next_Level(const std::string& Target, const std::string& Level_
 // none was taken or it has no object.
 bool Boosts_Last_Checkpoint(TLevel& L, int32_t& Figure_Number, float& X, float& Y);
 
-// Boosts taken by particles that land inside a figure: each a whole take.
-void Take_By_Particle(TBoost& B, TVuxter& Figure);
+// Boosts taken by particles that land inside a figure: each a whole take, its score text where
+// the particle was.
+void Take_By_Particle(TBoost& B, TVuxter& Figure, const TFloatPoint& At);
+// Every live particle of a placed system whose emitter carries a boost and that lies inside the
+// player's skin gives the player that boost and is released.
+void Boost_Particle_Pickups(TLevel& L);

@@ -17,6 +17,10 @@ class TWater;
 class TBoost;
 class TParticleSystem;
 class TMassFileStream;
+class TMesh;
+class TFrmAnim;
+class TVuxFigure;
+struct TFloatRect;
 
 class TMultiSelection {
  public:
@@ -29,6 +33,8 @@ class TMultiSelection {
   std::vector<TWater*> Waters;
   std::vector<TBoost*> Boosts;
   std::vector<TParticleSystem*> Particle_Systems;
+  std::vector<const TVuxFigure*> Figures;  // figure shapes read from a library file
+  TFrmAnim* Anim = nullptr;                 // the frame animation a library file held
   uint8_t Objects_Only = 0;
 
   void Clear();
@@ -45,6 +51,24 @@ class TMultiSelection {
   // The group record of a level file: name, four index lists of the level's spline objects,
   // waters, winds and boosts, a sky flag, 32 reserved bytes.
   void Load_From_Level(TMassFileStream& S);
+
+  // --- object-library files (relative to the object-library folder in the archives) ---------
+  // The container opening: the skipped leading block and, when the first value is -1, the
+  // group header (its name becomes this group's). Returns the next value.
+  int32_t Read_Header(TMassFileStream& S);
+  // Reads a file's objects into the level as new objects collected in this group, centred at
+  // (X, Y). False when the file is absent or the group has no level.
+  bool Insert_From_File(const std::string& File_Name, int32_t& Inserted_Kind, float X, float Y);
+  // The first figure-shape record of the figure's file into Figure; false when none.
+  static bool Load_Figure(int32_t Figure_Number, TVuxFigure& Figure);
+  // The material type the figure's file stores (0 when the file is missing).
+  static int32_t Figure_Material_Type(int32_t Figure_Number);
+  // The mesh record of a mesh-only file; false for any other kind of file.
+  static bool Load_Mesh(const std::string& File_Name, TMesh& Mesh);
+  // Union of the group's objects' bounds; all zero for an empty group.
+  TFloatRect Get_Bounds() const;
+  void Move_By(float DX, float DY);
+  int32_t Layer_Index() const;
 };
 
 class TMultiMultiSelection {

@@ -87,6 +87,9 @@ void TQuests::Load_From_Stream(TMassFileStream& S) {
       // A record named like the placeholder already took it.
       Items.push_back(std::make_unique<TQuest>());
       Q = Selected = Items.back().get();
+      Q->Level = Level;
+      Q->Quests = this;
+      Q->Make_Sparkles();
     }
     Q->Load_From_Stream(S, Level);
   }

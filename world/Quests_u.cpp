@@ -8,8 +8,12 @@ TQuests::~TQuests() = default;
 TQuest* TQuests::Add(const std::string& Name) {
   if (Name.empty() || Index_Of_Name(Name) >= 0) return nullptr;
   Items.push_back(std::make_unique<TQuest>());
-  Items.back()->Name = Name;
-  Selected = Items.back().get();
+  TQuest* Q = Items.back().get();
+  Q->Name = Name;
+  Q->Level = Level;
+  Q->Quests = this;
+  Q->Make_Sparkles();
+  Selected = Q;
   return Selected;
 }
 
@@ -47,6 +51,11 @@ void TQuests::Boost_Removed(int32_t Index) {
   for (auto& Q : Items) {
     Drop_Index(Q->Boosts_To_Show, Index);
     Drop_Index(Q->Boosts_To_Hide, Index);
+    if (Q->Kind() == 1 || Q->Kind() == 3) {
+      int32_t B = Q->Boost_Index();
+      Drop_Single(B, Index);
+      Q->Set_Boost_Index(B);
+    }
   }
 }
 

@@ -220,10 +220,10 @@ int32_t TSplineObj::Draw_Emiters(bool Behind) {
 }
 
 void TSplineObj::Set_Visible(bool Value, bool Quiet) {
-  if (!Quiet && Value != (Visible != 0) && Spline_Obj_Hooks.Reset_Emiter) {
-    for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(Emiters))
-      if (Value ? E->Fire_On_Show : E->Fire_On_Hide) Spline_Obj_Hooks.Reset_Emiter(E);
-  }
+  if (!Quiet && Value != (Visible != 0))
+    Fire_Emiters([Value](const TParticleSystem_Emiter& E) {
+      return (Value ? E.Fire_On_Show : E.Fire_On_Hide) != 0;
+    });
   Visible = Value ? 1 : 0;
 }
 

@@ -36,6 +36,7 @@ TSplineObj::~TSplineObj() {
   Emiters.clear();
   if (Wind) Wind->Spline_Obj = nullptr;
   Wind = nullptr;
+  Clear_Frame_Anim();
 }
 
 void TSplineObj::Clear_Refs() {

@@ -22,9 +22,10 @@ class TMassFileStream;
 class TMyTexture;
 class TSplineObj;
 
-// What spline objects ask of the particle systems; unset hooks do nothing and draw nothing.
+// What spline objects ask of the particle systems; unset hooks draw nothing.
 struct TSplineObj_Hooks {
-  // The emitter's reset (a drops emitter fires its burst).
+  // Replaces an emitter's own reset when set (tests watch the firing through it); unset, the
+  // emitter resets itself (a drops emitter fires its burst).
   std::function<void(TParticleSystem_Emiter*)> Reset_Emiter;
   // Draws the emitter's system if it belongs to this pass; the primitives drawn.
   std::function<int32_t(TSplineObj*, TParticleSystem_Emiter*)> Draw_Emiter;
@@ -101,4 +102,16 @@ class TSplineObj {
   // Forgets every link without unlinking (level destruction).
   void Clear_Refs();
   void Remove_Emiter(TParticleSystem_Emiter* E);
+  // Every listed emitter for which Which holds is reset without its burst rule, which makes a
+  // drops emitter fire its burst.
+  void Fire_Emiters(const std::function<bool(const TParticleSystem_Emiter&)>& Which);
+  // Emitters that react to this object's frame animation starting (those that emit only while
+  // it plays), and those that react to its boost's events (lighting up, opening, running out).
+  void Fire_Anim_Start_Emiters();
+  void Fire_Boost_Event_Emiters();
+  // The frame animation shown on the first mesh (two-way link).
+  void Set_Frame_Anim(TFrmAnim* Anim);
+  void Clear_Frame_Anim();
+  // The level's quests forget this object.
+  void Notify_Quests_Removed();
 };

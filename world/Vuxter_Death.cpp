@@ -8,6 +8,7 @@
 #include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "world/Particles_u.h"
+#include "world/Quests_u.h"
 #include "world/Vuxter_u.h"
 
 using LD = long double;
@@ -214,6 +215,7 @@ void TVuxtersMan::Kill(TVuxter& F, const std::string& Sound_Name) {
   F.Dead = 1;
   F.Visible = 1;
   F.Stop_Face();
+  if (Level && Level->Quests) Level->Quests->Start_On_Death_Of(F);
   if (Level) Level_Hooks().Start_On_Figure_Death(*Level, F.Id);
   // A range below 0 is the sample's own.
   if (!Sound_Name.empty() && World)

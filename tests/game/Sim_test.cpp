@@ -9,6 +9,11 @@
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Writer.h"
+#include "tools/common/Library_Writers.h"
+#include "world/Quests_u.h"
+#include "world/FrmAnim_u.h"
+#include "world/SplineObj_u.h"
+#include "game/Headless_Run.h"
 #include "tests/support/Record_Writer.h"
 #include "world/Vuxter_u.h"
 #include "tools/common/Sim_Main.h"
@@ -146,3 +151,84 @@ TEST_F(Sim, BadArgumentsAndFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The valley with a rock that speaks, quests that chain and a boost under the player's start.
+std::vector<uint8_t> Quest_Level() {
+  TLevel_Fixture L;
+  L.Name = "Quests";
+  TSpline_Object_Fixture Ground, Rock, Pad;
+  Ground.Mesh.Points = {{-1100, -600}, {-1000, -600}, {-1000, 0},    {200, 0},    {1000, -291},
+                        {1000, -600},  {1100, -600},  {1100, 400}, {-1100, 400}};
+  Rock.Mesh.Points = Square_Outline(-700, -200, 60);
+  Rock.Solid = 0;
+  Pad.Mesh.Points = Square_Outline(-330, -20, 60);  // the player falls into it
+  Pad.Solid = 0;
+  L.Objects = {Ground, Rock, Pad};
+  TFigure_Record_Fixture Player;
+  Player.Start_Figure = 1, Player.X = -300, Player.Y = -60, Player.Is_Player = 1;
+  L.Figures = {Player};
+  TBoost_Fixture Trigger;
+  Trigger.Kind = 25;
+  Trigger.Objects = {2};
+  L.Boosts = {Trigger};
+  TQuest_Fixture Hello, Second, Take;
+  Hello.Name = "Hello";
+  Hello.Figure_Number = 0;
+  Hello.Kind_Block = {5};
+  Hello.Speeches = {{"Animations\\0001.vxs", 1, -1, 1, 0, 0, "Second"}};
+  Second.Name = "Second";
+  Second.Figure_Number = 0;
+  Second.Kind_Block = {5};
+  Second.Start_With_Level = 0;
+  Second.Score = 7;
+  Take.Name = "Take";
+  Take.Figure_Number = 0;
+  Take.Kind_Block = {1, 0, 0, 0, 0, 0, 0, 0};
+  L.Quests = {Hello, Second, Take};
+  return Level_File_Bytes(L);
+}
+
+}  // namespace
+
+TEST_F(Sim, QuestsSpeechesAndBoostsRunAndPlayBack) {
+  TArchive_Builder B;
+  B.Add("Levels\\Quests.map", Quest_Level());
+  B.Add("Objects\\Animations\\0001.vxs", Frame_Anim_File_Bytes({{"a", "b", "c"}, 10, false, ""}));
+  Data.Write_Archive(3, B);
+  Data.Install();
+  Set_Headless_Setup();
+  {
+    TLevel L;
+    L.Load_From_File("Quests.map");
+    ASSERT_EQ(L.Quests->Count(), 3);
+    L.Restart(false, false);
+    THeadless_Run Run;
+    Run.Run(5);
+    TQuest& Hello = *L.Quests->Items[0];
+    EXPECT_TRUE(Hello.Finished);
+    TSplineObj* Rock = L.Spline_Objects[1].get();
+    ASSERT_NE(Rock->Frame_Anim, nullptr);  // the speech plays on the rock
+    EXPECT_TRUE(Rock->Frame_Anim->Playing);
+    EXPECT_FALSE(L.Quests->Items[1]->Started);
+    Run.Run(40);
+    EXPECT_TRUE(L.Quests->Items[1]->Finished);  // started when the speech ended
+    EXPECT_TRUE(L.Quests->Items[2]->Finished);  // the boost under the start was taken
+    EXPECT_EQ(L.Player()->Score, 100 + 7 + 100 + 50);
+  }
+  std::vector<std::string> Args = {"--data", Data.Dir.Path(), "--level", "Quests.map", "--ticks",
+                                   "600", "--keys", Path("run.keys")};
+  auto Run_Sim = [&](std::vector<std::string> More) {
+    std::vector<std::string> A = Args;
+    A.insert(A.end(), More.begin(), More.end());
+    std::ostringstream Out, Err;
+    return Sim_Main(A, Out, Err);
+  };
+  ASSERT_EQ(Run_Sim({"--record", Path("q.vxv"), "--hashes", Path("q1.txt")}), 0);
+  Args.resize(6);
+  ASSERT_EQ(Run_Sim({"--replay-file", Path("q.vxv"), "--hashes", Path("q2.txt")}), 0);
+  const std::vector<std::string> Recorded = Tick_Hashes(File("q1.txt"));
+  ASSERT_EQ(Recorded.size(), 600u);
+  EXPECT_EQ(Tick_Hashes(File("q2.txt")), Recorded);
+}

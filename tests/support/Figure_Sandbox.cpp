@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/My_Geometry.h"
+#include "world/Water_u.h"
 
 using LD = long double;
 
@@ -59,6 +60,7 @@ TVuxter* TSandbox::Add_Figure(int32_t Number, float X, float Y, int32_t Group, f
 void TSandbox::Step(int32_t N) {
   for (int32_t i = 0; i < N; ++i) {
     ++Tick;
+    if (Check_Deaths) Figures.Check_Deaths();
     Figures.Tick_All();
   }
 }
@@ -93,6 +95,15 @@ bool TSandbox::Grid_Segment_Hit(float& HX, float& HY, float AX, float AY, float 
                                 TCollisionSegment*& Segment) {
   if (Grid_Dirty) Build_Grid();
   return Grid.Segment_Hit(HX, HY, AX, AY, BX, BY, Segment, true, false);
+}
+
+TWater* TSandbox::Pool_Water() {
+  if (!Pool_Object) Pool_Object = std::make_unique<TWater>(nullptr);
+  // What the figure code reads of the water itself follows the sandbox's settings.
+  Pool_Object->Acid = Pool_Acid > 0;
+  Pool_Object->Acid_Strength = Pool_Acid;
+  Pool_Object->Surface_Y = Pool.Y1;
+  return Pool_Object.get();
 }
 
 bool TSandbox::Water_At(TWater*& Water, float X, float Y) {

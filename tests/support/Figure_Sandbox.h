@@ -34,8 +34,11 @@ class TSandbox : public TVuxter_World {
   // One pool of still water (none while empty); splash particles are counted.
   TFloatRect Pool;
   bool Has_Pool = false;
+  float Pool_Acid = 0;  // acid strength of the pool; 0: plain water
+  // The level's death checks (bursts, pieces, squeezes) before every tick of the figures.
+  bool Check_Deaths = false;
   int32_t Splash_Particles = 0, Splash_Calls = 0;
-  TWater* Pool_Water() { return reinterpret_cast<TWater*>(&Pool_Tag); }
+  TWater* Pool_Water();
 
   // A closed outline, clockwise on screen, so each edge's normal points out of the solid.
   void Add_Outline(const std::vector<TFloatPoint>& Points, const TSurface& Surface = {});
@@ -59,13 +62,15 @@ class TSandbox : public TVuxter_World {
   void Add_Drop(int32_t, const TFigure_Particle&) override { ++Drops; }
   bool Water_At(TWater*& Water, float X, float Y) override;
   float Water_Surface_Y(const TWater*) const override { return Pool.Y1; }
+  bool Water_Is_Acid(const TWater*) const override { return Pool_Acid > 0; }
+  float Water_Acid_Strength(const TWater*) const override { return Pool_Acid; }
   void Water_Splash_Particles(TWater*, int32_t N,
                               const std::function<void(TFigure_Particle&)>& Init) override;
 
  private:
   std::vector<std::pair<size_t, size_t>> Outlines;  // first segment and count
   bool Grid_Dirty = true;
-  char Pool_Tag = 0;  // its address stands for the pool
+  std::unique_ptr<TWater> Pool_Object;  // made on first use
   void Build_Grid();
 };
 

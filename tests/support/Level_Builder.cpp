@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/My_Geometry.h"
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Mesh_u.h"
@@ -21,6 +22,23 @@ void Build_Layers(TLevel& L, int32_t Min_Index, const std::vector<float>& Depths
   }
 }
 
+void Ring_Around_Mesh(TSplineObj& O) {
+  if (O.Meshes.Is_Empty()) return;
+  const TMesh& M = *O.Meshes.Meshes[0];
+  TFloatRect B;
+  Points_Bounds(M.Vertices, M.Vertex_Count, B);
+  const TFloatPoint C[4] = {{B.X1, B.Y1}, {B.X2, B.Y1}, {B.X2, B.Y2}, {B.X1, B.Y2}};
+  for (int I = 0; I < 4; ++I) {
+    const TFloatPoint A = C[I], E = C[(I + 1) % 4];
+    TSpline& S = O.Splines[I];
+    S.P0 = A;
+    S.P1 = E;
+    S.T0 = {(E.X - A.X) / 3.0f, (E.Y - A.Y) / 3.0f};
+    S.T1 = {(A.X - E.X) / 3.0f, (A.Y - E.Y) / 3.0f};
+  }
+  O.Save_Home_Splines();
+}
+
 TSplineObj* Add_Outline_Object(TLevel& L, const std::vector<TFloatPoint>& Outline, int32_t Layer) {
   TSplineObj* O = L.Add_Spline_Object();
   O->Layer = Layer;
@@ -33,6 +51,7 @@ TSplineObj* Add_Outline_Object(TLevel& L, const std::vector<TFloatPoint>& Outlin
     M->Edges.push_back({I, (I + N - 1) % N, (I + 1) % N, 0, 0});
   M->Edge_Count = N;
   O->Meshes.Update_Bounds();
+  Ring_Around_Mesh(*O);
   return O;
 }
 

@@ -15,6 +15,9 @@ class TVuxter;
 void Build_Layers(TLevel& L, int32_t Min_Index, const std::vector<float>& Depths);
 // A solid mesh-file object on layer 0 whose first mesh has the outline as vertices and an edge
 // ring over it (edge i from point i to point i + 1).
+// The object's ring becomes the straight rectangle around its first mesh's vertices (warping
+// through it leaves the mesh as it is) and its home shape.
+void Ring_Around_Mesh(TSplineObj& O);
 TSplineObj* Add_Outline_Object(TLevel& L, const std::vector<TFloatPoint>& Outline,
                                int32_t Layer = 0);
 // A water whose mesh is the rectangle split into two triangles; bounds as the water computes.

@@ -1,4 +1,4 @@
-#include "tests/support/Figure_Writers.h"
+#include "tools/common/Figure_Writers.h"
 
 #include <cmath>
 

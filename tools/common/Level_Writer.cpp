@@ -1,4 +1,4 @@
-#include "tests/support/Level_Writer.h"
+#include "tools/common/Level_Writer.h"
 
 #include <algorithm>
 
@@ -11,26 +11,32 @@ void Write_Figures(TRecord_Writer& W, const std::vector<TFigure_Record_Fixture>&
 }
 
 void Write_Sky(TRecord_Writer& W, const TLevel_Fixture& L) {
-  W.Color(0xFF000040u).Byte(1).Int(109);
-  for (float F : {0.0f, 400.0f, 0.5f, 0.4f, 250.0f, 80.0f, 1.0f}) W.Single(F);
-  W.Color(Color_White);
-  W.Byte(1).Int(107).Vector(L.Moon).Single(1).Single(0.8f).Color(0xFFC8C8C8u);
-  W.Byte(1).Int(108).Single(1).Color(0x9BFFFFFFu);
-  W.Byte(1).Int(110).Int(20).Single(1).Single(2).Color(Color_White).Color(Color_White);
-  W.String("").String("").String("").String("");
-  W.Color(Color_Black).Color(Color_White);
+  const TSky_Fixture& S = L.Sky;
+  W.Color(S.Top).Byte(S.Clouds_On).Int(109);
+  for (float F : S.Cloud_Sheet) W.Single(F);
+  W.Color(S.Cloud_Colour);
+  W.Byte(S.Moon_On).Int(107).Vector(L.Moon).Single(S.Moon_Size).Single(S.Glow_Angle);
+  W.Color(S.Moon_Colour);
+  W.Byte(S.Glow_On).Int(108).Single(S.Glow_Scale).Color(S.Glow_Colour);
+  W.Byte(S.Stars_On).Int(110).Int(S.Star_Count).Single(S.Star_Size_1).Single(S.Star_Size_2);
+  W.Color(Color_White).Color(Color_White);
+  W.String(S.Cloud_Texture).String(S.Moon_Texture).String(S.Glow_Texture).String(S.Star_Texture);
+  W.Color(S.Bottom).Color(S.Cloud_Colour_2);
   W.Int(1111);
   Write_Material(W, {});
-  W.Byte(0xDE).Byte(1).Single(40).Single(100);
-  for (int I = 0; I < 5; ++I) W.String(I == 0 ? "Effects\\star.png" : "");
-  W.Color(Color_White).Color(Color_White).Int(50).Zeros(16);
+  W.Byte(0xDE).Byte(S.Dancing_On).Single(S.Dancing_Min).Single(S.Dancing_Max);
+  for (const std::string& N : S.Dancing_Textures) W.String(N);
+  W.Color(Color_White).Color(Color_White).Int(S.Dancing_Count).Zeros(16);
   W.Byte(0).Zeros(2);
 }
 
 void Write_Layers(TRecord_Writer& W, const TLevel_Fixture& L) {
-  W.Int(L.Min_Layer).Int(static_cast<int32_t>(L.Layer_Depths.size()));
-  for (float D : L.Layer_Depths) {
-    W.Single(D).Int(1).Float_Color({1, 1, 1, 1}).Byte(0).Byte(0).Float_Color({1, 1, 1, 1});
+  std::vector<TLayer_Fixture> Layers = L.Layers;
+  if (Layers.empty())
+    for (float D : L.Layer_Depths) Layers.push_back(TLayer_Fixture{D, {1, 1, 1, 1}, {1, 1, 1, 1}});
+  W.Int(L.Min_Layer).Int(static_cast<int32_t>(Layers.size()));
+  for (const TLayer_Fixture& Y : Layers) {
+    W.Single(Y.Depth).Int(1).Float_Color(Y.Colour).Byte(0).Byte(0).Float_Color(Y.Sun);
     W.Int(0).Int(0).Byte(0).Zeros(53);
   }
 }
@@ -98,13 +104,13 @@ void Write_Spline_Object(TRecord_Writer& W, const TSpline_Object_Fixture& O) {
   Write_Spline(W, {R, B}, {L, B});
   Write_Spline(W, {L, B}, {L, T});
   W.Int(10).Int(10).String(O.Name).Byte(O.Solid).Small_Int(0).Byte(0).Byte(0);
-  W.String("Objects\\rock.vxs").Int(1);
+  W.String(O.Mesh_File).Int(1);
   if (O.End_Appearance) {
     W.Int(-1).Int(0).Single(0).Int(-1).String("");
     return;
   }
-  W.Int(-1).Int(0).Single(0).Int(5).String("").Byte(0);
-  W.Single(0).Single(0).Single(1).Single(1).Single(0);
+  W.Int(-1).Int(0).Single(0).Int(O.Texture_Index).String(O.Texture_Name).Byte(0);
+  for (float V : O.UV) W.Single(V);
   Write_Mesh_Sections(W, O.Mesh);
   W.Int(-1).String("").Single(0.01f).Single(4).Single(-2).Int(O.Layer).Int(0);
   W.Byte(O.Vuxters_Fly_Through).Byte(O.Particles_Fly_Through).Zeros(22);
@@ -154,10 +160,11 @@ void Write_Light(TRecord_Writer& W, const TLight_Fixture& L) {
 }
 
 void Write_Boost(TRecord_Writer& W, const TBoost_Fixture& B) {
-  W.Int(B.Kind).Int(2200).Int(2000).Int(0).Int(0).Int(50).Int(B.Show_Mode).String("");
-  W.Byte(0).Color(Color_White).Int(B.With_Light ? 1 : 0);
+  W.Int(B.Kind).Int(B.Respawn_Time).Int(B.Duration).Int(0).Int(0).Int(B.Score).Int(B.Show_Mode);
+  W.String(B.Voice_Line).Byte(B.Carried).Color(Color_White).Int(B.With_Light ? 1 : 0);
   if (B.With_Light) Write_Light(W, {});
-  W.Int(0).String("").Int(0).Byte(0).Color(Color_White).Single(0).String("").Int(0).String("");
+  W.Int(B.Uses).String(B.Sound_Name).Int(0).Byte(B.Starts_Invisible).Color(Color_White).Single(0);
+  W.String("").Int(0).String(B.Gate_Target);
   W.Byte(0).Int(0).Small_Int(999).Int(3).Int(4).Small_Int(0).Zeros(4);
   W.Byte(1).Int(static_cast<int32_t>(B.Params.size())).Raw(B.Params);
   W.Int(static_cast<int32_t>(B.Objects.size()));
@@ -183,10 +190,30 @@ void Write_Emitter(TRecord_Writer& W, const TEmitter_Fixture& E) {
 }
 
 void Write_Quest(TRecord_Writer& W, const TQuest_Fixture& Q) {
-  W.String(Q.Name).Int(1).Int(2).Byte(7).Byte(9).Byte(1).Byte(0).Int(0).Byte(0).Byte(0);
+  W.String(Q.Name).Int(Q.Figure_Number).Int(static_cast<int32_t>(Q.Kind_Block.size()));
+  W.Raw(Q.Kind_Block).Byte(Q.Start_With_Level).Byte(0).Int(0);
+  if (Q.Speeches.empty()) {
+    W.Byte(0);
+  } else {
+    W.Byte(0x9B).Int(static_cast<int32_t>(Q.Speeches.size())).Zeros(16);
+    for (const TSpeech_Fixture& S : Q.Speeches) {
+      W.String(S.Anim);
+      if (S.Object >= 0)
+        W.Byte(0x9B).Int(S.Object);
+      else
+        W.Byte(0);
+      W.Byte(S.On_Start).Byte(S.On_Finish).Byte(0).Byte(S.After_Previous);
+      if (S.Figure >= 0)
+        W.Byte(0x9B).Int(S.Figure);
+      else
+        W.Byte(0);
+      W.String(S.Then_Start).Zeros(10);
+    }
+  }
+  W.Byte(0);
   W.Small_Int(10101).Int(static_cast<int32_t>(Q.Show.size()));
   for (int32_t B : Q.Show) W.Int(B);
-  W.Byte(0).Byte(0).Byte(0).Int(Q.System).Byte(0).Small_Int(0).Int(100).Zeros(3).Zeros(5);
+  W.Byte(0).Byte(0).Byte(0).Int(Q.System).Byte(0).Small_Int(0).Int(Q.Score).Zeros(3).Zeros(5);
 }
 
 void Write_Group(TRecord_Writer& W, const TGroup_Fixture& G) {
@@ -262,9 +289,9 @@ std::vector<uint8_t> Level_File_Bytes(const TLevel_Fixture& L) {
   }
   W.Int(L.Fog_Tag);
   if (L.Fog_Tag == 1212) {
-    W.Byte(1);
-    for (float F : {0.0f, 400.0f, 0.85f, 0.4f, 250.0f, 80.0f, 1.1f}) W.Single(F);
-    W.Float_Color({1, 1, 1, 0.9f}).Int(0).String("");
+    W.Byte(L.Fog.On);
+    for (float F : L.Fog.Sheet) W.Single(F);
+    W.Float_Color(L.Fog.Colour).Int(L.Fog.Layer).String(L.Fog.Texture);
     Write_Material(W, {});
     W.Byte(0).Zeros(15);
   }

@@ -1,4 +1,4 @@
-#include "tests/support/Language_Files.h"
+#include "tools/common/Language_Files.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/Picture_Writers.h"
+#include "tools/common/Picture_Writers.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tests/support/Ogg_Writer.h"
+#include "tools/common/Ogg_Writer.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -1,0 +1,345 @@
+// Small services of the level that other parts call: floating text hints, the notice arrows that
+// tell the player that jewels are still missing, the star burst of the jewel counter, level
+// sounds by id, the figure textures a level needs, the end of a level, the transition sound and
+// the key pictures of the main menu. Also the level's own steps that the tick, the restart and
+// the drawing reach through their hooks: the menus, the screens and the hints.
+#include <algorithm>
+#include <cctype>
+
+#include "core/My_Geometry.h"
+#include "core/Texts_u.h"
+#include "game/GameMan_u.h"
+#include "game/Level_Hooks.h"
+#include "game/Level_u.h"
+#include "game/Play_Level.h"
+#include "render/MDX_u.h"
+#include "render/Materials_u.h"
+#include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
+#include "sound/LevelSound_u.h"
+#include "sound/Sounds_u.h"
+#include "world/Boosts_u.h"
+#include "world/Particles_u.h"
+#include "world/Vuxter_u.h"
+
+namespace {
+
+std::string Upper(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return S;
+}
+
+std::string Lower(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return S;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The level's own steps behind the hooks
+
+void TLevel_Hooks::Hints_Age(TLevel& L, int32_t Steps) {
+  L.Notice.Advance(Steps);  // the score hints' share of the pulse
+  L.Tick_Text_Hints(Steps);
+}
+void TLevel_Hooks::Menu_Tick(TLevel& L) { L.Menu_Tick(); }
+void TLevel_Hooks::Play_Menu_Tick(TLevel& L) { L.Play_Menu_Tick(); }
+void TLevel_Hooks::Set_Time_Out(TLevel& L) { L.Set_Time_Out(); }
+void TLevel_Hooks::Close_Menu_Page(TLevel& L) { L.Close_Menu_Page(); }
+void TLevel_Hooks::Clear_Hints(TLevel& L) { L.Clear_Text_Hints(); }
+void TLevel_Hooks::Reset_Level_Sounds(TLevel& L) { L.Reset_Level_Sounds(); }
+void TLevel_Hooks::Menu_Level_Row(TLevel& L) { L.Set_Menu_Level_Row(); }
+void TLevel_Hooks::Collect_Burst(TLevel& L) { L.Collect_Burst(); }
+void TLevel_Hooks::Play_Transition_Sound(TLevel& L) { L.Play_Transition_Sound(); }
+
+bool TLevel_Draw_Hooks::End_Menu_Open(TLevel& L) { return L.End_Screen_Open != 0; }
+bool TLevel_Draw_Hooks::Help_Screen_Open(TLevel& L) { return L.Boost_Icons_Open != 0; }
+bool TLevel_Draw_Hooks::Time_Out_Open(TLevel& L) { return L.Time_Out_Open != 0; }
+void TLevel_Draw_Hooks::End_Menu_Draw(TLevel& L) { L.Draw_End_Screen(); }
+void TLevel_Draw_Hooks::Help_Screen_Draw(TLevel& L) { L.Draw_Boost_Icons_Screen(); }
+void TLevel_Draw_Hooks::Time_Out_Draw(TLevel& L) { L.Draw_Time_Out(); }
+void TLevel_Draw_Hooks::Main_Menu_Keys(TLevel& L) { L.Draw_Main_Menu_Keys(); }
+void TLevel_Draw_Hooks::Draw_Menu(TLevel& L, int32_t Alpha) {
+  L.Draw_Menu(static_cast<uint8_t>(std::clamp(Alpha, 0, 255)));
+}
+void TLevel_Draw_Hooks::Notice_Arrows(TLevel& L) { L.Draw_Notice_Arrow(); }
+int32_t TLevel_Draw_Hooks::Notice_Pulse(TLevel& L) {
+  return L.Notice.Counter > 0 ? L.Notice.Phase : 0;
+}
+bool TLevel_Draw_Hooks::Current_Player_Name(std::u16string& Name) {
+  if (!Game_Man || !Game_Man->Current_Player) return false;
+  Name = Game_Man->Current_Player->Name;
+  return true;
+}
+void TLevel_Draw_Hooks::Loading_Text(TLevel& L) { L.Draw_Loading_Line(); }
+
+// ---------------------------------------------------------------------------------------------
+// Text hints
+
+int32_t TLevel::Add_Text_Hint(const std::u16string& Text, const TFloatPoint& Position,
+                              int32_t Hold, uint32_t Colour, uint8_t Flag) {
+  TXHint H;
+  H.Id = ++Text_Hint_Id;
+  H.Text = Text;
+  H.X = Position.X;
+  H.Y = Position.Y;
+  H.Hold_Length = Hold;
+  H.Colour = Colour;
+  H.Flag = Flag;
+  Text_Hints.push_back(std::move(H));
+  return Text_Hint_Id;
+}
+
+void TLevel::Tick_Text_Hints(int32_t Steps) {
+  Notice.Advance(Steps);
+  for (size_t I = Text_Hints.size(); I-- > 0;) {
+    TXHint& H = Text_Hints[I];
+    if (H.Age <= H.Life / 4 || H.Hold >= H.Hold_Length)
+      H.Age += Steps;
+    else
+      H.Hold += Steps;
+    if (H.Age >= H.Life) Text_Hints.erase(Text_Hints.begin() + static_cast<ptrdiff_t>(I));
+  }
+}
+
+bool TLevel::Draw_Text_Hint(int32_t Id) {
+  bool Drawn = false;
+  TLevel_Draw_Hooks& Hk = Level_Draw_Hooks();
+  for (const TXHint& H : Text_Hints) {
+    if (H.Id != Id) continue;
+    Drawn = true;
+    const float T = H.Life > 0 ? static_cast<float>(H.Age) / H.Life : 1;
+    if (T < 0.25f) {
+      Hk.Text(H.Text, H.Colour, H.X, H.Y, 0.1f + 3.6f * T, 1, true, 0, 0);
+      continue;
+    }
+    const float C = (T - 0.25f) / 0.75f;
+    const int32_t A = static_cast<int32_t>(H.Colour >> 24);
+    const int32_t New_A = A - static_cast<int32_t>(Ease_In(C) * A);
+    const TColor Col = (H.Colour & 0x00FFFFFFu) |
+                       (static_cast<uint32_t>(std::clamp(New_A, 0, 255)) << 24);
+    Hk.Text(H.Text, Col, H.X, H.Y, 1, 2, true, 0.3f * C, 2000.0f * H.Id + 700 * C);
+  }
+  return Drawn;
+}
+
+void TLevel::Clear_Text_Hints() {
+  Text_Hints.clear();
+  Text_Hint_Id = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Goals, the notice arrows and the collect burst
+
+void TNotice_Pulse::Advance(int32_t Steps) {
+  if (Counter <= 0) return;
+  Counter += Steps;
+  if (Counter > 250)
+    Counter = 0;
+  else
+    Phase = (Phase + Steps) % 50;
+}
+
+void TNotice_Pulse::Trigger() {
+  if (Counter <= 0) {
+    Phase = 0;
+    Counter = 1;
+  } else if (Counter > 25) {
+    Counter = (Counter - 25) % 50 + 25;
+  }
+}
+
+int32_t TNotice_Pulse::Alpha() const {
+  int32_t A;
+  if (Counter <= 24)
+    A = Counter * 255 / 25;
+  else if (Counter <= 225)
+    A = 255;
+  else
+    A = (250 - Counter) * 255 / 25;
+  return std::clamp(A, 0, 255) * 170 / 255;
+}
+
+bool TLevel::Goals_Met(bool Check_Collectibles, bool Check_Quests) {
+  const TVuxter* P = Player();
+  if (Check_Collectibles && (P ? P->Score : 0) < Required_Count) return false;
+  if (Check_Quests && !Level_Hooks().Quests_All_Done(*this)) return false;
+  return true;
+}
+
+void TLevel::Trigger_Notice_Arrow() {
+  const TVuxter* P = Player();
+  if ((P ? P->Score : 0) < Required_Count && Goals_Met(false, true)) Notice.Trigger();
+}
+
+void TLevel::Draw_Notice_Arrow() {
+  if (Notice.Counter <= 0) return;
+  if (!TexLib || !TexLib->Find_Exact("Menu\\nottice_arrow.png")) return;
+  const int32_t P = Notice.Phase > 24 ? 50 - Notice.Phase : Notice.Phase;
+  const float Swing = 25 * Ease_In(0.04f * P);
+  const TColor C = Make_Color(255, 88, 88, static_cast<uint8_t>(Notice.Alpha()));
+  TLevel_Draw_Hooks& H = Level_Draw_Hooks();
+  const float Mid = Hud_Size[0] / 2;
+  H.Picture(*this, "Menu\\nottice_arrow.png", {Mid + 150 - Swing, 40}, -1, 1, C, true, false);
+  H.Picture(*this, "Menu\\nottice_arrow.png", {Mid - 150 + Swing + 3, 40}, 1, 1, C, true, false);
+}
+
+void TLevel::Collect_Burst() {
+  Collect_Pulse_Direction = 1;
+  if (!Hud_Burst || !Hud_Burst->Emiter) return;
+  TParticleSystem_Emiter& E = *Hud_Burst->Emiter;
+  E.Cycle_On = 1;
+  const TVuxter* P = Player();
+  const int32_t Score = P ? P->Score : 0;
+  const std::u16string Text =
+      Utf8_To_Wide(std::to_string(Score) + "\\" + std::to_string(Required_Count));
+  const float W = Font ? Font->Text_Width(Text) : 0;
+  E.Size.X = W;
+  E.Position.X = 512 - W / 2;
+  if (Hud_Burst->Draw_Material) {
+    Hud_Burst->Draw_Material->Src_Blend = Blend_Presets[1].Src;
+    Hud_Burst->Draw_Material->Dest_Blend = Blend_Presets[1].Dest;
+  }
+  if (Score < Required_Count) {
+    E.Set_Start_Color(Make_Color(255, 120, 120, 255));
+    E.Set_End_Color(Make_Color(255, 140, 140, 255));
+  } else {
+    E.Set_Start_Color(Make_Color(117, 123, 238, 255));
+    E.Set_End_Color(Make_Color(130, 140, 238, 255));
+  }
+  E.Spawn(Hud_Burst->Live_Count > 400 ? 100 : 200);
+}
+
+bool TLevel::All_Collected() const {
+  const TVuxter* P = Player();
+  return (P ? P->Score : 0) >= Required_Count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level sounds
+
+int32_t TLevel::Next_Level_Sound_Id() {
+  for (const auto& S : Level_Sounds)
+    if (S->Id >= Next_Sound_Id) Next_Sound_Id = S->Id + 1;
+  return Next_Sound_Id++;
+}
+
+TLevelSound* TLevel::Level_Sound_By_Id(int32_t Id) const {
+  if (Id == 0) return nullptr;
+  for (const auto& S : Level_Sounds)
+    if (S->Id == Id) return S.get();
+  return nullptr;
+}
+
+void TLevel::Reset_Level_Sounds() {
+  for (auto& S : Level_Sounds) {
+    S->Reset_Position();
+    S->Countdown = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preloading, the end of a level, transitions, the main menu's keys, credits
+
+void TLevel::Collect_Figure_Textures(std::vector<std::string>& Names, int32_t& Count) const {
+  Count = 0;
+  auto Add = [&](int32_t Number) {
+    const char* Name = nullptr;
+    switch (Number) {
+      case 1: Name = "VuxStar"; break;
+      case 2: case 50: Name = "AirStar"; break;
+      case 3: Name = "WaterStar"; break;
+      case 4: case 51: Name = "VuxBall"; break;
+      case 5: Name = "AirBall"; break;
+      case 6: Name = "WaterBall"; break;
+      case 7: Name = "VuxCube"; break;
+      case 8: Name = "AirCube"; break;
+      case 9: Name = "WaterCube"; break;
+      default: return;
+    }
+    if (Count >= static_cast<int32_t>(Names.size())) return;
+    if (std::find(Names.begin(), Names.begin() + Count, Name) != Names.begin() + Count) return;
+    Names[static_cast<size_t>(Count++)] = Name;
+  };
+  if (const TVuxter* P = Player()) {
+    Add(P->Start_Figure);
+    Add(P->Figure_Number);
+  }
+  if (Boosts)
+    for (const auto& B : Boosts->Items)
+      if (B->Boost_Type == 1) Add(B->Param_Int(4));
+}
+
+void TLevel::Finish_Level(bool Failed) {
+  if (Failed || !Game_Man) return;
+  for (TGame_Level* G : {Game_Man->Level_A.get(), Game_Man->Level_B.get()})
+    if (TPlay_Level* P = Play_Level_Of(G); P && &P->Level == this) Game_Man->Level_Finished(*P);
+}
+
+void TLevel::Play_Transition_Sound() {
+  if (Game_Man) {
+    TPlay_Level* Other = nullptr;
+    for (TGame_Level* G : {Game_Man->Level_A.get(), Game_Man->Level_B.get()})
+      if (TPlay_Level* P = Play_Level_Of(G); P && &P->Level != this) Other = P;
+    if (Other && Upper(Map_Name_Of(Other->Level.Next_Level_File)) == "TREMORA 1.MAP") return;
+  }
+  const char* Name = nullptr;
+  switch (Transition_Kind) {
+    case 0: Name = Level_Name == "GAMEMENU" ? "FX\\GateEff.ogg" : "FX\\GateEff2.ogg"; break;
+    case 1: Name = "Boosts\\teleporter.ogg"; break;
+    case 2: Name = "FX\\RotateEff.ogg"; break;
+    default: return;
+  }
+  if (!Sound_Man) return;
+  const TVuxter* P = Player();
+  const TFloatPoint At = P ? P->Centre : Camera;
+  if (TMySound* S = Sound_Man->Play_At(Name, At)) {
+    S->Level = nullptr;
+    S->Follow = P ? &Player()->Centre : &Camera;
+    S->Start();
+  }
+}
+
+void TLevel::Draw_Main_Menu_Keys() {
+  if (!Show_Menu_Key_Hints) return;
+  const TVuxter* Pl = Player();
+  if (!Pl || !Pl->Has_Default_Keys()) return;
+  if (Lower(Map_Name_Of(File_Path)) != "_mainmenu_.map") return;
+  TLevel_Draw_Hooks& H = Level_Draw_Hooks();
+  const float Ht = View_Width > 0 ? 1024.0f * View_Height / View_Width : 768;
+  H.Set_View(0, 0, 1024, Ht);
+  H.Set_Lighting(false);
+  if (MDX) MDX->Normal_Blend_Textured();
+  int32_t P = (3 * Tick_Count) % 256;
+  if (P > 127) P = 255 - P;
+  auto Key = [&](const char* Pic, float X, float Y, int32_t Alpha) {
+    H.Picture(*this, Pic, {X, Y}, 1, 1,
+              Make_Color(255, 255, 255, static_cast<uint8_t>(std::clamp(Alpha, 0, 255))), true,
+              false);
+  };
+  Key("Menu\\Key left.png", 512 - 45, Ht / 2 + 264, 62 + P);
+  Key("Menu\\Key right.png", 512 + 45, Ht / 2 + 264, 62 + P);
+  Key("Menu\\Key up.png", 512, Ht / 2 + 244, 189 - P);
+  Key("Menu\\Key ctrl.png", 512 - 105, Ht / 2 + 264, 62 + P);
+}
+
+void TLevel::Localise_Intro_Credits() {
+  if (Upper(Map_Name_Of(File_Path)) != "INTRO.MAP") return;
+  static const struct {
+    const char16_t* English;
+    int32_t Text;
+  } Credits[] = {{u"vuxter-idea, programming", 50}, {u"design, additional graphics", 51},
+                 {u"graphics, design", 52},         {u"sounds, ingame music", 53},
+                 {u"sounds, the vuxter song", 54},  {u"additional design", 55},
+                 {u"production", 56},               {u"production, dtp,", 57},
+                 {u"many thanx to", 58},            {u"graphics", 59}};
+  for (TParticleSystem* S : Particle_Systems) {
+    if (!S || S->Text.empty()) continue;
+    for (const auto& C : Credits)
+      if (S->Text == C.English) {
+        S->Text = Texts[C.Text];
+        break;
+      }
+  }
+}

@@ -1,0 +1,164 @@
+#include "game/Level_Services.h"
+
+#include "core/MassFile_u.h"
+#include "game/GameMan_u.h"
+#include "game/Level_u.h"
+#include "game/Play_Level.h"
+#include "render/Lights_u.h"
+#include "render/Mesh_u.h"
+#include "sound/LevelSound_u.h"
+#include "sound/Sounds_u.h"
+#include "world/Boosts_u.h"
+#include "world/FrmAnim_u.h"
+#include "world/ObjLib_u.h"
+#include "world/Particles_u.h"
+#include "world/Quests_u.h"
+#include "world/SplineObj_u.h"
+#include "world/Vuxter_u.h"
+#include "world/Wind_u.h"
+
+namespace {
+
+TLevelSound* Level_Sound_By_Id(TLevel& L, int32_t Id) {
+  if (Id == 0) return nullptr;
+  for (auto& S : L.Level_Sounds)
+    if (S->Id == Id) return S.get();
+  return nullptr;
+}
+
+// The game's slot level that holds L, when L is one.
+TPlay_Level* Slot_Of(TLevel& L) {
+  if (!Game_Man) return nullptr;
+  for (TGame_Level* G : {Game_Man->Current_Level, Game_Man->Other_Level(Game_Man->Current_Level)})
+    if (TPlay_Level* P = Play_Level_Of(G); P && &P->Level == &L) return P;
+  return nullptr;
+}
+
+class TLevel_Boost_Services : public TBoost_Level_Services {
+ public:
+  bool Goals_Met(TLevel& L) override { return Level_Goals_Met(L, true, true); }
+  void Start_Transition(TLevel& L, int32_t Kind, const TFloatPoint& At, const std::string& Next,
+                        int32_t Delay) override {
+    Level_Start_Transition(L, Kind, At, Next, Delay);
+  }
+  void Finish_Level(TLevel& L) override { Level_Finish_Level(L, false); }
+  void Open_Menu_Page(TLevel& L, int32_t Page) override { Level_Open_Menu_Page(L, Page); }
+  void Add_Score_Hint(TLevel& L, const TFloatPoint& At, int32_t Score) override {
+    L.Add_Score_Hint(std::to_string(Score), At);
+  }
+  void Quest_Boost_Taken(TLevel& L, int32_t Index) override {
+    if (L.Quests) L.Quests->Boost_Taken(Index);
+  }
+  void Quest_Boost_Dropped(TLevel& L, int32_t Index) override {
+    if (L.Quests) L.Quests->Boost_Dropped(Index);
+  }
+  bool Quest_May_Carry(TLevel& L, int32_t Index) override {
+    return !L.Quests || L.Quests->May_Carry(Index);
+  }
+  bool Crystal_Quest_Open(TLevel& L) override { return L.Quests && L.Quests->Crystal_Quest_Open(); }
+  void Finish_Crystal_Quest(TLevel& L) override {
+    if (L.Quests) L.Quests->Finish_Crystal_Quest();
+  }
+  bool Auto_Drop_Due(TLevel& L, const TBoost& Carried) override {
+    if (!L.Quests || !L.Boosts) return false;
+    return L.Quests->Auto_Drop_Due(L.Boosts->Index_Of(Carried.Source));
+  }
+  void Set_Rain_Target(TLevel& L, int32_t Count, int32_t Ramp) override {
+    // The ramp is given in ticks of 10 ms.
+    if (L.Weather_System) L.Weather_System->Set_Target(Count, Ramp * 10);
+  }
+  void Fade_Light(TLight* Light, const TFloatColor& Colour, int32_t Ticks) override {
+    if (Light) Light->Fade_To(Colour, Ticks * 10);
+  }
+  bool Light_Fading(const TLight* Light) override { return Light && Light->Fade_Left > 0; }
+  void Play_Sound(const std::string& Name, const TFloatPoint& Pos, const TFloatPoint* Follow,
+                  long double Pitch) override {
+    if (Name.empty() || !Sound_Man) return;
+    if (TMySound* S = Sound_Man->Play_At(Name, Pos)) {
+      if (Pitch != 1.0L) S->Set_Frequency(Pitch);
+      if (Follow) S->Follow = Follow;
+      S->Start();
+    }
+  }
+  void Play_Level_Sound(TLevel& L, const std::string& Name, const TFloatPoint& Pos,
+                        const TFloatPoint* Follow, long double Pitch, int32_t Sound_Id,
+                        bool In_Range) override {
+    if (Name.empty() || !Sound_Man) return;
+    TLevelSound* E = Level_Sound_By_Id(L, Sound_Id);
+    TMySound* S = In_Range ? Sound_Man->Play_In_Range(Name, Pos, E ? E->Params.Max_Distance : -1)
+                           : Sound_Man->Play_At(Name, Pos);
+    if (!S) return;
+    if (E) TMySound::Apply_Level_Sound(S, E);
+    if (Follow) S->Follow = Follow;
+    if (Pitch != 1.0L) S->Set_Frequency(Pitch);
+    S->Start();
+  }
+};
+
+TLevel_Boost_Services Level_Services;
+
+// The placed particle systems a wind pushes on its particle step.
+void Push_Particles(TLevel& L, TWind& W) {
+  for (TParticleSystem* P : L.Particle_Systems) {
+    if (!P || !P->Emiter || P->Wind_Factor == 0) continue;
+    const TParticleSystem_Emiter& E = *P->Emiter;
+    if (E.Only_Linked_Wind && E.Wind != &W && !W.Follows_Player) continue;
+    if (W.Follows_Player) {
+      if (!E.Follow_Wind) continue;
+      if (P->Gusty) {
+        const TFloatRect Area{P->Area[0], P->Area[1], P->Area[2], P->Area[3]};
+        W.Apply_To_Particles_Gusty(P->Live_List, Area, P->Wind_Factor);
+        continue;
+      }
+    }
+    W.Apply_To_Particles(P->Live_List, P->Wind_Factor);
+  }
+}
+
+}  // namespace
+
+void Install_Level_Services() {
+  if (Boost_Services_Are_Default()) Set_Boost_Services(&Level_Services);
+  if (!Mesh_Hooks.Anim_Current_Texture)
+    Mesh_Hooks.Anim_Current_Texture = [](TFrmAnim* A) { return A ? A->Current_Texture : nullptr; };
+  if (!Mesh_Hooks.Anim_First_Texture)
+    Mesh_Hooks.Anim_First_Texture = [](TFrmAnim* A) -> TMyTexture* {
+      return A && !A->Frames.empty() ? A->Frames[0] : nullptr;
+    };
+  if (!Mesh_Hooks.Load_Library_Mesh)
+    Mesh_Hooks.Load_Library_Mesh = [](const std::string& File, TMesh& Mesh) {
+      return TMultiSelection::Load_Mesh(File, Mesh);
+    };
+  if (!Wind_Hooks.Playing_Animation)
+    Wind_Hooks.Playing_Animation = [](TSplineObj* O, std::string& Name, int32_t& Frame) {
+      if (!O || !O->Frame_Anim || !O->Frame_Anim->Playing) return false;
+      Name = O->Frame_Anim->Name;
+      Frame = O->Frame_Anim->Frame;
+      return true;
+    };
+  if (!Wind_Hooks.Push_Particles) Wind_Hooks.Push_Particles = Push_Particles;
+}
+
+bool Level_Goals_Met(TLevel& L, bool Check_Collectibles, bool Check_Quests) {
+  const TVuxter* P = L.Player();
+  if (Check_Collectibles && (!P || P->Score < L.Required_Count)) return false;
+  if (Check_Quests && L.Quests && !L.Quests->All_Done()) return false;
+  return true;
+}
+
+void Level_Finish_Level(TLevel& L, bool Failed) {
+  if (Failed || !Game_Man) return;
+  if (TPlay_Level* P = Slot_Of(L)) Game_Man->Level_Finished(*P);
+}
+
+void Level_Start_Transition(TLevel& L, int32_t Kind, const TFloatPoint& At,
+                            const std::string& Next_Level, int32_t Delay) {
+  L.Transition_Kind = Kind;
+  L.Next_Level_File = Next_Level;
+  if (TPlay_Level* P = Slot_Of(L))
+    P->Start_Transition(Kind, At, Next_Level, Delay);
+  else
+    L.Start_Transition(Kind, At, Next_Level, Delay);
+}
+
+void Level_Open_Menu_Page(TLevel& L, int32_t Page) { L.Menu_Page_Open = Page != 0 ? 1 : 0; }

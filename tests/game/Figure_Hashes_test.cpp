@@ -1,0 +1,509 @@
+// Pinned state hashes of figure scenes, every Nth step and the last, recorded from the code as it
+// stands. Two runs of changed code would agree with each other; these constants do not move
+// unless the behaviour does. A deliberate change of behaviour updates the table in the same
+// commit and says why. A mismatch prints the row the code gives now.
+//
+// The scenes stay on the figure physics, control, death, tick, restart and replay paths, built
+// from the physics sandbox and the test level builder (no boosts, quests or particles placed),
+// so that work on those does not move the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/Headless_Run.h"
+#include "game/Level_Hooks.h"
+#include "game/Level_u.h"
+#include "tests/support/Control_Scene.h"
+#include "tests/support/Figure_Sandbox.h"
+#include "tests/support/Level_Builder.h"
+#include "world/Vuxter_u.h"
+
+namespace {
+
+// --- sandbox scenes ---------------------------------------------------------------------------
+
+uint64_t Fold(uint64_t H, const void* P, size_t Size) {
+  const uint8_t* B = static_cast<const uint8_t*>(P);
+  for (size_t i = 0; i < Size; ++i) H = (H ^ B[i]) * 1099511628211ull;
+  return H;
+}
+
+// The sandbox's point hash, with what the death and water steps change besides the points.
+uint64_t Scene_Hash(const TSandbox& Box) {
+  uint64_t H = Box.Hash();
+  const int32_t Count = Box.Figures.Count();
+  H = Fold(H, &Count, sizeof Count);
+  for (const auto& F : Box.Figures.Items) {
+    const int32_t V[] = {F->Dead, F->Visible, F->Point_Count, F->Stuck_Count, F->Points_In_Water,
+                         F->Air, F->Material_Type, F->Group};
+    H = Fold(H, V, sizeof V);
+    H = Fold(H, &F->Damage, sizeof F->Damage);
+  }
+  return H;
+}
+
+constexpr int32_t Sandbox_Ticks = 2000, Sandbox_Every = 250;
+
+// Held and pressed keys of a sandbox figure for one tick (nothing reads the key tables there).
+struct TKeys {
+  bool Left = false, Right = false, Turbo = false, Jump = false;
+};
+void Set_Keys(TVuxter& F, const TKeys& Now, const TKeys& Before) {
+  F.Held_Left = Now.Left, F.Held_Right = Now.Right, F.Held_Turbo = Now.Turbo;
+  F.Held_Jump = Now.Jump;
+  F.Pressed_Left = Now.Left && !Before.Left;
+  F.Pressed_Right = Now.Right && !Before.Right;
+  F.Pressed_Turbo = Now.Turbo && !Before.Turbo;
+  F.Pressed_Jump = Now.Jump && !Before.Jump;
+  F.Released_Left = !Now.Left && Before.Left;
+  F.Released_Right = !Now.Right && Before.Right;
+  F.Released_Turbo = !Now.Turbo && Before.Turbo;
+  F.Released_Jump = !Now.Jump && Before.Jump;
+}
+
+// Runs a built sandbox, calling Before_Tick(tick number from 1) ahead of each tick.
+std::vector<uint64_t> Run_Sandbox(TSandbox& Box,
+                                  const std::function<void(int32_t)>& Before_Tick = {}) {
+  std::vector<uint64_t> H;
+  for (int32_t T = 1; T <= Sandbox_Ticks; ++T) {
+    if (Before_Tick) Before_Tick(T);
+    Box.Step();
+    if (T % Sandbox_Every == 0 || T == Sandbox_Ticks) H.push_back(Scene_Hash(Box));
+  }
+  return H;
+}
+
+void Add_Materials(TSandbox& Box) {
+  Box.Add_Shape(1, Ring_Shape(16, 40, Material_Vux));
+  Box.Add_Shape(2, Ring_Shape(16, 40, Material_Balloon));
+  Box.Add_Shape(3, Ring_Shape(16, 40, Material_Water));
+  Box.Add_Shape(4, Ring_Shape(12, 30, Material_Bubble));
+  Box.Add_Shape(5, Ring_Shape(20, 50, Material_Cloth));
+}
+
+// The existing dry scenes, over more ticks: the slide and stop on segments, sharp corners,
+// sticky and slippery ground, group parking, cloth springs.
+std::vector<uint64_t> Dry_Scene(TScene Scene) {
+  TSandbox Box;
+  Build_Scene(Box, Scene);
+  return Run_Sandbox(Box);
+}
+
+// A vux, a balloon and a water figure dropped into a pool with gravity on: entering splashes and
+// bubbles, water gravity, drag and roll, the water figure's drift, breath of the player under
+// water, the splash sound's draw; the player rolls out of the pool and back.
+std::vector<uint64_t> Water_Scene() {
+  TSandbox Box;
+  RandSeed = 777;
+  Add_Materials(Box);
+  Add_Floor(Box, -800, 800);
+  Box.Add_Outline({{-800, -400}, {-780, -400}, {-780, 0}, {-800, 0}});
+  Box.Add_Outline({{780, -400}, {800, -400}, {800, 0}, {780, 0}});
+  Box.Pool = {-700, -180, 700, 0};
+  Box.Has_Pool = true;
+  Box.Add_Figure(1, -300, -300, 1);
+  Box.Add_Figure(2, 0, -320, 2);
+  Box.Add_Figure(3, 300, -340, 3);
+  TKeys Before;
+  int32_t Wet[3] = {};
+  auto H = Run_Sandbox(Box, [&](int32_t T) {
+    for (int32_t i = 0; i < 3; ++i) Wet[i] = std::max(Wet[i], Box.Figures[i]->Points_In_Water);
+    TKeys Now;
+    Now.Right = T > 300 && T < 900;
+    Now.Left = T >= 1100 && T < 1500;
+    Now.Turbo = T > 600 && T < 700;
+    Set_Keys(*Box.Figures[0], Now, Before);
+    Before = Now;
+  });
+  for (int32_t W : Wet) EXPECT_GT(W, 2);
+  EXPECT_EQ(*std::max_element(Wet, Wet + 3), 16);
+  EXPECT_GT(Box.Splash_Particles, 0);
+  return H;
+}
+
+// Each material sunk in acid, bitten to its damage limit and burst by the death checks; the
+// pieces go on in the acid. Acid-proof figure too: it is never bitten.
+std::vector<uint64_t> Acid_Scene() {
+  TSandbox Box;
+  RandSeed = 4242;
+  Add_Materials(Box);
+  Add_Floor(Box, -1200, 1200);
+  Box.Pool = {-1200, -150, 1200, 0};
+  Box.Has_Pool = true;
+  Box.Pool_Acid = 2;
+  Box.Check_Deaths = true;
+  const float X[] = {-900, -550, -200, 150, 500, 850};
+  const int32_t Shape[] = {1, 2, 3, 4, 5, 1};
+  for (int32_t i = 0; i < 6; ++i) Box.Add_Figure(Shape[i], X[i], -60, i + 1);
+  Box.Figures[5]->Acid_Proof = 1;
+  auto H = Run_Sandbox(Box);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_TRUE(Box.Figures[i]->Gone()) << "material figure " << i;
+  EXPECT_GT(Box.Figures.Count(), 6);
+  EXPECT_EQ(Box.Figures[5]->Damage, 0);
+  return H;
+}
+
+// Glue on a sticky floor half under water: a sticky figure rolls from the dry part, glued and
+// struggling free, to the edge of the pool, where its points under water touch the same floor
+// without being glued; a second one drops straight into the water; a third sits glued in air.
+std::vector<uint64_t> Glue_Water_Scene() {
+  TSandbox Box;
+  RandSeed = 99;
+  Add_Materials(Box);
+  Add_Floor(Box, -800, 800, {0, 1});
+  Box.Pool = {0, -200, 800, 0};
+  Box.Has_Pool = true;
+  Box.Add_Figure(1, -200, -45, 1, 0, 0.3f);
+  Box.Add_Figure(2, 400, -300, 2, 0, 0.3f);
+  Box.Add_Figure(1, -600, -45, 3);
+  TKeys Before;
+  int32_t Stuck_Max = 0, Wet_Max = 0;
+  auto H = Run_Sandbox(Box, [&](int32_t T) {
+    TKeys Now;
+    Now.Right = T > 50 && T < 1200;
+    Now.Turbo = T > 400 && T < 500;
+    Set_Keys(*Box.Figures[0], Now, Before);
+    Before = Now;
+    Stuck_Max = std::max(Stuck_Max, Box.Figures[0]->Stuck_Count);
+    Wet_Max = std::max(Wet_Max, Box.Figures[0]->Points_In_Water);
+  });
+  EXPECT_GT(Stuck_Max, 0);
+  EXPECT_GT(Box.Figures[0]->Unstick_Count, 0);
+  EXPECT_GT(Wet_Max, 4);  // half in the pool, half glued on the dry part
+  EXPECT_GT(Box.Figures[2]->Stuck_Count, 0);
+  return H;
+}
+
+// Drops against resting figures: a falling one from above and a rising one from below, each with
+// damage (bites at random points), push when faster than the figure, rebound and carry; the
+// balloon bursts when its damage reaches the limit.
+std::vector<uint64_t> Drops_Scene() {
+  TSandbox Box;
+  RandSeed = 31337;
+  Add_Materials(Box);
+  Add_Floor(Box, -800, 800);
+  Box.Check_Deaths = true;
+  TVuxter* A = Box.Add_Figure(1, -200, -45, 1);
+  TVuxter* B = Box.Add_Figure(2, 200, -45, 2);
+  TFigure_Drop Falling, Rising;
+  int32_t Falling_Life = 0, Rising_Life = 0, Hits[2] = {};
+  auto H = Run_Sandbox(Box, [&](int32_t T) {
+    if (T % 12 == 0) {
+      Falling = {A->Centre.X + (T % 5) * 6 - 12, A->Centre.Y - 90, 0.5f, 9, 1, 0.2f, 0.5f, 0.4f};
+      Falling_Life = 30;
+    }
+    if (T % 17 == 0) {
+      Rising = {B->Centre.X - (T % 3) * 7, B->Centre.Y + 70, -0.3f, -8, 0.8f, 0.1f, 0.7f, 0.15f};
+      Rising_Life = 30;
+    }
+    for (auto [D, Life, F] : {std::tuple{&Falling, &Falling_Life, A}, std::tuple{&Rising, &Rising_Life, B}}) {
+      if (*Life <= 0) continue;
+      --*Life;
+      D->X += D->VX, D->Y += D->VY;
+      if (!F->Dead && F->Collide_Particle(*D)) {
+        *Life = std::min(*Life, 3);
+        ++Hits[F == B];
+      }
+    }
+  });
+  EXPECT_GT(Hits[0], 10);
+  EXPECT_GT(Hits[1], 10);
+  EXPECT_GT(A->Damage, 0);
+  return H;
+}
+
+// Held boosts that ask for hiccups on the jump key.
+class TJump_Boosts : public THeld_Boosts {
+ public:
+  bool Hiccups_Controlled() const override { return true; }
+};
+
+// The player rolls and jumps by hiccups on the jump key; three figures brake into a hold that
+// Left, Right and Jump cancel; one hiccups on its own.
+std::vector<uint64_t> Hold_Jump_Scene() {
+  TSandbox Box;
+  RandSeed = 2024;
+  Add_Materials(Box);
+  Add_Floor(Box, -1500, 1500);
+  TVuxter* P = Box.Add_Figure(1, -1000, -45, 1);
+  P->Boosts = std::make_unique<TJump_Boosts>();
+  P->Set_Hiccups(1500, false, true);
+  TVuxter* Holders[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    Holders[i] = Box.Add_Figure(2, -300 + i * 400.0f, -150, i + 2);
+    Holders[i]->Add_Velocity(3 - i * 2.0f, 0);
+    Holders[i]->Hold_Frames = 120;
+    Holders[i]->Hold_Key_Cancels = 1;
+  }
+  Box.Add_Figure(1, 1200, -45, 5)->Set_Hiccups(2000, false, false);
+  TKeys Before, Held[3];
+  int32_t Cancelled = 0;
+  auto H = Run_Sandbox(Box, [&](int32_t T) {
+    TKeys Now;
+    Now.Right = (T > 20 && T < 500) || (T > 900 && T < 1300);
+    Now.Left = T >= 500 && T < 800;
+    Now.Jump = (T % 150 >= 100 && T % 150 < 104);
+    Set_Keys(*P, Now, Before);
+    Before = Now;
+    // Every 400 ticks a braking into a hold; a key cancels each hold 60 ticks into it.
+    for (int32_t i = 0; i < 3; ++i) {
+      if (T % 400 == 10) Holders[i]->Tween_Braking(false, 30, 0);
+      TKeys K;
+      const bool Press = T % 400 == 100;
+      K.Left = i == 0 && Press;
+      K.Right = i == 1 && Press;
+      K.Jump = i == 2 && Press;
+      Set_Keys(*Holders[i], K, Held[i]);
+      Held[i] = K;
+      if (Press && Holders[i]->Hold_Tween.Remaining > 1) ++Cancelled;
+    }
+  });
+  EXPECT_EQ(Cancelled, 3 * 5);
+  for (TVuxter* F : Holders) EXPECT_EQ(F->Hold_Tween.Remaining, 0);
+  return H;
+}
+
+// Deaths in the same tick: two balloons fall side by side onto two sharp spikes, are pricked in
+// one tick and burst in the same death pass, while the rolling player is pricked (a vux only
+// cries out) and a water figure is squeezed under heavy gravity between walls.
+std::vector<uint64_t> Deaths_Scene() {
+  TSandbox Box;
+  RandSeed = 5150;
+  Add_Materials(Box);
+  Add_Floor(Box, -900, 900);
+  Box.Check_Deaths = true;
+  for (float X : {-400.0f, -200.0f, 300.0f})
+    Box.Add_Outline({{X - 7, -60}, {X, -120}, {X + 7, -60}, {X + 7, 0}, {X - 7, 0}}, {0, 0, true});
+  TVuxter* P = Box.Add_Figure(1, 150, -45, 1);
+  Box.Add_Figure(2, -400, -260, 2);
+  Box.Add_Figure(2, -200, -260, 3);
+  Box.Add_Figure(3, -700, -60, 4);
+  TKeys Before;
+  int32_t Died[2] = {};
+  auto H = Run_Sandbox(Box, [&](int32_t T) {
+    for (int32_t i = 0; i < 2; ++i)
+      if (!Died[i] && Box.Figures[i + 1]->Dead) Died[i] = T;
+    TKeys Now;
+    Now.Right = T > 10 && T < 400;
+    Now.Turbo = T > 100 && T < 400;
+    Set_Keys(*P, Now, Before);
+    Before = Now;
+    Box.Gravity = (T > 1000 && T < 1300) ? 25.0f : 1.0f;
+  });
+  EXPECT_GT(Died[0], 0);
+  EXPECT_EQ(Died[0], Died[1]);
+  return H;
+}
+
+// --- level scenes -----------------------------------------------------------------------------
+
+constexpr int32_t Level_Every = 100;
+
+std::vector<uint64_t> Sampled(const THeadless_Host& Host) {
+  std::vector<uint64_t> H;
+  for (size_t I = 0; I < Host.Steps.size(); ++I)
+    if ((I + 1) % Level_Every == 0 || I + 1 == Host.Steps.size()) H.push_back(Host.Steps[I].Hash);
+  return H;
+}
+
+uint64_t Events_Hash(const std::vector<TReplayEvent>& Events) {
+  uint64_t H = 1469598103934665603ull;
+  for (const auto& E : Events) {
+    H = Fold(H, &E.Tick, sizeof E.Tick);
+    H = Fold(H, &E.Input_Bits, sizeof E.Input_Bits);
+  }
+  return H;
+}
+
+// The check point last taken, when told so.
+class TCheckpoint_Hooks : public TLevel_Hooks {
+ public:
+  bool Taken = false;
+  bool Last_Checkpoint(TLevel&, int32_t& N, float& X, float& Y) override {
+    N = 2, X = 50, Y = -200;
+    return Taken;
+  }
+};
+
+struct TLevel_Scene {
+  TCheckpoint_Hooks Hooks;
+  std::unique_ptr<TLevel> L;
+  TLevel_Scene() {
+    Set_Headless_Setup();
+    Set_Level_Hooks(&Hooks);
+    Clear_Keys();
+    L = std::make_unique<TLevel>();
+    Build_Control_Scene(*L);
+  }
+  ~TLevel_Scene() {
+    L.reset();
+    Set_Level_Hooks(nullptr);
+    Clear_Keys();
+  }
+};
+
+// A full restart in the middle of a run while Right and Turbo stay held, the keys let go later.
+std::vector<uint64_t> Restart_Held_Scene() {
+  TLevel_Scene S;
+  THeadless_Run Run;
+  Run.Run(300, {{10, true, 39}, {50, true, 17}});
+  S.L->Restart(false, false);
+  Run.Run(500, {{500, false, 17}, {650, false, 39}, {700, true, 37}});
+  return Sampled(Run.Host);
+}
+
+// A restart from a check point (the player moved and morphed into its figure, the level going
+// on), then a full restart of the level, under the rolling and jumping key script.
+std::vector<uint64_t> Checkpoint_Scene() {
+  TLevel_Scene S;
+  S.L->Figure_Shapes->Put(3, *S.L->Player()->Figure);
+  THeadless_Run Run;
+  const std::vector<TKey_Event> Script = Control_Script(1200);
+  Run.Run(250, Script);
+  S.Hooks.Taken = true;
+  S.L->Schedule_Restart(5, true);
+  Run.Run(350, Script);
+  S.Hooks.Taken = false;
+  S.L->Schedule_Restart(3, false);
+  Run.Run(600, Script);
+  return Sampled(Run.Host);
+}
+
+// A run with the action key pressed and held between the rolls, recorded as a replay; the row
+// ends with the hash of the recorded events (the action bit among them), and the played-back
+// replay must give the same row.
+std::vector<TKey_Event> Action_Script() {
+  std::vector<TKey_Event> S = Control_Script(600);
+  const std::vector<TKey_Event> Action = {{30, true, 40},  {31, false, 40},  {200, true, 40},
+                                          {260, false, 40}, {420, true, 40}, {421, false, 40},
+                                          {500, true, 40},  {560, false, 40}};
+  S.insert(S.end(), Action.begin(), Action.end());
+  std::stable_sort(S.begin(), S.end(), [](auto& A, auto& B) { return A.Step < B.Step; });
+  return S;
+}
+
+std::vector<TReplayEvent> Recorded_Events;
+
+std::vector<uint64_t> Replay_Action_Scene() {
+  TLevel_Scene S;
+  THeadless_Run Run;
+  Run.Run(700, Action_Script());
+  std::vector<uint64_t> H = Sampled(Run.Host);
+  Recorded_Events = S.L->Replay_Events;
+  EXPECT_TRUE(std::any_of(Recorded_Events.begin(), Recorded_Events.end(),
+                          [](const TReplayEvent& E) { return E.Input_Bits & 16; }));
+  H.push_back(Events_Hash(Recorded_Events));
+  return H;
+}
+
+std::vector<uint64_t> Replay_Playback_Scene() {
+  TLevel_Scene S;
+  S.L->Replay_Events = Recorded_Events;
+  S.L->Restart(true, false);
+  THeadless_Run Run;
+  Run.Run(700);
+  std::vector<uint64_t> H = Sampled(Run.Host);
+  H.push_back(Events_Hash(Recorded_Events));
+  return H;
+}
+
+// --- the table --------------------------------------------------------------------------------
+
+struct TPinned {
+  const char* Name;
+  std::function<std::vector<uint64_t>()> Run;
+  std::vector<uint64_t> Hashes;
+};
+
+std::string Row(const std::vector<uint64_t>& H) {
+  std::string S = "{";
+  for (size_t I = 0; I < H.size(); ++I) {
+    char B[40];
+    std::snprintf(B, sizeof B, "%s0x%016llxull", I ? ", " : "", static_cast<unsigned long long>(H[I]));
+    S += B;
+  }
+  return S + "}";
+}
+
+TEST(Figure_Hashes, Scenes_Keep_Their_Pinned_Hashes) {
+  // Sandbox rows: every 250th tick of 2,000; level rows: every 100th step and the last.
+  const TPinned Scenes[] = {
+      {"slope", [] { return Dry_Scene(TScene::Slope); },
+       {0xdc3947898fa81a11ull, 0x0e15234ef1a0d3b6ull, 0x666b8476185a43afull,
+        0x22b762049ac3826full, 0x0e6db23cc109106aull, 0x4a6ade650a5a1751ull,
+        0xe5d9df1b91146416ull, 0x55b3927960af62d9ull}},
+      {"sharp_wall", [] { return Dry_Scene(TScene::Sharp_Wall); },
+       {0xa9cfc6a60e5d50adull, 0x44b25c7410d79c77ull, 0x8376e57e440b1b2aull,
+        0xf1771794e53b547eull, 0x172fb7d999bed9b8ull, 0xb772e815037a32bbull,
+        0xfca274f25d02e800ull, 0xbfdcde579718fa6eull}},
+      {"sticky_slippery", [] { return Dry_Scene(TScene::Sticky_Slippery); },
+       {0x2d2169bc16cb6253ull, 0x90e4e18cc112d02aull, 0xc0c4cd82bb17d661ull,
+        0x365d1f111c5c3c48ull, 0x2c9e799aaf010659ull, 0xfc6ee2bf7199f0ceull,
+        0x594224fbf899d83full, 0x5f8f68bdc72c31d2ull}},
+      {"group_overlap", [] { return Dry_Scene(TScene::Group_Overlap); },
+       {0x810e192079e7f214ull, 0xb7c731480ad8c537ull, 0xc577d8791dc77e9cull,
+        0x4448b9a2560344d5ull, 0x7a5d4560a53f9350ull, 0xa186e8430248a9f2ull,
+        0x3ad9cf18de46ae02ull, 0x0863d2b46840444bull}},
+      {"cloth", [] { return Dry_Scene(TScene::Cloth); },
+       {0x86d59573ae4e2161ull, 0x8c7ab297141f46d1ull, 0xaaed093d4754a571ull,
+        0xfdae893c5d61cfe5ull, 0xc4684ecf61d078d4ull, 0xef5b6fd8ac3eb432ull,
+        0x016561b1c6173b97ull, 0x6306034b99d31ff5ull}},
+      {"water", Water_Scene,
+       {0x013973a4f0f2ea77ull, 0x03e0d1f63a240390ull, 0x7133299d188e6696ull,
+        0xfb89ef8efbbc5d14ull, 0x9030f7e4a56cadfbull, 0xada3c09cd4ae8c8aull,
+        0x34615bfb84358a16ull, 0xb6f2583208d52166ull}},
+      {"acid", Acid_Scene,
+       {0x2e3ee88b3e635613ull, 0x8c95e3e34cf48a84ull, 0x693a3945bf71abe3ull,
+        0x591b19c37221beeeull, 0x961f000fc5abd222ull, 0x6f4200601a429c6eull,
+        0x47f887b6de6d8100ull, 0xfc85dfcceed0c7c4ull}},
+      {"glue_water", Glue_Water_Scene,
+       {0xab7a320c3b062bd2ull, 0x3ee895de057c5221ull, 0x2dd349de2969c512ull,
+        0x8fa3179459650bdfull, 0x2b47b90543d51751ull, 0x04da6934e9a3ad64ull,
+        0x26b3a96aed5c6d99ull, 0x770ff309c6078380ull}},
+      {"drops", Drops_Scene,
+       {0x9cd58d18905406a4ull, 0xe7f0c0a989adc9a8ull, 0x066bc9bac050a799ull,
+        0x42d4039a165e62f7ull, 0x3feff01ba718ec11ull, 0x2b544206d29713efull,
+        0x29b579b3d61992e8ull, 0xd12afd8a677e271cull}},
+      {"hold_jump", Hold_Jump_Scene,
+       {0x8a2bafc49fead2ccull, 0xf4dfae9fc2f6495dull, 0x787e7f64199b534eull,
+        0x36528267cc603964ull, 0x068ac068dc8cab2bull, 0xc0d399263050160full,
+        0x826a02ba8797b6b5ull, 0x0385308a91760392ull}},
+      {"deaths", Deaths_Scene,
+       {0x462a2bae3021e5e0ull, 0x08c5631b3fcbbfcdull, 0xa605a05c5f2791fdull,
+        0x3e6dfb0a4bacdec3ull, 0xe3a8e3495e457608ull, 0x6fc9cb4ef61195baull,
+        0x305617fb2e1696d1ull, 0x6333c441cce9d676ull}},
+      {"restart_held", Restart_Held_Scene,
+       {0xd066df64d6e9c274ull, 0x14f2e3c0983b403dull, 0xc012975dfbb9b51bull,
+        0xfdce1418a32c8405ull, 0xcf13bdc37b42b72full, 0xcccb59efb086c02bull,
+        0xe0e27f46b82095e9ull, 0xc62aa65380a83221ull}},
+      {"checkpoint", Checkpoint_Scene,
+       {0x6c76b32965e4b806ull, 0x2eb3c690de2506edull, 0xa9168115179a3e7aull,
+        0x85a33e0879b69eeeull, 0x07b98ddcb3f157abull, 0xe20a53ba39319c07ull,
+        0xec7dd94b5d5d282dull, 0x2bef9e13cade9d2eull, 0x48b0c788cb41dc03ull,
+        0x0aa34060a5a52473ull, 0x973126281d2df2e4ull, 0x011c3465ea304203ull}},
+      {"replay_action", Replay_Action_Scene,
+       {0x6c76b32965e4b806ull, 0x2eb3c690de2506edull, 0x5e477f1cea424dfcull,
+        0xe525a1204c73afddull, 0x25a6ef2bcbe2a230ull, 0x5741d64820a4dd4eull,
+        0x984b4b87e1ab8d9bull, 0xe83eb693dcd3eec4ull}},
+      {"replay_playback", Replay_Playback_Scene,
+       {0x6c76b32965e4b806ull, 0x2eb3c690de2506edull, 0x5e477f1cea424dfcull,
+        0xe525a1204c73afddull, 0x25a6ef2bcbe2a230ull, 0x5741d64820a4dd4eull,
+        0x984b4b87e1ab8d9bull, 0xe83eb693dcd3eec4ull}},
+  };
+  std::string Now;
+  for (const auto& S : Scenes) {
+    const std::vector<uint64_t> H = S.Run();
+    EXPECT_EQ(H, S.Hashes) << S.Name << " now gives " << Row(H);
+    Now += std::string("      {\"") + S.Name + "\", ..., " + Row(H) + "},\n";
+  }
+  if (HasFailure()) std::printf("Rows now:\n%s", Now.c_str());
+}
+
+}  // namespace

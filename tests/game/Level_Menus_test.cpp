@@ -1,0 +1,255 @@
+// The menu pages of the menu levels, driven through the game loop, and the routines they share:
+// the row mapping of the level choice, navigation with skipped rows, the list window, the held-key
+// repeat and typed names.
+#include <gtest/gtest.h>
+
+#include "game/Level_Menus.h"
+#include "game/Unit1.h"
+#include "render/Layers_u.h"
+#include "tests/support/Level_Builder.h"
+#include "tests/support/Menu_Game.h"
+
+namespace {
+
+constexpr int32_t Esc = 27, Enter = 13, Up = 38, Down = 40;
+
+TEST(MenuRows, LevelChoiceRowsAndLevels) {
+  struct Case {
+    int32_t Row, Level;
+  };
+  // Headings and the back row map onto their neighbours; every level has one row.
+  for (const Case& C : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{12, 10}, Case{13, 11},
+                        Case{14, 11}, Case{21, 17}, Case{30, 25}, Case{37, 31}, Case{39, 33},
+                        Case{41, 34}, Case{46, 39}})
+    EXPECT_EQ(Row_To_Level(C.Row), C.Level) << C.Row;
+  for (int32_t I = 0; I < 40; ++I) {
+    const int32_t Row = Level_To_Row(I);
+    EXPECT_EQ(Row_To_Level(Row), I);
+    for (int32_t H : Level_Choice_Headings) EXPECT_NE(Row, H);
+  }
+  EXPECT_EQ(Level_To_Row(-1), 1);
+}
+
+TEST(MenuRows, NavigationSkipsAndWraps) {
+  struct Case {
+    int32_t Row;
+    bool Up, Down;
+    int32_t Want;
+  };
+  for (const Case& C : {Case{0, false, true, 2}, Case{2, true, false, 0}, Case{0, true, false, 46},
+                        Case{12, false, true, 14}, Case{46, false, true, 0},
+                        Case{41, true, false, 39}}) {
+    int32_t Row = C.Row;
+    Navigate_Rows(Row, Level_Choice_Rows, C.Up, C.Down, Level_Choice_Headings, 6);
+    EXPECT_EQ(Row, C.Want) << C.Row;
+  }
+  static constexpr int32_t Settings_Skip[1] = {1};
+  for (int32_t Start : {0, 2, 3}) {
+    int32_t Row = Start;
+    for (int32_t I = 0; I < 8; ++I) {
+      Navigate_Rows(Row, 4, I % 3 == 0, I % 3 != 0, Settings_Skip, 1);
+      EXPECT_NE(Row, 1) << "the volume line is never chosen";
+    }
+  }
+}
+
+TEST(MenuRows, ListWindow) {
+  struct Case {
+    int32_t Count, Visible, Top, Row;
+    bool Wrap;
+    int32_t Want_Visible, Want_Top;
+    float Want_Shift;
+  };
+  for (const Case& C : {Case{3, 5, 0, 1, false, 3, 0, 1.0f},  // centred: one line down
+                        Case{8, 5, 0, 6, false, 5, 2, 0}, Case{8, 5, 3, 1, false, 5, 1, 0},
+                        Case{8, 5, 0, 0, true, 5, 6, 0}, Case{8, 5, 0, 4, true, 5, 2, 0},
+                        Case{47, 10, 0, 46, true, 10, 41, 0}}) {
+    int32_t Visible = C.Visible, Top = C.Top, Row = C.Row;
+    float Shift = -1;
+    Menu_List_Window(C.Count, Visible, Top, Row, C.Wrap, Shift);
+    EXPECT_EQ(Visible, C.Want_Visible) << C.Count << " " << C.Row;
+    EXPECT_EQ(Top, C.Want_Top) << C.Count << " " << C.Row;
+    EXPECT_FLOAT_EQ(Shift, C.Want_Shift);
+  }
+}
+
+TEST(MenuRows, HeldKeysRepeat) {
+  struct Case {
+    int32_t First, Later;
+    std::vector<int32_t> Fires;  // steps (from 1) on which a held key fires
+  };
+  for (const Case& C : {Case{30, 10, {31, 42, 53}}, Case{30, 4, {31, 36, 41, 46}}}) {
+    TMenu_Repeat R;
+    std::vector<int32_t> Fired;
+    for (int32_t S = 1; S <= 55; ++S)
+      if (Menu_Key_Repeat(R, 0, true, C.First, C.Later)) Fired.push_back(S);
+    Fired.resize(std::min(Fired.size(), C.Fires.size()));
+    EXPECT_EQ(Fired, C.Fires);
+    EXPECT_FALSE(Menu_Key_Repeat(R, 0, false, C.First, C.Later));
+    EXPECT_EQ(R.Count[0], 0);
+    EXPECT_EQ(R.First_Due[0], 1) << "a release makes the long wait due again";
+  }
+}
+
+TEST(MenuRows, TypedText) {
+  TText_Entry E;
+  E.Max_Length = 4;
+  for (char16_t C : std::u16string(u"  ab\r\bcd\u010Dx")) Text_Entry_Type(E, C);
+  EXPECT_EQ(E.Text, u"abcd");
+  Text_Entry_Back(E);
+  EXPECT_EQ(E.Text, u"abc");
+  E.Text.clear();
+  Text_Entry_Back(E);
+  EXPECT_TRUE(E.Text.empty());
+  EXPECT_EQ(Char_To_Wide_By_Layout(0x010D), u'\u010D');
+  EXPECT_EQ(Char_To_Wide_By_Layout(0xE9), u'\u00E9');
+}
+
+TEST(MenuRows, TutorialsAndIcons) {
+  for (auto [Name, Want] : {std::pair{"Tutorial 01.map", true}, {"tutorial", true}, {"tutor.map", false},
+                            {"TUTORIALX", true}, {"Zendrils.map", false}})
+    EXPECT_EQ(Is_Tutorial_File(Name), Want) << Name;
+  EXPECT_EQ(Boost_Icon_Name(7), "BoostIcons\\BoostIcon07.png");
+  EXPECT_EQ(Boost_Icon_Name(23), "BoostIcons\\BoostIcon23.png");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+class MenuPages : public ::testing::Test {
+ protected:
+  void Open(TMenu_Game& G, int32_t Page) {
+    Build_Layers(G.Level(), 0, {1, 1, 1, 1});
+    G.Level().Layers->Get_Layer(2)->Visible = 0;
+    G.Level().Layers->Get_Layer(3)->Visible = 0;
+    G.Level().Open_Menu_Page(Page);
+  }
+};
+
+TEST_F(MenuPages, NameEntryWithoutPlayers) {
+  TMenu_Game G("Levels\\_MainMenu_.map");
+  TForm1 Form;
+  Open(G, 1);
+  TLevel& L = G.Level();
+  EXPECT_TRUE(L.Name_Entry_Mode);
+  EXPECT_TRUE(L.Layers->Get_Layer(2)->Visible);
+  EXPECT_FALSE(Show_Menu_Key_Hints);
+  Show_Menu_Key_Hints = true;
+  G.Step({Enter});
+  EXPECT_EQ(L.Menu_Page, 1) << "an empty name does nothing";
+  for (char16_t C : std::u16string(u"Bartholomew")) Form.Key_Press(C);
+  G.Step({Enter});
+  ASSERT_EQ(Game_Man->Players.size(), 1u);
+  EXPECT_EQ(Game_Man->Current_Player->Name, u"Bartholome");
+  EXPECT_TRUE(G.Play->Capture_Old);
+  EXPECT_EQ(G.Play->Next_File, "Tutorial 01.map");
+
+  TMenu_Game G2("Levels\\_MainMenu_.map");
+  Open(G2, 1);
+  G2.Step({Esc});
+  EXPECT_EQ(G2.Level().Menu_Page, 0) << "Escape without players closes the page";
+  EXPECT_FALSE(G2.Level().Layers->Get_Layer(2)->Visible);
+}
+
+TEST_F(MenuPages, PlayerList) {
+  TMenu_Game G("Levels\\_MainMenu_.map");
+  G.Add_Players({u"Ann", u"Bob"});
+  Open(G, 1);
+  TLevel& L = G.Level();
+  EXPECT_FALSE(L.Name_Entry_Mode);
+  G.Step({Down});
+  G.Step({Enter});  // NEW PLAYER
+  EXPECT_TRUE(L.Name_Entry_Mode);
+  G.Step({Esc});
+  EXPECT_FALSE(L.Name_Entry_Mode) << "back to the list";
+  EXPECT_EQ(L.Menu_Page, 1);
+  G.Step({Down});
+  G.Step({Enter});  // Ann
+  EXPECT_EQ(Game_Man->Current_Player->Name, u"Ann");
+  EXPECT_EQ(G.Play->Next_File, "_Menu_.map");
+}
+
+TEST_F(MenuPages, HeldEnterRaisesTheVolume) {
+  TMenu_Game G("Levels\\_MainMenu_.map");
+  Open(G, 2);
+  TLevel& L = G.Level();
+  G.Step({Down});
+  ASSERT_EQ(L.Menu_Rows.Settings, 2);
+  ::Setup.Master_Volume = 50;
+  G.Hold(Enter);
+  struct Case {
+    int32_t Steps, Volume;
+  };
+  int32_t Done = 0;
+  for (const Case& C : {Case{1, 51}, Case{30, 51}, Case{31, 52}, Case{35, 52}, Case{36, 53},
+                        Case{41, 54}}) {
+    G.Steps(C.Steps - Done);
+    Done = C.Steps;
+    EXPECT_EQ(::Setup.Master_Volume, C.Volume) << C.Steps;
+  }
+  ::Setup.Master_Volume = 98;
+  G.Steps(40);
+  EXPECT_EQ(::Setup.Master_Volume, 100);
+  G.Release(Enter);
+  G.Step();
+  G.Step({Esc});
+  EXPECT_EQ(L.Menu_Page, 0);
+  EXPECT_EQ(G.Effects, std::vector<std::string>{"settings"});
+  ::Setup.Master_Volume = 100;
+}
+
+TEST_F(MenuPages, ExitConfirmation) {
+  TMenu_Game G("Levels\\_MainMenu_.map");
+  Open(G, 3);
+  TLevel& L = G.Level();
+  EXPECT_EQ(L.Menu_Rows.Confirm, 1);
+  G.Steps(20);
+  G.Step({Enter});  // NO
+  EXPECT_EQ(L.Menu_Page, 0);
+  EXPECT_EQ(L.Tick_Count, 0) << "the level restarts";
+  EXPECT_FALSE(Quit_Requested);
+  L.Open_Menu_Page(3);
+  G.Step({Up});
+  G.Step({Enter});  // YES
+  EXPECT_TRUE(Quit_Requested);
+}
+
+TEST_F(MenuPages, WebPages) {
+  TMenu_Game G("Levels\\_MainMenu_.map");
+  ::Setup.Game_Web_Count = 0;
+  Open(G, 4);
+  G.Step({Up});
+  G.Step({Enter});  // the last built-in link
+  EXPECT_EQ(G.Effects, (std::vector<std::string>{"minimize", "url " + Web_Links[1]}));
+}
+
+TEST_F(MenuPages, LevelChoice) {
+  TMenu_Game G("Levels\\_Menu_.map");
+  G.Add_Players({u"Ann"});
+  Game_Man->Current_Player->Last_Level = Game_Man->Levels[5].Map_File;
+  Open(G, 5);
+  TLevel& L = G.Level();
+  EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(5)) << "the player's last level";
+  EXPECT_TRUE(L.Layers->Get_Layer(3)->Visible);
+  // A locked level keeps the page open.
+  L.Menu_Rows.Level_Choice = Level_To_Row(13);
+  G.Step({Enter});
+  EXPECT_EQ(L.Menu_Page, 5);
+  EXPECT_FALSE(G.Play->Capture_Old);
+  // Escape closes the page and nothing else.
+  G.Step({Esc});
+  EXPECT_EQ(L.Menu_Page, 0);
+  EXPECT_FALSE(G.Play->Capture_Old) << "the loop does not also leave the level";
+  EXPECT_FALSE(L.Menu_Just_Closed);
+  // An open level starts.
+  L.Open_Menu_Page(5);
+  L.Menu_Rows.Level_Choice = Level_To_Row(3);
+  G.Step({Enter});
+  EXPECT_TRUE(G.Play->Capture_Old);
+  EXPECT_EQ(G.Play->Next_File, Game_Man->Levels[3].Map_File);
+  EXPECT_EQ(Game_Man->Current_Player->Last_Level, Game_Man->Levels[3].Map_File);
+  L.Restart(false, false);
+  EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(3)) << "a restart comes back to it";
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// A game to drive the menus with: a game manager over a temporary program folder, one play level
+// with a player figure in its first slot as the current level, and the main window's loop host.
+// The outside effects of the menus (browser, minimising, game timer, settings file) are recorded.
+// A game made while another exists stands in for it until it goes; the clock is then unset.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameMan_u.h"
+#include "game/Play_Level.h"
+#include "game/Unit1.h"
+#include "platform/app/Clock.h"
+#include "tests/support/Test_Dirs.h"
+
+class TMenu_Game {
+ public:
+  // File: the level's path, e.g. "Levels\\Zendrils.map".
+  explicit TMenu_Game(const std::string& File);
+  ~TMenu_Game();
+  TMenu_Game(const TMenu_Game&) = delete;
+  TMenu_Game& operator=(const TMenu_Game&) = delete;
+
+  TLevel& Level() { return Play->Level; }
+  // One game-loop step with these keys newly pressed during it (released before the next one).
+  void Step(std::initializer_list<int32_t> Keys = {});
+  void Steps(int32_t Count);
+  // Keys pressed and held over the following steps until Release.
+  void Hold(int32_t Key);
+  void Release(int32_t Key);
+  void Add_Players(std::initializer_list<const char16_t*> Names);
+
+  TTemp_Dir Dir;
+  TManual_Clock Clock;
+  TPlay_Level* Play = nullptr;
+  TMain_Loop_Host Host;
+  std::vector<std::string> Effects;
+
+ private:
+  // A game made while another exists stands in for it until it goes.
+  TGameMan* Outer_Game_Man = nullptr;
+  TLevel* Outer_Level = nullptr;
+ public:  // "url <address>", "minimize", "timer on|off", "settings"
+};

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+
+#include "core/Texts_u.h"
+#include "render/VuxFont_u.h"
+#include "tests/support/Test_Dirs.h"
+#include "tools/common/Language_Sources.h"
+
+namespace {
+
+// Applies one shipped file over the built-in texts, as the game does.
+void Apply(const TLanguage_File& File) {
+  Set_Default_Texts();
+  Load_Language_Data(File.Bytes, Language_File_Code_Page(File.Archive_Name));
+}
+
+bool Font_Draws(char16_t C) {
+  return C == u' ' || C == u'~' ||
+         std::find(std::begin(Font_Charset), std::end(Font_Charset), C) != std::end(Font_Charset);
+}
+
+TEST(LanguageSources, EveryLanguageSetsEveryEntryInTheFont) {
+  const std::vector<TLanguage_File> Files = Build_Language_Files(std::string(VUXTER_DATA_DIR) + "languages");
+  std::map<std::string, const TLanguage_File*> By_Name;
+  for (const TLanguage_File& F : Files) By_Name[F.Archive_Name] = &F;
+  for (const char* Code : {"EN", "SK", "CZ", "PL", "IT", "DE"})
+    ASSERT_TRUE(By_Name.count(std::string("Languages\\Vuxter") + Code + ".txt")) << Code;
+
+  // Every path of the reader is taken by a shipped file.
+  auto Starts = [&](const char* Code, std::initializer_list<uint8_t> Mark) {
+    const std::vector<uint8_t>& B = By_Name.at(std::string("Languages\\Vuxter") + Code + ".txt")->Bytes;
+    return B.size() >= Mark.size() && std::equal(Mark.begin(), Mark.end(), B.begin());
+  };
+  EXPECT_TRUE(Starts("SK", {0xFF, 0xFE}));
+  EXPECT_TRUE(Starts("IT", {0xFE, 0xFF}));
+  EXPECT_TRUE(Starts("CZ", {0xEF, 0xBB, 0xBF}));
+  EXPECT_FALSE(Starts("PL", {0xEF}) || Starts("PL", {0xFF}) || Starts("PL", {0xFE}));
+  EXPECT_FALSE(Starts("DE", {0xEF}) || Starts("DE", {0xFF}) || Starts("DE", {0xFE}));
+
+  const auto English = Default_Text_Entries();
+  for (const TLanguage_File& F : Files) {
+    SCOPED_TRACE(F.Archive_Name);
+    Apply(F);
+    size_t Translated = 0;
+    for (const auto& [Index, Text] : English) {
+      const std::u16string& T = Texts[Index];
+      EXPECT_FALSE(T.empty()) << Index;
+      EXPECT_EQ(std::count(T.begin(), T.end(), u'~'), std::count(Text.begin(), Text.end(), u'~'))
+          << Index;
+      for (char16_t C : T) EXPECT_TRUE(Font_Draws(C)) << Index << " U+" << std::hex << int(C);
+      if (T != Text) ++Translated;
+    }
+    // Key names, level names and a few words stay as they are; the rest is translated.
+    if (F.Archive_Name == "Languages\\VuxterEN.txt")
+      EXPECT_EQ(Translated, 0u);
+    else
+      EXPECT_GT(Translated, English.size() * 9 / 10);
+  }
+  // Letters of each language reach the texts through their encodings.
+  Apply(*By_Name.at("Languages\\VuxterCZ.txt"));
+  EXPECT_EQ(Texts[7], u"NOVÝ HRÁČ");
+  Apply(*By_Name.at("Languages\\VuxterPL.txt"));
+  EXPECT_EQ(Texts[8], u"WYJDŹ Z VUXTERA");
+  Apply(*By_Name.at("Languages\\VuxterDE.txt"));
+  EXPECT_EQ(Texts[6], u"ZURÜCK");
+  Set_Default_Texts();
+}
+
+TEST(LanguageSources, BrokenSourcesNameTheirLine) {
+  struct TCase {
+    const char* Bytes;
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {"~1\nok\n~1\nagain\n", ":3: entry 1 is given twice"},
+      {"stray\n~1\nok\n", ":1: text before the first entry line"},
+      {"~1\nok\n~1000\nno\n", ":3: an entry number must be below 1000"},
+      {"~1\nStra\xC3\x9F" "e\n", ":2: character U+00DF is not in the game's font"},
+      {"~1\n\xFF\xFE\n", ":0: is not UTF-8"},
+      {"\xEF\xBB\xBF~1\nok\n", ":1: starts with a byte-order mark"},
+  };
+  TTemp_Dir Dir;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Message);
+    Dir.Write_File("VuxterXX.txt", C.Bytes);
+    try {
+      Read_Language_Source(Dir.Path() + "VuxterXX.txt");
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& E) {
+      const std::string What = E.what();
+      EXPECT_NE(What.find("VuxterXX.txt"), std::string::npos) << What;
+      EXPECT_NE(What.find(C.Message), std::string::npos) << What;
+    }
+  }
+  Dir.Write_File("VuxterXX.txt", "~2\nline one\n\n~3\n");
+  EXPECT_EQ(Read_Language_Source(Dir.Path() + "VuxterXX.txt"),
+            (std::vector<std::string>{"~2", "line one", "", "~3"}));
+}
+
+}  // namespace

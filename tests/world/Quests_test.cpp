@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/MassFile_u.h"
+#include "game/Level_u.h"
+#include "tests/support/Figure_Writers.h"
+#include "tests/support/Level_Builder.h"
+#include "tests/support/Level_Writer.h"
+#include "tools/common/Library_Writers.h"
+#include "tests/support/Record_Writer.h"
+#include "world/Boosts_u.h"
+#include "world/FrmAnim_u.h"
+#include "world/Particles_u.h"
+#include "world/Quests_u.h"
+#include "world/SplineAnim_u.h"
+#include "world/SplineObj_u.h"
+#include "world/Vuxter_u.h"
+#include "world/Wind_u.h"
+
+namespace {
+
+class Quests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    L = std::make_unique<TLevel>();
+    Build_Layers(*L, 0, {1.0f});
+    L->Figure_Shapes->Put(1, Shape_Of(Ring_Shape(16, 30)));
+    P = Add_Figure(200, 150);
+    P->Is_Player = 1;
+  }
+
+  TVuxter* Add_Figure(float X, float Y) {
+    TVuxter* F = L->Figures->Add_Original();
+    F->Start_Figure = 1;
+    F->Set_Figure(1);
+    F->Apply_Figure(true, true, 1.0f);
+    F->Place_At(true, X, Y);
+    return F;
+  }
+
+  TQuest& Add(const std::string& Name, int32_t Kind) {
+    TQuest& Q = *L->Quests->Add(Name);
+    Q.Set_Kind(Kind);
+    return Q;
+  }
+
+  static void Set_Rect(TQuest& Q, float X1, float Y1, float X2, float Y2) {
+    const float V[4] = {X1, Y1, X2, Y2};
+    std::memcpy(Q.Kind_Block + (Q.Kind() == 3 ? 8 : 4), V, sizeof V);
+  }
+
+  std::unique_ptr<TLevel> L;
+  TVuxter* P = nullptr;
+};
+
+}  // namespace
+
+TEST(Quest_Arrows, Geometry_By_Distance) {
+  struct Case {
+    const char* Name;
+    float D;
+    bool Skip_Near, Always, Hidden;
+    bool Visible;
+    int32_t Alpha;
+    float Offset, Size;
+    int32_t Blue;
+  } Cases[] = {
+      {"1000 away", 1000, false, false, false, true, 151, 100, 0.56f, 208},
+      {"50 away, near skipped", 50, true, false, false, false, 0, 0, 0, 0},
+      {"50 away, kept", 50, false, false, false, true, 0, 80, 0.56f, 158},
+      {"400 away", 400, false, false, false, true, 255, 306.666656f, 0.56f, 176},
+      {"beyond 3000", 3500, false, false, false, false, 0, 0, 0, 0},
+      {"beyond 3000, always shown", 3500, false, true, false, true, 150, 80, 0.4f, 255},
+      {"hidden", 1000, false, true, true, false, 0, 0, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TQuest_Arrow A = Quest_Arrow_Geometry({10, 20}, {10 + C.D, 20}, C.Skip_Near, C.Always, C.Hidden);
+    EXPECT_EQ(A.Visible, C.Visible);
+    if (!C.Visible) continue;
+    EXPECT_EQ(A.Alpha, C.Alpha);
+    EXPECT_NEAR(A.Offset, C.Offset, 1e-3);
+    EXPECT_NEAR(A.Size, C.Size, 1e-5);
+    EXPECT_EQ(static_cast<int32_t>(A.Colour & 0xFF), C.Blue);
+    EXPECT_NEAR(A.Angle, -3.14159265f / 2, 1e-6);  // pointing along +x
+  }
+}
+
+TEST_F(Quests, Figure_Must_Stay_100_Ticks_In_The_Rectangle) {
+  TVuxter* F = Add_Figure(600, 150);
+  TQuest& Q = Add("Bring", 0);
+  Q.Figure_Number = 1;
+  Set_Rect(Q, 500, 50, 700, 250);
+  Q.Start();
+  for (int32_t T = 0; T < 50; ++T) L->Quests->Check_Finished();
+  F->Place_At(true, 900, 150);  // one tick outside starts the count again
+  L->Quests->Check_Finished();
+  EXPECT_EQ(Q.Dwell, 0);
+  F->Place_At(true, 600, 150);
+  for (int32_t T = 0; T < 99; ++T) L->Quests->Check_Finished();
+  EXPECT_FALSE(Q.Finished);
+  L->Quests->Check_Finished();
+  EXPECT_TRUE(Q.Finished);
+  EXPECT_LT(F->Group, 0);  // its own group key, so it stays apart
+}
+
+TEST_F(Quests, Still_Quest_Finishes_Every_Check_And_Scores_Once) {
+  TQuest& Q = Add("Again", 5);
+  Q.Still = 1;
+  Q.Score = 30;
+  for (int32_t T = 0; T < 5; ++T) L->Quests->Check_Finished();
+  EXPECT_TRUE(Q.Finished);
+  EXPECT_EQ(P->Score, 30);
+  EXPECT_EQ(L->Score_Hints.size(), 1u);
+}
+
+TEST_F(Quests, Starts_After_Prerequisites_Ignoring_Missing_Ones) {
+  TQuest& A = Add("A", 5);
+  TQuest& B = Add("B", 5);
+  TQuest& C = Add("C", 1);
+  C.Start_After_Others = 1;
+  C.Prerequisites = {"Missing", "A", "B"};
+  A.Start_With_Level = 1;
+  L->Quests->Start_At_Level_Start();
+  L->Quests->Check_Finished();
+  EXPECT_TRUE(A.Finished);
+  EXPECT_FALSE(C.Started);  // B is not done
+  B.Start();
+  L->Quests->Check_Finished();
+  EXPECT_TRUE(C.Started);
+  EXPECT_FALSE(L->Quests->All_Done());
+  C.Need_Not_Be_Done = 1;
+  EXPECT_TRUE(L->Quests->All_Done());
+}
+
+TEST_F(Quests, A_Finish_Sets_Off_Boosts_Winds_Animations_And_Starts_On_Death) {
+  TSplineObj* O = Add_Outline_Object(*L, Square_Outline(400, 100, 40));
+  TBoost& Shown = *L->Boosts->Add();
+  Shown.Boost_Type = Shown.Params.Bytes[0] = 14;
+  Shown.Link_Spline_Obj(O);
+  Shown.Starts_Invisible = 1;
+  Shown.Reset();
+  ASSERT_FALSE(Shown.Visible);
+  TWind* W = L->Add_Wind();
+  W->Quest_Name = "Open";
+  TSplineAnim* Anim = L->Spline_Animations->Add(nullptr);
+  Anim->Keyframes.resize(2);
+  Anim->Wait_For_Quest = 1;
+  Anim->Quest_Name = "Open";
+  Anim->Restart();
+  EXPECT_TRUE(Anim->Paused);
+  TQuest& Q = Add("Open", 5);
+  Q.Boosts_To_Show = {0};
+  TQuest& Then = Add("After death", 5);
+  Then.Start_On_Death = 1;
+  Then.Figure_Number = 1;
+  TVuxter* F = Add_Figure(800, 150);
+
+  Q.Start();
+  L->Quests->Check_Finished();
+  EXPECT_TRUE(Shown.Visible);
+  EXPECT_TRUE(W->Quest_Switch);
+  EXPECT_FALSE(Anim->Paused);  // the waiting animation runs with its quest
+  L->Figures->Kill(*F, "");
+  EXPECT_TRUE(Then.Started);
+  L->Quests->Reset_All();
+  EXPECT_FALSE(Q.Started || Q.Finished || Then.Started);
+}
+
+TEST_F(Quests, Boost_Events_Finish_Take_And_Bring_Quests) {
+  TSplineObj* O = Add_Outline_Object(*L, Square_Outline(180, 130, 40));
+  TBoost& B = *L->Boosts->Add();
+  B.Boost_Type = B.Params.Bytes[0] = 25;
+  B.Link_Spline_Obj(O);
+  B.Reset();
+  TQuest& Take = Add("Take", 1);
+  Take.Set_Boost_Index(0);
+  TQuest& Bring = Add("Bring", 3);
+  Bring.Set_Boost_Index(0);
+  Set_Rect(Bring, 0, 0, 1000, 1000);
+  EXPECT_FALSE(L->Quests->May_Carry(0));  // only while the bring quest runs
+  Take.Start();
+  Bring.Start();
+  EXPECT_TRUE(L->Quests->May_Carry(0));
+  L->Boosts->Check_Pickups(*P);
+  EXPECT_TRUE(Take.Finished);
+  L->Quests->Boost_Dropped(0);
+  EXPECT_TRUE(Bring.Finished);
+  // Removing the boost clears the quests' index.
+  L->Quests->Boost_Removed(0);
+  EXPECT_EQ(Take.Boost_Index(), -1);
+}
+
+TEST_F(Quests, Speeches_Play_On_Their_Object_And_Chain) {
+  TArchive_Fixture Ar;
+  Ar.Install({{"Objects\\Animations\\0001.vxs", Frame_Anim_File_Bytes({{"a", "b"}, 10, false, ""})},
+              {"Objects\\Animations\\0002.vxs", Frame_Anim_File_Bytes({{"a", "b", "c"}, 10, false, ""})}});
+  TSplineObj* O = Add_Outline_Object(*L, Square_Outline(400, 100, 40));
+  TQuest& Q = Add("Talk", 1);
+  TQuest& Next = Add("Next", 1);
+  Q.Speeches.resize(2);
+  Q.Speeches[0].Anim_Name = "Animations\\0001.vxs";
+  Q.Speeches[0].Target_Object = 0;
+  Q.Speeches[0].On_Start = 1;
+  Q.Speeches[1].Anim_Name = "Animations\\0002.vxs";
+  Q.Speeches[1].Target_Object = 0;
+  Q.Speeches[1].After_Previous = 1;
+  Q.Speeches[1].Then_Start = "Next";
+  Q.Start();
+  ASSERT_NE(O->Frame_Anim, nullptr);
+  EXPECT_EQ(O->Frame_Anim, Q.Speeches[0].Anim);
+  EXPECT_TRUE(O->Frame_Anim->Playing);
+  for (int32_t T = 0; T < 20; ++T) L->Frame_Animations->Tick_All(10);
+  EXPECT_EQ(O->Frame_Anim, Q.Speeches[1].Anim);  // the second follows on the object
+  EXPECT_FALSE(Next.Started);
+  for (int32_t T = 0; T < 30; ++T) L->Frame_Animations->Tick_All(10);
+  EXPECT_TRUE(Next.Started);
+  // A deleted object is forgotten by the speeches.
+  L->Delete_Spline_Object(O);
+  EXPECT_EQ(Q.Speeches[0].Target_Object, -1);
+}
+
+TEST_F(Quests, Targets_Lead_To_The_Boost_And_Burst_Sparkles) {
+  TSplineObj* O = Add_Outline_Object(*L, Square_Outline(980, 130, 40));
+  TBoost& B = *L->Boosts->Add();
+  B.Boost_Type = B.Params.Bytes[0] = 25;
+  B.Link_Spline_Obj(O);
+  B.Reset();
+  TQuest& Q = Add("Find", 1);
+  Q.Set_Boost_Index(0);
+  const std::vector<TQuest_Target> T = Q.Targets();
+  ASSERT_EQ(T.size(), 1u);
+  EXPECT_NEAR(T[0].To.X, 1000, 1e-3);
+  ASSERT_NE(Q.Sparkles, nullptr);
+  Q.Start();
+  EXPECT_EQ(Q.Sparkles->Live_Count, 50);  // one burst for the one target
+  B.Disappear(false);
+  EXPECT_TRUE(Q.Targets().empty());
+}
