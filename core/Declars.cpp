@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "core/User_Files.h"
+
 TSetup Setup;
 
 const int32_t Key_Codes[53] = {
@@ -367,7 +369,7 @@ void Handle_Runtime_Error() {
     if (Error_Hooks.Show_Error_Box) Error_Hooks.Show_Error_Box("Error " + std::to_string(Last_Err_Site));
     if (Error_Hooks.Terminate) Error_Hooks.Terminate();
   }
-  Write_Error_Log(Exe_Dir + "Vuxter_Error.txt", "");
+  Write_Error_Log(Write_Path(Exe_Dir, "Vuxter_Error.txt"), "");
 }
 
 void Write_Error_Log(const std::string& File_Name, const std::string& Text) {

@@ -1,6 +1,7 @@
 #include "editions/Edition.h"
 
 #include "core/Declars.h"
+#include "core/User_Files.h"
 
 TEdition Edition = TEdition::Zendrils;
 
@@ -13,5 +14,6 @@ char Edition_Letter() { return Edition == TEdition::Zendrils ? 'F' : 'D'; }
 void Set_Edition(TEdition E) {
   Edition = E;
   Product_Title = Edition_Title();
+  User_Folder_Name = E == TEdition::Zendrils ? "vuxter-zendrils" : "vuxter-quandels";
   Version_Text = std::string(1, Edition_Letter()) + Version_Number;
 }

@@ -6,6 +6,7 @@
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
 #include "core/Texts_u.h"
+#include "core/User_Files.h"
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
 #include "game/Play_Level.h"
@@ -20,6 +21,7 @@
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
 #include "world/Sets_u.h"
+#include "windows/Tool_Windows.h"
 
 TProgram::TProgram() = default;
 
@@ -90,16 +92,13 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Set_Next_Level_Rule(Edition == TEdition::Quandels ? TNext_Level_Rule(Quandels_Next_Level)
                                                      : TNext_Level_Rule());
 
-  // The forms in their order: main window (above), editor, colour picker, texture library,
-  // physics settings, statistics, object library, start, options, message. The texture library
-  // has no window of its own.
-  // Editor window: created here once it exists in this build (never shown).
-  // Colour picker: created here once it exists in this build.
+  // The forms in their order; the texture library has no window, and the editor and its tool
+  // windows are never shown.
+  Create_Editor_Windows();
   Tex_Lib = std::make_unique<TTexLib>();
   TexLib = Tex_Lib.get();
   Tex_Lib->Form_Create();
-  Sets = std::make_unique<TSets>();  // the physics settings: the figures' material constants
-  Sets->FormCreate();
+  Create_Tool_Windows();
   Start = std::make_unique<TStartForm>(Start_Hooks());
   Text_Hooks.Apply_Start_Language = [] {
     if (StartForm) StartForm->Apply_Language();
@@ -119,6 +118,11 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   };
   Options = std::make_unique<TOptionsForm>(O);
   Message = std::make_unique<TMessageForm>();
+  // A save that fails says so once, in the message window, and the game goes on.
+  Reset_Save_Failure_Report();
+  Save_Failure_Hook = [](const std::string& Text) {
+    if (MessageForm) MessageForm->Show_Message(Utf8_To_Wide(Text), u"OK");
+  };
   Start->Apply_Language();
   Start_Window = Window_For(*Start);
   Options_Window = Window_For(*Options);
@@ -143,6 +147,7 @@ void TProgram::Close() {
   Game_Man = nullptr;
   Current_Level = nullptr;
   Sound_Man.reset();
+  Save_Failure_Hook = nullptr;
   Message_Window.reset();
   Options_Window.reset();
   Start_Window.reset();
@@ -151,6 +156,7 @@ void TProgram::Close() {
   Start.reset();
   Text_Hooks = TText_Hooks();
   if (MDX) MDX->Free_Device();
+  Free_Tool_Windows();
   TexLib = nullptr;
   Tex_Lib.reset();
   Sets.reset();
@@ -178,7 +184,8 @@ int Run_Program(int, char**) {
   {
     TProgram Program;
     std::string Error;
-    if (Program.Open(Program_Folder(), Error)) {
+    // The game data lies beside the program, or in the installed data folder.
+    if (Program.Open(Find_Data_Folder(Program_Folder()), Error)) {
       Program.Run();
     } else {
       Message_Box(Product_Title, Error, TBox_Icon::Error, TBox_Buttons::Ok);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/Texts_u.h"
+#include "core/User_Files.h"
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
 
@@ -231,8 +232,14 @@ bool TGameMan::Save_Profiles() {
   // A player file that could not be read and could not be kept aside is never replaced.
   if (Keep_Damaged_File) return false;
   std::vector<uint8_t> Bytes = Profiles_Bytes();
-  return Write_File_Atomic(Profiles_Path(), Bytes.data(), Bytes.size());
+  const std::string Path = Profiles_Path();
+  if (Write_File_Atomic(Path, Bytes.data(), Bytes.size())) return true;
+  Report_Save_Failure(Path);
+  return false;
 }
+
+std::string TGameMan::Profiles_Path() const { return Write_Path(Folder, "VuxDat.ini"); }
+std::string TGameMan::Profiles_Read_Path() const { return Read_Path(Folder, "VuxDat.ini"); }
 
 void TGameMan::Load_Profiles() {
   Set_Err_Site(310813);
@@ -242,7 +249,7 @@ void TGameMan::Load_Profiles() {
   Load_Error.clear();
   Keep_Damaged_File = false;
 
-  std::string Path = Profiles_Path();
+  std::string Path = Profiles_Read_Path();
   std::error_code Ec;
   if (!std::filesystem::exists(Path, Ec) && !Ec) return;  // no players, the default tables
   std::ifstream In(Path, std::ios::binary);
@@ -294,7 +301,7 @@ void TGameMan::Load_Profiles() {
     std::vector<uint8_t> Copy;
     std::ifstream Again(Path, std::ios::binary);
     Copy.assign(std::istreambuf_iterator<char>(Again), std::istreambuf_iterator<char>());
-    std::string Bak = Path + ".bak";
+    std::string Bak = Profiles_Path() + ".bak";
     Keep_Damaged_File = !Write_File_Atomic(Bak, Copy.data(), Copy.size());
     Load_Error += Keep_Damaged_File ? "; it is left as it is" : "; it was kept as " + Bak;
     if (Error_Hooks.Show_Error_Box) Error_Hooks.Show_Error_Box(Load_Error);

@@ -150,7 +150,10 @@ class TGameMan : public TFrame_Slots {
   void Init_Level_List();
   void Start_Demo(int32_t Index, int32_t Step);
 
-  std::string Profiles_Path() const { return Folder + "VuxDat.ini"; }
+  // Where the player file is written, and read from (Folder, or the user's data folder when
+  // Folder cannot be written).
+  std::string Profiles_Path() const;
+  std::string Profiles_Read_Path() const;
   // The player file's bytes as Save_Profiles writes them.
   std::vector<uint8_t> Profiles_Bytes() const;
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/User_Files.h"
 #include "game/Level_World.h"
 #include "game/Level_u.h"
 #include "sound/Sounds_u.h"
@@ -136,7 +137,8 @@ bool TLevel::Load_Replay(const std::string& Name, std::string* Error) {
 
 void TLevel::Save_Replay(const std::string& Name, std::string& Full_Name) {
   Set_Err_Site(7302);
-  const std::string Folder = Exe_Dir + "Vxvs\\";
+  const std::string Target = Write_Folder(Exe_Dir);
+  const std::string Folder = (Target.empty() ? Exe_Dir : Target) + "Vxvs\\";
   std::string N = Name;
   if (N.empty()) {
     const std::string Base = File_Name_No_Ext(File_Path);

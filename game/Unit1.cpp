@@ -22,6 +22,8 @@
 #include "sound/Sounds_u.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
+#include "windows/Editor_u.h"
+#include "windows/Status_u.h"
 #include "world/Vuxter_u.h"
 
 bool Start_Pending = true;
@@ -60,13 +62,10 @@ void TMain_Loop_Host::Update_Mouse_World_Pos() {
   ::Update_Mouse_World_Pos(Base, L.View_Width, L.View_Height);
 }
 void TMain_Loop_Host::Editor_Timer() {
-  if (Form1) Form1->Hide_Idle_Cursor(Lag_Ms);
+  if (Editor) Editor->Editor_Timer(Lag_Ms);
 }
-std::string Frame_Time_Labels[3];
 void TMain_Loop_Host::Display_Test_Frame() {
-  Frame_Time_Labels[0] = std::to_string(Frame_Ms_Last);
-  Frame_Time_Labels[1] = std::to_string(Frame_Ms_Min);
-  if (Frame_Count > 0) Frame_Time_Labels[2] = std::to_string(Frame_Ms_Total / Frame_Count);
+  Show_Frame_Times(Frame_Ms_Last, Frame_Ms_Min, Frame_Ms_Total, Frame_Count);
 }
 std::string TMain_Loop_Host::Level_File_Path() { return Play()->Level.File_Path; }
 int32_t TMain_Loop_Host::Transition_Countdown() { return Play()->Level.Transition_Countdown; }
@@ -261,8 +260,9 @@ void TForm1::End_Session() {
     MessageForm->Show_Message(Frame_Count > 0 && Mean < 40 ? Texts[843] : Texts[842], Texts[841]);
 }
 
-void TForm1::Timer1Timer(int32_t Lag_Count) {
+void TForm1::Timer1Timer(int32_t Lag) {
   Set_Err_Site(310201);
+  Loop.Lag_Ms = Lag;
   try {
     if (Start_Pending) {
       if (Swallow_Click && !Fullscreen) Swallow_Click = 0;
@@ -274,7 +274,6 @@ void TForm1::Timer1Timer(int32_t Lag_Count) {
       Begin_Play();
       return;
     }
-    Loop.Lag_Ms = Lag_Count;
     if (!Run_Loop_Event(Loop)) return;
     if (Test_Mode && Loop.Has_Level() && Loop.Level_Tick_Count() > 1000) {
       End_Session();
@@ -355,24 +354,9 @@ void TForm1::Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift
 }
 
 void TForm1::Mouse_Move(int32_t X, int32_t Y, uint32_t Shift) {
-  if (std::abs(Game_Mouse.X - Hide_Point_X) > 100 || std::abs(Game_Mouse.Y - Hide_Point_Y) > 100)
-    Cursor_Idle_Ms = 0;
-  if (Current_Level) Game_Mouse.Update(X, Y, Shift);
-}
-
-void TForm1::Hide_Idle_Cursor(int32_t Ms) {
-  Cursor_Idle_Ms += Ms;
-  if (Cursor_Idle_Ms > 2000) {
-    if (!Cursor_Hidden) {
-      Hide_Point_X = Game_Mouse.X;
-      Hide_Point_Y = Game_Mouse.Y;
-      Cursor_Hidden = true;
-      if (App.Is_Open()) App.Show_Cursor(false);
-    }
-  } else if (Cursor_Hidden) {
-    Cursor_Hidden = false;
-    if (App.Is_Open()) App.Show_Cursor(true);
-  }
+  if (!Current_Level) return;
+  Game_Mouse.Update(X, Y, Shift);
+  Main_Window_Mouse_Moved();
 }
 
 void TForm1::Button4Click() {

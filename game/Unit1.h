@@ -38,7 +38,7 @@ class TMain_Loop_Host : public TLoop_Host, public TStep_Keys_Host {
   void Step_Keys() override { ::Step_Keys(*this); }
   void End_Tick_Input() override { ::End_Tick_Input(); }
   void Editor_Timer() override;
-  int32_t Lag_Ms = 0;  // the timer's lag count of the event that runs
+  int32_t Lag_Ms = 0;  // the timer event's lag, for the editor's timer hook
   void Render_Frame() override;
   void Update_Mouse_World_Pos() override;
   void Display_Test_Frame() override;
@@ -97,14 +97,6 @@ class TForm1 : public TApp_Events {
 
   bool Deactivate_Installed = false;
 
-  // The mouse cursor over the game hides once 2 s passed without a move that lands more than
-  // 100 pixels (on either axis) from where it was hidden last; the next timer event after such
-  // a move shows it again. (The editor window's timer hook, which the loop calls each event.)
-  int32_t Cursor_Idle_Ms = 0;
-  bool Cursor_Hidden = false;
-  int32_t Hide_Point_X = 0, Hide_Point_Y = 0;
-  void Hide_Idle_Cursor(int32_t Ms);
-
   // The hidden developer panel: the replay auto-save switch (off), the self-test's step (4)
   // and its start button, which runs the demonstration from the current level's list entry.
   bool AutoSaveReplay() const { return Auto_Save_Replays; }
@@ -112,9 +104,6 @@ class TForm1 : public TApp_Events {
   float FSpinEdit2 = 4;
   void Button4Click();
 };
-
-// The display test's three frame-time labels (last, least, mean ms) for the statistics window.
-extern std::string Frame_Time_Labels[3];
 
 extern TForm1* Form1;
 

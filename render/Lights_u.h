@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,13 +80,17 @@ class TLight {
   void Forget_Boost() { Boost = nullptr; }
 };
 
+// The editor's "Lights ON" box, read every frame: scene lighting on while it answers true.
+// Unset: each level's own Lights_Switch.
+extern std::function<bool()> Scene_Lighting_Switch;
+
 class TLights {
  public:
   explicit TLights(TLevel* Level);
   ~TLights();
   TLevel* Level = nullptr;
   uint8_t Lights_On = 0;
-  uint8_t Lights_Switch = 1;  // the editor's "Lights ON" box: checked, never changed in play
+  uint8_t Lights_Switch = 1;  // without a switch of the editor's: lit
   std::vector<std::unique_ptr<TLight>> Items;     // level lights
   std::vector<std::unique_ptr<TLight>> Defaults;  // 0 player light, 1 sun or moon light
   TLight* Slots[6] = {};        // level lights bound as device lights 2 to 7

@@ -12,7 +12,11 @@
 TMesh_Hooks Mesh_Hooks;
 TAll_Meshes& All_Meshes = *new TAll_Meshes;
 
-std::string Objects_Base_Path() { return Exe_Dir + "Objects\\"; }
+std::string Object_Library_Folder;
+
+std::string Objects_Base_Path() {
+  return Object_Library_Folder.empty() ? Exe_Dir + "Objects\\" : Object_Library_Folder;
+}
 
 TMesh::TMesh(TMultiMesh* Owner, TLevel* Level)
     : Owner(Owner),

@@ -127,6 +127,9 @@ extern TMesh_Hooks Mesh_Hooks;
 
 // Exe_Dir + "Objects\": the folder object-library files are relative to.
 std::string Objects_Base_Path();
+// The object library window's folder, set when the window is created; empty: the program
+// folder followed by "Objects\".
+extern std::string Object_Library_Folder;
 
 class TMesh {
  public:

@@ -3,8 +3,11 @@
 
 #include "core/Declars.h"
 #include "core/Texts_u.h"
+#include "core/User_Files.h"
 #include "platform/ini/Ini.h"
 #include "windows/Options_u.h"
+
+#include "core/User_Files.h"
 
 namespace {
 
@@ -37,7 +40,11 @@ std::string Web_Name_Key(int32_t N) { return "Game Web Name " + std::to_string(N
 
 }  // namespace
 
-std::string TOptionsForm::Settings_Path() const { return Program_Dir + Settings_File_Name; }
+std::string TOptionsForm::Settings_Path() const { return Write_Path(Program_Dir, Settings_File_Name); }
+
+std::string TOptionsForm::Settings_Read_Path() const {
+  return Read_Path(Program_Dir, Settings_File_Name);
+}
 
 void TOptionsForm::Load_Settings() {
   ++Loading_Flag;
@@ -46,7 +53,7 @@ void TOptionsForm::Load_Settings() {
     ~TDone() { --F; }
   } Done{Loading_Flag};
   const std::string S = Settings_Section;
-  TIniFile Ini(Settings_Path());
+  TIniFile Ini(Settings_Read_Path());
 
   TDisplay_Mode Current = Hooks.Desktop_Mode ? Hooks.Desktop_Mode() : TDisplay_Mode{};
   int32_t W = Ini.Read_Integer(S, "Resolution X", Current.Width);
@@ -139,7 +146,8 @@ void TOptionsForm::Fill_Languages() {
 
 bool TOptionsForm::Save_Settings() {
   const std::string S = Settings_Section;
-  TIniFile Ini(Settings_Path());
+  TIniFile Ini(Settings_Read_Path());
+  Ini.Set_File_Name(Settings_Path());
   if (!Mode_List.empty()) {
     int32_t I = TntComboBox2.Item_Index();
     if (I < 0 || I >= static_cast<int32_t>(Mode_List.size())) I = 0;
@@ -172,5 +180,7 @@ bool TOptionsForm::Save_Settings() {
     Ini.Write_String(S, Web_Key(N), Setup.Game_Web[N - 1]);
     Ini.Write_String(S, Web_Name_Key(N), Setup.Game_Web_Name[N - 1]);
   }
-  return Ini.Update_File();
+  if (Ini.Update_File()) return true;
+  Report_Save_Failure(Ini.File_Name());
+  return false;
 }

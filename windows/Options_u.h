@@ -68,7 +68,8 @@ class TOptionsForm : public TForm {
   // The selected monitor's display device name, at most 32 characters.
   std::string Selected_Display_Device();
 
-  std::string Settings_Path() const;
+  std::string Settings_Path() const;       // where the settings are written
+  std::string Settings_Read_Path() const;  // where they are read from
   bool Loading() const { return Loading_Flag > 0; }
   bool Relabelling() const { return Relabelling_Flag > 0; }
 

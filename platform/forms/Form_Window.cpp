@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "core/Texts_u.h"
@@ -100,6 +101,7 @@ TForm_Window::~TForm_Window() {
   Remove_Event_Listener(Listener);
   {
     TContext_Scope S(Win, Gl, Ctx);
+    for (auto& [Control, T] : Textures) glDeleteTextures(1, &T.Name);
     ImGui_ImplOpenGL2_Shutdown();
     ImGui_ImplSDL2_Shutdown();
   }
@@ -242,6 +244,29 @@ void TForm_Window::Frame() {
   ++Drawn;
 }
 
+unsigned int TForm_Window::Texture_Of(const TImage_Box& Image) {
+  TTexture& T = Textures[&Image];
+  if (T.Name != 0 && T.Version == Image.Version) return T.Name;
+  if (T.Name == 0) glGenTextures(1, &T.Name);
+  glBindTexture(GL_TEXTURE_2D, T.Name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // 0xAARRGGBB words are B, G, R, A bytes in memory.
+  std::vector<uint8_t> Rgba(Image.Pixels.size() * 4);
+  for (size_t I = 0; I < Image.Pixels.size(); ++I) {
+    const uint32_t C = Image.Pixels[I];
+    Rgba[I * 4] = static_cast<uint8_t>(C >> 16);
+    Rgba[I * 4 + 1] = static_cast<uint8_t>(C >> 8);
+    Rgba[I * 4 + 2] = static_cast<uint8_t>(C);
+    Rgba[I * 4 + 3] = static_cast<uint8_t>(C >> 24);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, std::max(Image.Width, 1), std::max(Image.Height, 1), 0,
+               GL_RGBA, GL_UNSIGNED_BYTE, Rgba.empty() ? nullptr : Rgba.data());
+  T.Version = Image.Version;
+  return T.Name;
+}
+
 void TForm_Window::Draw_Controls() {
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(static_cast<float>(Form.Width), static_cast<float>(Form.Height)));
@@ -345,6 +370,57 @@ void TForm_Window::Draw_Controls() {
         auto* B = static_cast<TButton*>(C);
         if (ImGui::Button((U8(B->Caption) + "##button").c_str(), Size)) B->Click();
         if (ImGui::IsItemHovered() && B->On_Mouse_Move) B->On_Mouse_Move();
+        break;
+      }
+      case TControl_Kind::Spin_Edit: {
+        auto* E = static_cast<TSpin_Edit_Box*>(C);
+        const float Button = std::min(Size.y, 18.0f);
+        char Buf[64];
+        std::snprintf(Buf, sizeof Buf, "%s", E->Text().c_str());
+        ImGui::SetNextItemWidth(std::max(Size.x - 2 * Button - 4, 8.0f));
+        if (ImGui::InputText("##spin", Buf, sizeof Buf)) E->Type(Buf);
+        ImGui::SameLine(0, 2);
+        if (ImGui::ArrowButton("##up", ImGuiDir_Up)) E->Up();
+        ImGui::SameLine(0, 2);
+        if (ImGui::ArrowButton("##down", ImGuiDir_Down)) E->Down();
+        break;
+      }
+      case TControl_Kind::Track_Bar: {
+        auto* T = static_cast<TTrack_Bar*>(C);
+        int V = T->Position();
+        ImGui::SetNextItemWidth(Size.x);
+        if (ImGui::SliderInt("##track", &V, T->Min, T->Max)) T->Slide(V);
+        break;
+      }
+      case TControl_Kind::Image: {
+        auto* I = static_cast<TImage_Box*>(C);
+        ImVec2 Origin = ImGui::GetCursorScreenPos();
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(Texture_Of(*I))), Size);
+        ImVec2 M = ImGui::GetIO().MousePos;
+        const int32_t X = static_cast<int32_t>(M.x - Origin.x), Y = static_cast<int32_t>(M.y - Origin.y);
+        for (int32_t B = 0; B < 2; ++B) {
+          if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(B) && I->On_Mouse_Down)
+            I->On_Mouse_Down(B, X, Y);
+          if (ImGui::IsMouseReleased(B) && I->On_Mouse_Up) I->On_Mouse_Up(B, X, Y);
+        }
+        if (I->On_Mouse_Move && (ImGui::IsItemHovered() || ImGui::IsMouseDown(0)) &&
+            (ImGui::GetIO().MouseDelta.x != 0 || ImGui::GetIO().MouseDelta.y != 0))
+          I->On_Mouse_Move(X, Y);
+        break;
+      }
+      case TControl_Kind::Check_List: {
+        auto* L = static_cast<TCheck_List_Box*>(C);
+        if (ImGui::BeginListBox("##list", Size)) {
+          for (int32_t I = 0; I < static_cast<int32_t>(L->Items.size()); ++I) {
+            ImGui::PushID(I);
+            bool V = L->Checked[I];
+            if (ImGui::Checkbox("##c", &V)) L->Toggle(I);
+            ImGui::SameLine();
+            if (ImGui::Selectable(U8(L->Items[I]).c_str(), I == L->Item_Index)) L->Item_Index = I;
+            ImGui::PopID();
+          }
+          ImGui::EndListBox();
+        }
         break;
       }
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/forms/Forms.h"
@@ -55,6 +56,12 @@ class TForm_Window {
   float Mouse_X = 0, Mouse_Y = 0;
   bool Mouse_Down = false;
   std::vector<uint8_t> Pixels;
+  struct TTexture {
+    unsigned int Name = 0;
+    uint32_t Version = 0;
+  };
+  std::map<const TControl*, TTexture> Textures;  // pictures of the form's image controls
+  unsigned int Texture_Of(const TImage_Box& Image);
 };
 
 // Draws a frame of every open form window (the main loop calls it once per pass).

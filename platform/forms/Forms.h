@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-enum class TControl_Kind { Label, Combo_Box, Check_Box, Panel_Button, Button };
+enum class TControl_Kind {
+  Label, Combo_Box, Check_Box, Panel_Button, Button, Spin_Edit, Track_Bar, Image, Check_List
+};
 
 class TControl {
  public:
@@ -100,6 +102,94 @@ class TButton : public TControl {
   std::function<void()> On_Mouse_Move;  // the mouse moves over the button
   void Click() {
     if (Enabled && On_Click) On_Click();
+  }
+};
+
+// An edit field with an up and a down button whose value lives elsewhere (a floating-point or
+// integer spin edit of the window): the form asks for the text and passes on what the user
+// types and clicks.
+class TSpin_Edit_Box : public TControl {
+ public:
+  explicit TSpin_Edit_Box(std::string Name) : TControl(TControl_Kind::Spin_Edit, std::move(Name)) {}
+  std::function<std::string()> Get_Text;
+  std::function<void(const std::string&)> Set_Text;  // the user typed a new text
+  std::function<void()> On_Up, On_Down;
+  std::string Text() const { return Get_Text ? Get_Text() : std::string(); }
+  void Type(const std::string& S) {
+    if (Enabled && Set_Text) Set_Text(S);
+  }
+  void Up() {
+    if (Enabled && On_Up) On_Up();
+  }
+  void Down() {
+    if (Enabled && On_Down) On_Down();
+  }
+};
+
+// A horizontal track bar over Min .. Max; setting the position from code clamps it and fires
+// nothing, the user's Slide fires On_Change.
+class TTrack_Bar : public TControl {
+ public:
+  explicit TTrack_Bar(std::string Name) : TControl(TControl_Kind::Track_Bar, std::move(Name)) {}
+  int32_t Min = 0, Max = 10;
+  std::function<void()> On_Change;
+  int32_t Position() const { return Pos; }
+  void Set_Position(int32_t P) { Pos = P < Min ? Min : P > Max ? Max : P; }
+  void Slide(int32_t P) {
+    if (!Enabled) return;
+    Set_Position(P);
+    if (On_Change) On_Change();
+  }
+
+ private:
+  int32_t Pos = 0;
+};
+
+// A picture of Width x Height pixels (0xAARRGGBB, rows from the top) with mouse handlers in
+// picture pixels. Whoever changes Pixels bumps Version so a shown form uploads them again.
+class TImage_Box : public TControl {
+ public:
+  explicit TImage_Box(std::string Name) : TControl(TControl_Kind::Image, std::move(Name)) {}
+  std::vector<uint32_t> Pixels;
+  uint32_t Version = 0;
+  std::function<void(int32_t Button, int32_t X, int32_t Y)> On_Mouse_Down;  // 0 left, 1 right
+  std::function<void(int32_t X, int32_t Y)> On_Mouse_Move;
+  std::function<void(int32_t Button, int32_t X, int32_t Y)> On_Mouse_Up;
+  void Resize(int32_t W, int32_t H, uint32_t Fill = 0xFF000000u) {
+    Width = W;
+    Height = H;
+    Pixels.assign(static_cast<size_t>(W) * static_cast<size_t>(H), Fill);
+    ++Version;
+  }
+  uint32_t Pixel(int32_t X, int32_t Y) const {
+    return Contains(X, Y) ? Pixels[static_cast<size_t>(Y) * Width + X] : 0;
+  }
+  void Set_Pixel(int32_t X, int32_t Y, uint32_t C) {
+    if (Contains(X, Y)) Pixels[static_cast<size_t>(Y) * Width + X] = C;
+  }
+};
+
+// A list of entries, each with a check box; Item_Index -1 means no selection.
+class TCheck_List_Box : public TControl {
+ public:
+  explicit TCheck_List_Box(std::string Name) : TControl(TControl_Kind::Check_List, std::move(Name)) {}
+  std::vector<std::u16string> Items;
+  std::vector<bool> Checked;
+  int32_t Item_Index = -1;
+  std::function<void()> On_Click_Check;  // the user toggled an entry's check
+  void Add(std::u16string S) {
+    Items.push_back(std::move(S));
+    Checked.push_back(false);
+  }
+  void Clear() {
+    Items.clear();
+    Checked.clear();
+    Item_Index = -1;
+  }
+  void Toggle(int32_t I) {
+    if (!Enabled || I < 0 || I >= static_cast<int32_t>(Checked.size())) return;
+    Checked[I] = !Checked[I];
+    if (On_Click_Check) On_Click_Check();
   }
 };
 

@@ -37,6 +37,8 @@ class TIniFile {
 
   // Writes the file; false (and the old file stays as it was) when it could not.
   bool Update_File();
+  // Update_File writes under this name from then on (the values read stay).
+  void Set_File_Name(const std::string& File_Name) { Name = File_Name; }
 
  private:
   struct TImpl;

@@ -2,6 +2,8 @@
 #include "platform/forms/Form_Window.h"
 
 #include <SDL2/SDL.h>
+#include <array>
+#include <string>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +120,60 @@ TEST_F(Form_Window_Test, Clicks_Reach_The_Controls) {
   int32_t Drawn = W.Frames_Drawn();
   Draw_Form_Windows();
   EXPECT_EQ(W.Frames_Drawn(), Drawn);
+}
+
+// A form with a picture, a spin edit box and a track bar.
+class TPicture_Form : public TForm {
+ public:
+  TPicture_Form() : TForm("Picture") {
+    Width = 200;
+    Height = 120;
+    Picture.Resize(40, 30, 0xFFFF0000u);  // red, with a blue right half
+    for (int32_t Y = 0; Y < 30; ++Y)
+      for (int32_t X = 20; X < 40; ++X) Picture.Set_Pixel(X, Y, 0xFF0000FFu);
+    Add(Picture, 10, 10, 40, 30);
+    Add(Spin, 10, 60, 150, 20);
+    Spin.Get_Text = [this] { return std::to_string(Value); };
+    Spin.On_Up = [this] { ++Value; };
+    Spin.On_Down = [this] { --Value; };
+    Picture.On_Mouse_Down = [this](int32_t B, int32_t X, int32_t Y) {
+      Pressed_Button = B;
+      Pressed_X = X;
+      Pressed_Y = Y;
+    };
+  }
+  TImage_Box Picture{"Picture"};
+  TSpin_Edit_Box Spin{"Spin"};
+  int32_t Value = 5, Pressed_Button = -1, Pressed_X = -1, Pressed_Y = -1;
+};
+
+TEST_F(Form_Window_Test, Pictures_Are_Drawn_And_Report_Their_Own_Pixels) {
+  TPicture_Form F;
+  TForm_Window W(F);
+  W.Keep_Pixels = true;
+  F.Show();
+  W.Frame();
+  const auto& Px = W.Last_Pixels();
+  ASSERT_EQ(Px.size(), 200u * 120 * 4);
+  auto At = [&](int32_t X, int32_t Y) {  // rows come from the bottom
+    const size_t I = (static_cast<size_t>(120 - 1 - Y) * 200 + X) * 4;
+    return std::array<uint8_t, 3>{Px[I], Px[I + 1], Px[I + 2]};
+  };
+  EXPECT_EQ(At(15, 20), (std::array<uint8_t, 3>{255, 0, 0}));
+  EXPECT_EQ(At(45, 20), (std::array<uint8_t, 3>{0, 0, 255}));
+  // A changed picture is drawn anew once its version moves.
+  F.Picture.Set_Pixel(5, 10, 0xFF00FF00u);
+  ++F.Picture.Version;
+  W.Frame();
+  EXPECT_EQ(At(15, 20), (std::array<uint8_t, 3>{0, 255, 0}));
+
+  Click(W, 10 + 7, 10 + 12);
+  EXPECT_EQ(F.Pressed_Button, 0);
+  EXPECT_EQ(F.Pressed_X, 7);
+  EXPECT_EQ(F.Pressed_Y, 12);
+  // The up arrow sits right of the edit field; the value shown follows.
+  Click(W, 10 + 150 - 18 - 2 - 18 + 9, 70);
+  EXPECT_EQ(F.Value, 6);
 }
 
 }  // namespace

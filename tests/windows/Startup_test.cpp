@@ -326,38 +326,3 @@ TEST(Main_Window, Render_Panel_Lies_Between_4_3_And_16_9) {
 }
 
 }  // namespace
-
-namespace {
-
-// The cursor hides after 2 s without a move of more than 100 pixels from where it was hidden,
-// and shows again at the first timer event after such a move.
-TEST(Main_Window, Idle_Cursor_Hides_And_Comes_Back) {
-  TForm1 F;
-  Game_Mouse.X = 300;
-  Game_Mouse.Y = 200;
-  F.Hide_Idle_Cursor(2000);
-  EXPECT_FALSE(F.Cursor_Hidden);  // 2 s exactly is not yet idle
-  F.Hide_Idle_Cursor(100);
-  EXPECT_TRUE(F.Cursor_Hidden);
-  const struct {
-    int32_t Dx, Dy;
-    bool Shown;
-  } Moves[] = {{100, 0, false}, {0, -100, false}, {101, 0, true}, {0, 101, true}, {-101, 50, true}};
-  for (const auto& M : Moves) {
-    // The handler compares the last known position, then takes the new one.
-    F.Mouse_Move(300 + M.Dx, 200 + M.Dy, 0);
-    Game_Mouse.X = 300 + M.Dx;
-    Game_Mouse.Y = 200 + M.Dy;
-    F.Mouse_Move(300 + M.Dx, 200 + M.Dy, 0);
-    F.Hide_Idle_Cursor(16);
-    EXPECT_EQ(!F.Cursor_Hidden, M.Shown) << M.Dx << ", " << M.Dy;
-    // Back to the hide point, idle again.
-    Game_Mouse.X = 300;
-    Game_Mouse.Y = 200;
-    F.Hide_Idle_Cursor(2100);
-    EXPECT_TRUE(F.Cursor_Hidden);
-  }
-  Game_Mouse = TGameMouse();
-}
-
-}  // namespace

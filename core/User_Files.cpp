@@ -1,0 +1,99 @@
+#include "core/User_Files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+std::string User_Folder_Name = "vuxter";
+std::function<void(const std::string& Text)> Save_Failure_Hook;
+
+namespace {
+
+bool Save_Failure_Reported = false;
+
+bool Is_File(const std::string& Path) {
+  struct stat St;
+  return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+bool Is_Folder(const std::string& Path) {
+  struct stat St;
+  return stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+// Makes every missing folder of Path (ending in '/').
+bool Make_Folders(const std::string& Path) {
+  for (size_t I = 1; (I = Path.find('/', I)) != std::string::npos; ++I) {
+    const std::string Part = Path.substr(0, I);
+    if (!Is_Folder(Part) && mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return Is_Folder(Path);
+}
+
+std::string With_Slash(std::string S) {
+  if (!S.empty() && S.back() != '/') S += '/';
+  return S;
+}
+
+}  // namespace
+
+std::string User_Data_Folder() {
+  const char* Xdg = std::getenv("XDG_DATA_HOME");
+  // The base directory specification ignores relative paths.
+  if (Xdg && Xdg[0] == '/') return With_Slash(Xdg) + User_Folder_Name + "/";
+  const char* Home = std::getenv("HOME");
+  if (Home && Home[0] == '/') return With_Slash(Home) + ".local/share/" + User_Folder_Name + "/";
+  return std::string();
+}
+
+bool Folder_Writable(const std::string& Folder) {
+  return Is_Folder(Folder) && access(Folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string Write_Folder(const std::string& Folder) {
+  // A folder that is gone is a failed save, not a read-only installation.
+  if (!Is_Folder(Folder) || Folder_Writable(Folder)) return Folder;
+  const std::string User = User_Data_Folder();
+  if (User.empty() || !Make_Folders(User)) return std::string();
+  return User;
+}
+
+std::string Write_Path(const std::string& Folder, const std::string& Name) {
+  const std::string Target = Write_Folder(Folder);
+  // With nowhere to write, the program folder's name: the save fails and is reported.
+  return (Target.empty() ? Folder : Target) + Name;
+}
+
+std::string Read_Path(const std::string& Folder, const std::string& Name) {
+  if (Is_Folder(Folder) && !Folder_Writable(Folder)) {
+    const std::string User = User_Data_Folder();
+    if (!User.empty() && Is_File(User + Name)) return User + Name;
+  }
+  return Folder + Name;
+}
+
+std::string Find_Data_Folder(const std::string& Program_Folder) {
+  const std::string Dir = With_Slash(Program_Folder);
+  if (Is_File(Dir + "Vuxter.msf")) return Dir;
+  const std::string Installed = Dir + "../share/" + User_Folder_Name + "/";
+  if (Is_File(Installed + "Vuxter.msf")) {
+    char Real[4096];
+    if (realpath(Installed.c_str(), Real)) return With_Slash(Real);
+    return Installed;
+  }
+  return Dir;
+}
+
+void Report_Save_Failure(const std::string& Path) {
+  if (Save_Failure_Reported) return;
+  Save_Failure_Reported = true;
+  const std::string Why = errno ? std::string(": ") + std::strerror(errno) : std::string();
+  if (Save_Failure_Hook)
+    Save_Failure_Hook("The game could not save " + Path + Why +
+                      ". The file that was there is kept; the game goes on.");
+}
+
+void Reset_Save_Failure_Report() { Save_Failure_Reported = false; }

@@ -1,0 +1,42 @@
+#include "windows/Tool_Windows.h"
+
+#include "platform/app/App.h"
+#include "render/Lights_u.h"
+#include "windows/ColorPicker_u.h"
+#include "windows/Editor_u.h"
+#include "windows/ObjLib_Window.h"
+#include "windows/Sets_Window.h"
+#include "windows/Status_u.h"
+#include "world/Sets_u.h"
+
+void Create_Editor_Windows() {
+  Editor = std::make_unique<TEditor>();
+  Main_Cursor = TIdle_Cursor();
+  Main_Cursor.Set_Hidden = [](bool Hidden) {
+    if (App.Is_Open()) App.Show_Cursor(!Hidden);
+  };
+  // Scene lighting follows the editor's "Lights ON" box.
+  Scene_Lighting_Switch = [] { return !Editor || Editor->CheckBox6.Checked(); };
+  ColorPicker = std::make_unique<TColorPicker>();
+}
+
+void Create_Tool_Windows() {
+  if (!Sets) {
+    Sets = std::make_unique<TSets>();
+    Sets->FormCreate();
+  }
+  Sets_Window = std::make_unique<TSets_Form>();
+  Status = std::make_unique<TStatus>();
+  ObjLib = std::make_unique<TObjLib>();
+}
+
+void Free_Tool_Windows() {
+  ObjLib.reset();
+  Status.reset();
+  Sets_Window.reset();
+  ColorPicker.reset();
+  Scene_Lighting_Switch = nullptr;
+  if (Main_Cursor.Hidden && Main_Cursor.Set_Hidden) Main_Cursor.Set_Hidden(false);
+  Main_Cursor = TIdle_Cursor();
+  Editor.reset();
+}
