@@ -20,15 +20,16 @@ void Grow(TFloatRect& R, const TFloatRect& B) {
   R.Y2 = std::max(R.Y2, B.Y2);
 }
 
-// Cell grids stay within this, whatever the extent of the points.
+// Cell grids stay within this per side, whatever the extent of the points.
 constexpr int32_t Max_Cell_Side = 4096;
-constexpr int64_t Max_Cells = 1 << 20;
 
 }  // namespace
 
-bool TMesh::Build_Light_Fragments(float Cell_Size) {
+bool TMesh::Build_Light_Fragments(float Cell_Size, int64_t Max_Cells) {
   Set_Err_Site(12330);
   Clear_Light_Fragments();
+  Light_Grid_Cells = 0;
+  Max_Cells = std::clamp<int64_t>(Max_Cells, 1, Max_Light_Cells);
   const TMesh& G = Geometry();
   if (Source) {
     Bounds = Source->Bounds;
@@ -47,12 +48,14 @@ bool TMesh::Build_Light_Fragments(float Cell_Size) {
     return K >= Max_Cell_Side ? Max_Cell_Side : static_cast<int32_t>(Trunc(K));
   };
   int32_t Cols = Side(W), Rows = Side(H);
+  if (Cols > Max_Cells) Cols = static_cast<int32_t>(Max_Cells);
   if (int64_t(Cols) * Rows > Max_Cells) Rows = static_cast<int32_t>(Max_Cells / std::max(Cols, 1));
   long double FX = Cols > 0 ? Cols / W : 0, FY = Rows > 0 ? Rows / H : 0;
   Cols = std::max(Cols, 1);
   Rows = std::max(Rows, 1);
 
   std::vector<TFragment_Of_Triangles> Cells(static_cast<size_t>(Cols * Rows));
+  Light_Grid_Cells = int64_t(Cols) * Rows;
   for (int32_t R = 0; R < Rows; ++R)
     for (int32_t C = 0; C < Cols; ++C) {
       TFragment_Of_Triangles& Cell = Cells[R * Cols + C];
