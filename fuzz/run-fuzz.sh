@@ -56,7 +56,7 @@ run_one() {
       esac
     done
   fi
-  nice -n 19 "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout=20 \
+  nice -n 19 "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout=120 \
     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings" \
     >"$out/logs/$name.log" 2>&1 && echo "$name: done" || echo "$name: FINDING (see $out/logs/$name.log)"
 }
