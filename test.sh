@@ -20,5 +20,19 @@ SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$build" -L platform -R '^(App_Window\.|Form_Window_Test\.Centred)' --output-on-failure --timeout 120 \
     --repeat until-pass:3
 
-# Every test, headless; its summary is the last line.
+# Every test, headless, with the regression pass of the reader harnesses (label fuzz: each
+# harness over its seeds and the reproducers kept in fuzz/repro).
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600
+
+# --- The build players run -------------------------------------------------------------------
+# The same suite in the optimised build ./run.sh makes (RelWithDebInfo, no sanitizers): what the
+# optimiser does with the code must not change what the tests see. Its own folder, so the
+# sanitizer build and ./run.sh's build stay as they are.
+rel=build-rel
+cmake -S . -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUXTER_BENCH=OFF >/dev/null
+cmake --build "$rel" -j"$(nproc)"
+mkdir -p "$rel/tests/tmp"
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir "$rel" -L platform -R '^App_Window\.' --output-on-failure --timeout 120 \
+    --repeat until-pass:3
+ctest --test-dir "$rel" -j"$(nproc)" --output-on-failure --timeout 600

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
+// The farthest a position from a file may lie from the origin, in world units either way.
+// Levels span a few ten thousand units; beyond this a float has no useful precision left.
+inline constexpr float Max_World_Coordinate = 1.0e7f;
+
 // Round to nearest, halves to even (127.5 -> 128, 126.5 -> 126).
 inline int64_t Round(long double X) { return static_cast<int64_t>(std::nearbyintl(X)); }
 // Cut toward zero.

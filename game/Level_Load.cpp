@@ -1,6 +1,7 @@
 // Reading a level file: the header, the sections in their fixed order with their tags, and the
 // steps that make a freshly read level playable.
 #include <algorithm>
+#include <cmath>
 
 #include "core/MassFile_u.h"
 #include "core/Numbers.h"
@@ -99,6 +100,9 @@ void TLevel::Read_Header(TMassFileStream& S) {
   S.Skip(1);
   Fixed_Camera = S.Read_Byte();
   S.Read_Vector(Fixed_Camera_Pos);
+  // The camera never leaves a sane world: not a number reads as 0, a far value is pulled in.
+  for (float* V : {&Fixed_Camera_Pos.X, &Fixed_Camera_Pos.Y})
+    *V = std::isnan(*V) ? 0.0f : std::clamp(*V, -Max_World_Coordinate, Max_World_Coordinate);
   if (S.Read_Int() == 12321) Gravity_Factor = S.Read_Single();
   Player_Input_Off = S.Read_Byte();
   S.Skip(1);

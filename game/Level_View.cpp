@@ -203,8 +203,9 @@ void TLevel::Update_Camera() {
 
   if (Units_Per_Pixel != 0) {
     const LD S = 1 / LD(Units_Per_Pixel);
-    Camera.X = static_cast<float>(Round(Camera.X * S) / S);
-    Camera.Y = static_cast<float>(Round(Camera.Y * S) / S);
+    // Rounded in floating point: a camera far out (a figure flung away) has no integer form.
+    Camera.X = static_cast<float>(std::nearbyintl(Camera.X * S) / S);
+    Camera.Y = static_cast<float>(std::nearbyintl(Camera.Y * S) / S);
   }
   if (P) View_Angle = P->Screen_Angle_Tween.Current;
   if (Camera_Effects) Camera_Effects->Apply(Units_Per_Pixel);

@@ -245,7 +245,7 @@ bool TMesh::Build_Rect_Fan(const TFloatRect& Rect, TMyTexture* Tex, int32_t Cols
 // --- Random quads (star tiles) -----------------------------------------------------------------
 
 void TMesh::Build_Random_Quads(int32_t Count, TColor Colour_A, float Area, float Min_Size,
-                               float Max_Size, TColor Colour_B) {
+                               float Max_Size, TColor Colour_B, int64_t Max_Cells) {
   Set_Err_Site(12325);
   if (Count <= 0 || 4 * int64_t(Count) > Max_Mesh_Vertices) return;
   Set_Deformed_Count(4 * Count);
@@ -286,7 +286,7 @@ void TMesh::Build_Random_Quads(int32_t Count, TColor Colour_A, float Area, float
     Triangles[2 * I + 1] = Tri(4 * I, 4 * I + 2, 4 * I + 3);
   }
   Vertices_Dirty = Indices_Dirty = 1;
-  Build_Light_Fragments(Area + 1);
+  Build_Light_Fragments(Area + 1, Max_Cells);
   Update_Bounds();
   Create_Buffers();
   Upload_Buffers(true);

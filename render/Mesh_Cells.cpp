@@ -20,15 +20,16 @@ void Grow(TFloatRect& R, const TFloatRect& B) {
   R.Y2 = std::max(R.Y2, B.Y2);
 }
 
-// Cell grids stay within this, whatever the extent of the points.
+// Cell grids stay within this per side, whatever the extent of the points.
 constexpr int32_t Max_Cell_Side = 4096;
-constexpr int64_t Max_Cells = 1 << 20;
 
 }  // namespace
 
-bool TMesh::Build_Light_Fragments(float Cell_Size) {
+bool TMesh::Build_Light_Fragments(float Cell_Size, int64_t Max_Cells) {
   Set_Err_Site(12330);
   Clear_Light_Fragments();
+  Light_Grid_Cells = 0;
+  Max_Cells = std::clamp<int64_t>(Max_Cells, 1, Max_Light_Cells);
   const TMesh& G = Geometry();
   if (Source) {
     Bounds = Source->Bounds;
@@ -47,25 +48,20 @@ bool TMesh::Build_Light_Fragments(float Cell_Size) {
     return K >= Max_Cell_Side ? Max_Cell_Side : static_cast<int32_t>(Trunc(K));
   };
   int32_t Cols = Side(W), Rows = Side(H);
+  if (Cols > Max_Cells) Cols = static_cast<int32_t>(Max_Cells);
   if (int64_t(Cols) * Rows > Max_Cells) Rows = static_cast<int32_t>(Max_Cells / std::max(Cols, 1));
   long double FX = Cols > 0 ? Cols / W : 0, FY = Rows > 0 ? Rows / H : 0;
   Cols = std::max(Cols, 1);
   Rows = std::max(Rows, 1);
 
-  std::vector<TFragment_Of_Triangles> Cells(static_cast<size_t>(Cols * Rows));
-  for (int32_t R = 0; R < Rows; ++R)
-    for (int32_t C = 0; C < Cols; ++C) {
-      TFragment_Of_Triangles& Cell = Cells[R * Cols + C];
-      Cell.Same_Lights = 1;
-      Cell.Bounds = TFloatRect{static_cast<float>(Bounds.X1 + C * W / Cols),
-                               static_cast<float>(Bounds.Y1 + R * H / Rows),
-                               static_cast<float>(Bounds.X1 + (C + 1) * W / Cols),
-                               static_cast<float>(Bounds.Y1 + (R + 1) * H / Rows)};
-    }
-  std::vector<int32_t> Cell_Of(static_cast<size_t>(G.Triangle_Count), -1);
+  Light_Grid_Cells = int64_t(Cols) * Rows;
+  // Only the cells that receive a triangle are made, in grid order: a wide grid costs nothing
+  // for its empty cells, and a kept cell's bounds come from its triangles alone.
+  std::vector<int64_t> Cell_Of(static_cast<size_t>(G.Triangle_Count), -1);
+  std::vector<TFloatRect> Boxes(static_cast<size_t>(G.Triangle_Count));
   for (int32_t i = 0; i < G.Triangle_Count; ++i) {
     const TMesh_Triangle& T = G.Triangles[i];
-    TFloatRect Box;
+    TFloatRect& Box = Boxes[size_t(i)];
     if (!Triangle_Box(T, Pts, N, Box)) continue;
     if (Colors && Color_Count > 0) {
       auto Alpha = [&](int32_t V) { return V < Color_Count ? (Colors[V] >> 24) : 255u; };
@@ -75,16 +71,29 @@ bool TMesh::Build_Light_Fragments(float Cell_Size) {
                 CY = (static_cast<long double>(Box.Y1) + Box.Y2) / 2;
     int32_t C = Checked_Trunc(std::max<long double>(0, (CX - Bounds.X1) * FX), 0, Cols - 1);
     int32_t R = Checked_Trunc(std::max<long double>(0, (CY - Bounds.Y1) * FY), 0, Rows - 1);
-    TFragment_Of_Triangles& Cell = Cells[R * Cols + C];
+    Cell_Of[size_t(i)] = int64_t(R) * Cols + C;
+  }
+  std::vector<int64_t> Keys;
+  for (int64_t K : Cell_Of)
+    if (K >= 0) Keys.push_back(K);
+  std::sort(Keys.begin(), Keys.end());
+  Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
+  std::vector<TFragment_Of_Triangles> Cells(Keys.size());
+  std::vector<int32_t> Slot(Cell_Of.size(), -1);
+  for (size_t i = 0; i < Cell_Of.size(); ++i) {
+    if (Cell_Of[i] < 0) continue;
+    const int32_t K = static_cast<int32_t>(std::lower_bound(Keys.begin(), Keys.end(), Cell_Of[i]) - Keys.begin());
+    TFragment_Of_Triangles& Cell = Cells[size_t(K)];
     if (Cell.Count == 0)
-      Cell.Bounds = Box;
+      Cell.Bounds = Boxes[i];
     else
-      Grow(Cell.Bounds, Box);
+      Grow(Cell.Bounds, Boxes[i]);
     ++Cell.Count;
-    Cell_Of[i] = R * Cols + C;
+    Slot[i] = K;
   }
   int32_t First = 0;
   for (auto& Cell : Cells) {
+    Cell.Same_Lights = 1;
     Cell.First = First;
     First += Cell.Count;
   }
@@ -92,12 +101,11 @@ bool TMesh::Build_Light_Fragments(float Cell_Size) {
   Sorted_Count = First;
   std::vector<int32_t> Fill(Cells.size(), 0);
   for (int32_t i = 0; i < G.Triangle_Count; ++i) {
-    int32_t K = Cell_Of[i];
+    const int32_t K = Slot[size_t(i)];
     if (K < 0) continue;
     Sorted_Triangles[Cells[K].First + Fill[K]++] = G.Triangles[i];
   }
-  for (auto& Cell : Cells)
-    if (Cell.Count > 0) Light_Cells.push_back(Cell);
+  Light_Cells = std::move(Cells);
   Cell_Count = static_cast<int32_t>(Light_Cells.size());
   Indices_Dirty = 1;
   Update_Cell_Bounds();

@@ -42,6 +42,8 @@ class TFrmAnim;
 
 // Indices are 16-bit signed, so no mesh may hold more vertices than this.
 inline constexpr int32_t Max_Mesh_Vertices = 32767;
+// Light cells one grid may have, empty ones included, whatever the extent of its points.
+inline constexpr int64_t Max_Light_Cells = int64_t(1) << 20;
 inline constexpr uint32_t Mesh_FVF = 338;  // position, normal, diffuse, one texture coordinate
 
 struct TMesh_Triangle {
@@ -168,6 +170,7 @@ class TMesh {
   float Margins[4] = {0, 0, 0, 0};
   std::vector<TFragment_Of_Triangles> Light_Cells;
   int32_t Cell_Count = 0;
+  int64_t Light_Grid_Cells = 0;  // cells of the last grid built, empty ones included
   std::vector<TMesh_Triangle> Sorted_Triangles;
   int32_t Sorted_Count = 0;
   TFloatRect Cells_Bounds;
@@ -241,8 +244,9 @@ class TMesh {
   bool Build_Grid_Rect(const TFloatRect& Rect, TMyTexture* Tex, int32_t Cols, int32_t Rows);
   bool Build_Rect_Fan(const TFloatRect& Rect, TMyTexture* Tex, int32_t Cols, int32_t Rows,
                       bool Fan);
+  // Max_Cells bounds its light-cell grid (see Build_Light_Fragments).
   void Build_Random_Quads(int32_t Count, TColor Colour_A, float Area, float Min_Size,
-                          float Max_Size, TColor Colour_B);
+                          float Max_Size, TColor Colour_B, int64_t Max_Cells = Max_Light_Cells);
   void Compute_UVs();
   void Compute_Pixel_UVs();
   bool Replace_Texture(TMyTexture* New_Texture);
@@ -253,7 +257,9 @@ class TMesh {
   bool Contains_Point(const TFloatPoint& P) const;
   bool Skin_To_Figure(const TMesh_Skin_Figure* Figure);
   bool Skin_To_Rest_Shape(const TMesh_Skin_Figure* Figure);
-  bool Build_Light_Fragments(float Cell_Size);
+  // Sorts the triangles into a grid of cells Cell_Size wide; a grid that would have more than
+  // Max_Cells cells gets fewer, larger ones.
+  bool Build_Light_Fragments(float Cell_Size, int64_t Max_Cells = Max_Light_Cells);
   void Update_Cell_Bounds();
   void Clear_Light_Fragments();
 

@@ -98,15 +98,19 @@ TPicture_Rect TPicture::Find_Opaque_Bounds() const {
   for (int32_t Y = Height - 1; Y >= 0; --Y)
     if (Row_Has(Y)) { R.Bottom = Y; break; }
   if (R.Bottom < R.Top) return R;
-  auto Col_Has = [&](int32_t X) {
-    for (int32_t Y = R.Top; Y <= R.Bottom; ++Y)
-      if (Alpha(X, Y) != 0) return true;
-    return false;
-  };
-  for (int32_t X = 0; X < Width; ++X)
-    if (Col_Has(X)) { R.Left = X; break; }
-  for (int32_t X = Width - 1; X >= 0; --X)
-    if (Col_Has(X)) { R.Right = X; break; }
+  // The first and last opaque columns in one pass over those rows in memory order: a large
+  // picture (a few bytes of a damaged file can ask for one) is not walked column by column.
+  int32_t Left = Width, Right = -1;
+  for (int32_t Y = R.Top; Y <= R.Bottom; ++Y)
+    for (int32_t X = 0; X < Width; ++X)
+      if (Alpha(X, Y) != 0) {
+        Left = std::min(Left, X);
+        Right = std::max(Right, X);
+      }
+  if (Right >= 0) {
+    R.Left = Left;
+    R.Right = Right;
+  }
   return R;
 }
 

@@ -54,6 +54,8 @@ void TTGAImage::Load_From_Stream(TStream& Stream) {
   const int32_t Bpp = Header.PixelDepth / 8;
   const int64_t W = Header.Width, Ht = Header.Height;
   if (Bpp == 0 || W == 0 || Ht == 0) return;
+  // No TGA pixel is wider than 32 bits; a deeper one is a damaged header.
+  if (Bpp > 4) throw EDataError("unsupported pixel depth");
   if (!Picture_Size_Allowed(W, Ht)) throw EDataError("picture too large");
   const int64_t Total = W * Ht * Bpp;
 
@@ -165,7 +167,10 @@ void TPSPImage::Load_From_Stream(TStream& S) {
       S.Read_Buffer(Info, sizeof Info);
       const int32_t L = Get_I32(Info + 273), T = Get_I32(Info + 277);
       const int64_t W = int64_t(Get_I32(Info + 281)) - L, H = int64_t(Get_I32(Info + 285)) - T;
-      if (W < 0 || H < 0) throw EDataError("layer rectangle out of range");
+      // A layer is never larger than the largest picture; this also keeps W * H and the row
+      // loops small whatever the corners say.
+      if (W < 0 || H < 0 || W > Max_Picture_Side || H > Max_Picture_Side)
+        throw EDataError("layer rectangle out of range");
       Pixels.assign(size_t(Width) * Height * 4, 0);
       // A value for layer pixel (x, y); what falls outside the picture is dropped.
       auto Put = [&](int64_t X, int64_t Y, int32_t Byte, uint8_t V) {
@@ -185,7 +190,7 @@ void TPSPImage::Load_From_Stream(TStream& S) {
         if (Compression == 0) {
           Need(S, W * H);
           std::vector<uint8_t> Row(static_cast<size_t>(W));
-          for (int64_t R = 0; R < H; ++R) {
+          for (int64_t R = 0; W > 0 && R < H; ++R) {
             S.Read_Buffer(Row.data(), Row.size());
             for (int64_t X = 0; X < W; ++X) Put(X, R, Channel_Byte[Ch], Row[size_t(X)]);
           }

@@ -2,6 +2,7 @@
 // dancing stars, cells) drawn from the shared generator, and the per-tick advance.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/Numbers.h"
 #include "game/Level_u.h"
@@ -65,6 +66,8 @@ void TMSky::Rebuild() {
   const int32_t Stars = std::clamp(Star_Count, 0, Max_Star_Count);
   const LD Size = 8.0L / Sheet.P.Scale;
   TMyTexture* Star_Tex = TexLib ? TexLib->Get(Star_Texture) : nullptr;
+  constexpr int64_t Tiles =
+      std::extent_v<decltype(Star_Tiles), 0> * std::extent_v<decltype(Star_Tiles), 1>;
   for (auto& Column : Star_Tiles)
     for (auto& Tile : Column) {
       if (!Tile) Tile = std::make_unique<TMesh>(nullptr, Level);
@@ -72,9 +75,12 @@ void TMSky::Rebuild() {
       if (Tile->Index_Buffer) Tile->Index_Buffer->Release_Buffer();
       Tile->Set_Texture(Star_Tex);
       if (Tile->Material) Tile->Material->Lighting = 0;
+      // Stars far larger than their spacing would give every tile a huge light-cell grid: the
+      // tiles share one grid budget.
       Tile->Build_Random_Quads(Stars, Star_Colour_1, Star_Spacing,
                                static_cast<float>(Size * Star_Size_1),
-                               static_cast<float>(Size * Star_Size_2), Star_Colour_2);
+                               static_cast<float>(Size * Star_Size_2), Star_Colour_2,
+                               Max_Light_Cells / Tiles);
       Tile->Create_Buffers();
       Tile->Upload_Buffers(true);
     }

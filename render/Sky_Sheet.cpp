@@ -14,6 +14,9 @@ using LD = long double;
 namespace {
 // Columns and strips drawn per frame at most, whatever the scale asks for.
 constexpr int32_t Max_Sheet_Columns = 256;
+// Wobble bounds: world units either way, and ticks (about a day).
+constexpr int32_t Max_Wobble_Amp = 100000000;
+constexpr int32_t Max_Wobble_Period = 10000000;
 
 int32_t Wrap6(int64_t I) { return static_cast<int32_t>(((I % 6) + 6) % 6); }
 }  // namespace
@@ -31,9 +34,12 @@ void TSheet::Set_Params(const TSheet_Params& G, bool Reset_Cells) {
   Cell_H = std::max<int32_t>(1, Checked_Trunc(LD(P.Size_Y) * 0.006L / P.Scale * 300, 0, 100000000));
   Span_X = 6 * Cell_W;
   Span_Y = 6 * Cell_H;
-  Amp_X = Checked_Trunc(Cell_W * 0.25L * P.Wobble_Amp, -100000000, 100000000);
-  Amp_Y = Checked_Trunc(Cell_H * 0.25L * P.Wobble_Amp, -100000000, 100000000);
-  Wobble_Period = P.Wobble_Speed == 0 ? 0 : Checked_Trunc(150.0L / P.Wobble_Speed, -1000000000, 1000000000);
+  // A wobble swings both ways, so a negative amplitude is taken by its size; a negative period
+  // (a negative speed) starts a new wobble every tick as a period of 0 does. Both stay small
+  // enough that Random(2 * amplitude) and period + Random(period) cannot overflow.
+  Amp_X = Checked_Trunc(std::fabs(Cell_W * 0.25L * P.Wobble_Amp), 0, Max_Wobble_Amp);
+  Amp_Y = Checked_Trunc(std::fabs(Cell_H * 0.25L * P.Wobble_Amp), 0, Max_Wobble_Amp);
+  Wobble_Period = P.Wobble_Speed == 0 ? 0 : Checked_Trunc(150.0L / P.Wobble_Speed, 0, Max_Wobble_Period);
   if (Reset_Cells)
     for (auto& Column : Cells)
       for (TSheet_Cell& C : Column) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/My_Geometry.h"
+#include "core/Numbers.h"
 #include "game/Level_u.h"
 #include "render/TexLib_u.h"
 #include "sound/LevelSound_u.h"
@@ -219,8 +220,9 @@ void TVuxter::Update_Sounds() {
   long double T = (Turn * 300 - R.Speed_Min) / (static_cast<long double>(R.Speed_Max) - R.Speed_Min);
   if (!(T > 0)) T = 0;
   if (T > 1) T = 1;
-  const int32_t Interval =
-      static_cast<int32_t>(R.Interval_Fast + (1 - T) * (R.Interval_Slow - R.Interval_Fast));
+  const int32_t Interval = Checked_Trunc(
+      R.Interval_Fast + (1 - T) * (static_cast<long double>(R.Interval_Slow) - R.Interval_Fast),
+      INT32_MIN, INT32_MAX);
   const long double Volume = R.Volume_Min + (static_cast<long double>(R.Volume_Max) - R.Volume_Min) * T;
   const long double Freq = R.Freq_Min + T * (static_cast<long double>(R.Freq_Max) - R.Freq_Min);
   if (Interval < Roll_Sound_Ticks) {

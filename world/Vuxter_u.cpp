@@ -315,8 +315,9 @@ void TVuxter::Load_From_Stream(TStream& S) {
       R.Volume_Max = Read_Single(S);
       R.Freq_Min = Read_Single(S);
       R.Freq_Max = Read_Single(S);
-      R.Interval_Fast = Read_Int(S);
-      R.Interval_Slow = Read_Int(S);
+      // Intervals are ticks; a damaged record cannot ask for more than about three hours.
+      R.Interval_Fast = std::clamp(Read_Int(S), -Max_Roll_Interval, Max_Roll_Interval);
+      R.Interval_Slow = std::clamp(Read_Int(S), -Max_Roll_Interval, Max_Roll_Interval);
     }
     Skip_Bytes(S, 4);
   }

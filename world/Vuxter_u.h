@@ -186,6 +186,9 @@ struct TTween {
   int32_t Remaining = 0, Total = 0;
 };
 
+// Largest roll-sound interval a figure record may give, in ticks either way.
+inline constexpr int32_t Max_Roll_Interval = 1000000;
+
 struct Roll_Sound {
   int32_t Sound_Id = 0;
   float Speed_Min = 5, Speed_Max = 80, Volume_Min = 0, Volume_Max = 100, Freq_Min = 80,

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "core/MassFile_u.h"
+#include "core/Numbers.h"
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
@@ -177,6 +180,35 @@ TEST_F(LevelFile, Headers) {
   Ext.Has_Gravity = false;  // no signal: the gravity factor stays 1
   L = Load(Level_File_Bytes(Ext));
   EXPECT_EQ(L->Gravity_Factor, 1.0f);
+}
+
+// A fixed camera far out or not a number: the camera and the view stay finite, on loading and
+// on every camera update after it.
+TEST_F(LevelFile, FixedCameraFromADamagedHeader) {
+  const float Inf = std::numeric_limits<float>::infinity(), Nan = std::nanf("");
+  struct {
+    TFloatPoint Given, Kept;
+  } Cases[] = {
+      {{Nan, 400}, {0, 400}},
+      {{1e31f, -1e31f}, {Max_World_Coordinate, -Max_World_Coordinate}},
+      {{-Inf, Inf}, {-Max_World_Coordinate, Max_World_Coordinate}},
+      {{-9e6f, 9e6f}, {-9e6f, 9e6f}},
+  };
+  for (auto& C : Cases) {
+    TLevel_Fixture F;
+    F.Extended = true;
+    F.Fixed_Camera = 1;
+    F.Fixed_Camera_Pos = C.Given;
+    auto L = Load(Level_File_Bytes(F));
+    EXPECT_EQ(Error_Count, 0);
+    for (int Update = 0; Update < 3; ++Update) {
+      EXPECT_EQ(L->Camera.X, C.Kept.X) << C.Given.X;
+      EXPECT_EQ(L->Camera.Y, C.Kept.Y) << C.Given.Y;
+      for (float V : {L->View.X1, L->View.Y1, L->View.X2, L->View.Y2})
+        EXPECT_TRUE(std::isfinite(V)) << C.Given.X << ", " << C.Given.Y;
+      L->Update_Camera();
+    }
+  }
 }
 
 TEST_F(LevelFile, EndsAfterTheWinds) {

@@ -493,6 +493,24 @@ TEST(Mesh_Cells, Grouping_Culling_Alpha_And_Flat_Meshes) {
     EXPECT_FALSE(M.Contains_Point({5, 0}));  // on an edge: not inside
   }
   {
+    SCOPED_TRACE("two small triangles far apart: the grid is capped and only their cells are made");
+    TMesh M(nullptr, nullptr);
+    M.Set_Vertex_Count(6);
+    Pts P = {{-1e30f, -1e30f}, {-9e29f, -1e30f}, {-1e30f, -9e29f},
+             {1e30f, 1e30f},   {9e29f, 1e30f},   {1e30f, 9e29f}};
+    std::copy(P.begin(), P.end(), M.Vertices);
+    M.Set_Triangle_Count(2);
+    M.Triangles[0] = {0, 1, 2};
+    M.Triangles[1] = {3, 4, 5};
+    ASSERT_TRUE(M.Build_Light_Fragments(300));
+    EXPECT_EQ(M.Light_Grid_Cells, Max_Light_Cells);
+    ASSERT_EQ(M.Cell_Count, 2);
+    EXPECT_EQ(M.Light_Cells[0].Count + M.Light_Cells[1].Count, 2);
+    ASSERT_TRUE(M.Build_Light_Fragments(300, 16));
+    EXPECT_EQ(M.Light_Grid_Cells, 16);
+    EXPECT_EQ(M.Cell_Count, 2);
+  }
+  {
     SCOPED_TRACE("a triangle of alphas 15 is dropped, one with 16 kept");
     TMesh M(nullptr, nullptr);
     Square(M);

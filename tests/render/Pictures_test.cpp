@@ -332,6 +332,29 @@ TEST(Pictures, TruncatedAndOversizedLoadNothing) {
   Psp_Layer.Width = Psp_Layer.Height = 2;
   Psp_Layer.Layer[2] = -5;
   Psp_Layer.Channels.assign(4, TBytes(4, 1));
+  TTGA_Spec Deep;  // a repeat packet of a 248-bit pixel
+  Deep.Width = Deep.Height = 1;
+  Deep.Image_Type = 10;
+  Deep.Depth = 248;
+  Deep.Body = TBytes(1 + 31, 0x41);
+  Deep.Body[0] = 0x80;
+  TTGA_Spec Deep_Raw = Deep;
+  Deep_Raw.Image_Type = 2;
+  Deep_Raw.Body.assign(31, 0x41);
+  TPSP_Spec Psp_Tall;  // a layer no pixels wide and 300 million rows high
+  Psp_Tall.Width = Psp_Tall.Height = 2;
+  Psp_Tall.Layer[3] = 300000000;
+  Psp_Tall.Channels.assign(4, TBytes{});
+  TPSP_Spec Psp_Wide = Psp_Tall;  // 4,294,967,295 x 0
+  Psp_Wide.Layer[0] = INT32_MIN;
+  Psp_Wide.Layer[2] = INT32_MAX;
+  Psp_Wide.Layer[3] = 0;
+  TPSP_Spec Psp_Both = Psp_Wide;  // width x height past 64 bits
+  Psp_Both.Layer[1] = INT32_MIN;
+  Psp_Both.Layer[3] = INT32_MAX;
+  TPSP_Spec Psp_Rle_Wide = Psp_Wide;
+  Psp_Rle_Wide.Compression = 1;
+  Psp_Rle_Wide.Channels.assign(4, PSP_Rle({1, 2, 3}));
   TBytes Bmp = Make_BMP(4, 3, 24, Card_BGR());
   Bmp[18] = 0xFF, Bmp[19] = 0xFF, Bmp[20] = 0xFF, Bmp[21] = 0x7F;  // width 2^31 - 1
   TBytes Png = Make_PNG(10000, 1, 0, TBytes(10000, 0));
@@ -342,7 +365,10 @@ TEST(Pictures, TruncatedAndOversizedLoadNothing) {
   } Cases[] = {{"big.tga", Make_TGA(Big)},  {"big.tga", Make_TGA(Big_Raw)},
                {"big.psp", Make_PSP(Psp)},  {"neg.psp", Make_PSP(Psp_Neg)},
                {"lay.psp", Make_PSP(Psp_Layer)}, {"big.bmp", Bmp},
-               {"big.png", Png}, {"big.jpg", Jpeg}};
+               {"big.png", Png}, {"big.jpg", Jpeg},
+               {"deep.tga", Make_TGA(Deep)}, {"deep.tga", Make_TGA(Deep_Raw)},
+               {"tall.psp", Make_PSP(Psp_Tall)}, {"wide.psp", Make_PSP(Psp_Wide)},
+               {"both.psp", Make_PSP(Psp_Both)}, {"wide.psp", Make_PSP(Psp_Rle_Wide)}};
   for (auto& C : Cases) EXPECT_TRUE(Load(C.Name, C.File).Data.empty()) << C.Name;
 }
 

@@ -7,6 +7,7 @@
 #include "core/MassFile_u.h"
 #include "core/My_Geometry.h"
 #include "game/Level_u.h"
+#include "render/Mesh_u.h"
 #include "render/Sky_u.h"
 #include "render/TexLib_u.h"
 #include "tests/support/Mdx_Fixture.h"
@@ -275,6 +276,60 @@ TEST(Sky_Rebuild, HostileCountsAreBounded) {
   Again.Clouds = Sky.Clouds;
   Again.Rebuild();
   EXPECT_EQ(Again.Sheet.Cells[5][5].Target, Sky.Sheet.Cells[5][5].Target);
+}
+
+// Damaged wobble values: the amplitudes and the period stay non-negative and bounded, so the
+// random offsets and periods drawn from them stay within range on every tick.
+TEST(Sky_Sheet, HostileWobbleValuesAreBounded) {
+  const float Nan = std::nanf("");
+  struct {
+    float Amp, Speed;
+    int32_t Amp_X, Period;
+    const char* What;
+  } Cases[] = {
+      {-0.85f, 0.4f, 86, 374, "negative amplitude swings as its size"},
+      {0.85f, -0.4f, 86, 0, "negative speed starts a wobble every tick"},
+      {-1e30f, -1e-30f, 100000000, 0, "both huge and negative"},
+      {1e30f, 1e-30f, 100000000, 10000000, "both huge"},
+      {Nan, Nan, 0, 0, "not a number"},
+  };
+  for (auto& C : Cases) {
+    TSheet S;
+    S.Set_Params({0, 400, C.Amp, C.Speed, 250, 80, 1.1f}, true);
+    EXPECT_EQ(S.Amp_X, C.Amp_X) << C.What;
+    EXPECT_GE(S.Amp_Y, 0) << C.What;
+    EXPECT_EQ(S.Wobble_Period, C.Period) << C.What;
+    RandSeed = 3;
+    for (auto& Column : S.Cells)
+      for (TSheet_Cell& Cell : Column) S.Start_Wobble(Cell);
+    for (int T = 0; T < 50; ++T) S.Tick(1, Keep, nullptr);
+    for (auto& Column : S.Cells)
+      for (TSheet_Cell& Cell : Column) {
+        EXPECT_GE(Cell.Wobble_Period, 0) << C.What;
+        EXPECT_LE(std::fabs(Cell.Offset.X), float(S.Amp_X)) << C.What;
+        EXPECT_LE(std::fabs(Cell.Offset.Y), float(S.Amp_Y)) << C.What;
+      }
+  }
+}
+
+// Stars far larger than their spacing: the light-cell grids of all the star tiles together stay
+// within what one mesh may have.
+TEST(Sky_Rebuild, HugeStarsShareOneCellBudget) {
+  for (float Size : {1e4f, 1e30f}) {
+    TMSky Sky(nullptr);
+    Sky.Star_Count = 200;
+    Sky.Star_Size_1 = Sky.Star_Size_2 = Size;
+    Sky.Rebuild();
+    int64_t Cells = 0;
+    for (auto& Column : Sky.Star_Tiles)
+      for (auto& Tile : Column) {
+        ASSERT_TRUE(Tile);
+        EXPECT_EQ(Tile->Triangle_Count, 2 * 200);
+        Cells += Tile->Light_Grid_Cells;
+      }
+    EXPECT_GT(Cells, 0) << Size;
+    EXPECT_LE(Cells, Max_Light_Cells) << Size;
+  }
 }
 
 }  // namespace

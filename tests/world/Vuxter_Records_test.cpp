@@ -108,6 +108,37 @@ TEST(Figure_Record, Hand_Written_Bytes) {
   EXPECT_EQ(V.Ignores_Winds, 0);
 }
 
+// Roll-sound intervals are ticks; a damaged record's are pulled into range, so the interval
+// between them can be computed on every tick.
+TEST(Figure_Record, Roll_Sound_Intervals_Stay_In_Range) {
+  const int32_t Max = Max_Roll_Interval;
+  struct {
+    int32_t Fast, Slow, Want_Fast, Want_Slow;
+  } Cases[] = {
+      {10, 70, 10, 70},
+      {-5, 0, -5, 0},
+      {INT32_MIN, INT32_MAX, -Max, Max},
+      {INT32_MAX, INT32_MIN, Max, -Max},
+      {Max + 1, -Max - 1, Max, -Max},
+  };
+  TSandbox Box;
+  for (auto& C : Cases) {
+    TFigure_Record_Fixture F;
+    F.Has_Roll_Sounds = true;
+    for (Roll_Sound& R : F.Rolls) {
+      R.Interval_Fast = C.Fast;
+      R.Interval_Slow = C.Slow;
+    }
+    TMemoryStream S(Record_Bytes(F));
+    TVuxter V(nullptr, &Box.Figures, 1, 0, 0, 0, 0, 0, 0);
+    V.Load_From_Stream(S);
+    for (const Roll_Sound& R : V.Roll_Sounds) {
+      EXPECT_EQ(R.Interval_Fast, C.Want_Fast) << C.Fast;
+      EXPECT_EQ(R.Interval_Slow, C.Want_Slow) << C.Slow;
+    }
+  }
+}
+
 TEST(Figure_Record, Every_Truncation_Is_A_Data_Error) {
   TFigure_Record_Fixture F;
   F.Has_Material = F.Has_Roll_Sounds = true;

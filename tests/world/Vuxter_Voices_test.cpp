@@ -162,4 +162,25 @@ TEST_F(Voices, MouthPoint) {
   EXPECT_EQ(M.Y, P->Centre.Y);
 }
 
+// The rolling sound's interval is worked out on every tick from the figure's two intervals,
+// whatever they are: the extremes neither overflow nor stop the sounds.
+TEST_F(Voices, RollIntervalsAtTheirExtremes) {
+  struct {
+    int32_t Fast, Slow;
+  } Cases[] = {{INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}, {-Max_Roll_Interval, Max_Roll_Interval}};
+  for (auto& C : Cases) {
+    for (Roll_Sound& R : P->Roll_Sounds) {
+      R.Interval_Fast = C.Fast;
+      R.Interval_Slow = C.Slow;
+      R.Speed_Min = R.Speed_Max = 5;  // no speed range: the slow end
+    }
+    P->Roll_Sound_Ticks = 0;
+    for (float Turn : {0.5f, 0.0f, -3.0f}) {
+      P->Angle_Delta = Turn;
+      P->Update_Sounds();
+    }
+    EXPECT_GE(P->Roll_Sound_Ticks, 0) << C.Fast;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,45 @@
+// What every reader harness shares. A harness is one file that defines its seeds, its setup and
+// LLVMFuzzerTestOneInput; it is linked either with libFuzzer (fuzzing) or with the plain driver
+// in Fuzz_Driver.cpp (the regression pass over seeds and kept reproducers).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+struct TFuzz_Seed {
+  std::string Name;
+  std::vector<uint8_t> Bytes;
+};
+
+// Defined by each harness.
+std::vector<TFuzz_Seed> Fuzz_Seeds();
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
+
+// Points the program folder at a private temporary folder (the error log goes there), quiets the
+// trace, and installs the error hooks a harness needs: an error never ends the process.
+void Fuzz_Common_Setup();
+// The start of every input: the trace and the error count as a fresh run has them.
+void Fuzz_Reset_Run();
+// The private program folder, with a trailing '/'.
+const std::string& Fuzz_Dir();
+// Writes Bytes to Fuzz_Dir() + Name and returns the full path.
+std::string Fuzz_Write_File(const std::string& Name, std::span<const uint8_t> Bytes);
+// Installs one archive "Vuxter.msf" in Fuzz_Dir() holding the given entries (relative paths with
+// backslashes) as the process-wide archive set.
+void Fuzz_Install_Archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& Entries);
+
+// Decodes a kept reproducer: hex digits, blanks and '#' comments to the end of a line.
+std::vector<uint8_t> Fuzz_Decode_Hex(const std::string& Text);
+
+// A property every input must keep; a broken one is a finding like a sanitizer report.
+#define FUZZ_CHECK(Cond)                                                            \
+  do {                                                                              \
+    if (!(Cond)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Cond); \
+      std::abort();                                                                 \
+    }                                                                               \
+  } while (0)

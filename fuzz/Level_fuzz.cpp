@@ -1,0 +1,23 @@
+// Level files with every section, read as the level loader reads "Levels\*.map", then played
+// for a few ticks.
+#include "fuzz/Fuzz_Level.h"
+#include "fuzz/Fuzz_Support.h"
+
+std::vector<TFuzz_Seed> Fuzz_Seeds() {
+  TLevel_Fixture Short;
+  Short.Further = false;
+  TLevel_Fixture Camera = Fuzz_Rich_Level();
+  Camera.Fixed_Camera = 1;
+  Camera.Fixed_Camera_Pos = {300, -200};
+  return {{"rich", Level_File_Bytes(Fuzz_Rich_Level())},
+          {"plain", Level_File_Bytes(TLevel_Fixture{})},
+          {"short", Level_File_Bytes(Short)},
+          {"fixed_camera", Level_File_Bytes(Camera)}};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  Fuzz_Reset_Run();
+  auto L = Fuzz_Play_Level({Data, Data + Size}, 12);
+  FUZZ_CHECK(L->Figures->Count() >= 1);
+  return 0;
+}

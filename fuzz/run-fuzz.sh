@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the reader harnesses with clang and libFuzzer (AddressSanitizer and UBSan, stopping at
+# the first report) and fuzzes one, several or all of them for a given time each, in parallel.
+#
+#   fuzz/run-fuzz.sh                      every harness, 60 s each
+#   fuzz/run-fuzz.sh -t 1800 -j 8         every harness, 30 minutes each, eight at a time
+#   fuzz/run-fuzz.sh -t 600 Level_fuzz    one harness
+#   fuzz/run-fuzz.sh -l                   list the harnesses
+#
+# Each corpus starts from the harness's seeds (made by the project's writers) and its kept
+# reproducers, and grows in build-fuzz/corpus/<harness>/. Findings land in
+# build-fuzz/findings/<harness>/, logs in build-fuzz/logs/. Runs under nice -n 19.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+jobs=$(nproc)
+list=0
+while getopts "t:j:l" opt; do
+  case "$opt" in
+    t) seconds=$OPTARG ;;
+    j) jobs=$OPTARG ;;
+    l) list=1 ;;
+    *) echo "usage: fuzz/run-fuzz.sh [-t seconds] [-j parallel] [-l] [harness...]" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+
+all=$(cd fuzz && ls *_fuzz.cpp | sed 's/\.cpp$//')
+if [ "$list" = 1 ]; then echo "$all"; exit 0; fi
+harnesses=${*:-$all}
+
+out=build-fuzz
+if [ -n "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+else
+  launcher=()
+fi
+CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVUXTER_FUZZ=ON -DVUXTER_BENCH=OFF "${launcher[@]}" >/dev/null
+# shellcheck disable=SC2086
+nice -n 19 cmake --build "$out" -j"$jobs" --target $harnesses
+
+mkdir -p "$out/logs"
+run_one() {
+  local name=$1 corpus="$out/corpus/$1" findings="$out/findings/$1/"
+  mkdir -p "$corpus" "$findings"
+  VUXTER_FUZZ_SEEDS="$corpus" "$out/fuzz/$name" >/dev/null 2>&1
+  if [ -d "fuzz/repro/$name" ]; then
+    for f in "fuzz/repro/$name"/*; do
+      [ -f "$f" ] || continue
+      case "$f" in
+        *.hex) perl -0777 -ne 's/#[^\n]*//g; s/[^0-9a-fA-F]//g; print pack("H*", $_)' "$f" \
+                 >"$corpus/repro-$(basename "$f" .hex)" ;;
+        *) cp "$f" "$corpus/" ;;
+      esac
+    done
+  fi
+  nice -n 19 "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout=120 \
+    -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings" \
+    >"$out/logs/$name.log" 2>&1 && echo "$name: done" || echo "$name: FINDING (see $out/logs/$name.log)"
+}
+export -f run_one
+export out seconds
+# shellcheck disable=SC2086
+printf '%s\n' $harnesses | xargs -P "$jobs" -I{} bash -c 'run_one {}'
+
+# Executions and coverage per harness, from libFuzzer's last status line and final statistics.
+printf '%-24s %12s %8s %8s %8s\n' harness executions cov ft corpus
+for name in $harnesses; do
+  log="$out/logs/$name.log"
+  [ -f "$log" ] || continue
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+  last=$(grep -E '#[0-9]+.*cov: ' "$log" | tail -1)
+  cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$last")
+  files=$(ls "$out/corpus/$name" | wc -l)
+  printf '%-24s %12s %8s %8s %8s\n' "$name" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$files"
+done
