@@ -68,11 +68,6 @@ void TLevel_Draw_Hooks::Notice_Arrows(TLevel& L) { L.Draw_Notice_Arrow(); }
 int32_t TLevel_Draw_Hooks::Notice_Pulse(TLevel& L) {
   return L.Notice.Counter > 0 ? L.Notice.Phase : 0;
 }
-bool TLevel_Draw_Hooks::Current_Player_Name(std::u16string& Name) {
-  if (!Game_Man || !Game_Man->Current_Player) return false;
-  Name = Game_Man->Current_Player->Name;
-  return true;
-}
 void TLevel_Draw_Hooks::Loading_Text(TLevel& L) { L.Draw_Loading_Line(); }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Level_Writer.h"
-#include "tests/support/Library_Writers.h"
+#include "tools/common/Library_Writers.h"
 #include "tests/support/Record_Writer.h"
 #include "world/ObjLib_u.h"
 #include "world/SplineAnim_u.h"
