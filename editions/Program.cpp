@@ -17,6 +17,7 @@
 #include "render/MDX_u.h"
 #include "render/Mesh_u.h"
 #include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
 #include "sound/Sounds_u.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
@@ -157,6 +158,7 @@ void TProgram::Close() {
   Text_Hooks = TText_Hooks();
   if (MDX) MDX->Free_Device();
   Free_Tool_Windows();
+  Font.reset();  // its glyphs are the texture library's; the next level builds it again
   TexLib = nullptr;
   Tex_Lib.reset();
   Sets.reset();

@@ -183,7 +183,7 @@ TEST_F(LevelFile, Headers) {
 }
 
 // A fixed camera far out or not a number: the camera and the view stay finite, on loading and
-// on every camera update after it.
+// on every tick and camera update after it.
 TEST_F(LevelFile, FixedCameraFromADamagedHeader) {
   const float Inf = std::numeric_limits<float>::infinity(), Nan = std::nanf("");
   struct {
@@ -201,6 +201,9 @@ TEST_F(LevelFile, FixedCameraFromADamagedHeader) {
     F.Fixed_Camera_Pos = C.Given;
     auto L = Load(Level_File_Bytes(F));
     EXPECT_EQ(Error_Count, 0);
+    for (float V : {L->View.X1, L->View.Y1, L->View.X2, L->View.Y2})
+      EXPECT_TRUE(std::isfinite(V)) << C.Given.X << ", " << C.Given.Y;
+    L->Tick();  // the restart that ends the load put the camera on the player
     for (int Update = 0; Update < 3; ++Update) {
       EXPECT_EQ(L->Camera.X, C.Kept.X) << C.Given.X;
       EXPECT_EQ(L->Camera.Y, C.Kept.Y) << C.Given.Y;

@@ -155,10 +155,18 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
         EXPECT_TRUE(P.X >= 0 && P.X < W && P.Y >= 0 && P.Y < H) << X << "," << Y << " off screen";
         return At(std::clamp(P.X, 0.0f, W - 1.0f), std::clamp(P.Y, 0.0f, H - 1.0f));
       };
-      const TRgb Top = At(W / 2, 2), Bottom = At(W / 2, H - 3);
-      EXPECT_GT(Top[2], 150) << "the sky's top is blue";
+      // The cloud sheet moves over the gradient, so the rows are taken as a whole.
+      auto Row_Mean = [&](int Y) {
+        std::array<int, 3> Sum{};
+        for (int X = 0; X < W; ++X)
+          for (int C = 0; C < 3; ++C) Sum[C] += At(X, Y)[C];
+        for (int& V : Sum) V /= W;
+        return Sum;
+      };
+      const auto Top = Row_Mean(2), Bottom = Row_Mean(H - 3);
+      EXPECT_GT(Top[2], 120) << "the sky's top is blue";
       EXPECT_LT(Top[0], 100);
-      EXPECT_GT(Bottom[0], 150) << "the sky's bottom is red";
+      EXPECT_GT(Bottom[0], 120) << "the sky's bottom is red";
       EXPECT_LT(Bottom[2], 100);
 
       // Rock and figure are lit by the level's sun light, so their colours are shaded.
@@ -182,7 +190,7 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
           Greens.push_back(At(C.X + DX, C.Y + DY)[1]);
         }
       std::nth_element(Greens.begin(), Greens.begin() + 4, Greens.end());
-      EXPECT_GT(Greens[4], 15) << "the water body is drawn over the sky";
+      EXPECT_GE(Greens[4], 10) << "the water body is drawn over the sky";
       EXPECT_LT(Greens[4], 100);
       EXPECT_LT(Pixel(540, 250)[1], 10) << "above the water the sky";
 

@@ -151,7 +151,9 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   EXPECT_GT(Events, 50);
   EXPECT_FALSE(After->Level.Capture_Old_Pending || After->Level.Capture_New_Pending);
   Event(10);
-  EXPECT_GT(After->Level.Tick_Count, Tick + 1);  // the time-attack level plays
+  EXPECT_GT(After->Level.Tick_Count, Tick);  // the time-attack level has started
+  // With no player yet, the level opens with the end-screen menu, where one is made.
+  EXPECT_TRUE(After->Level.End_Screen_Open);
   Program.Close();
   EXPECT_FALSE(App.Is_Open());
   EXPECT_EQ(Game_Man, nullptr);
