@@ -85,6 +85,9 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Install_TexLib_Hooks();
   Install_Mesh_Hooks();
   Install_Play_Levels();
+  // The second edition's progression skips the list entries it cannot start.
+  Set_Next_Level_Rule(Edition == TEdition::Quandels ? TNext_Level_Rule(Quandels_Next_Level)
+                                                     : TNext_Level_Rule());
 
   // The forms in their order. The editor, the colour picker, the physics settings, statistics
   // and object library windows are not part of this build; the texture library has no window.
@@ -150,6 +153,7 @@ void TProgram::Close() {
   Level_Factory = nullptr;
   Current_Level_Changed = nullptr;
   Preload_Slot_Textures = nullptr;
+  Set_Next_Level_Rule(nullptr);
   Start_Pending = true;
   Game_Started = false;
 }

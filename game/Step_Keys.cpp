@@ -2,6 +2,7 @@
 
 #include "core/Joystick_u.h"
 #include "core/Numbers.h"
+#include "editions/Edition.h"
 #include "game/Frame_Timing.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool Take_Skip_Key(TStep_Keys_Host& Host, const std::string& Name) {
     return true;
   }
   if (Name == "Tremora 1.map") {
-    Host.Start_Transition("Zendrils.map");
+    Host.Start_Transition(Edition == TEdition::Quandels ? "_MainMenu_.map" : "Zendrils.map");
     return true;
   }
   if (Name == "intro.map") {

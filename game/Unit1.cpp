@@ -8,6 +8,7 @@
 #include "core/MassFile_u.h"
 #include "core/Numbers.h"
 #include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
 #include "game/Play_Level.h"
@@ -170,6 +171,12 @@ void TForm1::Start_Game() {
     Show_Loading_Text = true;
   }
   const std::string Levels = Exe_Dir + "Levels\\";
+  if (Test_Mode && Edition == TEdition::Quandels) {
+    // The test level as its file sets it up: a replay plays only when the file names one.
+    Menu_Level_Loaded = false;
+    Game_Man->Load_Level(Levels + "testing.map", true);
+    return;
+  }
   if (Test_Mode) {
     Menu_Level_Loaded = false;
     Game_Man->Load_Level(Levels + "Zendrils.map", true);
@@ -193,7 +200,8 @@ void TForm1::Start_Game() {
     return;
   }
   Publisher_Logo_Shown = true;
-  Game_Man->Load_Level(Levels + "Zendrils.map", true);
+  Game_Man->Load_Level(Levels + (Edition == TEdition::Quandels ? "_MainMenu_.map" : "Zendrils.map"),
+                       true);
   TGame_Level* Menu = Game_Man->Current_Level;
   Game_Man->Set_Current_Level(nullptr);  // slot B: the time-attack level stays in the other
   Menu_Level_Loaded = true;

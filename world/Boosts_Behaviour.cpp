@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "editions/Edition.h"
 #include "core/My_Geometry.h"
 #include "game/Level_u.h"
 #include "render/Lights_u.h"
@@ -452,7 +453,8 @@ std::string Gate_Next_Level(const std::string& Target, const std::string& Level_
   const size_t Slash = Next.find_last_of("\\/");
   std::string File = Slash == std::string::npos ? Next : Next.substr(Slash + 1);
   for (char& C : File) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  if (File == "_mainmenu_.map") Next = "Zendrils.map";
+  // The time-attack edition has no main menu: its gates lead to the time-attack level.
+  if (Edition == TEdition::Zendrils && File == "_mainmenu_.map") Next = "Zendrils.map";
   return Next;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "editions/Edition.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -216,6 +218,10 @@ TEST(Boost_Gates, Next_Level) {
                          {"", "GAMEMENU", ""},
                          {"Levels\\Two.map", "Any", "Levels\\Two.map"}};
   for (const TCase& C : Cases) EXPECT_EQ(Gate_Next_Level(C.Target, C.Level), C.Next) << C.Target;
+  // The second edition has a main menu: its gates keep their target.
+  Set_Edition(TEdition::Quandels);
+  EXPECT_EQ(Gate_Next_Level("Levels\\_MainMenu_.map", "Any"), "Levels\\_MainMenu_.map");
+  Set_Edition(TEdition::Zendrils);
 }
 
 TEST_F(Boosts, Gate_Opens_With_The_Goals_And_Finishes_The_Level) {
