@@ -7,6 +7,7 @@
 #include "core/Texts_u.h"
 #include "editions/Edition.h"
 #include "game/Level_Draw.h"
+#include "game/Level_Menus.h"
 #include "game/Unit1.h"
 #include "tests/support/Menu_Game.h"
 #include "world/Vuxter_u.h"
@@ -63,6 +64,24 @@ struct TDemo_Game {
   }
   TMenu_Game Game;
 };
+
+TEST(SecondEditionLevelChoice, OnlyTheFourDemoLevelsStartWhateverWasPlayed) {
+  for (int32_t Index : {0, 1, 2, 10, 11, 12, 13, 39}) {
+    SCOPED_TRACE(Index);
+    TDemo_Game D("Levels\\_Menu_.map");
+    D.Game.Add_Players({u"Ann"});
+    for (int32_t I = 0; I < 40; ++I)  // every level played and won
+      Game_Man->Current_Player->Record_Result(Game_Man->Levels[size_t(I)].Map_File, 100, 0,
+                                              nullptr, 1);
+    D.L().Open_Menu_Page(5);
+    D.L().Menu_Rows.Level_Choice = Level_To_Row(Index);
+    D.Game.Step({Enter});
+    const bool Startable = Index == 0 || Index == 1 || Index == 11 || Index == 12;
+    EXPECT_EQ(D.Game.Play->Get_Next_Level_File(),
+              Startable ? Game_Man->Levels[size_t(Index)].Map_File : "");
+    if (!Startable) EXPECT_EQ(D.L().Menu_Page, 5) << "a refused level keeps the page open";
+  }
+}
 
 TEST(SecondEditionPauseMenu, EscapeOpensAndClosesIt) {
   TDemo_Game D("Levels\\MagicDust 01.map");
