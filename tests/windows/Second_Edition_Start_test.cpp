@@ -61,6 +61,8 @@ class SecondEditionStart : public ::testing::Test {
     std::string Error;
     EXPECT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
     Event(1);
+    EXPECT_TRUE(StartForm->Visible());
+    EXPECT_FALSE(StartForm->Image5.Visible) << "no edition badge";
     OptionsForm->CheckBox1.Set_Checked(false);
     EXPECT_TRUE(StartForm->Start_Play(Display_Test));
     Event(1);
