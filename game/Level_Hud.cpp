@@ -6,6 +6,7 @@
 
 #include "core/My_Geometry.h"
 #include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "game/Frame_Timing.h"
 #include "core/Numbers.h"
 #include "game/Level_u.h"
@@ -226,8 +227,16 @@ void TLevel::Draw_Loading_Screen(int32_t Step) {
   }
   const float Wf = static_cast<float>(Wd), Hf = static_cast<float>(Ht);
   H.Set_View(0, 0, Wf, Hf);
-  H.Picture(*this, "MenuVuxs\\logo vuxter zendrils.png", {Wf / 2, Hf / 2}, 1, 1, Color_White,
-            true, false);
+  if (Edition == TEdition::Quandels) {
+    H.Picture(*this, "MenuVuxs\\logo bitmap vux copy.png", {Wf / 2, Hf / 2}, 1, 1, Color_White,
+              true, false);
+    const float Scale = std::max(1.0f, Wf / 800);
+    H.Text(Texts[42], Make_Color(200, 28, 0, 255), Wf / 2, Hf / 2 + 135, 0.6f * Scale, 2, true,
+           0.1f, 1000);
+  } else {
+    H.Picture(*this, "MenuVuxs\\logo vuxter zendrils.png", {Wf / 2, Hf / 2}, 1, 1, Color_White,
+              true, false);
+  }
   const std::u16string& Line = Texts[1];
   const int32_t Len = static_cast<int32_t>(Line.size());
   int32_t N = Len * Step / (Test_Mode ? 16 : 32);

@@ -6,6 +6,7 @@
 
 #include "core/Joystick_u.h"
 #include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "game/GameMan_u.h"
 #include "game/Level_Hooks.h"
 #include "game/Level_u.h"
@@ -288,7 +289,14 @@ void TLevel::Menu_Tick() {
     case 3:
       if (Navigate_Menu(Menu_Rows.Confirm, 2)) {
         if (Menu_Rows.Confirm == 0) {
-          Quit_Requested = true;
+          if (Edition == TEdition::Quandels && End_Screen) {
+            // The demonstration's end picture first; its next key quits.
+            Close_Menu_Page();
+            Open_End_Screen();
+            End_Picture = 1;
+          } else {
+            Quit_Requested = true;
+          }
         } else {
           Close_Menu_Page();
           Restart(false, false);

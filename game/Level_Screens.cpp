@@ -5,8 +5,10 @@
 
 #include "core/Joystick_u.h"
 #include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "game/GameMan_u.h"
 #include "game/Level_Hooks.h"
+#include "game/Level_Pause_Menu.h"
 #include "game/Level_u.h"
 #include "game/Menu_Actions.h"
 #include "platform/app/App.h"
@@ -55,6 +57,10 @@ void TLevel::Open_End_Screen() {
 }
 
 void TLevel::Close_In_Level_Menu() {
+  if (Edition == TEdition::Quandels) {  // the pause menu has no name entry or player choice
+    End_Screen_Open = 0;
+    return;
+  }
   if (Name_Entry_Open)
     Name_Entry_Open = 0;
   else if (Player_Choice_Open)
@@ -66,6 +72,7 @@ void TLevel::Close_In_Level_Menu() {
 }
 
 void TLevel::End_Screen_Tick() {
+  if (Edition == TEdition::Quandels) return Pause_Menu_Tick(*this);
   Set_Err_Site(312101);
   Read_Menu_Keys();
   ++Menu_Tick_Count;
@@ -165,6 +172,11 @@ void TLevel::Close_Boost_Icons() {
 }
 
 void TLevel::Open_Start_Screens(int32_t Kind) {
+  if (Edition == TEdition::Quandels) {
+    // Every level the demonstration can start opens with its help screen for a player.
+    if (!Demo_Running && Kind != 1 && Level_Startable(*this)) Open_Boost_Icons();
+    return;
+  }
   if (Is_Tutorial() && Kind != 1 && !End_Screen_Open) Open_Boost_Icons();
   if (Player_Count() <= 0) Open_End_Screen();
 }
@@ -215,6 +227,7 @@ void Cover(const TLevel& L, TColor Colour) {
 }  // namespace
 
 void TLevel::Draw_End_Screen() {
+  if (Edition == TEdition::Quandels) return Draw_Pause_Menu(*this);
   Set_Err_Site(312103);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   const float Ht = Hud_Screen(*this);
@@ -289,7 +302,13 @@ void TLevel::Draw_Boost_Icons_Screen() {
   const TColor Green = Make_Color(80, 220, 167, 255), Body = Make_Color(180, 190, 205, 255);
   float Y = 50;
   const std::u16string Goal = Level_Goal_Text(File);
-  if (!Goal.empty()) {
+  if (Edition == TEdition::Quandels) {
+    if (!Goal.empty()) {
+      H.Text(Texts[32], Green, 50, Y, 0.8f, 0, false, 0, 0);
+      Y += 40;
+      if (Font) Y += Font->Draw_Wrapped(Goal, Body, 60, Y, 0.7f, 0, 0, false, false, W - 120);
+    }
+  } else if (!Goal.empty()) {
     H.Text(Goal, Make_Color(90, 187, 250, 255), 50, Y, 0.8f, 0, false, 0, 0);
     Y += 50;
     H.Text(Texts[34], Green, 50, Y, 0.8f, 0, false, 0, 0);
@@ -323,6 +342,13 @@ void TLevel::Draw_Boost_Icons_Screen() {
     if (Font) Height = Font->Draw_Wrapped(Texts[700 + K], Body, 150, Y, 0.7f, 0, 0, false, false,
                                           W - 210);
     Y += Height + 10;
+  }
+  const std::u16string Hint = Level_Hint(File);
+  if (Edition == TEdition::Quandels && !Hint.empty()) {
+    Y += 40;
+    H.Text(Texts[34], Green, 50, Y, 0.8f, 0, false, 0, 0);
+    Y += 40;
+    if (Font) Font->Draw_Wrapped(Hint, Body, 60, Y, 0.7f, 0, 0, false, false, W - 120);
   }
 }
 

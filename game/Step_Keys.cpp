@@ -48,7 +48,7 @@ void Escape_Key(TStep_Keys_Host& Host, const std::string& Name) {
   } else if (Name == "_Menu_.map") {
     if (Host.Menu_Page() == 0) Host.Start_Transition("_MainMenu_.map");
   } else if (Host.Time_Out_Open()) {
-    Host.Give_Up_Time_Out();
+    if (Edition == TEdition::Zendrils) Host.Give_Up_Time_Out();
   } else if (Host.End_Screen_Open()) {
     Host.Close_In_Level_Menu();
   } else {

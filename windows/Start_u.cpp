@@ -99,7 +99,8 @@ TStartForm::TStartForm(TStart_Hooks H) : TForm("StartForm"), Hooks(std::move(H))
   DXPaintBox2.On_Click = [this] { Show_Options(); };
   DXPaintBox3.On_Click = [this] { Open_Url(Start_Web_Link); };
   DXPaintBox4.On_Click = [this] { Exit_Program(); };
-  On_Show = [this] { Image5.Visible = true; };
+  // The demonstration shows no edition badge.
+  On_Show = [this] { Image5.Visible = Edition == TEdition::Zendrils; };
   On_Close = [this] {
     if (OptionsForm) OptionsForm->Save_Settings();
     if (Close_Ends_Program && Hooks.Close_Main_Window) Hooks.Close_Main_Window();
