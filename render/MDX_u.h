@@ -102,6 +102,19 @@ inline void Put_Textured_Vertex(uint8_t*& Cursor, float X, float Y, uint32_t Col
   Cursor += 24;
 }
 
+// The same vertex in the lit batch format too, whose z and normal (24 bytes after x and y) are
+// left as prefilled.
+inline void Put_Textured_Vertex(uint8_t*& Cursor, bool Lit, float X, float Y, uint32_t Colour,
+                                float U, float V) {
+  if (!Lit) return Put_Textured_Vertex(Cursor, X, Y, Colour, U, V);
+  std::memcpy(Cursor, &X, 4);
+  std::memcpy(Cursor + 4, &Y, 4);
+  std::memcpy(Cursor + 24, &Colour, 4);
+  std::memcpy(Cursor + 28, &U, 4);
+  std::memcpy(Cursor + 32, &V, 4);
+  Cursor += 36;
+}
+
 // -----------------------------------------------------------------------------------------------
 // The renderer
 

@@ -22,14 +22,11 @@ bool Bubble_Corners_Taken = false;
 TMyTexture* Bubble_Texture = nullptr;
 std::array<TFloatPoint, 4> Bubble_Corners{};
 
+// One vertex of the current batch format: x, y, colour and texture point; the batch buffer
+// holds its fixed z and normals already.
 uint8_t* Put(uint8_t* C, bool Lit, float X, float Y, uint32_t Colour, const TFloatPoint& UV) {
-  std::memcpy(C, &X, 4);
-  std::memcpy(C + 4, &Y, 4);
-  C += Lit ? 24 : 12;
-  std::memcpy(C, &Colour, 4);
-  std::memcpy(C + 4, &UV.X, 4);
-  std::memcpy(C + 8, &UV.Y, 4);
-  return C + 12;
+  Put_Textured_Vertex(C, Lit, X, Y, Colour, UV.X, UV.Y);
+  return C;
 }
 
 }  // namespace
