@@ -42,7 +42,7 @@ std::string With_Slash(std::string S) {
 
 std::string User_Data_Folder() {
   const char* Xdg = std::getenv("XDG_DATA_HOME");
-  // The base directory specification ignores relative paths.
+  // A relative XDG_DATA_HOME is ignored, as the base directory rules say.
   if (Xdg && Xdg[0] == '/') return With_Slash(Xdg) + User_Folder_Name + "/";
   const char* Home = std::getenv("HOME");
   if (Home && Home[0] == '/') return With_Slash(Home) + ".local/share/" + User_Folder_Name + "/";
