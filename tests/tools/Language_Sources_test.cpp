@@ -7,6 +7,7 @@
 
 #include "core/Texts_u.h"
 #include "render/VuxFont_u.h"
+#include "tests/support/Record_Writer.h"
 #include "tests/support/Test_Dirs.h"
 #include "tools/common/Language_Sources.h"
 
@@ -67,6 +68,30 @@ TEST(LanguageSources, EveryLanguageSetsEveryEntryInTheFont) {
   EXPECT_EQ(Texts[8], u"WYJDŹ Z VUXTERA");
   Apply(*By_Name.at("Languages\\VuxterDE.txt"));
   EXPECT_EQ(Texts[6], u"ZURÜCK");
+  Set_Default_Texts();
+}
+
+// The options window's language names find their files in the archives the builder makes.
+TEST(LanguageSources, EachLanguageIsChosenFromTheArchives) {
+  TArchive_Builder B;
+  for (TLanguage_File& F : Build_Language_Files(std::string(VUXTER_DATA_DIR) + "/languages"))
+    B.Add(F.Archive_Name, std::move(F.Bytes));
+  TArchive_Fixture Fix;
+  Fix.Install(B);
+  const struct {
+    const char* Name;
+    int32_t Index;
+    std::u16string Text;
+  } Cases[] = {
+      {"english", 6, u"BACK"},        {"Slovensky", 6, u"SPÄŤ"},
+      {"czech", 7, u"NOVÝ HRÁČ"},      {"polski", 8, u"WYJDŹ Z VUXTERA"},
+      {"italiano", 9, u"SÌ"},          {"Deutsch", 6, u"ZURÜCK"},
+  };
+  for (const auto& C : Cases) {
+    Select_Language(C.Name);
+    EXPECT_EQ(Texts[C.Index], C.Text) << C.Name;
+    EXPECT_FALSE(Texts[843].empty()) << C.Name;
+  }
   Set_Default_Texts();
 }
 
