@@ -22,6 +22,7 @@
 #include "render/Mesh_u.h"
 #include "sound/Sounds_u.h"
 #include "tests/support/Level_Writer.h"
+#include "tests/support/Program_Test.h"
 #include "tests/support/Record_Writer.h"
 #include "tests/support/Test_Dirs.h"
 #include "windows/ColorPicker_u.h"
@@ -35,22 +36,12 @@
 
 namespace {
 
-class Editor_Program_Test : public ::testing::Test {
+class Editor_Program_Test : public TProgram_Test {
  protected:
-  TArchive_Fixture Data;
-  TManual_Clock Clock;
-  std::string Saved_Program_Dir = Program_Dir;
   TProgram Program;
 
   void SetUp() override {
-    Clock.Now = 50000;
-    Set_Clock(&Clock);
-    ::Setup = TSetup();
-    Reset_Frame_Timing();
-    Fullscreen = Test_Mode = Quit_Requested = Paused = false;
-    Russian_Edition = Russian_Logo_Shown = Publisher_Logo_Shown = false;
-    Start_Pending = true;
-    Product_Title = "Vuxter Editor Test " + std::to_string(getpid());
+    Reset_Process("Vuxter Editor Test");
     const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
     Data.Write_Archive(1, TArchive_Builder()
                               .Add("Levels\\Zendrils.map", Level)
@@ -62,16 +53,7 @@ class Editor_Program_Test : public ::testing::Test {
   }
   void TearDown() override {
     Program.Close();
-    Set_Clock(nullptr);
-    Program_Dir = Saved_Program_Dir;
-    ::Setup = TSetup();
-    Clear_Keys();
-    Test_Mode = Fullscreen = false;
-    Publisher_Logo_Shown = false;
-  }
-  void Event(uint32_t Ms) {
-    Clock.Now += Ms;
-    Form1->Timer1Timer(static_cast<int32_t>(Ms));
+    Restore_Process();
   }
   // A mouse move over the main window, through the system's event queue.
   static void Push_Mouse_Move(int32_t X, int32_t Y) {

@@ -15,48 +15,25 @@
 #include "game/Unit1.h"
 #include "platform/app/Clock.h"
 #include "tests/support/Level_Writer.h"
+#include "tests/support/Program_Test.h"
 #include "tests/support/Record_Writer.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
 
 namespace {
 
-class SecondEditionStart : public ::testing::Test {
+class SecondEditionStart : public TProgram_Test {
  protected:
-  TArchive_Fixture Data;
-  TManual_Clock Clock;
-  std::string Saved_Program_Dir = Program_Dir;
-
   void SetUp() override {
-    Clock.Now = 50000;
-    Set_Clock(&Clock);
-    ::Setup = TSetup();
-    Reset_Frame_Timing();
-    Fullscreen = Test_Mode = Quit_Requested = Paused = false;
-    Russian_Edition = Russian_Logo_Shown = Publisher_Logo_Shown = false;
-    Start_Pending = true;
+    Reset_Process("Vuxter Second Edition Test");
     Set_Edition(TEdition::Quandels);
-    Product_Title = "Vuxter Second Edition Test " + std::to_string(getpid());
     const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
     Data.Write_Archive(1, TArchive_Builder()
                               .Add("Levels\\_MainMenu_.map", Level)
                               .Add("Levels\\Tremora 1.map", Level)
                               .Add("Levels\\testing.map", Level));
   }
-  void TearDown() override {
-    Set_Edition(TEdition::Zendrils);
-    Set_Clock(nullptr);
-    Program_Dir = Saved_Program_Dir;
-    ::Setup = TSetup();
-    Clear_Keys();
-    Test_Mode = Fullscreen = false;
-    Publisher_Logo_Shown = false;
-    Start_Pending = true;
-  }
-  void Event(uint32_t Ms) {
-    Clock.Now += Ms;
-    Form1->Timer1Timer(static_cast<int32_t>(Ms));
-  }
+  void TearDown() override { Restore_Process(); }
   TPlay_Level* Start(TProgram& Program, bool Display_Test) {
     std::string Error;
     EXPECT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;

@@ -19,6 +19,7 @@
 #include "platform/app/System.h"
 #include "platform/forms/Form_Window.h"
 #include "tests/support/Level_Writer.h"
+#include "tests/support/Program_Test.h"
 #include "tests/support/Record_Writer.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
@@ -27,40 +28,15 @@ namespace {
 
 // A start-up from a temporary program folder with a manual clock; the process-wide settings
 // and flags go back afterwards.
-class Startup_Test : public ::testing::Test {
+class Startup_Test : public TProgram_Test {
  protected:
-  TArchive_Fixture Data;
-  TManual_Clock Clock;
-  std::string Saved_Program_Dir = Program_Dir;
-
-  void SetUp() override {
-    Clock.Now = 50000;
-    Set_Clock(&Clock);
-    ::Setup = TSetup();
-    Reset_Frame_Timing();
-    Fullscreen = Test_Mode = Quit_Requested = Paused = false;
-    Russian_Edition = Russian_Logo_Shown = Publisher_Logo_Shown = false;
-    Start_Pending = true;
-    Product_Title = "Vuxter Startup Test " + std::to_string(getpid());
-  }
-  void TearDown() override {
-    Set_Clock(nullptr);
-    Program_Dir = Saved_Program_Dir;
-    ::Setup = TSetup();
-    Clear_Keys();
-    Test_Mode = Fullscreen = false;
-    Publisher_Logo_Shown = false;
-  }
+  void SetUp() override { Reset_Process("Vuxter Startup Test"); }
+  void TearDown() override { Restore_Process(); }
   void Write_Start_Levels() {
     const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
     Data.Write_Archive(1, TArchive_Builder()
                               .Add("Levels\\Zendrils.map", Level)
                               .Add("Levels\\Tremora 1.map", Level));
-  }
-  // One timer event Ms after the previous one.
-  void Event(uint32_t Ms) {
-    Clock.Now += Ms;
-    Form1->Timer1Timer(static_cast<int32_t>(Ms));
   }
 };
 
