@@ -251,10 +251,12 @@ TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {
   TProgram Program;
   std::string Error;
   ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
-  ASSERT_EQ(Claim_Single_Instance(Window_Caption), TInstance_Claim::First);
+  // A name of this process's own: a real copy of the game may be running beside the tests.
+  const std::string Name = Window_Caption + "test " + std::to_string(getpid());
+  ASSERT_EQ(Claim_Single_Instance(Name), TInstance_Claim::First);
   pid_t Child = fork();
   if (Child == 0)
-    _exit(Claim_Single_Instance(Window_Caption) == TInstance_Claim::Signalled ? 0 : 1);
+    _exit(Claim_Single_Instance(Name) == TInstance_Claim::Signalled ? 0 : 1);
   int Status = 0;
   waitpid(Child, &Status, 0);
   ASSERT_TRUE(WIFEXITED(Status));
