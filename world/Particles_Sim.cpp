@@ -10,6 +10,7 @@
 #include "render/Layers_u.h"
 #include "world/Fragments_u.h"
 #include "world/Particles_u.h"
+#include "world/Quests_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 
@@ -98,6 +99,10 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
       Next_Emission = S.Time;
       return;
     }
+  }
+  if (Quest_Holds_Back(S.Level, S.Quest_Name)) {
+    Next_Emission = S.Time;
+    return;
   }
   if (Interval <= 0) return;
   const int32_t Step = std::max(Interval, 1), Spread = std::max(Random_Interval, 1);

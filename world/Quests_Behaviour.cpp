@@ -572,7 +572,8 @@ void TQuests::Draw_Arrows() {
       const TQuest_Arrow A = Q->Arrow_Geometry(T.From, T.To, false);
       if (!A.Visible) continue;
       MDX->Push_Matrix();
-      MDX->Rotate_About(A.Position, A.Angle);
+      // The picture points up; it turns the way points turn (the matrix turns the other way).
+      MDX->Rotate_About(A.Position, -A.Angle);
       Level_Draw_Hooks().Picture(*Level, "Menu\\SipkaQuest.png", A.Position, 2.5f * A.Size,
                                  2.5f * A.Size, A.Colour, true, false);
       MDX->Pop_Matrix();

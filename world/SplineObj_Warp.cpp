@@ -7,8 +7,10 @@
 #include "core/Numbers.h"
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
+#include "render/Lights_u.h"
 #include "render/Materials_u.h"
 #include "render/TexLib_u.h"
+#include "world/Boosts_u.h"
 #include "world/Particles_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/SplineObj_u.h"
@@ -62,6 +64,8 @@ void TSplineObj::Rewarp() {
   Meshes.Build_Light_Fragments(false);
   Meshes.Pick_Lights(Layer);
   if (!Sidewalk.Is_Empty()) Build_Sidewalk(Sidewalk.Meshes[0]->Texture);
+  // A boost's light stays on its object; while the level loads, lights are picked once at the end.
+  if (Boost && Boost->Light) Boost->Light->Follow_Boost(!(Level && Level->Loading));
 }
 
 void TSplineObj::Animate_Warp() {
