@@ -217,4 +217,88 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
   MDX = Old;
 }
 
+// A placed drops emitter of the level file: its particles are drawn where they are, each in its
+// own colour (between red and blue, no green) over a black sky.
+TEST_F(Level_Frame, DropsDrawnWhereTheyAre) {
+  TLevel_Fixture F;
+  F.Sky.Top = F.Sky.Bottom = 0xFF000000u;
+  F.Sky.Cloud_Material.Lighting = 0;
+  F.Builtins = {TMaterial_Fixture{5, 6, 4, 0}};
+  F.Weather_Emit = 0;
+  TFigure_Record_Fixture Player;
+  Player.X = 420;
+  Player.Y = 320;
+  Player.Is_Player = 1;
+  F.Figures = {Player};
+  TEmitter_Fixture Drops;
+  Drops.Position = {360, 260};
+  F.Emitters = {Drops};
+
+  TFigure_Shape_Fixture Ring = Ring_Shape(16, 30);
+  Ring.Texture_Index = 6;  // see-through, so that only drops show
+  auto Files = Texture_Files({{6, Plain_Png({0, 0, 0}, 0)}});
+  Add_Named(Files, {{"Levels\\kvapka.png", Plain_Png({255, 255, 255})},
+                    {"Effects\\RainDrop.png", Plain_Png({255, 255, 255})}});
+  Files.push_back({"Levels\\Drops.map", Level_File_Bytes(F)});
+  Files.push_back({"Objects\\Figures\\0001.vxs", Figure_File_Bytes({Ring})});
+  TArchive_Builder B;
+  for (auto& [Name, Bytes] : Files) B.Add(Name, Bytes);
+  Archive.Install(B);
+  TMDX* Old = MDX;
+  {
+    TMDX Mdx;
+    MDX = &Mdx;
+    ASSERT_EQ(Mdx.Init_Device(W, H, nullptr, nullptr), 0);
+    TTexLib Lib;
+    Lib.Form_Create();
+    TexLib = &Lib;
+    Install_Mesh_Hooks();
+    Install_Play_Levels();
+    {
+      TGameMan Man(Dir.Path());
+      Frame_Slots = &Man;
+      Game_Man = &Man;
+      Man.Load_Level(Exe_Dir + "Levels\\Drops.map", false);
+      ASSERT_NE(Man.Current_Level, nullptr);
+      TLevel& L = Play_Level_Of(Man.Current_Level)->Level;
+      L.View_Width = W;
+      L.View_Height = H;
+      for (int I = 0; I < 20; ++I) L.Tick();
+      // Large enough to cover whole pixels at the view's scale.
+      ASSERT_EQ(L.Particle_Systems.size(), 1u);
+      for (TParticle* P = L.Particle_Systems[0]->Live_List; P; P = P->Next) P->Size = 12;
+      L.Update_View();
+      Mdx.Render_Frame();
+      ASSERT_TRUE(gfx::Read_Surface(Mdx.Device.get(), Mdx.Device->Get_Render_Target(0), Pixels));
+      Save("level_frame_drops.png");
+
+      const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
+      const TParticleSystem& S = *L.Particle_Systems[0];
+      EXPECT_GT(S.Live_Count, 3);
+      int32_t Checked = 0;
+      for (const TParticle* P = S.Live_List; P; P = P->Next) {
+        const float X = (P->X - V.X1) / (V.X2 - V.X1) * W, Y = (P->Y - V.Y1) / (V.Y2 - V.Y1) * H;
+        if (X < 2 || X >= W - 2 || Y < 2 || Y >= H - 2) continue;
+        const TRgb C = At(X, Y);
+        EXPECT_GT(C[0] + C[2], 40) << "a drop at " << P->X << "," << P->Y;
+        EXPECT_LT(C[1], 30) << "a drop at " << P->X << "," << P->Y;
+        ++Checked;
+      }
+      EXPECT_GT(Checked, 3);
+      // Away from every drop the sky stays black.
+      const TRgb Corner = At(W - 3, 2);
+      EXPECT_LT(Corner[0] + Corner[1] + Corner[2], 20);
+      Frame_Slots = nullptr;
+      Game_Man = nullptr;
+    }
+    TexLib = nullptr;
+    Level_Factory = nullptr;
+    Current_Level_Changed = nullptr;
+    Preload_Slot_Textures = nullptr;
+    MDX->Set_Texture_Raw(nullptr);
+    Mdx.Free_Device();
+  }
+  MDX = Old;
+}
+
 }  // namespace
