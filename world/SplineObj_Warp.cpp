@@ -7,8 +7,10 @@
 #include "core/Numbers.h"
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
+#include "render/Lights_u.h"
 #include "render/Materials_u.h"
 #include "render/TexLib_u.h"
+#include "world/Boosts_u.h"
 #include "world/Particles_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/SplineObj_u.h"
@@ -62,6 +64,9 @@ void TSplineObj::Rewarp() {
   Meshes.Build_Light_Fragments(false);
   Meshes.Pick_Lights(Layer);
   if (!Sidewalk.Is_Empty()) Build_Sidewalk(Sidewalk.Meshes[0]->Texture);
+  // The light of the boost this object shows moves with it; the lights are chosen again
+  // unless the level is still loading (it chooses them once at the end).
+  if (Boost && Boost->Light) Boost->Light->Follow_Boost(!(Level && Level->Loading));
 }
 
 void TSplineObj::Animate_Warp() {
