@@ -46,6 +46,7 @@ void Bind_Spin_Edit(TSpin_Edit_Box& Box, TFSpinEdit& Edit) {
   Box.Set_Text = [&Edit](const std::string& S) { Edit.Set_Text(S); };
   Box.On_Up = [&Edit] { Edit.UpClick(); };
   Box.On_Down = [&Edit] { Edit.DownClick(); };
+  Box.Spin_Button = [&Edit] { return &Edit.Button; };
 }
 
 // --- cursor hiding ---------------------------------------------------------------------------
