@@ -65,6 +65,7 @@ TQuest_Arrow Quest_Arrow_Geometry(const TFloatPoint& From, const TFloatPoint& To
   if (Arrow_Hidden) return A;
   const LD VX = LD(To.X) - From.X, VY = LD(To.Y) - From.Y;
   const LD D = std::sqrt(VX * VX + VY * VY);
+  if (std::isnan(D)) return A;  // a point that is no number has no arrow
   const LD UX = D > 0 ? VX / D : 0, UY = D > 0 ? VY / D : 0;
   A.Angle = static_cast<float>(-std::atan2(UY, UX) - LD(Pi) / 2);
   LD Factor;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -76,6 +77,7 @@ TEST(Quest_Arrows, Geometry_By_Distance) {
       {"beyond 3000", 3500, false, false, false, false, 0, 0, 0, 0},
       {"beyond 3000, always shown", 3500, false, true, false, true, 150, 80, 0.4f, 255},
       {"hidden", 1000, false, true, true, false, 0, 0, 0, 0},
+      {"to a point that is no number", std::nanf(""), false, true, false, false, 0, 0, 0, 0},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
