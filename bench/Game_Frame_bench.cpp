@@ -166,34 +166,51 @@ TSession* Playing(benchmark::State& State, bool Draw_Nothing) {
   return Session.get();
 }
 
-// Program start to the start window, and from play to the first frame drawn.
+// Program start to the start window, and from play to the first frame drawn. The phases are
+// counted apart (wall time, and the main thread's processor time as cpu_*): the program's
+// objects and windows, the start window's first event, the start of play (device, sounds, game
+// manager and both start levels), and the first loop event with its frame.
 void Start_To_First_Frame(benchmark::State& State) {
   Session.reset();
   Data_Folder();
-  double Open_Total = 0, Play_Total = 0;
+  const char* const Names[] = {"open", "start_window", "play", "first_frame"};
+  double Wall[4] = {}, Cpu[4] = {};
   for (auto _ : State) {
-    const auto T0 = std::chrono::steady_clock::now();
+    auto T = std::chrono::steady_clock::now();
+    double C = Thread_Cpu_Seconds();
+    double Total = 0;
+    auto Lap = [&](int Phase) {
+      const double W = Seconds_Since(T), P = Thread_Cpu_Seconds() - C;
+      Wall[Phase] += W;
+      Cpu[Phase] += P;
+      Total += W;
+      T = std::chrono::steady_clock::now();
+      C = Thread_Cpu_Seconds();
+    };
     TSession S(false);
     std::string Error;
-    if (!S.Open(Error)) {
+    if (!S.Program.Open(Data_Folder(), Error)) {
       State.SkipWithError(("the program did not open: " + Error).c_str());
       return;
     }
-    const double Open = Seconds_Since(T0);
-    const auto T1 = std::chrono::steady_clock::now();
+    Lap(0);
+    S.Event(1);
+    Draw_Form_Windows();
+    Lap(1);
     if (!S.Play(Error)) {
       State.SkipWithError(Error.c_str());
       return;
     }
+    Lap(2);
     S.Frame();
-    const double Play = Seconds_Since(T1);
-    State.SetIterationTime(Open + Play);
-    Open_Total += Open;
-    Play_Total += Play;
+    Lap(3);
+    State.SetIterationTime(Total);
   }
   const double N = static_cast<double>(State.iterations());
-  State.counters["to_start_window_ms"] = Open_Total / N * 1e3;
-  State.counters["play_to_frame_ms"] = Play_Total / N * 1e3;
+  for (int I = 0; I < 4; ++I) {
+    State.counters[std::string(Names[I]) + "_ms"] = Wall[I] / N * 1e3;
+    State.counters[std::string("cpu_") + Names[I] + "_ms"] = Cpu[I] / N * 1e3;
+  }
 }
 BENCHMARK(Start_To_First_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -231,6 +248,7 @@ void Frame(benchmark::State& State, bool Draw_Nothing) {
   }
   State.SetLabel(Demo_Levels[Index]);
   double Cpu = 0;
+  const uint64_t Draws = bench::Null_Draws, Primitives = bench::Null_Primitives;
   for (auto _ : State) {
     S->Clock.Now += 10;
     Run_Steps(Form1->Loop, 1);
@@ -243,6 +261,11 @@ void Frame(benchmark::State& State, bool Draw_Nothing) {
     Cpu += Thread_Cpu_Seconds() - C0;
   }
   State.counters["cpu_ms"] = Cpu / static_cast<double>(State.iterations()) * 1e3;
+  if (Draw_Nothing) {
+    const double N = static_cast<double>(State.iterations());
+    State.counters["draws"] = static_cast<double>(bench::Null_Draws - Draws) / N;
+    State.counters["primitives"] = static_cast<double>(bench::Null_Primitives - Primitives) / N;
+  }
   State.counters["width"] = MDX->Present_Params.Back_Buffer_Width;
   State.counters["height"] = MDX->Present_Params.Back_Buffer_Height;
 }

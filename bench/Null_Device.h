@@ -11,6 +11,9 @@
 
 namespace bench {
 
+// Draw calls and primitives taken by every null device, for the benchmarks' counters.
+inline uint64_t Null_Draws = 0, Null_Primitives = 0;
+
 template <class TBase>
 class TNull_Buffer : public TBase {
  public:
@@ -126,9 +129,15 @@ class TNull_Device : public gfx::TDevice {
   bool Set_Stream_Source(uint32_t, gfx::TVertex_Buffer*, uint32_t, uint32_t) override { return true; }
   bool Set_FVF(uint32_t) override { return true; }
   bool Set_Indices(gfx::TIndex_Buffer*) override { return true; }
-  bool Draw_Primitive(gfx::TPrimitive, uint32_t, uint32_t) override { return true; }
+  bool Draw_Primitive(gfx::TPrimitive, uint32_t, uint32_t Count) override {
+    ++Null_Draws;
+    Null_Primitives += Count;
+    return true;
+  }
   bool Draw_Indexed_Primitive(gfx::TPrimitive, int32_t, uint32_t, uint32_t, uint32_t,
-                              uint32_t) override {
+                              uint32_t Count) override {
+    ++Null_Draws;
+    Null_Primitives += Count;
     return true;
   }
 
