@@ -214,8 +214,41 @@ void Start_To_First_Frame(benchmark::State& State) {
 }
 BENCHMARK(Start_To_First_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One level's load into the current slot, textures and meshes on the device included. Between
-// two loads another level is loaded untimed, so no load finds its own level still in place.
+// A level's first load after the start of play: the program is started afresh for each load, so
+// only what the two start levels brought in is already there (the pictures and sounds the level
+// shares with them).
+void Level_Load_First(benchmark::State& State) {
+  const int Index = static_cast<int>(State.range(0));
+  Session.reset();
+  Data_Folder();
+  State.SetLabel(Demo_Levels[Index]);
+  double Cpu = 0;
+  for (auto _ : State) {
+    TSession S(false);
+    std::string Error;
+    if (!S.Program.Open(Data_Folder(), Error) || (S.Event(1), !S.Play(Error))) {
+      State.SkipWithError(("the game did not start: " + Error).c_str());
+      return;
+    }
+    const double C0 = Thread_Cpu_Seconds();
+    const auto T0 = std::chrono::steady_clock::now();
+    Game_Man->Load_Level(Demo_Levels[Index], false);
+    S.Finish();
+    State.SetIterationTime(Seconds_Since(T0));
+    Cpu += Thread_Cpu_Seconds() - C0;
+    if (!Play_Level_Of(Game_Man->Current_Level)) {
+      State.SkipWithError("the level did not load");
+      return;
+    }
+  }
+  State.counters["cpu_ms"] = Cpu / static_cast<double>(State.iterations()) * 1e3;
+}
+BENCHMARK(Level_Load_First)->DenseRange(0, Level_Count - 1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One level's load into the current slot, textures and meshes on the device included, in a game
+// that has run a while. Between two loads another level is loaded untimed, so no load finds its
+// own level still in place (the pictures it shares with levels loaded before may still be).
 void Level_Load(benchmark::State& State) {
   const int Index = static_cast<int>(State.range(0));
   TSession* S = Playing(State, false);
