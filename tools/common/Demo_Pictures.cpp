@@ -243,9 +243,17 @@ TRgba_Image Draw_Demo_Picture(TSource_Line& L, const std::string& Kind) {
     Fill_Polygon(I, Star_Points(W / 2.0, H / 2.0, std::min(W, H) / 2.0 - 1, Tips, Inner), B);
     Fill_Polygon(I, Star_Points(W / 2.0, H / 2.0, std::min(W, H) / 2.0 - 4, Tips, Inner), A);
   } else if (Kind == "arrow") {
-    // Points right; the game turns it.
-    Fill_Polygon(I, {{W * 0.05, H * 0.35}, {W * 0.55, H * 0.35}, {W * 0.55, H * 0.1}, {W * 0.95, H * 0.5},
-                     {W * 0.55, H * 0.9}, {W * 0.55, H * 0.65}, {W * 0.05, H * 0.65}}, A);
+    // Points right, or with "up" up (the quest arrow, which the game turns from up); the game
+    // turns it.
+    std::vector<std::pair<double, double>> P = {{0.05, 0.35}, {0.55, 0.35}, {0.55, 0.1}, {0.95, 0.5},
+                                                {0.55, 0.9},  {0.55, 0.65}, {0.05, 0.65}};
+    const bool Up = L.Flag("up");
+    for (auto& [X, Y] : P) {
+      const double FX = Up ? Y : X, FY = Up ? 1 - X : Y;
+      X = W * FX;
+      Y = H * FY;
+    }
+    Fill_Polygon(I, P, A);
   } else if (Kind == "key") {
     // A key cap with its label.
     Fill_Polygon(I, {{2, 2}, {W - 2.0, 2}, {W - 2.0, H - 2.0}, {2, H - 2.0}}, B);
