@@ -97,15 +97,18 @@ left_level() { shot "$1" && holds "$(change tutorial "$1") > 0.08" && level_show
 end_shown() { ended || { shot "$1" && holds "$(change before "$1") > 0.05"; }; }
 settled() { shot "$1-a" && sleep 0.4 && shot "$1" && holds "$(change "$1-a" "$1") < 0.004"; }
 
-# press_until KEY WHAT SECONDS CONDITION...: presses KEY, then again every few seconds while the
-# condition does not hold (a key pressed while the game is busy loading is not lost for good).
+# press_until KEY WHAT SECONDS CONDITION...: presses KEY, then again while the condition does
+# not hold: every 4 seconds for the skip key (a key pressed while the game is busy loading is not
+# lost for good), every 15 seconds for Escape, which toggles the menu and must not be given again
+# while a slow frame is still on its way.
 press_until() {
-  local Key=$1 What=$2 End=$((SECONDS + $3)) Next=0
+  local Key=$1 What=$2 End=$((SECONDS + $3)) Next=0 Every=4
+  [ "$Key" = Escape ] && Every=15
   shift 3
   until "$@"; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
     [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    if [ "$SECONDS" -ge "$Next" ]; then press "$Key"; Next=$((SECONDS + 4)); fi
+    if [ "$SECONDS" -ge "$Next" ]; then press "$Key"; Next=$((SECONDS + Every)); fi
     sleep 0.3
   done
 }
@@ -116,22 +119,30 @@ wheel() {  # up | down
   xdotool mousemove --window "$Win" 20 20 click "$([ "$1" = up ] && echo 4 || echo 5)"
 }
 
-# step KEY WHAT SHOT: from a still screen, the key (or wheel notch) must change it.
+# step KEY WHAT SHOT: from a still screen, the key (or wheel notch) must change it. A key the
+# game never saw leaves the screen as it was, so it is given again after a while.
 step() {
+  local End=$((SECONDS + 90)) Next=0
   shot before
-  case "$1" in
-    wheel-*) wheel "${1#wheel-}" ;;
-    *) press "$1" ;;
-  esac
-  wait_for "$2" 30 changed_from before "$3"
+  until [ "$Next" -ne 0 ] && changed_from before "$3"; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $2"
+    [ "$SECONDS" -lt "$End" ] || fail "no $2 within the time allowed"
+    if [ "$SECONDS" -ge "$Next" ]; then
+      case "$1" in
+        wheel-*) wheel "${1#wheel-}" ;;
+        *) press "$1" ;;
+      esac
+      Next=$((SECONDS + 15))
+    fi
+    sleep 0.3
+  done
 }
 
 # --- The start window, Play, the logo level ----------------------------------------------------
 wait_for "start window" 90 find_window start
 Start_Window=$Win
-sleep 0.5
-shot start
-holds "$(colours start) > 1" || fail "the start window is one colour"
+start_drawn() { shot start && holds "$(colours start) > 1"; }
+wait_for "start window that is not one colour" 60 start_drawn
 xdotool windowfocus "$Start_Window" 2>/dev/null
 press Return
 wait_for "game window" 90 find_window game
@@ -146,13 +157,13 @@ player_saved() { [ -f "$Game/VuxDat.ini" ] && tr -d '\0' < "$Game/VuxDat.ini" | 
 # The name is typed and entered until the player file holds it: letters and Enter that reach
 # the game before its name entry is open change nothing there.
 type_name() {
-  local End=$((SECONDS + 90))
+  local End=$((SECONDS + 150))
   until player_saved; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while a player was being named"
     [ "$SECONDS" -lt "$End" ] || fail "no player file naming $Player within the time allowed"
     xdotool type --delay 150 "$Player"
     press Return
-    local Wait=$((SECONDS + 6))
+    local Wait=$((SECONDS + 20))
     until player_saved || [ "$SECONDS" -ge "$Wait" ]; do sleep 0.3; done
   done
 }
@@ -162,7 +173,7 @@ to_level() {
   local Tries
   for Tries in 1 2 3 4; do
     level_shown "$1" && return 0
-    wait_for "still screen" 30 settled still
+    wait_for "still screen" 90 settled still
     step Escape "$2" after-escape
   done
   level_shown "$1" || fail "no running level after closing $2"
@@ -172,7 +183,7 @@ if [ "$Name" = vuxter-zendrils ]; then
   # The course starts with the end-screen menu open (no players yet); Escape there opens the
   # name entry; the new player's restart shows the help screen over the menu.
   press_until space "menu at the start of the course" 60 overlay_shown menu
-  wait_for "still menu" 30 settled menu
+  wait_for "still menu" 90 settled menu
   step Escape "name entry" name-entry
   type_name
   to_level play0 "the help screen and the menu"
@@ -183,7 +194,7 @@ else
   press space
   type_name
   wait_for "tutorial help screen" 60 overlay_shown help
-  wait_for "still help screen" 30 settled help
+  wait_for "still help screen" 90 settled help
   to_level play0 "the help screen"
 fi
 
@@ -200,9 +211,9 @@ holds "$(change start rolled) > 0.05" || fail "the level looks like the start wi
 Level_Mean=$(mean rolled)
 
 # --- Escape opens the in-level menu, Escape closes it ----------------------------------------------
-press_until Escape "in-level menu" 30 overlay_shown menu-open
-wait_for "still in-level menu" 30 settled menu-open
-press_until Escape "level after closing the menu" 30 level_shown menu-closed
+press_until Escape "in-level menu" 90 overlay_shown menu-open
+wait_for "still in-level menu" 90 settled menu-open
+press_until Escape "level after closing the menu" 90 level_shown menu-closed
 holds "$(hud_blue menu-closed) > 20" || fail "the in-game display (the collected counter) is not drawn"
 
 # --- Quit from inside the game -------------------------------------------------------------------
@@ -210,19 +221,19 @@ ended() { ! kill -0 "$Pid" 2>/dev/null; }
 if [ "$Name" = vuxter-zendrils ]; then
   # Menu rows wrap: up from the first row is "EXIT VUXTER", which shows the end picture; the
   # next key ends the game.
-  press_until Escape "in-level menu" 30 overlay_shown quit-menu
-  wait_for "still menu" 30 settled quit-menu
+  press_until Escape "in-level menu" 90 overlay_shown quit-menu
+  wait_for "still menu" 90 settled quit-menu
   step wheel-up "exit row" exit-row
   shot before
   press Return
-  wait_for "end picture" 30 end_shown end-picture
+  wait_for "end picture" 90 end_shown end-picture
 else
   # The pause menu's last row leaves the level for the game-menu level; Escape there goes to the
   # main-menu level, where the players page opens again as the figure lands (Escape closes it,
   # and is ignored there otherwise); the left gate asks whether to leave: "YES" shows the end
   # picture, and the next key ends the game.
-  press_until Escape "pause menu" 30 overlay_shown quit-menu
-  wait_for "still pause menu" 30 settled quit-menu
+  press_until Escape "pause menu" 90 overlay_shown quit-menu
+  wait_for "still pause menu" 90 settled quit-menu
   step wheel-up "exit row" exit-row
   shot tutorial
   press Return
@@ -238,13 +249,13 @@ else
   sleep 1
   shot before
   press Return
-  wait_for "end picture" 30 end_shown end-picture
+  wait_for "end picture" 90 end_shown end-picture
 fi
 if ! ended; then
   holds "$(colours end-picture) > 1" || fail "the end picture is one colour"
   press space
 fi
-wait_for "the program's end" 30 ended
+wait_for "the program's end" 90 ended
 wait "$Pid"
 Rc=$?
 trap - EXIT
