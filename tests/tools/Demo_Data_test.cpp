@@ -208,7 +208,9 @@ TEST(DemoData, SameBytesEveryRunAndNoDanglingNames) {
                            "Objects\\Figures\\0004.vxs", "Levels\\Tremora 1.map", "Levels\\Zendrils.map",
                            "Levels\\_Menu_.map", "Levels\\_MainMenu_.map", "Levels\\testing.map",
                            "Levels\\Tutorial 01.map", "Levels\\Tutorial 02.map", "Levels\\MagicDust 01.map",
-                           "Levels\\MagicDust 02.map", "Textures\\Levels\\water.png"})
+                           "Levels\\MagicDust 02.map", "Textures\\Levels\\water.png",
+                           "Objects\\Animations\\0052.vxs", "Objects\\Animations\\0053.vxs",
+                           "Objects\\Animations\\0076.vxs"})
     EXPECT_TRUE(Has(Name)) << Name;
 }
 #endif
