@@ -55,13 +55,6 @@ bool Anyone_Carries(const TLevel* L, const TBoost* B) {
   return false;
 }
 
-// A named quest holds the emitter back until it is finished; a name no quest has does not.
-bool Waits_For_Quest(const TParticleSystem& S) {
-  if (S.Quest_Name.empty() || !S.Level || !S.Level->Quests) return false;
-  const TQuest* Q = S.Level->Quests->Find_By_Name(S.Quest_Name);
-  return Q && !Q->Finished;
-}
-
 bool Text_On_Burst(const TParticleSystem& S) { return S.Text_On && !S.Text.empty(); }
 
 // The first mesh of a container that has one.
@@ -226,7 +219,8 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
   }
   const bool Animated =
       Spline_Obj && Spline_Obj->Frame_Anim && Spline_Obj->Frame_Anim->Playing;
-  if ((Wind && !Wind->Active) || (While_Animated && !Animated) || Waits_For_Quest(S)) {
+  if ((Wind && !Wind->Active) || (While_Animated && !Animated) ||
+      Quest_Holds_Back(S.Level, S.Quest_Name)) {
     Next_Emission = S.Time;
     return;
   }
