@@ -473,6 +473,9 @@ class TFigure_Held_Boosts : public THeld_Boosts {
   void Tick(TVuxter&, int32_t Ticks) override { List.Tick(Ticks); }
   bool Holds_Kind(int32_t Kind) const override { return List.Find_By_Type(Kind) != nullptr; }
   bool Holds_Carried() const override { return List.Carried_Count() > 0; }
+  bool Holds_Copy_Of(const TBoost* Source) const override {
+    return List.Find_By_Source(Source) != nullptr;
+  }
   int32_t First_Kind() const override {
     const TBoost* B = List.First_Carried(0);
     return B ? B->Boost_Type : 0;

@@ -46,10 +46,7 @@ TBoost* Object_Boost(const TParticleSystem_Emiter& E) {
 }
 
 // The figure holds a copy taken from B.
-bool Carries(TVuxter* F, const TBoost* B) {
-  const TBoosts* Held = F ? Held_List(*F) : nullptr;
-  return Held && Held->Find_By_Source(B);
-}
+bool Carries(const TVuxter* F, const TBoost* B) { return F && F->Boosts && F->Boosts->Holds_Copy_Of(B); }
 
 bool Anyone_Carries(const TLevel* L, const TBoost* B) {
   if (!L || !L->Figures) return false;

@@ -7,6 +7,7 @@
 #include "game/Level_u.h"
 #include "game/Level_World.h"
 #include "tests/support/Level_Builder.h"
+#include "world/Boosts_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 #include "world/Wind_u.h"
@@ -396,6 +397,26 @@ TEST(WaterWind, SameStartSameState) {
   const uint64_t A = Run_Pool(500);
   EXPECT_EQ(A, Run_Pool(500));
   EXPECT_NE(A, Run_Pool(499));
+}
+
+// A zone switched by carrying blows while the player holds a copy of its object's boost.
+TEST(Wind, CarrySwitchFollowsThePlayersHeldCopy) {
+  TLevel L;
+  Build_Layers(L, 0, {1.0f});
+  TSplineObj* Obj = Add_Outline_Object(L, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  TBoost* B = L.Boosts->Add();
+  B->Link_Spline_Obj(Obj);
+  TVuxter* P = Add_Figure_At(L, 100, 100);
+  P->Is_Player = 1;
+  TWind* W = L.Add_Wind();
+  W->Spline_Obj = Obj;
+  W->Carry_Switch = 1;
+  W->Update_State();
+  EXPECT_EQ(W->Active, 0);
+  Held_List(*P)->Add()->Copy_From(*B);
+  W->Update_State();
+  EXPECT_EQ(W->Active, 1);
+  W->Spline_Obj = nullptr;
 }
 
 }  // namespace
