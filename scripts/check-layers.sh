@@ -22,13 +22,6 @@ declare -A forbidden=(
 
 # Upward includes still to be taken out, as "file: included/header.h".
 exceptions=$(cat <<'LIST'
-platform/app/App.cpp: core/Declars.h
-platform/app/App_Events.cpp: core/Declars.h
-platform/app/App_Events.cpp: core/Texts_u.h
-platform/app/System.cpp: core/Declars.h
-platform/forms/Form_Window.cpp: core/Texts_u.h
-platform/ini/Ini.cpp: core/Declars.h
-platform/joystick/Sdl_Joystick.h: core/Joystick_u.h
 render/Layers_Draw.cpp: game/Level_u.h
 render/Layers_Read.cpp: game/Level_u.h
 render/Layers_u.cpp: game/Level_u.h
