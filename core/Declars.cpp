@@ -52,7 +52,8 @@ TFloat4 Make_Float4(float A, float B, float C, float D) { return TFloat4{A, B, C
 TFloatPoint Make_Point(float X, float Y) { return TFloatPoint{X, Y}; }
 
 static uint8_t Channel_From_Float(float F) {
-  long double V = std::clamp(F, 0.0f, 1.0f);
+  // A channel that is no number (a damaged file) reads as 0.
+  long double V = F >= 0 ? std::min(F, 1.0f) : 0.0f;
   return static_cast<uint8_t>(Round(V * 255));
 }
 
@@ -77,7 +78,7 @@ TColor Swap_RB(TColor Color) {
 TFloatColor Swap_RB_F(const TFloatColor& C) { return TFloatColor{C.R, C.G, C.B, C.A}; }
 
 TColor Lerp_Color(TColor A, TColor B, float T) {
-  T = std::clamp(T, 0.0f, 1.0f);
+  T = T >= 0 ? std::min(T, 1.0f) : 0.0f;  // not a number gives A
   TColor Result = 0;
   for (int Shift = 0; Shift < 32; Shift += 8) {
     long double a = (A >> Shift) & 0xFF, b = (B >> Shift) & 0xFF;

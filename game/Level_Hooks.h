@@ -2,9 +2,9 @@
 // Each object kind that has its own tick or reset fills in its step here; a step that is not
 // filled does nothing and draws nothing. The sky, fog, layers, lights and camera effects are
 // the level's own, so their steps act by default (Level_Scenery.cpp); so do the menus, the
-// screens and the text hints (Level_Hints.cpp). The quests, frame animations, boosts and particle
-// pick-ups are called by the tick and the restart directly; their hooks here only observe (tests
-// use a recording hook to see the order).
+// screens and the text hints (Level_Hints.cpp). The quests, frame animations, boosts, particle
+// systems and particle pick-ups are called by the tick and the restart directly; their hooks here
+// only observe (tests use a recording hook to see the order).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,8 @@ class TLevel_Hooks {
   virtual void Quests_Start_At_Level_Start(TLevel&) {}
   virtual void Hints_Age(TLevel&, int32_t Steps);
   virtual void Frame_Anims_Tick(TLevel&, int32_t /*Ms*/) {}
-  // Odd ticks: every particle system by 20 ms, then the weather and the first drop system.
+  // Observer, odd ticks: the level then updates every particle system by 20 ms, and the weather
+  // and the first drop system by 10 ms more.
   virtual void Particles_Update(TLevel&) {}
   virtual void Layers_Tick(TLevel&, int32_t Steps);
   virtual void Boosts_Tick(TLevel&, int32_t /*Steps*/) {}
@@ -60,12 +61,10 @@ class TLevel_Hooks {
   virtual void Reset_Key_Hints(TLevel&) {}
   virtual void Menu_Level_Row(TLevel&);         // "_Menu_.map": the level-choice row
   virtual void Boosts_Reset_All(TLevel&) {}
-  virtual void Particles_Reset_All(TLevel&) {}
   virtual void Layers_Reset(TLevel&);
   virtual void Lights_Reset_All(TLevel&);
   virtual void Waters_Reset(TLevel&);
   virtual void Winds_Restart(TLevel&);
-  virtual void Weather_Reset(TLevel&) {}
   virtual void Spline_Anims_Restart_All(TLevel&) {}
   virtual void Frame_Anims_Reset_All(TLevel&) {}
   virtual void Quests_Reset_All(TLevel&) {}

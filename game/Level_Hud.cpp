@@ -15,6 +15,7 @@
 #include "game/GameMan_u.h"
 #include "world/Boosts_u.h"
 #include "world/Particles_u.h"
+#include "world/Quests_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
@@ -82,6 +83,7 @@ void TLevel::Draw_Hud() {
   }
   if (Level_Name == "GAMEMENU" || Level_Name == "MAINMENU") return;
 
+  if (Quests) Quests->Draw_Sparkles();
   H.Quest_Sparkles(*this);
   Draw_Key_Hints();
 

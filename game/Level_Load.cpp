@@ -208,6 +208,8 @@ void TLevel::Read_Sections(TMassFileStream& S) {
 void TLevel::Post_Load() {
   Set_Err_Site(310305);
   Layers->Assign_Objects();
+  Layers->Fill_Editor_List();
+  Layers->Show_In_Editor();
   Draw_Loading_Screen(13);
   Lights->Pick_Lights_For_Level();
   for (auto& W : Waters) W->Rebuild(false, false, W->Seed_X, W->Surface_Y, nullptr);

@@ -87,7 +87,6 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     if (Boosts) Boosts->Reset_All();
     Draw();
     if (Particle_Manager) Particle_Manager->Reset_All(true);
-    H.Particles_Reset_All(*this);
     Draw();
     H.Layers_Reset(*this);
     Draw();
@@ -98,7 +97,6 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     H.Winds_Restart(*this);
     Draw();
     if (Weather_System) Weather_System->Reset(true);
-    H.Weather_Reset(*this);
     Draw();
     H.Spline_Anims_Restart_All(*this);
     if (Spline_Animations) Spline_Animations->Restart_All();

@@ -119,6 +119,9 @@ void Push_Particles(TLevel& L, TWind& W) {
 
 void Install_Level_Services() {
   if (Boost_Services_Are_Default()) Set_Boost_Services(&Level_Services);
+  // Every mesh takes a new material from its level's manager, which frees it with the level.
+  if (!Mesh_Hooks.Materials)
+    Mesh_Hooks.Materials = [](TLevel* L) { return L ? L->Materials.get() : nullptr; };
   if (!Mesh_Hooks.Anim_Current_Texture)
     Mesh_Hooks.Anim_Current_Texture = [](TFrmAnim* A) { return A ? A->Current_Texture : nullptr; };
   if (!Mesh_Hooks.Anim_First_Texture)

@@ -40,4 +40,5 @@ void TLayers::Load_From_Level(TMassFileStream& S) {
     L->Current_Colour = L->Light_Colour;
     S.Skip(53);
   }
+  Select_Layer(0, true);
 }

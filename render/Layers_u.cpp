@@ -36,7 +36,11 @@ void TLayers::Clear_Objects() {
 void TLayers::Assign_Objects() {
   Set_Err_Site(114302);
   Clear_Objects();
-  if (!Level || Layers.empty()) return;
+  if (Level && !Layers.empty()) Assign_Level_Objects();
+  Select_Layer(Selected_Index, false);
+}
+
+void TLayers::Assign_Level_Objects() {
   // Each object's layer index is brought into the range first (the stored index changes).
   auto Clamp = [this](int32_t& Index) {
     if (Index < Min_Index) Index = Min_Index;

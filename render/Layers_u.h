@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Declars.h"
@@ -40,6 +41,35 @@ class TLayer_Scene {
   virtual void Draw_Spline_Object(TSplineObj& Object) = 0;
   virtual void Draw_Front_Figures() = 0;
 };
+
+// What the level editor's layer panel shows of the selected layer.
+struct TLayer_Panel_Values {
+  double Depth = 1;
+  std::u16string Caption;  // the panel's group-box caption
+  TFloatColor Light_Colour, Blink_Colour;
+  bool Vuxter_Light = false, Blink = false, Visible = true;
+  double Blink_Time = 0, Blink_Random = 0;
+};
+
+// The level editor's layer panel (its layer list and the fields of the selected layer), which
+// the layers keep filled. Writes come between Begin_Update and End_Update and fire no change
+// events of the panel's controls.
+class TLayer_Panel {
+ public:
+  virtual ~TLayer_Panel() = default;
+  virtual void Begin_Update() = 0;
+  virtual void End_Update() = 0;
+  // Empties the list and adds the items, unchecked.
+  virtual void Set_Items(const std::vector<std::u16string>& Items) = 0;
+  virtual int32_t Item_Count() const = 0;
+  virtual void Select_Item(int32_t Item) = 0;
+  virtual void Show(const TLayer_Panel_Values& Values) = 0;
+};
+// The panel of the editor window; nullptr while there is none.
+extern TLayer_Panel* Layer_Panel;
+
+// A layer-list item: the index, "    p: " and the depth with 3 decimals, at least 5 wide.
+std::u16string Layer_Item_Text(int32_t Index, float Depth);
 
 class TLayer {
  public:
@@ -100,4 +130,15 @@ class TLayers {
   void Tick(int32_t Ticks);
   // Level restart: colours back to the light colour, Shown back to Visible.
   void Reset();
+
+  // The editor's layer panel: select a layer (clamped into the range), fill the list, show the
+  // selected layer's fields.
+  void Select_Layer(int32_t Index, bool Update_Editor);
+
+ private:
+  void Assign_Level_Objects();
+
+ public:
+  void Fill_Editor_List();
+  void Show_In_Editor();
 };

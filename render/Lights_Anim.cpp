@@ -42,10 +42,11 @@ void TLight::Animate(int32_t Ms) {
     ++Blink_Count;
     if (Blink_Wait != 0 && Blink_Count < Blink_Wait) return;
     if (Blink_Wait != 0) Blink_Phase = Blink_Phase >= 3 ? 0 : Blink_Phase + 1;
+    // A start phase out of the program's range (a damaged file) begins at phase 0.
     if (Blink_Phase < 0 || Blink_Phase > 3) Blink_Phase = 0;
     Blink_Count = 0;
-    // A phase of no length would stop the program for good: each lasts at least one tick.
-    Blink_Wait = std::max(1, Random(Blink_Program[2 * Blink_Phase + 1]) + Blink_Program[2 * Blink_Phase]);
+    // A wait drawn as 0 keeps the phase: the next tick draws it again.
+    Blink_Wait = Random(Blink_Program[2 * Blink_Phase + 1]) + Blink_Program[2 * Blink_Phase];
     if (Blink_Phase == 0) Fade_To(Keys[0], Blink_Wait * 10);
     if (Blink_Phase == 2) Fade_To(Keys[1], Blink_Wait * 10);
     return;

@@ -33,8 +33,7 @@ void TLight::Load_From_Stream(TMassFileStream& S, bool In_Level) {
     // A boost index the level does not hold links nothing.
     if (In_Level && Level && Level->Boosts && Boost_Index >= 0 &&
         Boost_Index < Level->Boosts->Count()) {
-      Boost = Level->Boosts->Items[Boost_Index].get();
-      Boost->Light = this;
+      Attach_To_Boost(Level->Boosts->Items[Boost_Index].get(), false);
     }
   }
   Keys_In_Order = S.Read_Byte();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/MassFile_u.h"
 #include "render/Pictures_u.h"
 
 namespace {
@@ -28,16 +29,21 @@ void TPicture::Clear() {
 
 void TPicture::Load_From_Memory(const std::string& Name, std::span<const uint8_t> Bytes) {
   Set_Err_Site(114002);
+  Load_Entry(TMassFileStream(Name, std::vector<uint8_t>(Bytes.begin(), Bytes.end())));
+}
+
+void TPicture::Load_Entry(const TMassFileStream& Entry) {
   Clear();
-  File_Name = Name;
-  Read_Bytes(Upper_Extension(Name), Bytes);
+  File_Name = Entry.Name;
+  Read_Entry(Upper_Extension(Entry.Name), Entry);
   Finish();
 }
 
 // Any failure of a reader (short data, a lying header, a palette kind we do not read) leaves the
 // picture empty: a bad picture loads nothing and is not reported.
-void TPicture::Read_Bytes(const std::string& Ext, std::span<const uint8_t> Bytes) {
+void TPicture::Read_Entry(const std::string& Ext, const TMassFileStream& Entry) {
   Set_Err_Site(114003);
+  const std::span<const uint8_t> Bytes(Entry.Data);
   try {
     if (Ext == ".BMP" || Ext == ".JPG" || Ext == ".JPEG" || Ext == ".PNG") {
       TDecoded_Image Img;
@@ -51,8 +57,7 @@ void TPicture::Read_Bytes(const std::string& Ext, std::span<const uint8_t> Bytes
       Data = std::move(Img.Pixels);
     } else if (Ext == ".TGA") {
       TTGAImage Tga;
-      TMemoryStream S(std::vector<uint8_t>(Bytes.begin(), Bytes.end()));
-      Tga.Load_From_Stream(S);
+      Tga.Load_From_Stream(*Entry.Copy_Range(0, static_cast<int32_t>(Bytes.size())));
       if (Tga.Header.PixelDepth != 24 && Tga.Header.PixelDepth != 32) Tga.Convert_To_24_Bit();
       int32_t Bpp = Tga.Header.PixelDepth == 32 ? 4 : Tga.Header.PixelDepth == 24 ? 3 : 0;
       if (Bpp == 0) return;
@@ -62,8 +67,7 @@ void TPicture::Read_Bytes(const std::string& Ext, std::span<const uint8_t> Bytes
       Data = std::move(Tga.Pixels);
     } else if (Ext == ".PSP") {
       TPSPImage Psp;
-      TMemoryStream S(std::vector<uint8_t>(Bytes.begin(), Bytes.end()));
-      Psp.Load_From_Stream(S);
+      Psp.Load_From_Stream(*Entry.Copy_Range(0, static_cast<int32_t>(Bytes.size())));
       Width = Psp.Width;
       Height = Psp.Height;
       Bytes_Per_Pixel = 4;

@@ -11,7 +11,7 @@ void TPicture::Load_From_File(const std::string& Name) {
     return;
   }
   TMassFileStream S(Name, TMassFileStream::Mode_Read);
-  Load_From_Memory(Name, S.Data);
+  Load_Entry(S);
 }
 
 TPSPImage::TPSPImage(const std::string& File_Name) {

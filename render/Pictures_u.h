@@ -14,6 +14,8 @@
 
 #include "core/Declars.h"
 
+class TMassFileStream;
+
 // Largest picture any reader accepts: per side, and in pixels overall. The textures made from
 // pictures are at most 1024 wide; the cap only keeps a lying header from asking for gigabytes.
 inline constexpr int32_t Max_Picture_Side = 8192;
@@ -57,7 +59,11 @@ class TPicture {
 
  private:
   void Clear();
-  void Read_Bytes(const std::string& Upper_Ext, std::span<const uint8_t> Bytes);
+  // Reads one archive entry (Entry.Name chooses the reader), then crops and clears.
+  void Load_Entry(const TMassFileStream& Entry);
+  // The stream readers (TGA, PSP) read a copy of the whole entry made by Copy_Range; the
+  // platform decoders read the entry's bytes in place.
+  void Read_Entry(const std::string& Upper_Ext, const TMassFileStream& Entry);
   void Finish();
 };
 

@@ -16,6 +16,8 @@ using LD = long double;
 namespace {
 // Star tiles per row and rows per frame at most, whatever the spacing asks for.
 constexpr int32_t Max_Star_Tiles = 256;
+// Largest star tile index either way along an axis.
+constexpr LD Max_Star_Index = 1.0e15L;
 
 struct TTex_Vertex {
   float X, Y, Z;
@@ -94,6 +96,9 @@ void TMSky::Draw_Stars(int32_t& Triangles) {
   MDX->Set_Texture(TexLib ? TexLib->Get(Star_Texture) : nullptr);
   const LD S = Star_Spacing;
   const TFloatRect& V = View_Rect;
+  // A spacing far below a unit (a sky scaled far out) has no tile index in range: no stars.
+  for (LD Edge : {LD(V.X1), LD(V.Y1), LD(V.X2), LD(V.Y2)})
+    if (!(std::fabs(Edge / S) < Max_Star_Index)) return;
   const int64_t Row0 = static_cast<int64_t>(std::floor(V.Y1 / S));
   const int64_t Col0 = static_cast<int64_t>(std::floor(V.X1 / S));
   const int32_t Max_Rows = static_cast<int32_t>(std::min<LD>(std::trunc((LD(V.Y2) - V.Y1) / S) + 3, Max_Star_Tiles));

@@ -46,6 +46,7 @@ void Bind_Spin_Edit(TSpin_Edit_Box& Box, TFSpinEdit& Edit) {
   Box.Set_Text = [&Edit](const std::string& S) { Edit.Set_Text(S); };
   Box.On_Up = [&Edit] { Edit.UpClick(); };
   Box.On_Down = [&Edit] { Edit.DownClick(); };
+  Box.Spin_Button = [&Edit] { return &Edit.Button; };
 }
 
 // --- cursor hiding ---------------------------------------------------------------------------
@@ -133,6 +134,7 @@ TEditor::TEditor() : TForm("Editor") {
   // The layers panel, on every page.
   Layers_Label.Caption = u"Layers";
   Add(Layers_Label, 8, 150, 100, 18);
+  Add(GroupBox9, 140, 150, 120, 18);
   for (const char16_t* L : {u"1", u"2", u"3", u"4"}) CheckListBox1.Add(L);
   Add(CheckListBox1, 8, 170, 120, 90);
   FSpinEdit2.MinValue = 0.01;

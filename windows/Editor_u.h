@@ -57,6 +57,7 @@ class TEditor : public TForm {
   TFSpinEdit FSpinEdit177, FSpinEdit178;  // blink timing
   TCheck_Box CheckBox157{"CheckBox157"};  // "Visible"
   TColor Panel50_Color = 0, Panel93_Color = 0;
+  TLabel GroupBox9{"GroupBox9"};  // the selected layer: "  Layer n  "
 
   // Private state other units read; nothing sets it in play.
   uint8_t Update_Lock = 0;
@@ -119,6 +120,10 @@ class TEditor : public TForm {
 };
 
 extern std::unique_ptr<TEditor> Editor;
+
+class TLayer_Panel;
+// The layer panel of the editor window as the level's layers fill it.
+std::unique_ptr<TLayer_Panel> Make_Editor_Layer_Panel(TEditor& Editor);
 
 // Binds a form's spin-edit box to a floating-point spin edit.
 void Bind_Spin_Edit(TSpin_Edit_Box& Box, TFSpinEdit& Edit);

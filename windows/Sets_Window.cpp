@@ -42,6 +42,7 @@ void Bind_Settings_Edit(TSpin_Edit_Box& Box, int32_t N) {
   Box.On_Down = [N] {
     if (Sets) Sets->Edit(N).DownClick();
   };
+  Box.Spin_Button = [N]() -> TSpinButton* { return Sets ? &Sets->Edit(N).Button : nullptr; };
 }
 
 constexpr int32_t Row_Top = 70, Row_Pitch = 24, Label_Width = 84, Cell_Width = 96;

@@ -1,6 +1,7 @@
 #include "windows/Tool_Windows.h"
 
 #include "platform/app/App.h"
+#include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "windows/ColorPicker_u.h"
 #include "windows/Editor_u.h"
@@ -8,6 +9,10 @@
 #include "windows/Sets_Window.h"
 #include "windows/Status_u.h"
 #include "world/Sets_u.h"
+
+namespace {
+std::unique_ptr<TLayer_Panel> Editor_Layer_Panel;
+}
 
 void Create_Editor_Windows() {
   Editor = std::make_unique<TEditor>();
@@ -17,6 +22,8 @@ void Create_Editor_Windows() {
   };
   // Scene lighting follows the editor's "Lights ON" box.
   Scene_Lighting_Switch = [] { return !Editor || Editor->CheckBox6.Checked(); };
+  Editor_Layer_Panel = Make_Editor_Layer_Panel(*Editor);
+  Layer_Panel = Editor_Layer_Panel.get();
   ColorPicker = std::make_unique<TColorPicker>();
 }
 
@@ -36,6 +43,8 @@ void Free_Tool_Windows() {
   Sets_Window.reset();
   ColorPicker.reset();
   Scene_Lighting_Switch = nullptr;
+  Layer_Panel = nullptr;
+  Editor_Layer_Panel.reset();
   if (Main_Cursor.Hidden && Main_Cursor.Set_Hidden) Main_Cursor.Set_Hidden(false);
   Main_Cursor = TIdle_Cursor();
   Editor.reset();

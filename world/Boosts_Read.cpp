@@ -34,7 +34,7 @@ void TBoost::Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>
     if (L && L->Lights) {
       Light = L->Lights->Add_Light(nullptr);
       Light->Load_From_Stream(S, false);
-      Light->Boost = this;
+      Light->Attach_To_Boost(this, false);
     } else {
       TLight Scratch(nullptr, nullptr);
       Scratch.Load_From_Stream(S, false);

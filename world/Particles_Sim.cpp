@@ -6,10 +6,17 @@
 
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
+#include "core/Texts_u.h"
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
+#include "render/Mesh_u.h"
+#include "world/Boosts_u.h"
 #include "world/Fragments_u.h"
+#include "world/FrmAnim_u.h"
 #include "world/Particles_u.h"
+#include "world/Quests_u.h"
+#include "world/SplineObj_u.h"
+#include "world/Wind_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 
@@ -31,6 +38,110 @@ int32_t Score_Interval(LD Score, LD Threshold, LD Per) {
   const LD V = std::fabs(1000 / ((Score - Threshold) / Per));
   if (!(V < LD(std::numeric_limits<int32_t>::max()))) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(Trunc(V));
+}
+
+// The boost of the emitter's spline object, if any.
+TBoost* Object_Boost(const TParticleSystem_Emiter& E) {
+  return E.Spline_Obj ? E.Spline_Obj->Boost : nullptr;
+}
+
+// The figure holds a copy taken from B.
+bool Carries(TVuxter* F, const TBoost* B) {
+  const TBoosts* Held = F ? Held_List(*F) : nullptr;
+  return Held && Held->Find_By_Source(B);
+}
+
+bool Anyone_Carries(const TLevel* L, const TBoost* B) {
+  if (!L || !L->Figures) return false;
+  for (int32_t I = 0; I < L->Figures->Count(); ++I)
+    if (Carries((*L->Figures)[I], B)) return true;
+  return false;
+}
+
+bool Text_On_Burst(const TParticleSystem& S) { return S.Text_On && !S.Text.empty(); }
+
+// The first mesh of a container that has one.
+const TMesh* First_Mesh(const TMultiMesh* M) {
+  return M && !M->Is_Empty() ? M->Meshes[0].get() : nullptr;
+}
+
+// A point of the mesh by the spawn mode: on the outline (velocity along the edge's normal when the
+// mesh has normals), inside a triangle, or at the centre. False when the mesh cannot give one
+// (no mesh, or no outline or triangles for the mode); nothing is drawn from the generator then.
+bool Mesh_Point(const TMesh* M, uint8_t Mode, TFloatPoint& P, TFloatPoint& Normal, bool& Along_Normal) {
+  if (!M) return false;
+  if (Mode == 0) {
+    const int32_t N = std::min(M->Outline_Count, static_cast<int32_t>(M->Outline.size()));
+    if (N <= 0) return false;
+    const int32_t I = Random(N);
+    const TFloatPoint& A = M->Outline[static_cast<size_t>(I)];
+    const TFloatPoint& B = M->Outline[static_cast<size_t>((I + 1) % N)];
+    const LD F = Random();
+    P = {static_cast<float>(A.X + F * (LD(B.X) - A.X)), static_cast<float>(A.Y + F * (LD(B.Y) - A.Y))};
+    Along_Normal = static_cast<int32_t>(M->Edge_Normals.size()) > I;
+    if (Along_Normal) Normal = M->Edge_Normals[static_cast<size_t>(I)];
+    return true;
+  }
+  if (Mode == 1) {
+    const TMesh& G = M->Geometry();
+    int32_t Points = 0;
+    const TFloatPoint* V = M->Geometry_Points(Points);
+    const int32_t N = std::min(G.Triangle_Count, static_cast<int32_t>(G.Triangles.size()));
+    if (!V || N <= 0) return false;
+    const TMesh_Triangle& T = G.Triangles[static_cast<size_t>(Random(N))];
+    auto At = [&](int16_t K) { return K >= 0 && K < Points ? V[K] : TFloatPoint{}; };
+    const TFloatPoint A = At(T.A), B = At(T.B), C = At(T.C);
+    const LD F1 = Random();
+    const LD X1 = A.X + F1 * (LD(B.X) - A.X), Y1 = A.Y + F1 * (LD(B.Y) - A.Y);
+    const LD F2 = Random();
+    P = {static_cast<float>(X1 + F2 * (C.X - X1)), static_cast<float>(Y1 + F2 * (C.Y - Y1))};
+    return true;
+  }
+  if (Mode == 2) {
+    P = M->Get_Centre();
+    return true;
+  }
+  return false;
+}
+
+// The mesh particles start on. False when the emitter's spline object leaves none, so nothing is
+// spawned; true with Mesh nil when particles start on the emitter's segment.
+bool Choose_Mesh(const TParticleSystem_Emiter& E, const TMesh*& Mesh) {
+  TLevel* L = E.System ? E.System->Level : nullptr;
+  const TMesh* Object_Mesh = E.Spline_Obj ? First_Mesh(&E.Spline_Obj->Meshes) : nullptr;
+  Mesh = E.Vuxter ? First_Mesh(E.Vuxter->Skin.get()) : Object_Mesh;
+  TBoost* B = Object_Boost(E);
+  if (B) {
+    TVuxter* P = L ? L->Player() : nullptr;
+    const TMesh* Player_Skin = P ? First_Mesh(P->Skin.get()) : nullptr;
+    const bool Carrier_Rule = E.Carrier_When_Off || E.Carrier_When_On;
+    const bool Object_Rule = E.Object_When_Off || E.Object_When_On;
+    if (B->Boost_Type == 13) {
+      // A light-up star: the held copy's state while the player carries it.
+      const TBoosts* Held = P ? Held_List(*P) : nullptr;
+      const TBoost* Copy = Held ? Held->Find_By_Source(B) : nullptr;
+      const bool Lit = Copy ? Copy->Lit() : B->Lit();
+      if (Carrier_Rule || Object_Rule) Mesh = nullptr;
+      if (E.Hud || B->Visible) {
+        if ((E.Object_When_Off && !Lit) || (E.Object_When_On && Lit))
+          Mesh = Object_Mesh;
+        else if (!Object_Rule)
+          Mesh = Carrier_Rule ? nullptr : Object_Mesh;
+      }
+      if (!B->Visible && !Object_Rule && Copy && Player_Skin &&
+          ((E.Carrier_When_On && Lit) || (E.Carrier_When_Off && !Lit)))
+        Mesh = Player_Skin;
+    } else if (B->Boost_Type == 19) {
+      const bool Open = B->Params.Bytes[1] != 0;
+      Mesh = (E.Object_When_Off && !Open) || (E.Object_When_On && Open) ? Object_Mesh : nullptr;
+    } else {
+      Mesh = Carrier_Rule && Player_Skin ? Player_Skin : Object_Mesh;
+      if (!E.Hud && !E.Fire_On_Show && !E.Fire_On_Hide && !E.Burst_When_Linked &&
+          (B->Visible ? Carrier_Rule : !Carrier_Rule))
+        Mesh = nullptr;
+    }
+  }
+  return !(E.Spline_Obj && !Mesh);
 }
 
 }  // namespace
@@ -56,6 +167,12 @@ void TParticleSystem_Emiter::Fire_Burst() {
   // A burst never asks for more than the pool holds.
   const int32_t N = std::min(Burst_Count, System->Capacity);
   if (N > 0) Spawn(N);
+  TParticleSystem& S = *System;
+  if (Text_On_Burst(S) && S.Level) {
+    const std::u16string Shown = Parse_Text_Index(S.Text) >= 0 ? Text_By_Ref(S.Text) : S.Text;
+    const TFloatPoint At{Position.X + Size.X / 2, Position.Y + Size.Y / 2};
+    S.Text_Id = S.Level->Add_Text_Hint(Shown, At, S.Text_Extra, S.Text_Color, 0);
+  }
 }
 
 void TParticleSystem_Emiter::Emit(int32_t Dt) {
@@ -78,8 +195,12 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
       Next_Emission = S.Time;
     }
   }
+  if (Spline_Obj) Position = Spline_Obj->Meshes.Get_Centre();
   if (Dt <= 0) return;
-  if (Sound_Cycle) {
+  TBoost* B = Object_Boost(*this);
+  const bool Carrier_Rule = Carrier_When_Off || Carrier_When_On;
+  const bool Active = !B || Carrier_Rule || B->Visible;
+  if (Sound_Cycle && Active) {
     if (Cycle_Length == 0) {
       Cycle_On = !Starts_Off;
       Cycle_Time = 0;
@@ -99,13 +220,61 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
       return;
     }
   }
+  const bool Animated =
+      Spline_Obj && Spline_Obj->Frame_Anim && Spline_Obj->Frame_Anim->Playing;
+  if ((Wind && !Wind->Active) || (While_Animated && !Animated) ||
+      Quest_Holds_Back(S.Level, S.Quest_Name)) {
+    Next_Emission = S.Time;
+    return;
+  }
   if (Interval <= 0) return;
-  const int32_t Step = std::max(Interval, 1), Spread = std::max(Random_Interval, 1);
+  if (Water_Linked && !Water) Find_Water();
+  if (Spline_Obj) {
+    const TFloatRect& R = Spline_Obj->Meshes.Bounds;
+    Position = {(R.X1 + R.X2) / 2, (R.Y1 + R.Y2) / 2};
+    // Held back without catching up afterwards: the time not emitted is dropped.
+    bool Held_Back = false;
+    if (Vuxter && B)
+      Held_Back = !(Carries(Vuxter, B) && Carrier_Rule);
+    else if (!Hud && !Spline_Obj->Visible && B && !Anyone_Carries(S.Level, B))
+      Held_Back = true;
+    if (Held_Back) {
+      Next_Emission = S.Time;
+      return;
+    }
+  }
+  int32_t Step = Interval, Spread = Random_Interval;
+  if (Water_Linked && Water && Water_Column >= 0 &&
+      Water_Column < static_cast<int32_t>(Water->Columns.size())) {
+    const LD W = Water->Columns[static_cast<size_t>(Water_Column)].Force;
+    Water_Speed = static_cast<float>(std::clamp(0.3L * W, -0.9L, 2.0L));
+    const LD F = std::max(-0.5L * W, -1.0L);
+    Step = static_cast<int32_t>(std::clamp(std::nearbyint(LD(Interval) * F + Interval), 1.0L, 1000.0L));
+    Spread = Water_Interval;
+  }
+  Step = std::max(Step, 1), Spread = std::max(Spread, 1);
   while (Next_Emission < S.Time) {
     Spawn(1);
     if (Next_Emission >= S.Time) break;  // the spawn stopped emission
     Next_Emission += Step + Random(Spread);
   }
+}
+
+bool TParticleSystem_Emiter::Find_Water() {
+  TLevel* L = System->Level;
+  if (!L) return false;
+  LD Best = -1;
+  for (auto& W : L->Waters) {
+    const int32_t N = static_cast<int32_t>(W->Columns.size());
+    for (int32_t I = 1; I < N - 1; ++I) {
+      const TSurfaceColumn& C = W->Columns[static_cast<size_t>(I)];
+      if (!C.Vertex) continue;
+      const LD DX = LD(C.Vertex->X) - Position.X, DY = LD(C.Vertex->Y) - Position.Y;
+      const LD D = DX * DX + DY * DY;
+      if (Best < 0 || D < Best) Best = D, Water = W.get(), Water_Column = I;
+    }
+  }
+  return Best >= 0;
 }
 
 TParticle* TParticleSystem_Emiter::Spawn(int32_t N) {
@@ -142,13 +311,16 @@ TParticle* TParticleSystem_Emiter::Spawn(int32_t N) {
       return nullptr;
     }
   }
-  if (Vuxter && Vuxter->Dead) return nullptr;
-  // Where particles start: every live particle of the source system, or the emitter's segment
-  // (the followed figure's centre for a centre spawn).
+  // Where particles start: every live particle of the source system, else a mesh (the followed
+  // figure's skin or the spline object's, as the object's boost rules say), else the segment.
   std::vector<TFloatPoint> Sources;
+  const TMesh* Mesh = nullptr;
   if (Source_System) {
     for (int32_t K = 0; K < N; ++K)
       for (const TParticle* Q = Source_System->Live_List; Q; Q = Q->Next) Sources.push_back({Q->X, Q->Y});
+  } else {
+    if (Vuxter && Vuxter->Dead) return nullptr;
+    if (!Choose_Mesh(*this, Mesh)) return nullptr;
   }
   const int32_t Count = Source_System ? static_cast<int32_t>(Sources.size()) : N;
   const TParticle_Trackers& T = Particle_Trackers();
@@ -164,21 +336,28 @@ TParticle* TParticleSystem_Emiter::Spawn(int32_t N) {
              << Shift;
     };
     D->Color = Mix(16, Delta_R, R) | Mix(8, Delta_G, R) | Mix(0, Delta_B, R) | Mix(24, Delta_A, A);
-    TFloatPoint Pos;
+    TFloatPoint Pos, Normal;
+    bool Along_Normal = false, On_Mesh = false;
     if (Source_System) {
-      Pos = Sources[I];
-    } else if (Vuxter && Spawn_Mode == 2) {
-      Pos = Vuxter->Centre;
+      Pos = Sources[static_cast<size_t>(I)];
+    } else if (Mesh_Point(Mesh, Spawn_Mode, Pos, Normal, Along_Normal)) {
+      On_Mesh = true;
     } else {
       const LD F = Random();
       Pos = {static_cast<float>(Position.X + F * Size.X), static_cast<float>(Position.Y + F * Size.Y)};
     }
-    const LD K = 1 + Random() * Speed_Spread;
+    LD K = 1 + Random() * Speed_Spread;
+    if (Water_Linked) K += Water_Speed;
     D->X = Pos.X, D->Y = Pos.Y;
-    D->VX = static_cast<float>(K * Direction.X);
-    D->VY = static_cast<float>(K * Direction.Y);
+    if (Along_Normal) {
+      D->VX = static_cast<float>(Normal.X * (-K * Direction.Y));
+      D->VY = static_cast<float>(Normal.Y * (-K * Direction.Y));
+    } else {
+      D->VX = static_cast<float>(K * Direction.X);
+      D->VY = static_cast<float>(K * Direction.Y);
+    }
     Rotate_XY(D->VX, D->VY, static_cast<float>(Random() * 2 * Angle_Spread - Angle_Spread));
-    D->Cooldown = 0;
+    D->Cooldown = On_Mesh ? 40 : 0;
     D->Delay = Random(30) - 20;
     D->Fade_Out = Fade_Out ? static_cast<uint8_t>(Fade_Out + std::min(1, Random(Fade_Out / 2))) : 0;
     D->Fade_In = Fade_In ? static_cast<uint8_t>(Fade_In + std::min(1, Random(Fade_In / 2))) : 0;

@@ -72,6 +72,7 @@ void TParticleSystem_Emiter::Clear_Refs() {
   Boost = nullptr;
   Wind = nullptr;
   Vuxter = nullptr;
+  Water = nullptr;
 }
 
 TParticleSystem::TParticleSystem(TLevel* Level_, int32_t Capacity_, bool Drops)

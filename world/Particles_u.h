@@ -88,6 +88,11 @@ class TParticleSystem_Emiter {
   float Damping = 1.0f, Extra_D = 0;
   uint8_t Rate_By_Score = 0;
   float Score_Threshold = 0, Score_Per_Emission = 0;
+  // Water-linked emitters: the surface column they follow and what its wave does to them.
+  TWater* Water = nullptr;
+  int32_t Water_Column = 0;
+  int32_t Water_Interval = 0, Water_Random = 0;
+  float Water_Speed = 0;
 
   void Set_Start_Color(TColor C);
   void Set_End_Color(TColor C);
@@ -109,6 +114,9 @@ class TParticleSystem_Emiter {
   TParticle* Spawn(int32_t N);
   void Fire_Burst();
   bool Nearest_Particle(const TFloatPoint& P, TFloatPoint& Found) const;
+  // The surface column of the level's waters nearest to Position (end columns left out); false
+  // when the level has none.
+  bool Find_Water();
   // Forgets every link without unlinking (level destruction).
   void Clear_Refs();
 };
@@ -199,6 +207,13 @@ class TParticleSystem_Manager {
   void Reset_All(bool With_Burst);
   void Fire_For_Vuxter(const TVuxter* V);
 };
+
+// The four corners of a drop's quad by the emitter's quad mode (0: a square turned along the
+// velocity; 1: along the velocity pushed sideways, raised and mirrored by the direction of flight;
+// 2, 3: a rectangle of the texture's proportions; 4: spinning with the horizontal position).
+// Diagonal is the angle of the texture's diagonal; Mirror swaps the texture left for right.
+void Drop_Quad(const TParticle& P, uint8_t Mode, long double Diagonal, TFloatPoint (&Q)[4],
+               bool& Mirror);
 
 // What a layer draws of the level's particles: its placed systems, except those whose spline
 // object on the same layer draws them; on layer 0 also the weather and the two drop systems.

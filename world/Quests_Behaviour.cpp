@@ -65,6 +65,7 @@ TQuest_Arrow Quest_Arrow_Geometry(const TFloatPoint& From, const TFloatPoint& To
   if (Arrow_Hidden) return A;
   const LD VX = LD(To.X) - From.X, VY = LD(To.Y) - From.Y;
   const LD D = std::sqrt(VX * VX + VY * VY);
+  if (std::isnan(D)) return A;  // a point that is no number has no arrow
   const LD UX = D > 0 ? VX / D : 0, UY = D > 0 ? VY / D : 0;
   A.Angle = static_cast<float>(-std::atan2(UY, UX) - LD(Pi) / 2);
   LD Factor;
@@ -572,7 +573,8 @@ void TQuests::Draw_Arrows() {
       const TQuest_Arrow A = Q->Arrow_Geometry(T.From, T.To, false);
       if (!A.Visible) continue;
       MDX->Push_Matrix();
-      MDX->Rotate_About(A.Position, A.Angle);
+      // The picture points up; it turns the way points turn (the matrix turns the other way).
+      MDX->Rotate_About(A.Position, -A.Angle);
       Level_Draw_Hooks().Picture(*Level, "Menu\\SipkaQuest.png", A.Position, 2.5f * A.Size,
                                  2.5f * A.Size, A.Colour, true, false);
       MDX->Pop_Matrix();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/Level_u.h"
+
 TQuests::TQuests(TLevel* Level_) : Level(Level_) {}
 TQuests::~TQuests() = default;
 
@@ -68,4 +70,10 @@ void TQuests::Object_Removed(int32_t Index) {
   if (Index < 0) return;
   for (auto& Q : Items)
     for (TSpeech& Sp : Q->Speeches) Drop_Single(Sp.Target_Object, Index);
+}
+
+bool Quest_Holds_Back(const TLevel* Level, const std::string& Quest_Name) {
+  if (Quest_Name.empty() || !Level || !Level->Quests) return false;
+  const TQuest* Q = Level->Quests->Find_By_Name(Quest_Name);
+  return Q && !Q->Finished;
 }

@@ -149,4 +149,10 @@ class TQuests {
   void On_Quest_Finished(TQuest& Q);
   // An arrow sprite towards every target of every started quest (the base layer's view).
   void Draw_Arrows();
+  // Each started quest's sparkles around the arrow to its first target, on the in-game display.
+  void Draw_Sparkles();
 };
+
+// An emitter that names a quest waits until that quest is finished; a name no quest has, or
+// none, holds nothing back.
+bool Quest_Holds_Back(const TLevel* Level, const std::string& Quest_Name);

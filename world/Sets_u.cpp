@@ -20,10 +20,14 @@ TSets& Physics_Sets() {
 // ---------------------------------------------------------------------------------------------
 // Spin edit
 
+char Decimal_Separator = '.';
+
 std::string Float_Text(double X) {
   char Buf[64];
   std::snprintf(Buf, sizeof Buf, "%.15G", X);
   std::string S = Buf;
+  for (char& C : S)
+    if (C == '.') C = Decimal_Separator;
   // The exponent as the game shows it: "1E-5", "1E15".
   const size_t E = S.find('E');
   if (E == std::string::npos) return S;
@@ -74,7 +78,17 @@ bool Text_To_Float(const std::string& S, double& V) {
 
 }  // namespace
 
-TFSpinEdit::TFSpinEdit() = default;
+TFSpinEdit::TFSpinEdit() {
+  Button.Set_Size(15, 17);
+  Button.Owner_Increment = &Increment;
+  Button.OnUpClick = [this] { UpClick(); };
+  Button.OnDownClick = [this] { DownClick(); };
+  Button.OnAfterChange = [this] { AfterChange(); };
+}
+
+void TFSpinEdit::AfterChange() {
+  if (OnAfterChange) OnAfterChange();
+}
 
 double TFSpinEdit::CheckValue(double X) const {
   if (MinValue == MaxValue) return X;
@@ -84,9 +98,11 @@ double TFSpinEdit::CheckValue(double X) const {
 }
 
 double TFSpinEdit::Value() const {
+  // The other separator counts as the user's; the conversion below reads a point.
+  const char Other = Decimal_Separator == ',' ? '.' : ',';
   std::string T = Text;
   for (char& C : T)
-    if (C == ',') C = '.';
+    if (C == Other || C == Decimal_Separator) C = '.';
   double V;
   if (Text_To_Float(T, V)) return CheckValue(V);
   if (IsNumberText(Text)) return MinValue;
@@ -96,7 +112,7 @@ double TFSpinEdit::Value() const {
 void TFSpinEdit::SetValue(double X) {
   Last_Value = CheckValue(X);
   Set_Text(Float_Text(Last_Value));
-  if (!Is_Dragging && OnAfterChange) OnAfterChange();
+  if (!Button.Dragging() && OnAfterChange) OnAfterChange();
 }
 
 void TFSpinEdit::Set_Value_Withouth_Change_Event(double X) {
@@ -157,28 +173,11 @@ bool TFSpinEdit::Key_Press(char C) {
   return true;
 }
 
-void TFSpinEdit::Mouse_Down(int32_t Y) {
-  Drag_Start = Y;
-  Is_Dragging = true;
-}
+void TFSpinEdit::Mouse_Down(int32_t Y) { Button.Begin_Drag(Y); }
 
-void TFSpinEdit::Mouse_Move(int32_t Y) {
-  if (!Is_Dragging) return;
-  const double Saved = Increment;
-  Increment = Saved * std::abs(Y - Drag_Start);
-  if (Y < Drag_Start)
-    UpClick();
-  else
-    DownClick();
-  Increment = Saved;
-  Drag_Start = Y;
-}
+void TFSpinEdit::Mouse_Move(int32_t Y) { Button.Drag_To(Y); }
 
-void TFSpinEdit::Mouse_Up() {
-  if (!Is_Dragging) return;
-  Is_Dragging = false;
-  if (OnAfterChange) OnAfterChange();
-}
+void TFSpinEdit::Mouse_Up() { Button.End_Drag(); }
 
 // ---------------------------------------------------------------------------------------------
 // Settings window

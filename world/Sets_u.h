@@ -9,10 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/forms/Spin_Button.h"
+
 // A single-line edit holding a floating-point value, with an up/down button and a drag strip.
 class TFSpinEdit {
  public:
   TFSpinEdit();
+  TFSpinEdit(const TFSpinEdit&) = delete;
+  TFSpinEdit& operator=(const TFSpinEdit&) = delete;
 
   std::string Text = "0";
   double MinValue = 0, MaxValue = 0;  // equal values mean no limit
@@ -44,15 +48,23 @@ class TFSpinEdit {
   void Mouse_Down(int32_t Y);
   void Mouse_Move(int32_t Y);
   void Mouse_Up();
-  bool Dragging() const { return Is_Dragging; }
+  bool Dragging() const { return Button.Dragging(); }
+  // Fires OnAfterChange (the spin button's after-change event).
+  void AfterChange();
+
+  // The attached up/down button, 15 x 17: its clicks step the value.
+  TSpinButton Button;
 
  private:
   double Last_Value = 0;
-  bool Is_Dragging = false;
-  int32_t Drag_Start = 0;
 };
 
-// The text of a value as the edit shows it: 15 significant digits, general format.
+// The decimal separator of the user's number format ('.' unless set): values are written
+// with it, and a text may use either separator.
+extern char Decimal_Separator;
+
+// The text of a value as the edit shows it: 15 significant digits, general format, with
+// Decimal_Separator.
 std::string Float_Text(double X);
 // False for "", "-" and "E"; else every character is a digit, "-", "E", "." or ",".
 bool IsNumberText(const std::string& S);

@@ -7,8 +7,10 @@
 #include "core/Numbers.h"
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
+#include "render/Lights_u.h"
 #include "render/Materials_u.h"
 #include "render/TexLib_u.h"
+#include "world/Boosts_u.h"
 #include "world/Particles_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/SplineObj_u.h"
@@ -28,6 +30,14 @@ int32_t Level_For(int64_t K) {
   if (K == 2 || K == 3) return 2;
   if (K == 4 || K == 5) return 4;
   return 8;
+}
+
+// Coverage in eighths, rounded. Sizes from a damaged file can put it far out or make it no
+// number: those keep the whole texture.
+int64_t Eighths(long double V) {
+  const long double K = 8 * V;
+  if (!(std::fabs(K) <= 64)) return 8;
+  return Round(K);
 }
 
 }  // namespace
@@ -62,6 +72,8 @@ void TSplineObj::Rewarp() {
   Meshes.Build_Light_Fragments(false);
   Meshes.Pick_Lights(Layer);
   if (!Sidewalk.Is_Empty()) Build_Sidewalk(Sidewalk.Meshes[0]->Texture);
+  // A boost's light stays on its object; while the level loads, lights are picked once at the end.
+  if (Boost && Boost->Light) Boost->Light->Follow_Boost(!(Level && Level->Loading));
 }
 
 void TSplineObj::Animate_Warp() {
@@ -173,7 +185,7 @@ void TSplineObj::Choose_Texture_Levels() {
     TMesh& M = *Sidewalk.Meshes[0];
     if (M.Texture && M.Texture->Pic_Height != 0) {
       const LD V = std::fabs(LD(Sidewalk_Width)) / M.Texture->Pic_Height * S * 2.0L * D;
-      M.Set_Texture(M.Texture->Variant(Level_For(Round(8 * V))));
+      M.Set_Texture(M.Texture->Variant(Level_For(Eighths(V))));
       Build_Sidewalk(M.Texture);
     }
   }
@@ -185,7 +197,7 @@ void TSplineObj::Choose_Texture_Levels() {
                                (LD(Meshes.Bounds.Y2) - Meshes.Bounds.Y1) / M.Texture->Pic_Height) *
                                   S * D,
                               1.0L);
-    M.Set_Texture(M.Texture->Variant(static_cast<int32_t>(Round(8 * V))));
+    M.Set_Texture(M.Texture->Variant(static_cast<int32_t>(Eighths(V))));
     if (Meshes.Current) Mesh_UVs(*Meshes.Current);
     return;
   }
@@ -197,7 +209,7 @@ void TSplineObj::Choose_Texture_Levels() {
     const LD V = std::min<LD>((std::fabs(1 / LD(M.UV_Scale.X)) + std::fabs(1 / LD(M.UV_Scale.Y))) *
                                   S * D,
                               1.0L);
-    if (M.Texture) M.Set_Texture(M.Texture->Variant(Level_For(Round(8 * V))));
+    if (M.Texture) M.Set_Texture(M.Texture->Variant(Level_For(Eighths(V))));
   }
 }
 

@@ -16,6 +16,9 @@ using LD = long double;
 namespace {
 constexpr LD Pi = 3.14159265358979323846264338327950288L;
 
+// Most points one cut line of a burst piece may have, from the rim to the centre.
+constexpr int32_t Max_Cut_Points = Max_Figure_Points / 4;
+
 float Length(const TFloatPoint& P) {
   return static_cast<float>(std::sqrt(LD(P.X) * P.X + LD(P.Y) * P.Y));
 }
@@ -104,8 +107,14 @@ void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_
   };
   const TFloatPoint Rest_H{SF.Points[HI].X, SF.Points[HI].Y};
   const TFloatPoint Rest_L{SF.Points[L].X, SF.Points[L].Y};
-  const int32_t U = static_cast<int32_t>(Round(LD(Length(Rest_H)) / 7));
-  const int32_t R = static_cast<int32_t>(Round(LD(Length(Rest_L)) / 7));
+  // The cut line has a point about every 7 units. A rest shape scaled far out (or to no number
+  // at all) would ask for millions; a cut line stops at a figure some 1800 units across.
+  auto Cut_Points = [](const TFloatPoint& P) {
+    const LD Q = LD(Length(P)) / 7;
+    return Q <= Max_Cut_Points ? static_cast<int32_t>(Round(Q)) : Max_Cut_Points;
+  };
+  const int32_t U = Cut_Points(Rest_H);
+  const int32_t R = Cut_Points(Rest_L);
   const int32_t W = R <= 1 ? 0 : R - 1;
 
   // The shape: the arc, then the cut line from its end through the centre back to its start.

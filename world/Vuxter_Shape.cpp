@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "core/Numbers.h"
 #include "render/TexLib_u.h"
 #include "world/Sets_u.h"
 #include "world/Vuxter_u.h"
@@ -93,6 +94,9 @@ void TVuxFigure::Load_From_Stream(TStream& S) {
   for (auto& P : Points) {
     P.X = Read_Single(S);
     P.Y = Read_Single(S);
+    // A point that is no number, or lies beyond any world, is a damaged record.
+    if (!(std::fabs(P.X) <= Max_World_Coordinate && std::fabs(P.Y) <= Max_World_Coordinate))
+      throw EDataError("figure point outside the world");
   }
   Tex_Coords.assign(N, TFloatPoint{});
   for (auto& C : Tex_Coords) {

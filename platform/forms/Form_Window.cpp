@@ -379,10 +379,24 @@ void TForm_Window::Draw_Controls() {
         std::snprintf(Buf, sizeof Buf, "%s", E->Text().c_str());
         ImGui::SetNextItemWidth(std::max(Size.x - 2 * Button - 4, 8.0f));
         if (ImGui::InputText("##spin", Buf, sizeof Buf)) E->Type(Buf);
-        ImGui::SameLine(0, 2);
-        if (ImGui::ArrowButton("##up", ImGuiDir_Up)) E->Up();
-        ImGui::SameLine(0, 2);
-        if (ImGui::ArrowButton("##down", ImGuiDir_Down)) E->Down();
+        TSpinButton* Spin = E->Spin_Button && E->Enabled ? E->Spin_Button() : nullptr;
+        for (const bool Up : {true, false}) {
+          ImGui::SameLine(0, 2);
+          const bool Clicked = ImGui::ArrowButton(Up ? "##up" : "##down", Up ? ImGuiDir_Up : ImGuiDir_Down);
+          if (!Spin) {
+            if (Clicked) Up ? E->Up() : E->Down();
+            continue;
+          }
+          // The spin button's own press, hold (repeat and drag) and release.
+          const int32_t Y = static_cast<int32_t>(ImGui::GetIO().MousePos.y);
+          if (ImGui::IsItemActivated())
+            Spin->Mouse_Down(Up ? TSpinButton::Up_Part : TSpinButton::Down_Part,
+                             ImGui::IsMouseDown(ImGuiMouseButton_Left), Y);
+          else if (ImGui::IsItemActive() && ImGui::GetIO().MouseDelta.y != 0)
+            Spin->Mouse_Move(Y);
+          if (ImGui::IsItemDeactivated()) Spin->Mouse_Up(ImGui::IsItemHovered());
+        }
+        if (Spin) Spin->Poll();
         break;
       }
       case TControl_Kind::Track_Bar: {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/Spin_Button.h"
+
 enum class TControl_Kind {
   Label, Combo_Box, Check_Box, Panel_Button, Button, Spin_Edit, Track_Bar, Image, Check_List
 };
@@ -114,6 +116,9 @@ class TSpin_Edit_Box : public TControl {
   std::function<std::string()> Get_Text;
   std::function<void(const std::string&)> Set_Text;  // the user typed a new text
   std::function<void()> On_Up, On_Down;
+  // The spin button behind the arrows, which repeats while an arrow is held and drags; without
+  // one an arrow click calls On_Up or On_Down.
+  std::function<TSpinButton*()> Spin_Button;
   std::string Text() const { return Get_Text ? Get_Text() : std::string(); }
   void Type(const std::string& S) {
     if (Enabled && Set_Text) Set_Text(S);

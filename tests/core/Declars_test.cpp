@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "tests/support/Test_Dirs.h"
@@ -77,6 +78,10 @@ TEST(Colors, Builders) {
   EXPECT_EQ(Lerp_Color(0x00000000u, 0xFF804020u, 2), 0xFF804020u);
   EXPECT_EQ(Lerp_Color(0x10203040u, 0xFF804020u, -1), 0x10203040u);
   EXPECT_EQ(Lerp_Color(0x00000000u, 0xFFFFFFFFu, 0.5f), 0x7F7F7F7Fu);
+  // Values that are no number (damaged files) give the first colour, and channels of 0.
+  EXPECT_EQ(Lerp_Color(0x10203040u, 0xFF804020u, std::nanf("")), 0x10203040u);
+  EXPECT_EQ(Color_From_Floats(Make_Color_F(std::nanf(""), 1, -std::nanf(""), 1)),
+            Make_Color(0, 255, 0, 255));
   TFloatColor F = Color_To_Floats(0xFF0000FFu);
   EXPECT_EQ(F.B, 1.0f);
   EXPECT_EQ(F.A, 1.0f);

@@ -21,8 +21,13 @@ TEST(Archives, LaterArchiveOverridesAndGapIsSkipped) {
   TArchive_Fixture A;
   A.Write_Archive(1, TArchive_Builder().Add("Levels\\Both.map", "old").Add("Levels\\One.map", "1"));
   A.Write_Archive(3, TArchive_Builder().Add("Levels\\Both.map", "newer").Add("Levels\\Three.map", ""));
+  // The series ends with number 20.
+  A.Write_Archive(20, TArchive_Builder().Add("Levels\\Twenty.map", "20"));
+  A.Write_Archive(21, TArchive_Builder().Add("Levels\\Past.map", "21"));
   A.Install();
-  ASSERT_EQ(Archives->Archive_Count(), 2);
+  ASSERT_EQ(Archives->Archive_Count(), 3);
+  EXPECT_TRUE(File_In_Archive(A.Path("Levels\\Twenty.map")));
+  EXPECT_FALSE(File_In_Archive(A.Path("Levels\\Past.map")));
   EXPECT_EQ(Read_Entry(A.Path("Levels\\Both.map")), "newer");
   EXPECT_EQ(Read_Entry(A.Path("Levels\\One.map")), "1");
   EXPECT_EQ(Archives->File_Size(A.Path("Levels\\Both.map")), 5);
@@ -277,11 +282,12 @@ TEST(MassFileStream, StringLengthLimits) {
   EXPECT_THROW(S->Read_Wide_String(W), EDataError);  // 2 units, 2 bytes left
 }
 
+// Each read on an entry holding exactly what it needs succeeds; on one byte less it throws.
 TEST(MassFileStream, ReadsPastTheEndThrow) {
   using TRead = std::function<void(TMassFileStream&)>;
   struct TCase {
     const char* What;
-    size_t Bytes;  // available
+    size_t Needs;  // bytes the read takes up to; 0: it throws whatever the entry holds
     TRead Read;
   };
   std::string Str;
@@ -289,25 +295,33 @@ TEST(MassFileStream, ReadsPastTheEndThrow) {
   TColor C;
   TFloatColor F;
   const TCase Cases[] = {
-      {"byte", 0, [](TMassFileStream& S) { S.Read_Byte(); }},
-      {"small int", 1, [](TMassFileStream& S) { S.Read_Small_Int(); }},
-      {"int", 3, [](TMassFileStream& S) { S.Read_Int(); }},
-      {"single", 3, [](TMassFileStream& S) { S.Read_Single(); }},
-      {"vector", 7, [&](TMassFileStream& S) { S.Read_Vector(P); }},
-      {"color", 3, [&](TMassFileStream& S) { S.Read_Color(C); }},
-      {"float color", 15, [&](TMassFileStream& S) { S.Read_Color_F(F); }},
-      {"string length", 3, [&](TMassFileStream& S) { S.Read_String(Str); }},
-      {"raw", 9, [](TMassFileStream& S) { uint8_t B[10]; S.Read(B, 10); }},
-      {"raw negative", 9, [](TMassFileStream& S) { uint8_t B[1]; S.Read(B, -1); }},
-      {"skip", 9, [](TMassFileStream& S) { S.Skip(10); }},
-      {"skip back", 9, [](TMassFileStream& S) { S.Skip(-1); }},
-      {"seek", 9, [](TMassFileStream& S) { S.Seek(10, 0); }},
-      {"copy range", 9, [](TMassFileStream& S) { S.Copy_Range(5, 5); }},
-      {"copy range negative", 9, [](TMassFileStream& S) { S.Copy_Range(-1, 2); }},
+      {"byte", 1, [](TMassFileStream& S) { S.Read_Byte(); }},
+      {"small int", 2, [](TMassFileStream& S) { S.Read_Small_Int(); }},
+      {"int", 4, [](TMassFileStream& S) { S.Read_Int(); }},
+      {"single", 4, [](TMassFileStream& S) { S.Read_Single(); }},
+      {"vector", 8, [&](TMassFileStream& S) { S.Read_Vector(P); }},
+      {"color", 4, [&](TMassFileStream& S) { S.Read_Color(C); }},
+      {"float color", 16, [&](TMassFileStream& S) { S.Read_Color_F(F); }},
+      {"string length", 4, [&](TMassFileStream& S) { S.Read_String(Str); }},
+      {"raw", 10, [](TMassFileStream& S) { uint8_t B[10]; S.Read(B, 10); }},
+      {"raw negative", 0, [](TMassFileStream& S) { uint8_t B[1]; S.Read(B, -1); }},
+      {"skip", 10, [](TMassFileStream& S) { S.Skip(10); }},
+      {"skip back", 0, [](TMassFileStream& S) { S.Skip(-1); }},
+      {"seek", 10, [](TMassFileStream& S) { S.Seek(10, 0); }},
+      {"copy range", 10, [](TMassFileStream& S) { S.Copy_Range(5, 5); }},
+      {"copy range negative", 0, [](TMassFileStream& S) { S.Copy_Range(-1, 2); }},
   };
   for (const TCase& Case : Cases) {
-    TMassFileStream S("Case", std::vector<uint8_t>(Case.Bytes, 7));
-    EXPECT_THROW(Case.Read(S), EDataError) << Case.What;
+    SCOPED_TRACE(Case.What);
+    if (Case.Needs == 0) {
+      TMassFileStream S("Case", std::vector<uint8_t>(10, 7));
+      EXPECT_THROW(Case.Read(S), EDataError);
+      continue;
+    }
+    TMassFileStream Exact("Case", std::vector<uint8_t>(Case.Needs, 7));
+    EXPECT_NO_THROW(Case.Read(Exact));
+    TMassFileStream Short("Case", std::vector<uint8_t>(Case.Needs - 1, 7));
+    EXPECT_THROW(Case.Read(Short), EDataError);
   }
 }
 

@@ -33,10 +33,17 @@ TEST(Geometry, RectanglesAreInclusive) {
   EXPECT_FALSE(Point_In_Rect({10.001f, 2}, R));
   EXPECT_TRUE(Rects_Overlap(R, {10, 0, 20, 5}));
   EXPECT_FALSE(Rects_Overlap(R, {10.5f, 0, 20, 5}));
-  EXPECT_FALSE(Point_Far_From_Rect({5, 2}, R, 1));
-  EXPECT_FALSE(Point_Far_From_Rect({11, 2}, R, 1));
-  EXPECT_TRUE(Point_Far_From_Rect({11.5f, 2}, R, 1));
-  EXPECT_TRUE(Point_Far_From_Rect({5, -2}, R, 1));
+  // Far means more than the tolerance outside some edge: each edge at and just past it.
+  const struct {
+    TFloatPoint P;
+    bool Far;
+  } Far_Cases[] = {
+      {{5, 2}, false},     {{11, 2}, false},     {{11.5f, 2}, true},  {{-1, 2}, false},
+      {{-1.5f, 2}, true},  {{5, -1}, false},     {{5, -2}, true},     {{5, 6}, false},
+      {{5, 6.5f}, true},   {{11, 6}, false},     {{-1.5f, -1.5f}, true},
+  };
+  for (const auto& C : Far_Cases)
+    EXPECT_EQ(Point_Far_From_Rect(C.P, R, 1), C.Far) << C.P.X << ", " << C.P.Y;
 }
 
 TEST(Geometry, SidesSegmentsTriangles) {
@@ -124,12 +131,18 @@ TEST(Geometry, InterpolateOnEdgeEndPoint) {
 }
 
 TEST(Geometry, CircularRange) {
-  EXPECT_TRUE(In_Circular_Range(355, 350, 10));
-  EXPECT_TRUE(In_Circular_Range(5, 350, 10));
-  EXPECT_TRUE(In_Circular_Range(10, 350, 10));
-  EXPECT_FALSE(In_Circular_Range(20, 350, 10));
-  EXPECT_FALSE(In_Circular_Range(10, 10, 20));
-  EXPECT_TRUE(In_Circular_Range(15, 10, 20));
+  // A plain range leaves out both ends; a range that wraps (From not below To) holds both.
+  const struct {
+    float A, From, To;
+    bool In;
+  } Cases[] = {
+      {355, 350, 10, true}, {5, 350, 10, true},   {10, 350, 10, true},  {350, 350, 10, true},
+      {20, 350, 10, false}, {349, 350, 10, false}, {11, 350, 10, false}, {10, 10, 20, false},
+      {15, 10, 20, true},   {20, 10, 20, false},  {10.5f, 10, 20, true}, {19.5f, 10, 20, true},
+      {10, 10, 10, true},   {200, 10, 10, true},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(In_Circular_Range(C.A, C.From, C.To), C.In) << C.A << " in " << C.From << ".." << C.To;
 }
 
 TEST(Geometry, PointArrays) {
@@ -137,6 +150,13 @@ TEST(Geometry, PointArrays) {
   float X, Y;
   EXPECT_FALSE(Points_Centroid(nullptr, 3, X, Y));
   EXPECT_FALSE(Points_Centroid(P, 0, X, Y));
+  TFloatRect None{9, 9, 9, 9};
+  EXPECT_FALSE(Points_Bounds(P, 0, None));
+  EXPECT_FALSE(Points_Reverse(P, -1));
+  EXPECT_FALSE(Points_Translate(nullptr, 3, 1, 1));
+  EXPECT_EQ(None.X1, 9);
+  EXPECT_TRUE(Points_Rotate(P, 0, 1, 0, 0));  // checks nothing
+  EXPECT_EQ(P[0].X, 0);
   ASSERT_TRUE(Points_Centroid(P, 3, X, Y));
   EXPECT_EQ(X, 2);
   EXPECT_EQ(Y, 2);

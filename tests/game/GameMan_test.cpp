@@ -152,6 +152,15 @@ TEST_F(GameMan, NewPlayerAndResults) {
   EXPECT_EQ(R->Best_Time, 900);
   EXPECT_EQ(R->Best_Score, 48);
   EXPECT_EQ(R->Jewels, 0);
+  // A best time of 0 or less is none: any time takes its place; a best time of 1 stays.
+  const struct {
+    int32_t Stored, Kept;
+  } Best_Times[] = {{0, 1200}, {-1, 1200}, {1, 1}};
+  for (const auto& B : Best_Times) {
+    R->Best_Time = B.Stored;
+    P->Record_Result("MagicDust 01.map", 1200, 0, nullptr, 20);
+    EXPECT_EQ(R->Best_Time, B.Kept) << B.Stored;
+  }
   EXPECT_EQ(P->Total_Best_Score(), 48);
 
   // Timed rounds keep the best score per time limit; a zero score leaves a (0, 0) pair.
@@ -236,6 +245,22 @@ TEST_F(GameMan, PlayerFileRoundTrip) {
   EXPECT_EQ(A.Find_Level("Fazulky 01.map")->Secrets, 4);
   EXPECT_EQ(M.Levels[26].Best_Scores[0].Name, u"Bo");
   EXPECT_TRUE(M.Profiles_Bytes() == Saved);
+
+  // The current player's id comes back as the current player; a stored 0 (no player chosen)
+  // matches nobody, and the last player read stays chosen.
+  const struct {
+    int Chosen, Loaded;  // player indexes; -1: none
+  } Cases[] = {{0, 0}, {1, 1}, {-1, 1}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Chosen);
+    Game_Man = &M;
+    M.Current_Player = C.Chosen < 0 ? nullptr : M.Players[size_t(C.Chosen)].get();
+    ASSERT_TRUE(M.Save_Profiles());
+    Game_Man = nullptr;
+    TGameMan N(Dir.Path());
+    ASSERT_EQ(N.Players.size(), 2u);
+    EXPECT_EQ(N.Current_Player, N.Players[size_t(C.Loaded)].get());
+  }
 }
 
 TEST_F(GameMan, HandMadePlayerFiles) {

@@ -180,6 +180,18 @@ TEST_F(LevelFile, Headers) {
   Ext.Has_Gravity = false;  // no signal: the gravity factor stays 1
   L = Load(Level_File_Bytes(Ext));
   EXPECT_EQ(L->Gravity_Factor, 1.0f);
+
+  // The boost-icon count: a stored 0 is none; ten are kept, one more is read past.
+  const struct {
+    int32_t Stored, Kept;
+  } Icons[] = {{0, 0}, {10, 10}, {11, 10}};
+  for (const auto& C : Icons) {
+    Ext.Help_Kinds.assign(size_t(C.Stored), 3);
+    L = Load(Level_File_Bytes(Ext));
+    EXPECT_EQ(Error_Count, 0) << C.Stored;
+    EXPECT_EQ(L->Help_Boost_Count, C.Kept) << C.Stored;
+    EXPECT_EQ(L->Sky->Moon_Position.X, 500) << C.Stored;
+  }
 }
 
 // A fixed camera far out or not a number: the camera and the view stay finite, on loading and
@@ -262,6 +274,13 @@ TEST_F(LevelFile, TagsAnnounceTheirSections) {
     EXPECT_EQ(M->Auto_Replay_Name, "Intro.vxv") << C.Name;
     EXPECT_EQ(M->Groups->Count(), 2) << C.Name;
   }
+  // A stored 0 before the group records: there are none.
+  TLevel_Fixture G = Rich_Level();
+  G.Has_Groups = false;
+  auto M = Load(Level_File_Bytes(G));
+  EXPECT_EQ(Error_Count, 0);
+  EXPECT_EQ(M->Groups->Count(), 0);
+  EXPECT_EQ(M->Auto_Replay_Name, "Intro.vxv");
 }
 
 TEST_F(LevelFile, EverySectionAndItsLinks) {

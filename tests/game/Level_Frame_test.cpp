@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -12,6 +14,7 @@
 #include "game/Play_Level.h"
 #include "platform/gfx/Gfx_GL.h"
 #include "render/Layers_u.h"
+#include "render/Lights_u.h"
 #include "render/MDX_u.h"
 #include "render/Mesh_u.h"
 #include "render/Sky_u.h"
@@ -36,6 +39,22 @@ TBytes Plain_Png(TRgb C, uint8_t Alpha = 255) {
   for (int I = 0; I < 64; ++I)
     Px.insert(Px.end(), {uint8_t(C[0]), uint8_t(C[1]), uint8_t(C[2]), Alpha});
   return Make_PNG(8, 8, 6, Px);
+}
+
+// An 8 x 8 picture, clear but for a square of the colour in its middle 4 x 4.
+TBytes Centre_Png(TRgb C) {
+  TBytes Px;
+  for (int Y = 0; Y < 8; ++Y)
+    for (int X = 0; X < 8; ++X) {
+      const bool In = X >= 2 && X < 6 && Y >= 2 && Y < 6;
+      Px.insert(Px.end(), {uint8_t(C[0]), uint8_t(C[1]), uint8_t(C[2]), uint8_t(In ? 255 : 0)});
+    }
+  return Make_PNG(8, 8, 6, Px);
+}
+
+// A white opaque picture of W x H.
+TBytes Block_Png(int W, int H) {
+  return Make_PNG(W, H, 6, TBytes(static_cast<size_t>(W) * H * 4, 255));
 }
 
 // The texture list: entry I is "TI.png"; the sky's pictures (moon 107, glow 108, clouds 109,
@@ -92,6 +111,10 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
   F.Sky.Bottom = 0xFFFF0000u;  // red at the bottom
   F.Sky.Cloud_Material.Lighting = 0;
   F.Builtins = {TMaterial_Fixture{5, 6, 4, 0}};  // the level's default material unlit
+  // The base layer, where the player light shines, and a layer in front for the face.
+  F.Layers = {TLayer_Fixture{1, {1, 1, 1, 1}, {1, 1, 1, 1}, 1}, TLayer_Fixture{}};
+  F.Extended = true;
+  F.Required_Count = 3;  // the display counts "0 / 3"
   // A rock (texture 5, green) left of the figure, a water right of it, rain over all.
   TSpline_Object_Fixture Rock;
   Rock.Mesh.Points = Square_Outline(250, 300, 80);
@@ -112,9 +135,23 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
 
   TFigure_Shape_Fixture Ring = Ring_Shape(16, 30);
   Ring.Texture_Index = 6;  // red
+  // The face, on the layer in front: a blue square in the middle of a clear picture.
+  Ring.Has_Face = true;
+  Ring.Face_Texture = "Faces\\Blue.png";
+  Ring.Face_Layer = 1;
+  Ring.Face_Material.Lighting = 0;
   auto Files = Texture_Files({{5, Plain_Png({0, 255, 0})}, {6, Plain_Png({255, 0, 0})}});
-  Add_Named(Files, {{"Effects\\RainDrop.png", Plain_Png({255, 255, 255})},
-                    {"Levels\\WaterBubble3.png", Plain_Png({255, 255, 255})}});
+  std::vector<std::pair<std::string, TBytes>> Named{
+      {"Effects\\RainDrop.png", Plain_Png({255, 255, 255})},
+      {"Levels\\WaterBubble3.png", Plain_Png({255, 255, 255})},
+      {"Faces\\Blue.png", Centre_Png({0, 0, 255})}};
+  // Every glyph of the font a white block, so the display's texts show as blocks of their colour.
+  for (int I = 1; I <= 252; ++I) {
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "Font\\fnt%03d.png", I);
+    Named.push_back({Name, Block_Png(24, 32)});
+  }
+  Add_Named(Files, Named);
   Files.push_back({"Levels\\Frame.map", Level_File_Bytes(F)});
   Files.push_back({"Objects\\Figures\\0001.vxs", Figure_File_Bytes({Ring})});
   TArchive_Builder B;
@@ -177,9 +214,24 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
       TVuxter* P = L.Player();
       ASSERT_NE(P, nullptr);
       ASSERT_GT(P->Point_Count, 0);
-      const TRgb Figure_Px = Pixel(P->Centre.X, P->Centre.Y);
-      EXPECT_GT(Figure_Px[0], 80) << "the figure's skin is red";
-      EXPECT_LT(Figure_Px[1] + Figure_Px[2], 40);
+      // The player light stands over the player, and shines on the base layer.
+      ASSERT_NE(L.Lights, nullptr);
+      EXPECT_FLOAT_EQ(L.Lights->Defaults[0]->X, P->Centre.X);
+      EXPECT_FLOAT_EQ(L.Lights->Defaults[0]->Y, P->Centre.Y);
+      // The skin, lit, round the rim; the face, on the layer in front, in the middle.
+      float Radius = 0;
+      for (int32_t I = 0; I < P->Point_Count; ++I)
+        Radius += std::hypot(P->Points[I].X - P->Centre.X, P->Points[I].Y - P->Centre.Y);
+      Radius /= static_cast<float>(P->Point_Count);
+      for (const float Side : {-0.8f, 0.8f}) {
+        const TRgb Skin = Pixel(P->Centre.X + Side * Radius, P->Centre.Y);
+        EXPECT_GT(Skin[0], 80) << "the figure's skin is red at " << Side;
+        EXPECT_LT(Skin[1] + Skin[2], 40);
+      }
+      const TRgb Face = Pixel(P->Centre.X, P->Centre.Y);
+      EXPECT_GT(Face[2], 200) << "the face is blue in the middle of the figure";
+      EXPECT_LT(Face[0] + Face[1], 40);
+      EXPECT_GT(P->Triangles_Drawn, P->Point_Count) << "skin and face";
 
       // The water body: its gradient from (55, 55, 130, 150) at the surface to (15, 15, 80, 220)
       // over a sky without green; the middle of nine pixels, so that a rain drop does not count.
@@ -204,6 +256,136 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
           if (C[0] > 200 && C[1] > 200 && C[2] > 200) ++White;
         }
       EXPECT_GT(White, 0) << "rain drops are drawn";
+
+      // The display, on a virtual screen 1024 wide: the collected count "0 / 3" in red at the
+      // top middle, the clock and the bonus in blue-grey at the bottom middle. The glyphs are
+      // blocks, so each text is a block of its colour blended over the sky.
+      // Pixels inside solid areas of a text's colour (the pixel and its eight neighbours; thin
+      // rain streaks drop out): how many, and their mean place.
+      struct TBlob {
+        int Count = 0;
+        float X = 0, Y = 0;
+      };
+      auto Find = [&](auto Is_Text) {
+        auto Solid = [&](int X, int Y) {
+          for (int DY = -1; DY <= 1; ++DY)
+            for (int DX = -1; DX <= 1; ++DX)
+              if (!Is_Text(At(X + DX, Y + DY))) return false;
+          return true;
+        };
+        TBlob B;
+        for (int Y = 1; Y < H - 1; ++Y)
+          for (int X = 1; X < W - 1; ++X)
+            if (Solid(X, Y)) {
+              ++B.Count;
+              B.X += X;
+              B.Y += Y;
+            }
+        if (B.Count > 0) B.X /= B.Count, B.Y /= B.Count;
+        return B;
+      };
+      const float Unit = W / 1024.0f, Hud_H = 1024.0f * H / W;
+      // (255, 88, 88) at alpha 170 over the dark blue top; rain is grey (red = green), the sky
+      // has no green.
+      const TBlob Count = Find([](TRgb C) {
+        return C[0] > 120 && C[1] > 30 && C[1] < 100 && C[0] - C[1] > 60 && C[0] - C[2] > 30;
+      });
+      ASSERT_GT(Count.Count, 20) << "the collected count is drawn";
+      EXPECT_NEAR(Count.X, 512 * Unit, 4) << "the count is centred";
+      EXPECT_LT(Count.Y, 60 * Unit) << "the count is at the top";
+      // (200, 200, 255) at alpha 170 over the dark red bottom: blue and red above green; rain
+      // over red has blue no higher than green.
+      const TBlob Clock = Find([](TRgb C) {
+        return C[1] > 90 && C[1] < 180 && C[2] - C[1] > 25 && C[0] - C[1] > 15;
+      });
+      ASSERT_GT(Clock.Count, 20) << "the clock and the bonus are drawn";
+      EXPECT_NEAR(Clock.X, 512 * Unit, 4) << "the clock is centred";
+      EXPECT_GT(Clock.Y, (Hud_H - 80) * Unit) << "the clock is at the bottom";
+      EXPECT_LT(Clock.Y, (Hud_H - 20) * Unit);
+      Frame_Slots = nullptr;
+      Game_Man = nullptr;
+    }
+    TexLib = nullptr;
+    Level_Factory = nullptr;
+    Current_Level_Changed = nullptr;
+    Preload_Slot_Textures = nullptr;
+    MDX->Set_Texture_Raw(nullptr);
+    Mdx.Free_Device();
+  }
+  MDX = Old;
+}
+
+// A placed drops emitter of the level file: its particles are drawn where they are, each in its
+// own colour (between red and blue, no green) over a black sky.
+TEST_F(Level_Frame, DropsDrawnWhereTheyAre) {
+  TLevel_Fixture F;
+  F.Sky.Top = F.Sky.Bottom = 0xFF000000u;
+  F.Sky.Cloud_Material.Lighting = 0;
+  F.Builtins = {TMaterial_Fixture{5, 6, 4, 0}};
+  F.Weather_Emit = 0;
+  TFigure_Record_Fixture Player;
+  Player.X = 420;
+  Player.Y = 320;
+  Player.Is_Player = 1;
+  F.Figures = {Player};
+  TEmitter_Fixture Drops;
+  Drops.Position = {360, 260};
+  F.Emitters = {Drops};
+
+  TFigure_Shape_Fixture Ring = Ring_Shape(16, 30);
+  Ring.Texture_Index = 6;  // see-through, so that only drops show
+  auto Files = Texture_Files({{6, Plain_Png({0, 0, 0}, 0)}});
+  Add_Named(Files, {{"Levels\\kvapka.png", Plain_Png({255, 255, 255})},
+                    {"Effects\\RainDrop.png", Plain_Png({255, 255, 255})}});
+  Files.push_back({"Levels\\Drops.map", Level_File_Bytes(F)});
+  Files.push_back({"Objects\\Figures\\0001.vxs", Figure_File_Bytes({Ring})});
+  TArchive_Builder B;
+  for (auto& [Name, Bytes] : Files) B.Add(Name, Bytes);
+  Archive.Install(B);
+  TMDX* Old = MDX;
+  {
+    TMDX Mdx;
+    MDX = &Mdx;
+    ASSERT_EQ(Mdx.Init_Device(W, H, nullptr, nullptr), 0);
+    TTexLib Lib;
+    Lib.Form_Create();
+    TexLib = &Lib;
+    Install_Mesh_Hooks();
+    Install_Play_Levels();
+    {
+      TGameMan Man(Dir.Path());
+      Frame_Slots = &Man;
+      Game_Man = &Man;
+      Man.Load_Level(Exe_Dir + "Levels\\Drops.map", false);
+      ASSERT_NE(Man.Current_Level, nullptr);
+      TLevel& L = Play_Level_Of(Man.Current_Level)->Level;
+      L.View_Width = W;
+      L.View_Height = H;
+      for (int I = 0; I < 20; ++I) L.Tick();
+      // Large enough to cover whole pixels at the view's scale.
+      ASSERT_EQ(L.Particle_Systems.size(), 1u);
+      for (TParticle* P = L.Particle_Systems[0]->Live_List; P; P = P->Next) P->Size = 12;
+      L.Update_View();
+      Mdx.Render_Frame();
+      ASSERT_TRUE(gfx::Read_Surface(Mdx.Device.get(), Mdx.Device->Get_Render_Target(0), Pixels));
+      Save("level_frame_drops.png");
+
+      const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
+      const TParticleSystem& S = *L.Particle_Systems[0];
+      EXPECT_GT(S.Live_Count, 3);
+      int32_t Checked = 0;
+      for (const TParticle* P = S.Live_List; P; P = P->Next) {
+        const float X = (P->X - V.X1) / (V.X2 - V.X1) * W, Y = (P->Y - V.Y1) / (V.Y2 - V.Y1) * H;
+        if (X < 2 || X >= W - 2 || Y < 2 || Y >= H - 2) continue;
+        const TRgb C = At(X, Y);
+        EXPECT_GT(C[0] + C[2], 40) << "a drop at " << P->X << "," << P->Y;
+        EXPECT_LT(C[1], 30) << "a drop at " << P->X << "," << P->Y;
+        ++Checked;
+      }
+      EXPECT_GT(Checked, 3);
+      // Away from every drop the sky stays black.
+      const TRgb Corner = At(W - 3, 2);
+      EXPECT_LT(Corner[0] + Corner[1] + Corner[2], 20);
       Frame_Slots = nullptr;
       Game_Man = nullptr;
     }

@@ -3,6 +3,7 @@
 // bands the layout gives them (the 1024-wide screen drawn into 512 x 384 pixels, half size).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "render/VuxFont_u.h"
 #include "tests/support/Font_Fixtures.h"
 #include "tests/support/Menu_Game.h"
+#include "tests/support/Shipped_Languages.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -132,6 +134,52 @@ TEST_F(ScreensGL, EndScreenMenu) {
   Draw(L, [&] { L.Draw_End_Screen(); });
   const TRGB Black = At(3, 3);
   EXPECT_EQ(Black.R + Black.G + Black.B, 0) << "an opaque black cover under the end picture";
+}
+
+// The end-screen menu in Czech and in German from the shipped files: every row whose text holds
+// a letter beyond ASCII looks different from the same row with those letters written as "?" (the
+// glyph the font draws for what it lacks), and every other row looks the same.
+TEST_F(ScreensGL, EndScreenShowsTheLanguagesLetters) {
+  Game.Add_Players({u"Ann"});
+  Game.Steps(11);
+  L.Open_End_Screen();
+  static constexpr int32_t Row_Texts[12] = {26, 230, 231, 232, 233, 7, 201, 29, 208, 215, 200, 8};
+  const float Top = 768 / 2.0f - 140;
+  for (const char* Code : {"CZ", "DE"}) {
+    SCOPED_TRACE(Code);
+    Apply_Shipped_Language(Code);
+    Draw(L, [&] { L.Draw_End_Screen(); });
+    const std::vector<uint8_t> Own = Frame;
+    for (std::u16string& T : Texts)
+      for (char16_t& C : T)
+        if (C > 0x7F) C = u'?';
+    Draw(L, [&] { L.Draw_End_Screen(); });
+    const std::vector<uint8_t> Asked = Frame;
+    Apply_Shipped_Language(Code);
+    int32_t Changed_Rows = 0;
+    for (int32_t I = 0; I < 12; ++I) {
+      const std::u16string& T = Texts[Row_Texts[I]];
+      const bool Beyond_Ascii = std::any_of(T.begin(), T.end(), [](char16_t C) { return C > 0x7F; });
+      Changed_Rows += Beyond_Ascii;
+      // A row's capitals lie about 9 above to 6 below its place, accents reach higher; the
+      // middle of a row is its own.
+      const float Y1 = Top + I * 31.2f + (Beyond_Ascii ? -15 : -6);
+      const float Y2 = Top + I * 31.2f + (Beyond_Ascii ? 12 : 4);
+      int32_t Differ = 0;
+      for (int Y = int(Y1 / 2); Y < int(Y2 / 2); ++Y)
+        for (int X = 0; X < W; ++X)
+          for (int K = 0; K < 3; ++K) {
+            const size_t P = (size_t(Y) * W + X) * 4 + K;
+            Differ += Own[P] != Asked[P];
+          }
+      if (Beyond_Ascii)
+        EXPECT_GT(Differ, 20) << "row " << I << " shows the font's \"?\"";
+      else
+        EXPECT_EQ(Differ, 0) << "row " << I;
+    }
+    EXPECT_GT(Changed_Rows, 0);
+  }
+  Set_Default_Texts();
 }
 
 TEST_F(ScreensGL, NameEntryShowsTheTypedName) {

@@ -1,6 +1,6 @@
 // The sounds a level starts and its drops play, on a sound manager without a device: the
 // bubble spouts' and the rain's ambient sounds at load, the rain rising with the weather, and a
-// drops emitter's emit sound.
+// drops emitter's emit, edge and water sounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "tests/support/Ogg_Writer.h"
 #include "tests/support/Record_Writer.h"
 #include "tests/support/Sound_Writers.h"
+#include "world/Fragments_u.h"
 #include "world/Particles_u.h"
 #include "world/Water_u.h"
 
@@ -89,6 +90,42 @@ TEST_F(Level_Sounds, AmbientRainAndDropSoundsStart) {
   ASSERT_NE(Rain, nullptr);
   EXPECT_GT(Rain->Volume_Factor, 0.0f);
   EXPECT_TRUE(Rain->Is_Playing());
+}
+
+// A drop is heard where it hits a floor fast enough, and once where it bounces on a water.
+TEST_F(Level_Sounds, DropsHeardOnEdgesAndWater) {
+  struct Case {
+    const char* Name;
+    float X, Y, VY;
+    bool Edge;  // the sample is the edge sound, else the water sound
+    int Heard;
+  } Cases[] = {
+      {"fast onto the floor", 100, 90, 8, true, 1},
+      {"slow onto the floor", 100, 98, 1, true, 0},
+      {"into the water", 540, 295, 8, false, 1},
+  };
+  for (const Case& C : Cases) {
+    Sound_Man = std::make_unique<TSoundMan>(false);
+    TLevel L;
+    L.Load_From_File("Sounds.map");
+    TCollisionSegment Floor;
+    Floor.A = {-2000, 100}, Floor.B = {300, 100};
+    Floor.Min_X = -2000, Floor.Max_X = 300, Floor.Min_Y = Floor.Max_Y = 100;
+    Floor.Normal = {0, -1};
+    L.Grid = std::make_unique<TFragments>();
+    TWater* Pool = L.Waters[0].get();
+    L.Grid->Build(&Floor, 1, &Pool, 1);
+    TParticleSystem& Drops = *L.Particle_Systems[0];
+    Drops.Reset(false);
+    while (Drops.Live_List) Drops.Release(Drops.Live_List);
+    Drops.Emiter->Interval = -1;
+    (C.Edge ? Drops.Edge_Sound : Drops.Water_Sound) = Drop_Sound;
+    TParticle* P = Drops.Alloc();
+    P->X = C.X, P->Y = C.Y, P->VY = C.VY, P->Size = 5, P->Bounces = 3, P->Delay = 0;
+    P->Color = 0xFFFFFFFFu;
+    for (int I = 0; I < 3; ++I) Drops.Move(20);
+    EXPECT_EQ(Count_Of(Drop_Sound), C.Heard) << C.Name;
+  }
 }
 
 }  // namespace

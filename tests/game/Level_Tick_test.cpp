@@ -39,6 +39,7 @@ class TRecording_Hooks : public TLevel_Hooks {
   void Quests_Start_At_Level_Start(TLevel&) override { Note("quests start"); }
   void Hints_Age(TLevel&, int32_t) override { Note("hints"); }
   void Frame_Anims_Tick(TLevel&, int32_t) override { Note("frame anims"); }
+  // Observed only (the level updates its particle systems itself): where in the order they run.
   void Particles_Update(TLevel&) override { Note("particles"); }
   void Layers_Tick(TLevel&, int32_t) override { Note("layers"); }
   void Boosts_Tick(TLevel&, int32_t) override { Note("boosts"); }

@@ -2,14 +2,20 @@
 // draws its objects.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
+#include "render/MDX_u.h"
+#include "render/Materials_u.h"
 #include "render/Sky_u.h"
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Mdx_Fixture.h"
+#include "tests/support/Record_Writer.h"
 #include "world/SplineObj_u.h"
 #include "world/Water_u.h"
+#include "core/MassFile_u.h"
 
 namespace {
 
@@ -96,13 +102,16 @@ class TRecording_Scene : public TLayer_Scene {
     Calls.push_back("faces " + std::to_string(Layer));
     return Faces;
   }
-  void Draw_All_Figures() override { Calls.push_back("figures"); }
-  void Draw_Water(TWater&) override { Calls.push_back("water"); }
+  void Draw_All_Figures() override { Calls.push_back("figures"); Note_Op("figures"); }
+  void Draw_Water(TWater&) override { Calls.push_back("water"); Note_Op("water"); }
   bool Particles_Shown() const override { return true; }
   bool Drawn_By_Spline_Object(const TParticleSystem&) const override { return false; }
   void Draw_Particles(TParticleSystem&, const TFloatRect&) override { Calls.push_back("particles"); }
   void Draw_Weather() override { Calls.push_back("weather"); }
-  void Draw_Spline_Object(TSplineObj&) override { Calls.push_back("object"); }
+  void Draw_Spline_Object(TSplineObj&) override { Calls.push_back("object"); Note_Op("object"); }
+  // The colour operation in effect for each kind, which tells the built-in material applied.
+  std::map<std::string, int32_t> Ops;
+  void Note_Op(const std::string& Kind) { Ops[Kind] = MDX ? MDX->Color_Op_Cache : -1; }
   void Draw_Front_Figures() override { Calls.push_back("front"); }
 };
 
@@ -159,6 +168,118 @@ TEST_F(Layer_Render, FogOnItsLayerOutsideEditView) {
     for (const std::string& L : Log->Matching("Draw_Primitive 5 ")) Strips = Strips || !L.empty();
     EXPECT_EQ(Strips, C.Drawn) << C.Layer << " " << int(C.Edit_View);
   }
+}
+
+// Each kind is drawn with the built-in material of its class: figures 6, waters 2, spline
+// objects 5.
+TEST_F(Layer_Render, BuiltinMaterialPerKind) {
+  TMaterialMan& M = *Level->Materials;
+  const std::pair<TMaterial*, int32_t> Ops[] = {
+      {&M.Builtin_6, 7}, {&M.Builtin_2, 10}, {&M.Builtin_5, 13}};
+  for (auto& [Material, Op] : Ops) Material->Color_Op = Op;
+  Level->Layers->Get_Layer(0)->Render();
+  EXPECT_EQ(Scene.Ops, (std::map<std::string, int32_t>{{"figures", 7}, {"water", 10}, {"object", 13}}));
+}
+
+// The editor's layer panel as the layers fill it.
+class TRecording_Panel : public TLayer_Panel {
+ public:
+  std::vector<std::u16string> Items;
+  int32_t Item = -1;
+  TLayer_Panel_Values Shown;
+  int32_t Shows = 0, Depth_Of_Updates = 0;
+  void Begin_Update() override { ++Depth_Of_Updates; }
+  void End_Update() override { --Depth_Of_Updates; }
+  void Set_Items(const std::vector<std::u16string>& I) override {
+    EXPECT_GT(Depth_Of_Updates, 0);
+    Items = I;
+    Item = -1;
+  }
+  int32_t Item_Count() const override { return static_cast<int32_t>(Items.size()); }
+  void Select_Item(int32_t I) override { Item = I >= 0 && I < Item_Count() ? I : -1; }
+  void Show(const TLayer_Panel_Values& V) override {
+    EXPECT_GT(Depth_Of_Updates, 0);
+    Shown = V;
+    ++Shows;
+  }
+};
+
+// A layers section of Count records from Min: depth 0.5 behind, 1 at 0, 2 in front; layer 1
+// blinks and is hidden.
+TRecord_Writer Layers_Section(int32_t Min, int32_t Count) {
+  TRecord_Writer W;
+  W.Int(Min).Int(Count);
+  for (int32_t I = Min; I < Min + Count; ++I) {
+    W.Single(I < 0 ? 0.5f : I == 0 ? 1.0f : 2.0f).Int(1);
+    W.Float_Color({0.75f, 0.5f, 0.25f, 1});  // light colour: red 0.25
+    W.Byte(I == 0).Byte(I == 1);
+    W.Float_Color({0, 0, 1, 1});
+    W.Int(30 + I).Int(5).Byte(I == 1);
+    W.Zeros(53);
+  }
+  return W;
+}
+
+class Layer_Panel_Fill : public ::testing::Test {
+ protected:
+  void SetUp() override { Layer_Panel = &Panel; }
+  void TearDown() override { Layer_Panel = nullptr; }
+  TRecording_Panel Panel;
+};
+
+TEST_F(Layer_Panel_Fill, ListAndSelectedLayer) {
+  TLevel Level;
+  TMassFileStream S("layers", Layers_Section(-2, 4).Data);
+  Level.Layers->Load_From_Level(S);
+  EXPECT_EQ(Level.Layers->Selected_Index, 0);
+  EXPECT_EQ(Level.Layers->Selected, Level.Layers->Get_Layer(0));
+  Level.Layers->Assign_Objects();
+  Level.Layers->Fill_Editor_List();
+  Level.Layers->Show_In_Editor();
+  EXPECT_EQ(Panel.Items, (std::vector<std::u16string>{u"-2    p: 0.500", u"-1    p: 0.500",
+                                                      u"0    p: 1.000", u"1    p: 2.000"}));
+  EXPECT_EQ(Panel.Item, 2);
+  EXPECT_EQ(Panel.Shown.Caption, u"  Layer 0  ");
+  EXPECT_DOUBLE_EQ(Panel.Shown.Depth, 1.0);
+  EXPECT_TRUE(Panel.Shown.Vuxter_Light);
+  EXPECT_FALSE(Panel.Shown.Blink);
+  EXPECT_DOUBLE_EQ(Panel.Shown.Blink_Time, 30);
+  EXPECT_FLOAT_EQ(Panel.Shown.Light_Colour.R, 0.25f);
+  EXPECT_EQ(Panel.Depth_Of_Updates, 0);
+
+  // Selecting clamps into the range; without the editor update the panel keeps its fields.
+  struct {
+    int32_t Asked, Selected;
+    bool Update;
+    int32_t Item;
+    std::u16string Caption;
+  } Cases[] = {{1, 1, true, 3, u"  Layer 1  "},
+               {7, 1, true, 3, u"  Layer 1  "},
+               {-9, -2, true, 0, u"  Layer -2  "},
+               {-1, -1, false, 0, u"  Layer -2  "}};
+  for (const auto& C : Cases) {
+    Level.Layers->Select_Layer(C.Asked, C.Update);
+    EXPECT_EQ(Level.Layers->Selected_Index, C.Selected) << C.Asked;
+    EXPECT_EQ(Level.Layers->Selected, Level.Layers->Get_Layer(C.Selected));
+    EXPECT_EQ(Panel.Item, C.Item) << C.Asked;
+    EXPECT_EQ(Panel.Shown.Caption, C.Caption) << C.Asked;
+  }
+  Level.Layers->Select_Layer(1, true);
+  EXPECT_TRUE(Panel.Shown.Blink);
+  EXPECT_FALSE(Panel.Shown.Visible);
+  EXPECT_DOUBLE_EQ(Panel.Shown.Blink_Random, 5);
+  // Objects assigned again keep the selection.
+  Level.Layers->Assign_Objects();
+  EXPECT_EQ(Level.Layers->Selected_Index, 1);
+}
+
+TEST(Layer_Item_Text, DepthWithThreeDecimals) {
+  struct {
+    int32_t Index;
+    float Depth;
+    std::u16string Text;
+  } Cases[] = {{0, 1, u"0    p: 1.000"}, {-3, 0.25f, u"-3    p: 0.250"}, {2, 12.5f, u"2    p: 12.500"}};
+  for (const auto& C : Cases) EXPECT_EQ(Layer_Item_Text(C.Index, C.Depth), C.Text);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Mdx_Fixture.h"
 #include "tests/support/Record_Writer.h"
+#include "world/Boosts_u.h"
+#include "world/SplineObj_u.h"
 
 namespace {
 
@@ -180,13 +182,66 @@ TEST(Light_Animation, BlinkProgramCycles) {
   EXPECT_FLOAT_EQ(L.Current_Colour.R, 0);
 }
 
-TEST(Light_Animation, EmptyBlinkPhaseStillAdvances) {
+// How long each blink phase lasts, in ticks, for a program whose phases all take Wait ticks,
+// and the phase after Ticks ticks. A wait of 0 keeps the program in phase 0, drawing it again
+// every tick; a phase of n ticks advances on the n-th tick of the phase.
+TEST(Light_Animation, BlinkWaitsAsDrawn) {
+  struct {
+    int32_t Wait, Ticks, Phase, Start;
+  } Cases[] = {{0, 1, 0, 0}, {0, 25, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 5, 0, 0},
+               {3, 3, 0, 0}, {3, 4, 1, 0}, {3, 13, 0, 0}, {5, 1, 2, 2}, {5, 6, 3, 2}};
+  for (const auto& C : Cases) {
+    TLight L(nullptr, nullptr);
+    L.Blink = 1;
+    L.Keys = {{0, 0, 1, 1}, {1, 0, 0, 1}};
+    for (int P = 0; P < 4; ++P) L.Blink_Program[2 * P] = C.Wait;
+    L.Blink_Program[8] = C.Start;
+    L.Reset();
+    for (int T = 0; T < C.Ticks; ++T) L.Tick(10);
+    EXPECT_EQ(L.Blink_Phase, C.Phase) << C.Wait << " ticks a phase, after " << C.Ticks;
+    EXPECT_EQ(L.Blink_Wait, C.Wait);
+  }
+}
+
+// A fade runs over the phase's wait: halfway through a 4-tick phase 0 the colour is halfway.
+TEST(Light_Animation, BlinkFadeTakesThePhaseWait) {
   TLight L(nullptr, nullptr);
   L.Blink = 1;
   L.Keys = {{0, 0, 1, 1}, {1, 0, 0, 1}};
-  for (int I = 0; I < 8; ++I) L.Blink_Program[I] = 0;
-  for (int T = 0; T < 4; ++T) L.Tick(10);
-  EXPECT_NE(L.Blink_Phase, 0);
+  for (int P = 0; P < 4; ++P) L.Blink_Program[2 * P] = 4;
+  L.Current_Colour = {0, 0, 0, 1};
+  L.Tick(10);  // phase 0 starts: a fade to red over 40 ms, of which this tick is the first
+  EXPECT_EQ(L.Fade_Total, 40);
+  EXPECT_FLOAT_EQ(L.Current_Colour.R, 0.25f);
+  L.Tick(10);
+  EXPECT_FLOAT_EQ(L.Current_Colour.R, 0.5f);
+}
+
+// A light carried by a boost stands at the centre of the boost's object, and moves with it.
+TEST(Light_Boost, FollowsTheBoostObject) {
+  TLevel L;
+  Build_Layers(L, 0, {1.0f});
+  TSplineObj* O = Add_Outline_Object(L, {{100, 100}, {140, 100}, {140, 160}, {100, 160}});
+  O->Meshes.Meshes[0]->Update_Bounds();
+  O->Meshes.Update_Bounds();
+  TBoost& B = *L.Boosts->Add();
+  B.Link_Spline_Obj(O);
+  TLight* Light = L.Lights->Add_Light(nullptr);
+  Light->Set_Radius(50);
+  Light->Attach_To_Boost(&B, false);
+  EXPECT_EQ(B.Light, Light);
+  EXPECT_FLOAT_EQ(Light->X, 120);
+  EXPECT_FLOAT_EQ(Light->Y, 130);
+  O->Move_By(true, 200, -30);
+  EXPECT_FLOAT_EQ(Light->X, 320);
+  EXPECT_FLOAT_EQ(Light->Y, 100);
+  EXPECT_FLOAT_EQ(Light->Bounds.X1, 270);
+  O->Restore_Home_Splines();
+  EXPECT_FLOAT_EQ(Light->X, 120);
+  Light->Detach_From_Boost();
+  EXPECT_EQ(B.Light, nullptr);
+  O->Move_By(true, 50, 0);
+  EXPECT_FLOAT_EQ(Light->X, 120) << "a detached light stays";
 }
 
 TEST(Light_Animation, KeysInOrderEaseBetweenKeys) {

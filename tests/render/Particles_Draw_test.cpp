@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/Level_u.h"
 #include "render/Materials_u.h"
 #include "render/TexLib_u.h"
@@ -58,6 +60,63 @@ TEST_F(ParticlesDraw, ALayerDrawsItsSystemsAndLayerZeroTheLevels) {
   EXPECT_EQ(Draw_Layer_Particles(L, *MDX, 3, {-100, -100, 100, 100}), 1);
   EXPECT_EQ(Draw_Layer_Particles(L, *MDX, 0, {-100, -100, 100, 100}), 3);
   EXPECT_EQ(Draw_Layer_Particles(L, *MDX, 1, {-100, -100, 100, 100}), 0);
+}
+
+// The corners of a drop's quad by quad mode, for a square texture (diagonal at 45 degrees).
+TEST(DropQuad, CornersByMode) {
+  const long double Diagonal = std::atan2(1.0L, 1.0L);
+  const float R = std::sqrt(0.5f);
+  const float T = 1.57f * 3.14159265f / 180, C1 = std::cos(0.785398163f - T),
+              S1 = std::sin(0.785398163f - T);
+  const float C3 = std::cos(3.14159265f / 8), S3 = std::sin(3.14159265f / 8);
+  struct Case {
+    uint8_t Mode;
+    float X, Y, VX, VY, Size;
+    TFloatPoint Q[4];
+    bool Mirror;
+  } Cases[] = {
+      // Along the velocity (3, 4) with half-diagonal 5.
+      {0, 0, 0, 3, 4, 5, {{3, 4}, {-4, 3}, {-3, -4}, {4, -3}}, false},
+      // Standing still: (0, 1) unscaled.
+      {0, 10, 10, 0, 0, 5, {{10, 11}, {9, 10}, {10, 9}, {11, 10}}, false},
+      // A square texture along the velocity is a square with its sides along it.
+      {2, 0, 0, 2, 0, std::sqrt(2.0f), {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}}, false},
+      // Direction (0, |VY| + 1), the diagonal halved and negated: -22.5 and -67.5 degrees.
+      {3, 0, 0, 0, -1, 1, {{S3, C3}, {C3, S3}, {-S3, -C3}, {-C3, -S3}}, false},
+      // The spin is (Size - 0.1 x) = 0 at x = 10 for size 1, then the diagonal.
+      {4, 10, 0, 0, 0, 1, {{10 + R, R}, {10 - R, R}, {10 - R, -R}, {10 + R, -R}}, false},
+      // Flying right: (VX + 10, -VY) turned by -1.57 degrees, then the diagonal; raised by
+      // 0.35 x Size.
+      {1, 0, 0, 0, 0, 1, {{C1, S1 - 0.35f}, {-S1, C1 - 0.35f}, {-C1, -S1 - 0.35f}, {S1, -C1 - 0.35f}},
+       false},
+      // Flying left: mirrored, not turned.
+      {1, 0, 0, -1, 0, 1, {{-R, -R - 0.35f}, {R, -R - 0.35f}, {R, R - 0.35f}, {-R, R - 0.35f}}, true},
+  };
+  for (const Case& C : Cases) {
+    TParticle P;
+    P.X = C.X, P.Y = C.Y, P.VX = C.VX, P.VY = C.VY, P.Size = C.Size;
+    TFloatPoint Q[4];
+    bool Mirror = !C.Mirror;
+    Drop_Quad(P, C.Mode, Diagonal, Q, Mirror);
+    EXPECT_EQ(Mirror, C.Mirror) << int(C.Mode);
+    for (int I = 0; I < 4; ++I) {
+      EXPECT_NEAR(Q[I].X, C.Q[I].X, 1e-4f) << int(C.Mode) << " corner " << I;
+      EXPECT_NEAR(Q[I].Y, C.Q[I].Y, 1e-4f) << int(C.Mode) << " corner " << I;
+    }
+  }
+}
+
+// A burst's floating text is drawn with the system and forgotten once the level lets it go.
+TEST_F(ParticlesDraw, BurstTextDrawnUntilItIsGone) {
+  TLevel L;
+  TParticleSystem* P = L.Add_Particle_System();
+  P->Texture_Loaded = true;  // no texture: only the text
+  P->Text_Id = L.Add_Text_Hint(u"Go", {0, 0}, 0, 0xFFFFFFFFu, 0);
+  P->Render(*MDX, {0, 0, 800, 600});
+  EXPECT_NE(P->Text_Id, 0);
+  L.Tick_Text_Hints(1000);
+  P->Render(*MDX, {0, 0, 800, 600});
+  EXPECT_EQ(P->Text_Id, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Sky, fog and camera effects: sheet parameters, the wobble curve, the scroll, the fog's alpha
 // range, the strips sent to the device, the sky's drawing order and its section.
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cmath>
 
@@ -206,6 +207,27 @@ TEST_F(Sky_Device, GlowOverOrBehindTheClouds) {
     Log->Clear();
     Sky.Draw(Triangles, true);
     EXPECT_TRUE(Drawn().empty());
+  }
+}
+
+TEST_F(Sky_Device, StarsFarBelowAUnitApartAreNotDrawn) {
+  TMSky& Sky = *Level->Sky;
+  Sky.Moon_On = 0;
+  Sky.Clouds_On = 0;
+  Sky.Star_Count = 3;
+  Sky.Star_Texture = 1;
+  RandSeed = 1;
+  Sky.Rebuild();
+  struct {
+    float Spacing;
+    bool Drawn;
+  } Cases[] = {{200, true}, {1e-30f, false}, {std::numeric_limits<float>::denorm_min(), false}};
+  for (auto& C : Cases) {
+    Sky.Star_Spacing = C.Spacing;
+    Log->Clear();
+    int32_t Triangles = 0;
+    Sky.Draw(Triangles, false);
+    EXPECT_EQ(!Log->Matching("Draw_Indexed_Primitive").empty(), C.Drawn) << C.Spacing;
   }
 }
 

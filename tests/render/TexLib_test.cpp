@@ -256,7 +256,13 @@ TEST(TexLib, PreloadMarksSkinsBallFramesAndBeans) {
                                      {B + "1.png"},
                                      {B + "2.png"},
                                      {B + "_2_4.png"},
-                                     {"Unused.png"}};
+                                     {"Unused.png"},
+                                     {"Font\\fnt252.png"},
+                                     {"Font\\fnt253.png"},
+                                     {"Font\\fnt000.png"},
+                                     {"BoostIcons\\BoostIcon100.png"},
+                                     {"BoostIcons\\BoostIcon101.png"},
+                                     {"BoostIcons\\BoostIcon00.png"}};
   std::vector<std::pair<std::string, TBytes>> Pics;
   for (auto& E : List) Pics.push_back({E.Name, Png(2, 2)});
   TLib_Fixture F(List, Pics);
@@ -273,8 +279,11 @@ TEST(TexLib, PreloadMarksSkinsBallFramesAndBeans) {
   L.Get(10)->Load();
   L.Preload_Levels(Slots);
   // The first bean sprite that is needed (the second) brings its frames; the first is not.
-  for (int32_t I : {1, 2, 3, 4, 5, 6, 8, 9}) EXPECT_TRUE(L.Get(I)->Is_Loaded()) << L.Get(I)->Name;
-  for (int32_t I : {0, 7, 10}) EXPECT_FALSE(L.Get(I)->Is_Loaded()) << L.Get(I)->Name;
+  // The glyphs run from 1 to 252 and the boost icons from 0 to 100: those just past either end
+  // are not the font's or the icons'.
+  for (int32_t I : {1, 2, 3, 4, 5, 6, 8, 9, 11, 14, 16})
+    EXPECT_TRUE(L.Get(I)->Is_Loaded()) << L.Get(I)->Name;
+  for (int32_t I : {0, 7, 10, 12, 13, 15}) EXPECT_FALSE(L.Get(I)->Is_Loaded()) << L.Get(I)->Name;
 }
 
 TEST(TexLib, GroupedFramesShareOneRectangle) {

@@ -89,7 +89,8 @@ TEST_F(Sounds, Pan_Of_One_Shots_And_Placed_Sounds) {
   struct {
     float DX;
     int32_t One_Shot, Placed;
-  } Cases[] = {{0, 0, 0}, {0.5f, 0, 0}, {1.5f, 0, 0}, {50, 0, 519}, {200, 374, 1345}, {-200, -374, -1345},
+  } Cases[] = {{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}, {1.5f, 0, 0}, {25, 0, 0}, {26, 0, 30},
+               {50, 0, 519}, {100, 0, 976}, {101, 6, 982}, {200, 374, 1345}, {-200, -374, -1345},
                {1000, 863, 1823}};
   for (auto& C : Cases) {
     TMySound* One = Start_One_Shot("FX\\a.ogg", 1000 + C.DX, 0);
@@ -120,6 +121,39 @@ TEST_F(Sounds, Hearing_Range_At_Its_Edge) {
   EXPECT_EQ(Man->Distance_To_Listener(S), -1);
   EXPECT_FALSE(Man->Play_In_Range("FX\\a.ogg", {100, 0}, -1));
   EXPECT_TRUE(Man->Play_In_Range("FX\\a.ogg", {100, 0}, 101));
+}
+
+// The wobble runs through the table and starts again from 0 once it reaches its end; a volume
+// factor of 0 silences a sound, the least above 0 does not.
+TEST_F(Sounds, Wobble_Wraps_And_Zero_Volume_Silences) {
+  Install({{"FX\\w.ogg", Make_Sound_Params(10, 100, 100, 100, 0, 0, 0, 1, 1)}});
+  Man = std::make_unique<TSoundMan>(false);
+  Man->Update({0, 0}, 1);
+  const struct {
+    int32_t Index, Steps, Next;
+  } Wobbles[] = {{1022, 1, 1023}, {1023, 1, 0}, {1020, 5, 0}, {0, 3, 3}};
+  for (const auto& C : Wobbles) {
+    TMySound* S = Man->Play_At("FX\\w.ogg", {0, 0});
+    ASSERT_NE(S, nullptr);
+    S->Start();
+    S->Wobble_Index = C.Index;
+    Man->Update({0, 0}, C.Steps);
+    EXPECT_EQ(S->Wobble_Index, C.Next) << C.Index << " + " << C.Steps;
+    EXPECT_NEAR(S->Last_Freq, Wobble_Table[C.Next] * 44100.0, 1) << C.Index;
+    Man->Free_Sound(S->Handle);
+  }
+  const struct {
+    float Factor;
+    bool Playing;
+  } Factors[] = {{0, false}, {-1, false}, {1e-6f, true}};
+  for (const auto& C : Factors) {
+    TMySound* S = Man->Play_At("FX\\w.ogg", {0, 0});
+    S->Start();
+    S->Volume_Factor = C.Factor;
+    Man->Update({0, 0}, 1);
+    EXPECT_EQ(S->Is_Playing(), C.Playing) << C.Factor;
+    Man->Free_Sound(S->Handle);
+  }
 }
 
 TEST_F(Sounds, Volume_And_Frequency_Sent_To_The_Buffer) {

@@ -21,6 +21,7 @@
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Program_Test.h"
 #include "tests/support/Record_Writer.h"
+#include "tests/support/Shipped_Languages.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
 
@@ -244,6 +245,53 @@ TEST_F(Startup_Test, Display_Test_Ends_In_The_Start_Window_With_Its_Verdict) {
   EXPECT_TRUE(MessageForm->Visible());
   EXPECT_EQ(MessageForm->TntLabel1.Caption, Texts[843]);  // 20 ms a frame is fast enough
   EXPECT_FALSE(App.Timer_Enabled());
+}
+
+// The language of the settings file labels the options and start windows from the shipped
+// files as the program starts; choosing another in the options window's list relabels both.
+TEST_F(Startup_Test, Windows_Show_The_Chosen_Language) {
+  TArchive_Builder B;
+  Add_Shipped_Languages(B);
+  Data.Write_Archive(1, B);
+  const struct {
+    const char* Language;
+    const char* Code;
+    std::u16string Listed, Options_Button;
+  } Cases[] = {
+      {"deutsch", "DE", u"deutsch", u"Optionen"},
+      {"cesky", "CZ", u"česky", u"Nastavení"},
+      {"polski", "PL", u"polski", u"Opcje"},
+      {"english", "EN", u"english", u"Options"},
+  };
+  // The entries the options window's labels and buttons show.
+  const auto Expect_Labels = [](const std::string& Code) {
+    EXPECT_EQ(OptionsForm->TntLabel3.Caption, Shipped_Text(Code, 820));
+    EXPECT_EQ(OptionsForm->TntLabel1.Caption, Shipped_Text(Code, 821));
+    EXPECT_EQ(OptionsForm->TntLabel4.Caption, Shipped_Text(Code, 823));
+    EXPECT_EQ(OptionsForm->TntPanel2.Caption, Shipped_Text(Code, 829));
+    EXPECT_EQ(OptionsForm->TntLabel6.Caption, Shipped_Text(Code, 61));
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Language);
+    Data.Dir.Write_File(Settings_File_Name, std::string("[Vuxter Settings]\nlv=epcrid\nLanguage=") +
+                                                C.Language + "\n");
+    TProgram Program;
+    std::string Error;
+    ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+    ASSERT_FALSE(Shipped_Text(C.Code, 820).empty());
+    Expect_Labels(C.Code);
+    EXPECT_EQ(OptionsForm->TntComboBox1.Text(), C.Listed);
+    EXPECT_EQ(StartForm->DXPaintBox2.Caption, C.Options_Button);
+
+    const int32_t Italian = OptionsForm->TntComboBox1.Index_Of(u"italiano");
+    ASSERT_GE(Italian, 0);
+    OptionsForm->TntComboBox1.Choose(Italian);
+    EXPECT_EQ(::Setup.Language, "italiano");
+    Expect_Labels("IT");
+    EXPECT_EQ(StartForm->DXPaintBox2.Caption, u"Opzioni");
+    Program.Close();
+  }
+  Set_Default_Texts();
 }
 
 TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/Level_u.h"
+#include "render/Lights_u.h"
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Builder.h"
@@ -278,6 +279,29 @@ TEST_F(Boosts, Removed_Boost_Leaves_No_Reference) {
   EXPECT_EQ(Held().Items[0]->Source, nullptr);
   EXPECT_EQ(L->Boosts->Items[0]->Links, (std::vector<int32_t>{0}));
   EXPECT_EQ(L->Spline_Object_Count(), 1);
+}
+
+// A boost's light stays on its object's centre as the object is moved and put back home.
+TEST_F(Boosts, Light_Follows_Its_Object) {
+  TBoost& B = Add(8);
+  TLight* Light = L->Lights->Add_Light(nullptr);
+  Light->Attach_To_Boost(&B, false);
+  B.Spline_Obj->Save_Home_Splines();
+  struct TCase {
+    float DX, DY;  // 0, 0: back to the home shape
+    uint8_t Loading;
+    float X, Y;
+  } Cases[] = {{100, -50, 0, 300, 100}, {0, 0, 0, 200, 150}, {-30, 20, 1, 170, 170}};
+  for (const TCase& C : Cases) {
+    L->Loading = C.Loading;
+    if (C.DX == 0 && C.DY == 0)
+      B.Spline_Obj->Restore_Home_Splines();
+    else
+      B.Spline_Obj->Move_By(true, C.DX, C.DY);
+    EXPECT_NEAR(Light->X, C.X, 1e-3f) << C.DX;
+    EXPECT_NEAR(Light->Y, C.Y, 1e-3f) << C.DY;
+  }
+  L->Loading = 0;
 }
 
 // Two runs of the same level with boosts on the player's way give the same run.

@@ -4,9 +4,19 @@
 #include <memory>
 
 #include "core/My_Geometry.h"
+#include "core/Texts_u.h"
 #include "game/Level_u.h"
+#include "render/Mesh_u.h"
+#include "tests/support/Level_Builder.h"
+#include "world/Boosts_u.h"
 #include "world/Fragments_u.h"
+#include "world/FrmAnim_u.h"
 #include "world/Particles_u.h"
+#include "world/Quests_u.h"
+#include "world/SplineObj_u.h"
+#include "world/Vuxter_u.h"
+#include "world/Water_u.h"
+#include "world/Wind_u.h"
 
 namespace {
 
@@ -266,6 +276,274 @@ TEST(Rain, FloorHitsSplashByTheLiveCount) {
     EXPECT_EQ(S.Color, Rain.Splash_Color);
     EXPECT_EQ(S.Bounces, 1);
   }
+}
+
+// A level with one placed drops system over a 100 x 100 square object (outline, edge normals and
+// two triangles), emitting every 20 ms with nothing that ends its particles.
+struct TDrops_Scene {
+  TLevel L;
+  TSplineObj* Obj = nullptr;
+  TParticleSystem* S = nullptr;
+  TParticleSystem_Emiter* E = nullptr;
+  TDrops_Scene() {
+    Build_Layers(L, 0, {1.0f});
+    Obj = Add_Outline_Object(L, {{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    TMesh& M = *Obj->Meshes.Meshes[0];
+    M.Compute_Edge_Normals();
+    M.Set_Centre(50, 50);  // as the warp through the object's ring sets it
+    M.Set_Triangle_Count(2);
+    M.Triangles[0] = {0, 1, 2};
+    M.Triangles[1] = {0, 2, 3};
+    S = L.Add_Particle_System();
+    E = S->Emiter.get();
+    E->Interval = 20;
+    E->Random_Interval = 1;
+    E->Collide_Edges = 0;
+    E->Water_Splash = 0;
+    E->Angle_Spread = 0;
+    E->Speed_Spread = 0;
+    E->Spawn_Mode = 2;
+    E->Link_Spline_Obj(Obj);
+  }
+  // A player figure whose skin is a square at (1000, 1000) .. (1010, 1010).
+  TVuxter* Player_With_Skin() {
+    TVuxter* P = Add_Figure_At(L, 500, 500);
+    P->Is_Player = 1;
+    P->Skin = std::make_unique<TMultiMesh>(P, &L);
+    TMesh* M = P->Skin->Add_Mesh();
+    const TFloatPoint Q[4] = {{1000, 1000}, {1010, 1000}, {1010, 1010}, {1000, 1010}};
+    M->Set_Vertex_Count(4);
+    std::copy(Q, Q + 4, M->Vertices);
+    M->Set_Outline(Q, 4);
+    M->Set_Centre(1005, 1005);
+    return P;
+  }
+};
+
+// Emission runs only while the emitter's wind blows, its object's animation plays (when asked),
+// its quest is finished (or there is no such quest), and its hidden object's boost is carried.
+TEST(Drops, EmissionWaitsForItsGates) {
+  struct Case {
+    const char* Name;
+    void (*Set)(TDrops_Scene&);
+    bool Emits;
+  } Cases[] = {
+      {"plain", [](TDrops_Scene&) {}, true},
+      {"wind off",
+       [](TDrops_Scene& T) {
+         TWind* W = T.L.Add_Wind();
+         W->Active = 0;
+         T.E->Set_Wind(W);
+       },
+       false},
+      {"wind on", [](TDrops_Scene& T) { T.E->Set_Wind(T.L.Add_Wind()); }, true},
+      {"while animated, none plays", [](TDrops_Scene& T) { T.E->While_Animated = 1; }, false},
+      {"while animated, one plays",
+       [](TDrops_Scene& T) {
+         T.E->While_Animated = 1;
+         static TFrmAnim Anim(nullptr);
+         Anim.Playing = true;
+         T.Obj->Frame_Anim = &Anim;
+       },
+       true},
+      {"quest running",
+       [](TDrops_Scene& T) {
+         T.L.Quests->Add("Q");
+         T.S->Quest_Name = "Q";
+       },
+       false},
+      {"quest finished",
+       [](TDrops_Scene& T) {
+         T.L.Quests->Add("Q")->Finished = 1;
+         T.S->Quest_Name = "Q";
+       },
+       true},
+      {"no such quest", [](TDrops_Scene& T) { T.S->Quest_Name = "Q"; }, true},
+      {"hidden object, boost not carried",
+       [](TDrops_Scene& T) {
+         T.L.Boosts->Add()->Link_Spline_Obj(T.Obj);
+         T.Obj->Visible = 0;
+       },
+       false},
+      {"hidden object, boost carried",
+       [](TDrops_Scene& T) {
+         TBoost* B = T.L.Boosts->Add();
+         B->Link_Spline_Obj(T.Obj);
+         T.Obj->Visible = 0;
+         Held_List(*Add_Figure_At(T.L, 0, 0))->Add()->Copy_From(*B);
+       },
+       true},
+      {"following a figure that does not carry the boost",
+       [](TDrops_Scene& T) {
+         T.L.Boosts->Add()->Link_Spline_Obj(T.Obj);
+         T.E->Carrier_When_On = 1;
+         T.E->Set_Vuxter(Add_Figure_At(T.L, 0, 0));
+       },
+       false},
+  };
+  for (const Case& C : Cases) {
+    TDrops_Scene T;
+    C.Set(T);
+    RandSeed = 7;
+    for (int I = 0; I < 5; ++I) T.S->Update(20);
+    EXPECT_EQ(T.S->Live_Count, C.Emits ? 5 : 0) << C.Name;
+    if (!C.Emits) EXPECT_EQ(T.E->Next_Emission, T.S->Time) << C.Name << ": no catching up later";
+    T.Obj->Frame_Anim = nullptr;
+  }
+}
+
+// Where a burst's particles start on the object's first mesh, by spawn mode.
+TEST(Drops, SpawnOnTheMesh) {
+  struct Case {
+    uint8_t Mode;
+    const char* Where;  // "edge", "inside", "centre", "segment"
+  } Cases[] = {{0, "edge"}, {1, "inside"}, {2, "centre"}, {3, "segment"}};
+  for (const Case& C : Cases) {
+    TDrops_Scene T;
+    T.E->Spawn_Mode = C.Mode;
+    T.E->Direction = {0, -2};
+    T.E->Size = {10, 0};
+    T.E->Burst_Count = 30;
+    RandSeed = 11;
+    T.E->Fire_Burst();
+    ASSERT_EQ(T.S->Live_Count, 30) << C.Mode;
+    const std::string Where = C.Where;
+    for (const TParticle* P = T.S->Live_List; P; P = P->Next) {
+      if (Where == "edge") {
+        // On the square's rim, flying out along its edge's normal.
+        const float D = std::min({std::fabs(P->X), std::fabs(P->X - 100), std::fabs(P->Y),
+                                  std::fabs(P->Y - 100)});
+        EXPECT_NEAR(D, 0, 1e-3f);
+        EXPECT_NEAR(std::hypot(P->VX, P->VY), 2, 1e-4f);
+        if (std::fabs(P->Y) < 1e-3f && P->X > 1 && P->X < 99) EXPECT_NEAR(P->VY, -2, 1e-4f);
+        if (std::fabs(P->X - 100) < 1e-3f && P->Y > 1 && P->Y < 99) EXPECT_NEAR(P->VX, 2, 1e-4f);
+      } else if (Where == "inside") {
+        EXPECT_TRUE(P->X >= 0 && P->X <= 100 && P->Y >= 0 && P->Y <= 100) << P->X << "," << P->Y;
+        EXPECT_FLOAT_EQ(P->VY, -2);
+      } else if (Where == "centre") {
+        EXPECT_FLOAT_EQ(P->X, 50);
+        EXPECT_FLOAT_EQ(P->Y, 50);
+      } else {
+        // The emitter's segment from the mesh centre.
+        EXPECT_TRUE(P->X >= 50 && P->X <= 60) << P->X;
+        EXPECT_FLOAT_EQ(P->Y, 50);
+      }
+      EXPECT_EQ(P->Cooldown, Where == "segment" ? 0 : 40);
+    }
+  }
+}
+
+// Which mesh an object's boost lets particles start on: the object's ('O'), the player's skin
+// ('P') or none ('-').
+TEST(Drops, BoostRulesPickTheMesh) {
+  enum Rule { CW_Off = 1, CW_On = 2, OW_Off = 4, OW_On = 8 };
+  struct Case {
+    int32_t Kind;
+    bool Flag;  // lit (kind 13) or open (kind 19)
+    bool Visible, Carried;
+    int Rules;
+    char Mesh;
+  } Cases[] = {
+      {0, false, true, false, 0, 'O'},         {0, false, true, true, CW_On, '-'},
+      {0, false, false, true, CW_On, 'P'},     {0, false, false, false, 0, '-'},
+      {19, false, true, false, OW_Off, 'O'},   {19, true, true, false, OW_Off, '-'},
+      {19, true, true, false, OW_On, 'O'},     {19, true, true, false, 0, '-'},
+      {13, false, true, false, OW_Off, 'O'},   {13, true, true, false, OW_Off, '-'},
+      {13, true, true, false, 0, 'O'},         {13, true, true, false, CW_On, '-'},
+      {13, true, false, true, CW_On, 'P'},     {13, false, false, true, CW_On, '-'},
+      {13, false, false, true, CW_Off, 'P'},
+  };
+  for (const Case& C : Cases) {
+    TDrops_Scene T;
+    TVuxter* P = T.Player_With_Skin();
+    TBoost* B = T.L.Boosts->Add();
+    B->Boost_Type = C.Kind;
+    B->Params.Bytes[1] = B->Params.Bytes[2] = C.Flag;
+    B->Link_Spline_Obj(T.Obj);
+    B->Visible = C.Visible;
+    if (C.Carried) Held_List(*P)->Add()->Copy_From(*B);
+    T.E->Carrier_When_Off = (C.Rules & CW_Off) != 0;
+    T.E->Carrier_When_On = (C.Rules & CW_On) != 0;
+    T.E->Object_When_Off = (C.Rules & OW_Off) != 0;
+    T.E->Object_When_On = (C.Rules & OW_On) != 0;
+    T.E->Burst_Count = 3;
+    T.E->Fire_Burst();
+    const std::string Label = std::to_string(C.Kind) + "/" + std::to_string(C.Rules) +
+                              (C.Visible ? " visible" : " hidden") + (C.Flag ? " lit/open" : "");
+    if (C.Mesh == '-') {
+      EXPECT_EQ(T.S->Live_Count, 0) << Label;
+      continue;
+    }
+    ASSERT_EQ(T.S->Live_Count, 3) << Label;
+    EXPECT_FLOAT_EQ(T.S->Live_List->X, C.Mesh == 'O' ? 50 : 1005) << Label;
+  }
+}
+
+// A water-linked emitter follows the force of the nearest inner surface column: a rising wave
+// speeds emission and particles up, a sinking one slows them.
+TEST(Drops, WaterLinkedIntervalFollowsTheWave) {
+  struct Case {
+    float Force;
+    int32_t Count;  // emitted in one second at an interval of 100
+    float Speed;
+  } Cases[] = {{0, 10, 0}, {1, 20, 0.3f}, {-2, 5, -0.6f}, {10, 1000, 2.0f}};
+  for (const Case& C : Cases) {
+    TDrops_Scene T;
+    T.E->Unlink_Spline_Obj();
+    TWater* W = Add_Box_Water(T.L, 0, 300, 150, 400);
+    TFloatPoint Surface[4] = {{0, 300}, {50, 300}, {100, 300}, {150, 300}};
+    W->Columns.resize(4);
+    for (int I = 0; I < 4; ++I) W->Columns[I].Vertex = &Surface[I];
+    W->Columns[1].Force = 99;
+    W->Columns[2].Force = C.Force;
+    T.E->Position = {140, 0};  // nearer the end column than the inner one, which is taken
+    T.E->Water_Linked = 1;
+    T.E->Interval = 100;
+    RandSeed = 5;
+    for (int I = 0; I < 50; ++I) T.S->Update(20);
+    EXPECT_EQ(T.E->Water, W);
+    EXPECT_EQ(T.E->Water_Column, 2);
+    EXPECT_EQ(T.S->Live_Count, C.Count) << C.Force;
+    EXPECT_FLOAT_EQ(T.E->Water_Speed, C.Speed) << C.Force;
+    W->Columns.clear();
+  }
+}
+
+// A burst with its text on shows the text (a "~N" text from the text table) over the emitter's
+// segment and remembers the hint.
+TEST(Drops, BurstShowsItsText) {
+  struct Case {
+    std::u16string Text;
+    uint8_t On;
+    std::u16string Shown;  // empty: no hint
+  } Cases[] = {{u"~5", 1, u"Five"}, {u"Hello", 1, u"Hello"}, {u"Hello", 0, u""}, {u"~x", 1, u"~x"}};
+  const std::u16string Old = Texts[5];
+  Texts[5] = u"Five";
+  for (const Case& C : Cases) {
+    TDrops_Scene T;
+    T.E->Unlink_Spline_Obj();
+    T.E->Position = {10, 20};
+    T.E->Size = {30, 40};
+    T.S->Text = C.Text;
+    T.S->Text_On = C.On;
+    T.S->Text_Color = 0xFF112233u;
+    T.S->Text_Extra = 7;
+    T.E->Fire_Burst();
+    if (C.Shown.empty()) {
+      EXPECT_TRUE(T.L.Text_Hints.empty());
+      EXPECT_EQ(T.S->Text_Id, 0);
+      continue;
+    }
+    ASSERT_EQ(T.L.Text_Hints.size(), 1u);
+    const auto& H = T.L.Text_Hints[0];
+    EXPECT_TRUE(H.Text == C.Shown);
+    EXPECT_FLOAT_EQ(H.X, 25);
+    EXPECT_FLOAT_EQ(H.Y, 40);
+    EXPECT_EQ(H.Hold_Length, 7);
+    EXPECT_EQ(H.Colour, 0xFF112233u);
+    EXPECT_EQ(T.S->Text_Id, H.Id);
+  }
+  Texts[5] = Old;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -76,6 +77,7 @@ TEST(Quest_Arrows, Geometry_By_Distance) {
       {"beyond 3000", 3500, false, false, false, false, 0, 0, 0, 0},
       {"beyond 3000, always shown", 3500, false, true, false, true, 150, 80, 0.4f, 255},
       {"hidden", 1000, false, true, true, false, 0, 0, 0, 0},
+      {"to a point that is no number", std::nanf(""), false, true, false, false, 0, 0, 0, 0},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -240,4 +242,36 @@ TEST_F(Quests, Targets_Lead_To_The_Boost_And_Burst_Sparkles) {
   EXPECT_EQ(Q.Sparkles->Live_Count, 50);  // one burst for the one target
   B.Disappear(false);
   EXPECT_TRUE(Q.Targets().empty());
+}
+
+// An emitter that names a quest stays off until that quest is finished; a name no quest has,
+// or none, holds nothing back. A restart puts it back to waiting.
+TEST_F(Quests, An_Emitter_Waits_For_Its_Quest) {
+  TQuest& Q = Add("Open", 5);
+  struct TCase {
+    const char* Quest_Name;
+    bool Finish_First;
+    bool Emits;
+  } Cases[] = {{"", false, true}, {"Missing", false, true}, {"Open", false, false},
+               {"Open", true, true}};
+  for (const TCase& C : Cases) {
+    L->Quests->Reset_All();
+    if (C.Finish_First) Q.Finish();
+    TParticleSystem& S = *L->Add_Particle_System();
+    S.Quest_Name = C.Quest_Name;
+    S.Emiter->Interval = 20;
+    S.Emiter->Random_Interval = 1;
+    for (int I = 0; I < 5; ++I) S.Update(20);
+    EXPECT_EQ(S.Live_Count > 0, C.Emits) << C.Quest_Name << " " << C.Finish_First;
+  }
+  // The waiting one starts once its quest finishes, and waits again after a restart.
+  TParticleSystem& S = *L->Particle_Systems[2];
+  Q.Start();
+  L->Quests->Check_Finished();
+  for (int I = 0; I < 5; ++I) S.Update(20);
+  EXPECT_GT(S.Live_Count, 0);
+  L->Quests->Reset_All();
+  S.Reset(true);
+  for (int I = 0; I < 5; ++I) S.Update(20);
+  EXPECT_EQ(S.Live_Count, 0);
 }

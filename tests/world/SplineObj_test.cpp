@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/MassFile_u.h"
 #include "editions/Edition.h"
+#include "render/TexLib_u.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Record_Writer.h"
 #include "world/Particles_u.h"
@@ -52,6 +54,27 @@ TEST(SplineObj, MoveByAndHomeShape) {
   Fresh.Move_By(true, 7, 7);
   Fresh.Restore_Home_Splines();
   Expect_Point(Fresh.Splines[0].P0, 7, 7);
+}
+
+TEST(SplineObj, SidewalkTextureLevelFromItsWidth) {
+  // The sidewalk's picture is reduced to the eighths of it the width covers on screen; a width
+  // that is far out or no number (a damaged record) keeps the whole picture.
+  struct Case {
+    float Width;
+    bool Whole;
+  } Cases[] = {{16, false}, {64, true}, {1000, true}, {std::nanf(""), true},
+               {3.0e38f, true}, {-INFINITY, true}};
+  for (const Case& C : Cases) {
+    TMyTexture Tex("walk.png", nullptr, 0);
+    Tex.Pic_Width = Tex.Used_Width = 64;
+    Tex.Pic_Height = Tex.Used_Height = 64;
+    TSplineObj O(nullptr);
+    Give_Rect_Mesh(O);
+    O.Sidewalk_Width = C.Width;
+    O.Sidewalk.Add_Mesh()->Set_Texture(&Tex);
+    O.Choose_Texture_Levels();
+    EXPECT_EQ(O.Sidewalk.Meshes[0]->Texture == &Tex, C.Whole) << C.Width;
+  }
 }
 
 TEST(SplineObj, FitSplinesToMesh) {

@@ -214,6 +214,23 @@ TEST(Figure_Death, Burst_Into_Pieces) {
   Box.Figures.Check_Deaths();
 }
 
+TEST(Figure_Death, Pieces_Of_A_Far_Scaled_Shape_Stay_Within_A_Shape) {
+  // A rest shape blown far out (or to no number) by a boost: the cut lines are bounded, so a
+  // piece has no more points than a shape may hold.
+  for (float Scale : {1.0e6f, std::nanf("")}) {
+    TSandbox Box;
+    Box.Add_Shape(1, Ring_Shape(6, 30, Material_Balloon));
+    TVuxter& F = *Box.Add_Figure(1, 0, 0);
+    F.Scale(true, Scale, Scale);
+    Box.Figures.Burst(F, 3, F.Material_Type);
+    ASSERT_EQ(Box.Figures.Count(), 4) << Scale;
+    for (int K = 1; K < 4; ++K) {
+      EXPECT_GT(Box.Figures[K]->Point_Count, 2) << Scale;
+      EXPECT_LE(Box.Figures[K]->Point_Count, Max_Figure_Points) << Scale;
+    }
+  }
+}
+
 class Figure_Deaths : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -294,6 +294,11 @@ TEST(Figure_Shape, Bad_Shapes_Are_Refused) {
          F.Points.assign(Max_Figure_Points + 1, {1, 2});
          F.Triangles.clear();
        }},
+      {"point no number", [](auto& F) { F.Points[3].Y = std::nanf(""); }},
+      {"point at infinity", [](auto& F) { F.Points[0].X = -INFINITY; }},
+      {"point beyond the world", [](auto& F) { F.Points[5].X = 2 * Max_World_Coordinate; }},
+      // Read from a figure file whose burst pieces once took minutes to cut.
+      {"points near 1e15", [](auto& F) { F.Points[1] = {-1.36e15f, 25.98f}; }},
   };
   for (const auto& C : Cases) {
     TFigure_Shape_Fixture F = Ring_Shape(8, 10);

@@ -404,6 +404,7 @@ void Build_Figures(const std::string& Dir, std::map<std::string, std::vector<uin
       L.Fail("'" + F.Texture_Name + "' is not in the texture list");
     if (L.Has("face")) {
       F.Has_Face = true;
+      F.Face_Material.Lighting = 0;  // a face shows its picture as drawn, unlit
       F.Face_Texture = L.Text("face", "");
       F.Face_Size = L.Number("face_size", Size * 1.6f);
     }

@@ -33,10 +33,10 @@ void Write_Sky(TRecord_Writer& W, const TLevel_Fixture& L) {
 void Write_Layers(TRecord_Writer& W, const TLevel_Fixture& L) {
   std::vector<TLayer_Fixture> Layers = L.Layers;
   if (Layers.empty())
-    for (float D : L.Layer_Depths) Layers.push_back(TLayer_Fixture{D, {1, 1, 1, 1}, {1, 1, 1, 1}});
+    for (float D : L.Layer_Depths) Layers.push_back(TLayer_Fixture{D, {1, 1, 1, 1}, {1, 1, 1, 1}, 0});
   W.Int(L.Min_Layer).Int(static_cast<int32_t>(Layers.size()));
   for (const TLayer_Fixture& Y : Layers) {
-    W.Single(Y.Depth).Int(1).Float_Color(Y.Colour).Byte(0).Byte(0).Float_Color(Y.Sun);
+    W.Single(Y.Depth).Int(1).Float_Color(Y.Colour).Byte(Y.Vuxter_Light).Byte(0).Float_Color(Y.Sun);
     W.Int(0).Int(0).Byte(0).Zeros(53);
   }
 }

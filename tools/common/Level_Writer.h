@@ -154,6 +154,7 @@ struct TFog_Fixture {
 struct TLayer_Fixture {
   float Depth = 1;
   TFloatColor Colour{1, 1, 1, 1}, Sun{1, 1, 1, 1};
+  uint8_t Vuxter_Light = 0;  // the player light shines on the layer
 };
 
 struct TLevel_Fixture {
