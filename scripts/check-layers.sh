@@ -57,7 +57,9 @@ world/Particles_u.cpp: game/Level_u.h
 world/Quests_Behaviour.cpp: game/Level_Draw.h
 world/Quests_Behaviour.cpp: game/Level_Hooks.h
 world/Quests_Behaviour.cpp: game/Level_u.h
+world/Quests_Draw.cpp: game/Level_u.h
 world/Quests_Read.cpp: game/Level_u.h
+world/Quests_u.cpp: game/Level_u.h
 world/SplineAnim_Read.cpp: game/Level_u.h
 world/SplineAnim_u.cpp: editions/Edition.h
 world/SplineAnim_u.cpp: game/Level_u.h
