@@ -317,9 +317,14 @@ struct THeadless_Drivers {
   }
 } Headless_Drivers;
 
-// The end of the run closes the program before the process-wide objects go.
-struct TClose_At_Exit {
-  ~TClose_At_Exit() { Session.reset(); }
-} Close_At_Exit;
-
 }  // namespace
+
+// The program is closed before the process-wide objects it uses go at exit.
+int main(int Argc, char** Argv) {
+  benchmark::Initialize(&Argc, Argv);
+  if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  Session.reset();
+  benchmark::Shutdown();
+  return 0;
+}

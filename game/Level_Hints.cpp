@@ -171,7 +171,7 @@ void TLevel::Trigger_Notice_Arrow() {
 
 void TLevel::Draw_Notice_Arrow() {
   if (Notice.Counter <= 0) return;
-  if (!TexLib || !TexLib->Find_Exact("Menu\\nottice_arrow.png")) return;
+  if (!TexLib || !TexLib->Probe("Menu\\nottice_arrow.png")) return;
   const int32_t P = Notice.Phase > 24 ? 50 - Notice.Phase : Notice.Phase;
   const float Swing = 25 * Ease_In(0.04f * P);
   const TColor C = Make_Color(255, 88, 88, static_cast<uint8_t>(Notice.Alpha()));

@@ -150,8 +150,8 @@ void TLevel::Draw_Oxygen() {
 }
 
 void TLevel::Draw_Boost_Bar(const TFloatPoint& Pos, float Value) {
-  TMyTexture* Frame = TexLib ? TexLib->Find_Exact("Menu\\BoostBar1.png") : nullptr;
-  TMyTexture* Fill = TexLib ? TexLib->Find_Exact("Menu\\BoostBar2.png") : nullptr;
+  TMyTexture* Frame = TexLib ? TexLib->Probe("Menu\\BoostBar1.png") : nullptr;
+  TMyTexture* Fill = TexLib ? TexLib->Probe("Menu\\BoostBar2.png") : nullptr;
   if (!Frame || !Fill) return;
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   const TFloatPoint Corner{Pos.X - Frame->Used_Width / 2.0f, Pos.Y + 22};

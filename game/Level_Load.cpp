@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Record_Count.h"
 #include "game/Level_u.h"
+#include "game/Play_Level.h"
 #include "render/Mesh_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
@@ -233,5 +234,6 @@ void TLevel::Post_Load() {
   Optimize_Textures();
   Localise_Intro_Credits();
   Draw_Loading_Screen(15);
+  if (Game_Man) Preload_Slot_Level_Sounds(Game_Man->Level_A.get(), Game_Man->Level_B.get());
 }
 

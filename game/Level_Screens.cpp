@@ -327,7 +327,7 @@ void TLevel::Draw_Boost_Icons_Screen() {
     }
     Y += 10;
     const std::string Icon = Boost_Icon_Name(K);
-    if (TMyTexture* T = TexLib ? TexLib->Find_Exact(Icon) : nullptr) {
+    if (TMyTexture* T = TexLib ? TexLib->Probe(Icon) : nullptr) {
       // The cropped picture sits where it lay in the uncropped one, centred on (100, Y + 7).
       const TPicture* Pic = T->Load_Picture() ? T->Picture() : nullptr;
       if (Pic)

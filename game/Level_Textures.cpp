@@ -9,11 +9,15 @@
 #include "render/Mesh_u.h"
 #include "render/Sky_u.h"
 #include "render/TexLib_u.h"
+#include "world/FrmAnim_u.h"
 #include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
+
+// The owner under which the preload looks animations up.
+constexpr int32_t Preload_Owner = 111101;
 
 // A texture by its name when it has one, else by its library index.
 TMyTexture* Named_Or_Indexed(const std::string& Name, int32_t Index) {
@@ -58,10 +62,25 @@ class TLevel_Needs : public TLevel_Texture_Needs {
         Out.push_back(P->Texture);
       }
   }
-  // The level's figure skins and animation frames are not collected yet: figures load their
-  // own on demand.
-  std::vector<std::string> Figure_Skin_Names() override { return {}; }
-  void Animation_Frames(std::vector<TMyTexture*>&) override {}
+  // The level's animation files are collected first; then at most 30 skin names.
+  std::vector<std::string> Figure_Skin_Names() override {
+    L.Collect_Animation_Files();
+    std::vector<std::string> Names(30);
+    int32_t Count = 0;
+    L.Collect_Figure_Textures(Names, Count);
+    Names.resize(static_cast<size_t>(Count));
+    return Names;
+  }
+  // The frames of every collected animation, through an instance made and let go again.
+  void Animation_Frames(std::vector<TMyTexture*>& Out) override {
+    if (!L.Frame_Animations) return;
+    for (const std::string& Name : L.Animation_Files) {
+      TFrmAnim* A = L.Frame_Animations->Find(Name, Preload_Owner);
+      if (!A) continue;
+      Out.insert(Out.end(), A->Frames.begin(), A->Frames.end());
+      L.Frame_Animations->Delete(A);
+    }
+  }
 
  private:
   TLevel& L;

@@ -391,6 +391,9 @@ class TLevel : public TFrame_Level {
   TLevelSound* Level_Sound_By_Id(int32_t Id) const;
   void Reset_Level_Sounds();
   void Collect_Figure_Textures(std::vector<std::string>& Names, int32_t& Count) const;
+  // Fills Animation_Files with the frame-animation files the level may play: the fixed ones, those
+  // of the figures' voice lines and of the boosts' sounds, and every quest speech's, each once.
+  void Collect_Animation_Files();
   void Draw_Main_Menu_Keys();
   void Localise_Intro_Credits();
   // Every spline object picks its texture detail; every mesh buffer is filled again.

@@ -6,6 +6,7 @@
 
 #include "game/GameMan_u.h"
 #include "game/Level_u.h"
+#include "sound/Sounds_u.h"
 
 class TPlay_Level : public TGame_Level {
  public:
@@ -60,5 +61,9 @@ void Install_Play_Levels();
 TPlay_Level* Play_Level_Of(TFrame_Level* Level);
 // The texture preload for the game manager's two slots (Level_Textures.cpp).
 void Preload_Slot_Level_Textures(TGame_Level* A, TGame_Level* B);
+// The sounds of the levels in the game manager's two slots are loaded, every other sample let go.
+void Preload_Slot_Level_Sounds(TGame_Level* A, TGame_Level* B);
+// What one level needs from the sound library besides the fixed list.
+TLevel_Sound_List Level_Sound_Needs(TLevel& L);
 // The game manager's level that holds L (null when no slot does).
 TPlay_Level* Play_Level_Holding(const TLevel& L);

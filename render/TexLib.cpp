@@ -86,11 +86,26 @@ TMyTexture* TTexLib::Get(int32_t Index) const {
   return Items[size_t(Index)].get();
 }
 
-TMyTexture* TTexLib::Find_Exact(const std::string& Name) const {
+TMyTexture* TTexLib::Probe(const std::string& Name) const {
   const std::string U = Upper_Ascii(Name);
   for (const auto& T : Items)
     if (T->Upper_Name == U) return T.get();
   return nullptr;
+}
+
+namespace {
+
+// A listed entry whose file the archives lack was told about when the list was read.
+void Tell_Missing(const std::string& Textures_Path, const std::string& Name) {
+  if (Archives && Archives->On_Missing) Archives->On_Missing(Textures_Path + Name);
+}
+
+}  // namespace
+
+TMyTexture* TTexLib::Find_Exact(const std::string& Name) const {
+  TMyTexture* T = Probe(Name);
+  if (!T) Tell_Missing(Textures_Path, Name);
+  return T;
 }
 
 namespace {
@@ -126,11 +141,14 @@ TMyTexture* TTexLib::Find_Fallback(const std::string& Name, bool Present_Only) c
 TMyTexture* TTexLib::Find(const std::string& Name) const {
   Set_Err_Site(114124);
   const std::string U = Upper_Ascii(Name);
+  bool Listed = false;
   for (const auto& T : Items)
     if (T->Upper_Name == U) {
       if (T->In_Archive) return T.get();
+      Listed = true;
       break;
     }
+  if (!Listed) Tell_Missing(Textures_Path, Name);
   if (TMyTexture* T = Find_Fallback(U, true)) return T;
   if (TMyTexture* T = Find_Fallback(U, false)) return T;
   return Get(0);
@@ -178,7 +196,7 @@ void TTexLib::Unload_All() {
 }
 
 void TTexLib::Mark_Name(const std::string& Name) {
-  if (TMyTexture* T = Find_Exact(Name)) T->Set_Needed(true);
+  if (TMyTexture* T = Probe(Name)) T->Set_Needed(true);
 }
 
 void TTexLib::Preload_Levels(std::span<TLevel_Texture_Needs* const> Levels) {
@@ -220,9 +238,9 @@ void TTexLib::Preload_Levels(std::span<TLevel_Texture_Needs* const> Levels) {
   }
 
   const std::string Beans = "Vuxters\\Fazulky\\skritek_fazole";
-  TMyTexture* R = Find_Exact(Beans + "1.png");
-  if (R && !R->Needed) R = Find_Exact(Beans + "2.png");
-  if (R && !R->Needed) R = Find_Exact(Beans + "3.png");
+  TMyTexture* R = Probe(Beans + "1.png");
+  if (R && !R->Needed) R = Probe(Beans + "2.png");
+  if (R && !R->Needed) R = Probe(Beans + "3.png");
   if (R && R->Needed)
     for (int I = 1; I <= 3; ++I)
       for (int J = 1; J <= 5; ++J)

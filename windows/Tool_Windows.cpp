@@ -1,6 +1,7 @@
 #include "windows/Tool_Windows.h"
 
 #include "platform/app/App.h"
+#include "platform/app/System.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "windows/ColorPicker_u.h"
@@ -28,6 +29,8 @@ void Create_Editor_Windows() {
 }
 
 void Create_Tool_Windows() {
+  // The spin edits write values with the user's decimal separator.
+  Decimal_Separator = Locale_Decimal_Separator();
   if (!Sets) {
     Sets = std::make_unique<TSets>();
     Sets->FormCreate();
@@ -44,6 +47,7 @@ void Free_Tool_Windows() {
   ColorPicker.reset();
   Scene_Lighting_Switch = nullptr;
   Layer_Panel = nullptr;
+  Decimal_Separator = '.';
   Editor_Layer_Panel.reset();
   if (Main_Cursor.Hidden && Main_Cursor.Set_Hidden) Main_Cursor.Set_Hidden(false);
   Main_Cursor = TIdle_Cursor();

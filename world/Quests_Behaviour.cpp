@@ -432,8 +432,8 @@ void TQuests::Check_Finished() {
       case 4:
         if (Level && Q.System_Index >= 0 && Q.System_Index < Level->Particle_System_Count()) {
           const TParticleSystem* S = Level->Particle_Systems[size_t(Q.System_Index)];
-          // The system's carried extra value is its quest threshold.
-          if (S && S->Count_In_Area() >= std::max(1, S->Extra_C)) Q.Finish();
+          // The emitter's threshold counts the particles that must be inside its rectangle.
+          if (S && S->Emiter && S->Count_In_Area() >= S->Emiter->Score_Threshold) Q.Finish();
         }
         break;
       case 5:

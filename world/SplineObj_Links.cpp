@@ -21,7 +21,8 @@ void TSplineObj::Fire_Anim_Start_Emiters() {
 }
 
 void TSplineObj::Fire_Boost_Event_Emiters() {
-  Fire_Emiters([](const TParticleSystem_Emiter& E) { return E.Extra_Flag != 0; });
+  // The emitter's extra boost rule: it reacts to the boost's own state changes.
+  Fire_Emiters([](const TParticleSystem_Emiter& E) { return E.Extra_Rule != 0; });
 }
 
 void TSplineObj::Set_Frame_Anim(TFrmAnim* Anim) {

@@ -105,7 +105,7 @@ TMyTexture* TVuxter::Current_Texture() const {
       (Figure_Number == 25 || Figure_Number == 26)) {
     std::string File = T->Name.substr(T->Name.size() - Name.size());
     File[File.size() - 7] = Figure_Number == 25 ? '3' : '2';
-    if (TMyTexture* S = TexLib->Find_Exact(T->Name.substr(0, T->Name.size() - Name.size()) + File))
+    if (TMyTexture* S = TexLib->Probe(T->Name.substr(0, T->Name.size() - Name.size()) + File))
       T = S;
   }
   // Other figures wear the ball figure's frames under their own prefix.
@@ -114,7 +114,7 @@ TMyTexture* TVuxter::Current_Texture() const {
     if (const char* N = Skin_Name(Figure_Number)) {
       const std::string& Full = T->Name;
       std::string File = Full.substr(Full.size() - T->Upper_File_Name.size());
-      if (TMyTexture* S = TexLib->Find_Exact(std::string("Vuxters\\VuxAnims\\") + N + File.substr(7)))
+      if (TMyTexture* S = TexLib->Probe(std::string("Vuxters\\VuxAnims\\") + N + File.substr(7)))
         T = S;
     }
   }

@@ -1,6 +1,8 @@
 #include "platform/app/System.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -208,4 +210,15 @@ void Poll_Instance_Messages(const std::function<void(int32_t, int32_t)>& Handler
 void Release_Single_Instance() {
   if (Listen_Fd >= 0) close(Listen_Fd);
   Listen_Fd = -1;
+}
+
+char Locale_Decimal_Separator(const char* Locale_Name) {
+  // A locale object of its own: the program's global locale (and so every number it reads and
+  // writes elsewhere) stays as it is.
+  locale_t L = newlocale(LC_NUMERIC_MASK, Locale_Name ? Locale_Name : "", static_cast<locale_t>(0));
+  if (L == static_cast<locale_t>(0)) return '.';
+  const char* Radix = nl_langinfo_l(RADIXCHAR, L);
+  const char Separator = Radix && Radix[0] && !Radix[1] ? Radix[0] : '.';
+  freelocale(L);
+  return Separator;
 }

@@ -12,6 +12,9 @@ std::string Program_Folder();
 std::string Host_Computer_Name();
 // Asks for a higher scheduling priority for the game; quietly keeps the normal one when refused.
 void Raise_Process_Priority();
+// The decimal separator of a locale's number format ("" names the user's, from the
+// environment); '.' when the locale is unknown or its separator is not one character.
+char Locale_Decimal_Separator(const char* Locale_Name = "");
 
 // An address the browser may be given: http:// or https:// (scheme in any case), something
 // after it, and no control characters or blanks.

@@ -136,49 +136,75 @@ TEST_F(ScreensGL, EndScreenMenu) {
   EXPECT_EQ(Black.R + Black.G + Black.B, 0) << "an opaque black cover under the end picture";
 }
 
-// The end-screen menu in Czech and in German from the shipped files: every row whose text holds
-// a letter beyond ASCII looks different from the same row with those letters written as "?" (the
-// glyph the font draws for what it lacks), and every other row looks the same.
-TEST_F(ScreensGL, EndScreenShowsTheLanguagesLetters) {
+// Czech and German from the shipped files on the end-screen menu and on the loading screen:
+// every line whose text holds a letter beyond ASCII looks different from the same line with those
+// letters written as "?" (the glyph the font draws for what it lacks); every other line looks the
+// same.
+TEST_F(ScreensGL, ScreensShowTheLanguagesLetters) {
   Game.Add_Players({u"Ann"});
   Game.Steps(11);
   L.Open_End_Screen();
-  static constexpr int32_t Row_Texts[12] = {26, 230, 231, 232, 233, 7, 201, 29, 208, 215, 200, 8};
-  const float Top = 768 / 2.0f - 140;
+  // A line: its text, the row it lies around in the frame's 1024-wide units (its capitals about
+  // 9 above to 6 below at size 0.8, accents higher; other sizes in proportion), and its size.
+  struct TLine {
+    int32_t Text;
+    float Y, Scale;
+  };
+  struct TScreen {
+    const char* Name;
+    std::function<void()> Draw;
+    std::vector<TLine> Lines;
+  };
+  std::vector<TLine> Rows;
+  const int32_t Row_Texts[12] = {26, 230, 231, 232, 233, 7, 201, 29, 208, 215, 200, 8};
+  for (int32_t I = 0; I < 12; ++I) Rows.push_back({Row_Texts[I], 768 / 2.0f - 140 + I * 31.2f, 0.8f});
+  const bool Saved_Show = Show_Loading_Text, Saved_Logo = Show_Publisher_Logo;
+  Show_Loading_Text = true;
+  Show_Publisher_Logo = false;
+  const TScreen Screens[] = {
+      {"end screen", [&] { L.Draw_End_Screen(); }, Rows},
+      // 800 x 600 on the half-size frame: the loading line and the version line below it.
+      {"loading screen",
+       [&] { L.Draw_Loading_Screen(64); },
+       {{1, 540 * 1.28f, 0.6f * 1.28f}, {999, 570 * 1.28f, 0.4f * 1.28f}}},
+  };
   for (const char* Code : {"CZ", "DE"}) {
-    SCOPED_TRACE(Code);
-    Apply_Shipped_Language(Code);
-    Draw(L, [&] { L.Draw_End_Screen(); });
-    const std::vector<uint8_t> Own = Frame;
-    for (std::u16string& T : Texts)
-      for (char16_t& C : T)
-        if (C > 0x7F) C = u'?';
-    Draw(L, [&] { L.Draw_End_Screen(); });
-    const std::vector<uint8_t> Asked = Frame;
-    Apply_Shipped_Language(Code);
-    int32_t Changed_Rows = 0;
-    for (int32_t I = 0; I < 12; ++I) {
-      const std::u16string& T = Texts[Row_Texts[I]];
-      const bool Beyond_Ascii = std::any_of(T.begin(), T.end(), [](char16_t C) { return C > 0x7F; });
-      Changed_Rows += Beyond_Ascii;
-      // A row's capitals lie about 9 above to 6 below its place, accents reach higher; the
-      // middle of a row is its own.
-      const float Y1 = Top + I * 31.2f + (Beyond_Ascii ? -15 : -6);
-      const float Y2 = Top + I * 31.2f + (Beyond_Ascii ? 12 : 4);
-      int32_t Differ = 0;
-      for (int Y = int(Y1 / 2); Y < int(Y2 / 2); ++Y)
-        for (int X = 0; X < W; ++X)
-          for (int K = 0; K < 3; ++K) {
-            const size_t P = (size_t(Y) * W + X) * 4 + K;
-            Differ += Own[P] != Asked[P];
-          }
-      if (Beyond_Ascii)
-        EXPECT_GT(Differ, 20) << "row " << I << " shows the font's \"?\"";
-      else
-        EXPECT_EQ(Differ, 0) << "row " << I;
+    for (const TScreen& S : Screens) {
+      SCOPED_TRACE(std::string(Code) + " " + S.Name);
+      Apply_Shipped_Language(Code);
+      Draw(L, S.Draw);
+      const std::vector<uint8_t> Own = Frame;
+      for (std::u16string& T : Texts)
+        for (char16_t& C : T)
+          if (C > 0x7F) C = u'?';
+      Draw(L, S.Draw);
+      const std::vector<uint8_t> Asked = Frame;
+      Apply_Shipped_Language(Code);
+      int32_t Changed = 0;
+      for (const TLine& Line : S.Lines) {
+        const std::u16string& T = Texts[Line.Text];
+        const bool Beyond_Ascii = std::any_of(T.begin(), T.end(), [](char16_t C) { return C > 0x7F; });
+        Changed += Beyond_Ascii;
+        const float K = Line.Scale / 0.8f;
+        const float Y1 = Line.Y + (Beyond_Ascii ? -15 : -6) * K;
+        const float Y2 = Line.Y + (Beyond_Ascii ? 12 : 4) * K;
+        int32_t Differ = 0;
+        for (int Y = int(Y1 / 2); Y < int(Y2 / 2); ++Y)
+          for (int X = 0; X < W; ++X)
+            for (int C = 0; C < 3; ++C) {
+              const size_t P = (size_t(Y) * W + X) * 4 + C;
+              Differ += Own[P] != Asked[P];
+            }
+        if (Beyond_Ascii)
+          EXPECT_GT(Differ, 20) << "text " << Line.Text << " shows the font's \"?\"";
+        else
+          EXPECT_EQ(Differ, 0) << "text " << Line.Text;
+      }
+      EXPECT_GT(Changed, 0);
     }
-    EXPECT_GT(Changed_Rows, 0);
   }
+  Show_Loading_Text = Saved_Show;
+  Show_Publisher_Logo = Saved_Logo;
   Set_Default_Texts();
 }
 

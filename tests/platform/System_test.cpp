@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "core/Declars.h"
@@ -24,6 +26,22 @@ TEST(System, ProgramFolderAndComputerName) {
   std::string Name = Host_Computer_Name();
   EXPECT_FALSE(Name.empty());
   EXPECT_LE(Name.size(), 15u);
+}
+
+// Each locale's own separator; unknown locales give the point.
+TEST(System, DecimalSeparatorOfALocale) {
+  struct {
+    const char* Locale;
+    char Separator;
+  } Cases[] = {{"C", '.'}, {"POSIX", '.'}, {"no_such_locale_xx", '.'}, {"de_DE.UTF-8", ','},
+               {"fr_FR.UTF-8", ','}, {"en_US.UTF-8", '.'}};
+  for (const auto& C : Cases) {
+    locale_t L = newlocale(LC_NUMERIC_MASK, C.Locale, static_cast<locale_t>(0));
+    const bool Installed = L != static_cast<locale_t>(0) || std::string(C.Locale) == "no_such_locale_xx";
+    if (L != static_cast<locale_t>(0)) freelocale(L);
+    if (!Installed) continue;  // not on this system
+    EXPECT_EQ(Locale_Decimal_Separator(C.Locale), C.Separator) << C.Locale;
+  }
 }
 
 TEST(System, OnlyWebAddressesAreOpened) {

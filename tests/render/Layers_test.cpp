@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/MassFile_u.h"
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
@@ -15,7 +16,7 @@
 #include "tests/support/Record_Writer.h"
 #include "world/SplineObj_u.h"
 #include "world/Water_u.h"
-#include "core/MassFile_u.h"
+#include "world/Wind_u.h"
 
 namespace {
 
@@ -280,6 +281,35 @@ TEST(Layer_Item_Text, DepthWithThreeDecimals) {
     std::u16string Text;
   } Cases[] = {{0, 1, u"0    p: 1.000"}, {-3, 0.25f, u"-3    p: 0.250"}, {2, 12.5f, u"2    p: 12.500"}};
   for (const auto& C : Cases) EXPECT_EQ(Layer_Item_Text(C.Index, C.Depth), C.Text);
+}
+
+// Objects go onto the layers of their index; an index outside the range is clamped into it and
+// the object keeps the clamped index.
+TEST(Layers, ObjectsOnTheirLayersClamped) {
+  struct {
+    int32_t Stored, Kept;
+  } Cases[] = {{5, 1}, {1, 1}, {0, 0}, {-1, -1}, {-7, -1}};
+  for (const auto& C : Cases) {
+    TLevel Level;
+    Build_Layers(Level, -1, {0.5f, 1.0f, 2.0f});
+    TWater* W = Add_Box_Water(Level, 0, 0, 10, 10);
+    TSplineObj* O = Add_Outline_Object(Level, {{0, 0}, {10, 0}, {10, 10}});
+    TWind* Wind = Level.Add_Wind();
+    W->Layer = O->Layer = Wind->Layer = C.Stored;
+    Level.Layers->Assign_Objects();
+    EXPECT_EQ(W->Layer, C.Kept) << C.Stored;
+    EXPECT_EQ(O->Layer, C.Kept);
+    EXPECT_EQ(Wind->Layer, C.Kept);
+    for (int32_t I = -1; I <= 1; ++I) {
+      const TLayer& L = *Level.Layers->Get_Layer(I);
+      const size_t Here = I == C.Kept ? 1 : 0;
+      EXPECT_EQ(L.Waters.size(), Here) << C.Stored << " on " << I;
+      EXPECT_EQ(L.Spline_Objects.size(), Here);
+      EXPECT_EQ(L.Winds.size(), Here);
+    }
+    Level.Layers->Assign_Objects();  // again: nothing doubles
+    EXPECT_EQ(Level.Layers->Get_Layer(C.Kept)->Waters.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -219,12 +219,21 @@ TEST(Pictures, EachFormatDecodesItsFixture) {
 }
 
 TEST(Pictures, ReadFromTheArchives) {
+  TTGA_Spec Tga;
+  Tga.Width = 4;
+  Tga.Height = 3;
+  Tga.Depth = 32;
+  Tga.Body = Card_BGRA();
   TArchive_Fixture A;
   A.Install({{"Textures\\Card.png", Make_PNG(4, 3, 6, Swap_RB(Card_BGRA(), 4))},
-             {"Textures\\Card.psp", Card_PSP(1)}});
-  TPicture P(A.Path("Textures\\card.PNG"));
-  EXPECT_EQ(P.Bytes_Per_Pixel, 4);
-  EXPECT_EQ(P.Data, Card_BGRA());
+             {"Textures\\Card.psp", Card_PSP(1)},
+             {"Textures\\Card.tga", Make_TGA(Tga)}});
+  for (const char* Name : {"Textures\\card.PNG", "Textures\\Card.psp", "Textures\\Card.tga"}) {
+    TPicture P(A.Path(Name));
+    EXPECT_EQ(P.Bytes_Per_Pixel, 4) << Name;
+    EXPECT_EQ(P.Data, Card_BGRA()) << Name;
+    EXPECT_EQ(P.File_Name, A.Path(Name));
+  }
   TPSPImage Psp(A.Path("Textures\\Card.psp"));
   EXPECT_EQ(Psp.Pixels, Card_BGRA());
   for (const std::string& Missing : {A.Path("Textures\\Other.png"), std::string()}) {

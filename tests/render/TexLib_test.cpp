@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/MassFile_u.h"
 #include "platform/gfx/Gfx_Fake.h"
 #include "render/MDX_u.h"
 #include "tests/support/Picture_Writers.h"
@@ -108,6 +109,41 @@ TEST(TexLib, LookupAndFallbacks) {
   TTexLib Empty;
   EXPECT_EQ(Empty.Get(0), nullptr);
   EXPECT_EQ(Empty.Find("Levels\\water.png"), nullptr);
+}
+
+// The archives' missing-name listener hears of every name a lookup asked for and the list does
+// not hold; a listed entry whose file is missing was told when the list was read; a probe for an
+// optional picture tells nobody.
+TEST(TexLib, LookupsTellTheMissingNames) {
+  TLib_Fixture F({{"Default.png"}, {"Here.png"}, {"Listed\\gone.png"}}, {{"Default.png", Png(2, 2)},
+                                                                        {"Here.png", Png(2, 2)}});
+  std::vector<std::string> Heard;
+  Archives->On_Missing = [&](const std::string& Path) {
+    Heard.push_back(Path.substr(Path.rfind("Textures\\")));
+  };
+  struct {
+    const char* How;
+    const char* Name;
+    const char* Heard;  // empty: nothing
+  } Cases[] = {
+      {"find", "here.PNG", ""},
+      {"find", "Not\\listed.png", "Textures\\Not\\listed.png"},
+      {"find", "Listed\\gone.png", ""},
+      {"exact", "Here.png", ""},
+      {"exact", "Nowhere.png", "Textures\\Nowhere.png"},
+      {"probe", "Nowhere.png", ""},
+  };
+  for (auto& C : Cases) {
+    Heard.clear();
+    const std::string How = C.How;
+    if (How == "find") F.Lib.Find(C.Name);
+    else if (How == "exact") F.Lib.Find_Exact(C.Name);
+    else EXPECT_EQ(F.Lib.Probe(C.Name), nullptr);
+    EXPECT_EQ(Heard, std::string(C.Heard).empty() ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{C.Heard})
+        << C.How << " " << C.Name;
+  }
+  Archives->On_Missing = nullptr;
 }
 
 TEST(TexLib, TextureListReadsWhatItHolds) {

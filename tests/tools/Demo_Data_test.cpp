@@ -146,6 +146,25 @@ TEST(DemoPictures, KindsAndMistakes) {
   }
 }
 
+// An arrow points right, or up with "up": opaque at its tip, clear across from it.
+TEST(DemoPictures, ArrowPointsRightOrUp) {
+  struct TCase {
+    const char* Line;
+    int32_t Tip_X, Tip_Y, Clear_X, Clear_Y;
+  } Cases[] = {{"texture \"a.png\" arrow 20 20", 17, 10, 10, 3},
+               {"texture \"a.png\" arrow 20 20 up", 10, 3, 17, 10}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    TSource_Line L = Parse_Source("data/textures.txt", C.Line)[0];
+    L.Next_Text();
+    const std::string Kind = L.Next_Text();
+    const TRgba_Image I = Draw_Demo_Picture(L, Kind);
+    L.Finish();
+    EXPECT_GT(I.At(C.Tip_X, C.Tip_Y)[3], 200);
+    EXPECT_EQ(I.At(C.Clear_X, C.Clear_Y)[3], 0);
+  }
+}
+
 TEST(DemoSounds, QuietAndUnclipped) {
   for (const char* Text : {"sample \"a.ogg\" tone 440 0.2", "sample \"a.ogg\" noise 0.3 low 900 amp 0.5",
                            "sample \"a.ogg\" chirp 200 900 0.3 repeat 2", "sample \"a.ogg\" bubble 300 900 0.1"}) {
@@ -189,7 +208,9 @@ TEST(DemoData, SameBytesEveryRunAndNoDanglingNames) {
                            "Objects\\Figures\\0004.vxs", "Levels\\Tremora 1.map", "Levels\\Zendrils.map",
                            "Levels\\_Menu_.map", "Levels\\_MainMenu_.map", "Levels\\testing.map",
                            "Levels\\Tutorial 01.map", "Levels\\Tutorial 02.map", "Levels\\MagicDust 01.map",
-                           "Levels\\MagicDust 02.map", "Textures\\Levels\\water.png"})
+                           "Levels\\MagicDust 02.map", "Textures\\Levels\\water.png",
+                           "Objects\\Animations\\0052.vxs", "Objects\\Animations\\0053.vxs",
+                           "Objects\\Animations\\0076.vxs"})
     EXPECT_TRUE(Has(Name)) << Name;
 }
 #endif

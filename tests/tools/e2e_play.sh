@@ -1,49 +1,276 @@
 #!/usr/bin/env bash
-# Drives the real program on an X server: Play on the start window, skip the logo level, roll
-# right for a few seconds, capture the screen, quit. The capture must not be one colour and
-# must differ from the start window's. Run it under xvfb-run:
-#   xvfb-run -a -s "-screen 0 1024x768x24" tests/tools/e2e_play.sh PROGRAM DATA_DIR WORK_DIR
-# (PROGRAM is vuxter-zendrils or vuxter-quandels from a build; DATA_DIR holds Vuxter.msf.)
-set -euo pipefail
-program=$1
-data=$2
-work=$3
-rm -rf "$work"
-mkdir -p "$work"
-cp "$program" "$data/Vuxter.msf" "$work/"
-cd "$work"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-"./$(basename "$program")" > game.log 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-shot() { import -window root "$1"; }
-colours() { convert "$1" -format %k info:; }
-
-sleep 5
-shot start.png
-# Play: Enter on the start window (the window is given the focus first: Xvfb runs no window
-# manager).
-win=$(xdotool search --sync --onlyvisible --name 'Vuxter' | head -1)
-xdotool windowfocus --sync "$win" key Return || xdotool mousemove 190 184 click 1
-sleep 8
-# Skip the logo level, then roll right.
-game=$(xdotool search --name 'Vuxter Blorny' | head -1)
-xdotool windowfocus "$game" 2>/dev/null || true
-xdotool key space
-sleep 6
-xdotool keydown Right
-sleep 4
-xdotool keyup Right
-shot play.png
-# Later steps (Escape opens the in-level menu, then its rows) go here as the menus land.
-
-status=0
-if [ "$(colours play.png)" -le 1 ]; then echo "FAIL: the game's screen is one colour"; status=1; fi
-if [ "$(compare -metric AE start.png play.png null: 2>&1 || true)" = "0" ]; then
-  echo "FAIL: the game's screen did not change from the start window"; status=1
+# The real program played on an X server with real key presses, as a player plays it: Play on
+# the start window, the logo level skipped, a player named, a few seconds rolled right, the
+# in-level menu opened with Escape and closed again, and the game left from inside through its
+# own menus (the end-screen menu of the time-attack edition; the pause menu, the menu levels and
+# the exit gate of the full edition). Screen captures are checked on the way; at the end the
+# program must have ended with 0, written no error log and left a settings file that reads back.
+#   e2e_play.sh PROGRAM DATA_DIR WORK_DIR
+# DATA_DIR holds the demo archive Vuxter.msf. The script starts its own X server (xvfb-run) and
+# runs there. Exit 77: a tool is missing.
+set -u
+if [ -z "${VUXTER_E2E_SERVER:-}" ]; then
+  command -v xvfb-run >/dev/null 2>&1 || { echo "skipped: xvfb-run is not installed"; exit 77; }
+  VUXTER_E2E_SERVER=1 exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" bash "$0" "$@"
 fi
-kill $pid 2>/dev/null || true
-wait $pid 2>/dev/null || true
-[ $status -eq 0 ] && echo "played: start window, logo skipped, rolled right"
-exit $status
+Program=$1 Data=$2 Work=$3
+for Tool in xdotool import convert compare awk; do
+  command -v "$Tool" >/dev/null 2>&1 || { echo "skipped: $Tool is not installed"; exit 77; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "skipped: no X display"; exit 77; }
+[ -f "$Data/Vuxter.msf" ] || { echo "FAIL: no demo archive in $Data"; exit 1; }
+
+Name=$(basename "$Program")
+Game=$Work/game
+Shots=$Work/shots
+rm -rf "$Work" && mkdir -p "$Game" "$Shots" || exit 1
+cp "$Program" "$Data/Vuxter.msf" "$Game/" || exit 1
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
+export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# A network namespace of its own (when allowed) keeps the program's running-copy name away from
+# every other copy on the machine; the X server is still reached through its socket file.
+Isolate=()
+if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then Isolate=(unshare -n); fi
+(cd "$Game" && exec "${Isolate[@]}" "./$Name") > "$Work/game.log" 2>&1 &
+Pid=$!
+
+fail() {
+  echo "FAIL ($Name): $*"
+  import -window root "$Shots/at-failure.png" 2>/dev/null
+  kill "$Pid" 2>/dev/null
+  wait "$Pid" 2>/dev/null
+  echo "--- the program's output:"
+  tail -n 30 "$Work/game.log"
+  echo "--- screen captures in $Shots"
+  exit 1
+}
+trap 'kill "$Pid" 2>/dev/null' EXIT
+
+# Keys are read once per 10 ms step: each is held a little longer than a frame takes.
+press() {
+  local K
+  for K; do
+    xdotool keydown "$K"; sleep 0.12; xdotool keyup "$K"; sleep 0.08
+  done
+}
+shot() { import -window root "$Shots/$1.png" 2>/dev/null; }
+mean() { convert "$Shots/$1.png" -format '%[fx:mean]' info:; }
+colours() { convert "$Shots/$1.png" -format '%k' info:; }
+# Root-mean-square difference of two captures, 0 (same) to 1.
+change() { compare -metric RMSE "$Shots/$1.png" "$Shots/$2.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'; }
+holds() { awk "BEGIN { exit !($1) }"; }
+
+# wait_for WHAT SECONDS CONDITION...: polls CONDITION until it holds; fails at the deadline or
+# when the program ends on the way.
+wait_for() {
+  local What=$1 End=$((SECONDS + $2))
+  shift 2
+  until "$@"; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
+    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
+    sleep 0.3
+  done
+}
+
+# Windows of the program: the start window is 381 x 401 pixels; the game window fills the screen.
+find_window() {  # $1: start | game
+  local W G
+  for W in $(xdotool search --onlyvisible --class "$Name" 2>/dev/null); do
+    G=$(xdotool getwindowgeometry "$W" | sed -n 's/.*Geometry: //p')
+    case "$1:$G" in
+      start:381x401) Win=$W; return 0 ;;
+      game:381x401 | game:1x1) ;;
+      game:*) Win=$W; return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# What the screen shows. A level: many colours and not darkened. An overlay (menu, help, name
+# entry): the level darkened under it, or its text on black. Static: two captures alike, which
+# holds for every overlay (the level does not tick under it) and for no running level.
+level_shown() { shot "$1" && holds "$(colours "$1") > 2000 && $(mean "$1") > 0.15"; }
+overlay_shown() { shot "$1" && holds "$(mean "$1") < 0.6 * $Level_Mean"; }
+changed_from() { shot "$2" && holds "$(change "$1" "$2") > 0.01"; }
+left_level() { shot "$1" && holds "$(change tutorial "$1") > 0.08" && level_shown "$1"; }
+end_shown() { ended || { shot "$1" && holds "$(change before "$1") > 0.05"; }; }
+settled() { shot "$1-a" && sleep 0.4 && shot "$1" && holds "$(change "$1-a" "$1") < 0.004"; }
+
+# press_until KEY WHAT SECONDS CONDITION...: presses KEY, then again while the condition does
+# not hold: every 4 seconds for the skip key (a key pressed while the game is busy loading is not
+# lost for good), every 15 seconds for Escape, which toggles the menu and must not be given again
+# while a slow frame is still on its way.
+press_until() {
+  local Key=$1 What=$2 End=$((SECONDS + $3)) Next=0 Every=4
+  [ "$Key" = Escape ] && Every=15
+  shift 3
+  until "$@"; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
+    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
+    if [ "$SECONDS" -ge "$Next" ]; then press "$Key"; Next=$((SECONDS + Every)); fi
+    sleep 0.3
+  done
+}
+
+# A mouse wheel notch moves a menu's selection by exactly one row, where a held arrow key may
+# repeat when a slow frame runs many steps.
+wheel() {  # up | down
+  xdotool mousemove --window "$Win" 20 20 click "$([ "$1" = up ] && echo 4 || echo 5)"
+}
+
+# step KEY WHAT SHOT: from a still screen, the key (or wheel notch) must change it. A key the
+# game never saw leaves the screen as it was, so it is given again after a while.
+step() {
+  local End=$((SECONDS + 90)) Next=0
+  shot before
+  until [ "$Next" -ne 0 ] && changed_from before "$3"; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $2"
+    [ "$SECONDS" -lt "$End" ] || fail "no $2 within the time allowed"
+    if [ "$SECONDS" -ge "$Next" ]; then
+      case "$1" in
+        wheel-*) wheel "${1#wheel-}" ;;
+        *) press "$1" ;;
+      esac
+      Next=$((SECONDS + 15))
+    fi
+    sleep 0.3
+  done
+}
+
+# --- The start window, Play, the logo level ----------------------------------------------------
+wait_for "start window" 90 find_window start
+Start_Window=$Win
+start_drawn() { shot start && holds "$(colours start) > 1"; }
+wait_for "start window that is not one colour" 60 start_drawn
+xdotool windowfocus "$Start_Window" 2>/dev/null
+press Return
+wait_for "game window" 90 find_window game
+xdotool windowfocus "$Win" 2>/dev/null
+wait_for "logo level" 90 level_shown logo
+holds "$(change start logo) > 0.05" || fail "the logo level looks like the start window"
+Level_Mean=$(mean logo)
+
+# --- Into a level with a player ----------------------------------------------------------------
+Player=tester
+player_saved() { [ -f "$Game/VuxDat.ini" ] && tr -d '\0' < "$Game/VuxDat.ini" | grep -q "$Player"; }
+# The name is typed and entered until the player file holds it: letters and Enter that reach
+# the game before its name entry is open change nothing there.
+type_name() {
+  local End=$((SECONDS + 150))
+  until player_saved; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while a player was being named"
+    [ "$SECONDS" -lt "$End" ] || fail "no player file naming $Player within the time allowed"
+    xdotool type --delay 150 "$Player"
+    press Return
+    local Wait=$((SECONDS + 20))
+    until player_saved || [ "$SECONDS" -ge "$Wait" ]; do sleep 0.3; done
+  done
+}
+
+# Escape until the level runs: each press is seen to change the still overlay first.
+to_level() {
+  local Tries
+  for Tries in 1 2 3 4; do
+    level_shown "$1" && return 0
+    wait_for "still screen" 90 settled still
+    step Escape "$2" after-escape
+  done
+  level_shown "$1" || fail "no running level after closing $2"
+}
+
+if [ "$Name" = vuxter-zendrils ]; then
+  # The course starts with the end-screen menu open (no players yet); Escape there opens the
+  # name entry; the new player's restart shows the help screen over the menu.
+  press_until space "menu at the start of the course" 60 overlay_shown menu
+  wait_for "still menu" 90 settled menu
+  step Escape "name entry" name-entry
+  type_name
+  to_level play0 "the help screen and the menu"
+else
+  # The main-menu level: the figure lands on the players gate, whose name entry opens (Enter is
+  # also a key that skips the logo level); the new player goes to the first tutorial, which
+  # opens with its help screen.
+  press space
+  type_name
+  wait_for "tutorial help screen" 60 overlay_shown help
+  wait_for "still help screen" 90 settled help
+  to_level play0 "the help screen"
+fi
+
+# --- Roll right; the in-game display is drawn ----------------------------------------------------
+# The collected counter at the top centre is drawn in blue over the level.
+hud_blue() {
+  convert "$Shots/$1.png" -gravity North -crop 40%x10%+0+0 +repage -fx '(b > g + 0.2 && b > r + 0.2)' \
+    -format '%[fx:round(mean * w * h)]' info:
+}
+xdotool keydown Right; sleep 3; xdotool keyup Right
+level_shown rolled || fail "no level after rolling right"
+holds "$(change play0 rolled) > 0.03" || fail "the view did not move while rolling right"
+holds "$(change start rolled) > 0.05" || fail "the level looks like the start window"
+Level_Mean=$(mean rolled)
+
+# --- Escape opens the in-level menu, Escape closes it ----------------------------------------------
+press_until Escape "in-level menu" 90 overlay_shown menu-open
+wait_for "still in-level menu" 90 settled menu-open
+press_until Escape "level after closing the menu" 90 level_shown menu-closed
+holds "$(hud_blue menu-closed) > 20" || fail "the in-game display (the collected counter) is not drawn"
+
+# --- Quit from inside the game -------------------------------------------------------------------
+ended() { ! kill -0 "$Pid" 2>/dev/null; }
+if [ "$Name" = vuxter-zendrils ]; then
+  # Menu rows wrap: up from the first row is "EXIT VUXTER", which shows the end picture; the
+  # next key ends the game.
+  press_until Escape "in-level menu" 90 overlay_shown quit-menu
+  wait_for "still menu" 90 settled quit-menu
+  step wheel-up "exit row" exit-row
+  shot before
+  press Return
+  wait_for "end picture" 90 end_shown end-picture
+else
+  # The pause menu's last row leaves the level for the game-menu level; Escape there goes to the
+  # main-menu level, where the players page opens again as the figure lands (Escape closes it,
+  # and is ignored there otherwise); the left gate asks whether to leave: "YES" shows the end
+  # picture, and the next key ends the game.
+  press_until Escape "pause menu" 90 overlay_shown quit-menu
+  wait_for "still pause menu" 90 settled quit-menu
+  step wheel-up "exit row" exit-row
+  shot tutorial
+  press Return
+  wait_for "game-menu level" 60 left_level game-menu
+  sleep 2
+  press Escape
+  sleep 8
+  for _ in 1 2 3; do press Escape; sleep 1.5; done
+  shot main-menu
+  xdotool keydown Left; sleep 2.5; xdotool keyup Left
+  sleep 2
+  wheel up
+  sleep 1
+  shot before
+  press Return
+  wait_for "end picture" 90 end_shown end-picture
+fi
+if ! ended; then
+  holds "$(colours end-picture) > 1" || fail "the end picture is one colour"
+  press space
+fi
+wait_for "the program's end" 90 ended
+wait "$Pid"
+Rc=$?
+trap - EXIT
+[ "$Rc" -eq 0 ] || fail "the program ended with $Rc"
+
+# --- What it leaves behind ------------------------------------------------------------------------
+[ -e "$Game/Vuxter_Error.txt" ] && { cat "$Game/Vuxter_Error.txt"; fail "the program wrote an error log"; }
+Settings=$Game/VuxterSettings.ini
+[ -s "$Settings" ] || fail "no settings file"
+# Every line a section, a key=value pair or empty; the display and end-picture keys present.
+Bad=$(tr -d '\r' < "$Settings" | grep -v -E '^(\[[^]]+\]|[^=[][^=]*=.*|)$' | head -n 3)
+[ -z "$Bad" ] || fail "the settings file has lines that do not read back: $Bad"
+head -n 1 "$Settings" | tr -d '\r' | grep -qx '\[Vuxter Settings\]' || fail "the settings file has no settings section"
+for Key in "Resolution X" "Resolution Y" Master_Volume end_scr; do
+  grep -q "^$Key=" "$Settings" || fail "the settings file lacks $Key"
+done
+echo "played ($Name): start window, logo skipped, player named, rolled right, menu opened and closed, quit from the game's own menu"
+exit 0

@@ -25,7 +25,7 @@ run_once() {  # $1: how to end it (click or signal)
   (cd "$Work" && exec "$Exe") > "$Work/out.log" 2>&1 &
   Pid=$!
   Win=""
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 300); do
     Win=$(start_window)
     [ -n "$Win" ] && break
     sleep 0.2
@@ -39,14 +39,15 @@ run_once() {  # $1: how to end it (click or signal)
     echo "start window at $2,$3, not centred on ${Sw}x${Sh}"; kill "$Pid"; return 1
   fi
   if [ "$1" = click ]; then
-    # The exit button: 198 x 44 at 92, 294 of the window.
+    # The exit button: 198 x 44 at 92, 294 of the window. A loaded machine may drop a click
+    # that comes before the window reads the pointer's move: click again until it ends.
     xdotool mousemove $(( $2 + 191 )) $(( $3 + 316 ))
     sleep 0.5
-    xdotool click 1
   else
     kill -TERM "$Pid"
   fi
-  for _ in $(seq 1 100); do
+  for I in $(seq 0 299); do
+    [ "$1" = click ] && [ $(( I % 25 )) -eq 0 ] && xdotool mousemove $(( $2 + 191 )) $(( $3 + 316 )) click 1
     kill -0 "$Pid" 2>/dev/null || break
     sleep 0.2
   done

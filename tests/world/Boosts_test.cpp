@@ -13,6 +13,7 @@
 #include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Builder.h"
 #include "world/Boosts_u.h"
+#include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
@@ -302,6 +303,42 @@ TEST_F(Boosts, Light_Follows_Its_Object) {
     EXPECT_NEAR(Light->Y, C.Y, 1e-3f) << C.DY;
   }
   L->Loading = 0;
+}
+
+// Lighting a crystal, opening a gate and a held copy running out fire the object's emitters whose
+// extra boost rule is set, and no others.
+TEST_F(Boosts, Boost_Events_Fire_The_Emitters_With_The_Extra_Rule) {
+  struct TCase {
+    const char* Event;
+    int32_t Kind;
+    float X;
+  } Cases[] = {{"light up", 13, 600}, {"open gate", 19, 900}, {"run out", 8, 1200}};
+  for (const TCase& C : Cases) {
+    TBoost& B = Add(C.Kind, C.X, 150);
+    TParticleSystem* Ruled = L->Add_Particle_System();
+    TParticleSystem* Flagged = L->Add_Particle_System();
+    for (TParticleSystem* S : {Ruled, Flagged}) {
+      S->Emiter->Burst_Count = 4;
+      S->Emiter->Link_Spline_Obj(B.Spline_Obj);
+    }
+    Ruled->Emiter->Extra_Rule = 1;
+    Flagged->Emiter->Extra_Flag = 1;
+    if (C.Kind == 13) {
+      B.Light_Up();
+    } else if (C.Kind == 19) {
+      B.Open_Gate();
+    } else {
+      B.Duration = 5;
+      P->Place_At(true, C.X, 150);
+      L->Boosts->Check_Pickups(*P);
+      ASSERT_EQ(Held().Count(), 1) << C.Event;
+      ASSERT_EQ(Held().Items[0]->Source, &B);
+      for (int32_t I = 0; I < 10; ++I) Held().Tick(1);
+    }
+    EXPECT_EQ(Ruled->Live_Count, 4) << C.Event;
+    EXPECT_EQ(Flagged->Live_Count, 0) << C.Event;
+    P->Place_At(true, 200, 150);
+  }
 }
 
 // Two runs of the same level with boosts on the player's way give the same run.

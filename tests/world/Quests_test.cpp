@@ -275,3 +275,32 @@ TEST_F(Quests, An_Emitter_Waits_For_Its_Quest) {
   for (int I = 0; I < 5; ++I) S.Update(20);
   EXPECT_EQ(S.Live_Count, 0);
 }
+
+// A bring-particles quest finishes once its system counts at least its emitter's threshold of
+// particles inside its rectangle; the system's carried extra value plays no part.
+TEST_F(Quests, Bring_Particles_Finishes_At_The_Emitters_Threshold) {
+  struct TCase {
+    float Threshold;
+    int32_t Inside, Outside;
+    int32_t Extra_C;
+    bool Finished;
+  } Cases[] = {{3, 2, 5, 0, false}, {3, 3, 0, 0, true}, {3, 2, 0, 1, false}, {1, 1, 0, 50, true}};
+  for (const TCase& C : Cases) {
+    L->Quests->Clear();
+    TParticleSystem& S = *L->Add_Particle_System();
+    const float Area[4] = {0, 0, 100, 100};
+    std::memcpy(S.Area, Area, sizeof Area);
+    S.Emiter->Score_Threshold = C.Threshold;
+    S.Extra_C = C.Extra_C;
+    for (int32_t I = 0; I < C.Inside + C.Outside; ++I) {
+      TParticle* P = S.Alloc();
+      P->X = I < C.Inside ? 50.0f : 150.0f;
+      P->Y = 50;
+    }
+    TQuest& Q = Add("Bring", 4);
+    Q.System_Index = L->Particle_System_Count() - 1;
+    Q.Start();
+    L->Quests->Check_Finished();
+    EXPECT_EQ(Q.Finished != 0, C.Finished) << C.Threshold << " " << C.Inside;
+  }
+}

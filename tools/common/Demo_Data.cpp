@@ -15,6 +15,7 @@
 #include "tools/common/Figure_Writers.h"
 #include "tools/common/Glyph_Archive.h"
 #include "tools/common/Glyph_Render.h"
+#include "tools/common/Library_Writers.h"
 #include "tools/common/Language_Sources.h"
 #include "tools/common/Picture_Writers.h"
 #include "tools/common/Sound_Writers.h"
@@ -239,6 +240,7 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       B.Params = P;
       TSpline_Object_Fixture O;
       O.Name = L.Text("name", std::string(Boost_Words[B.Kind]));
+      O.Solid = 0;  // a pick-up: figures roll into it, never onto it
       O.Layer = L.Integer("layer", 0);
       O.Texture_Index = -1;
       O.Texture_Name = L.Text("texture", "Boosts\\" + std::string(Boost_Words[B.Kind]) + ".png");
@@ -415,6 +417,36 @@ void Build_Figures(const std::string& Dir, std::map<std::string, std::vector<uin
   }
 }
 
+// Frame animations: "animation NUMBER FRAME... options" a line, each into Objects\Animations\.
+void Build_Animations(const std::string& Dir, std::map<std::string, std::vector<uint8_t>>& Out) {
+  const std::string Path = Dir + "/animations.txt";
+  if (!fs::exists(Path)) return;
+  for (TSource_Line& L : Read_Source(Path, "data/animations.txt")) {
+    if (L.Command != "animation") L.Fail("unknown command '" + L.Command + "'");
+    const int32_t Number = L.To_Integer(L.Next_Text());
+    if (Number < 0 || Number > 9999) L.Fail("animation numbers are 0 to 9999");
+    TFrame_Anim_Fixture A;
+    A.Fps = L.Number("fps", 10);
+    if (A.Fps < 1) L.Fail("an animation plays at least one frame a second");
+    A.Loop = L.Flag("loop");
+    A.Sound = L.Text("sound", "");
+    if (!A.Sound.empty() && !Out.count("Sounds\\" + A.Sound)) L.Fail("'" + A.Sound + "' is not in the sample list");
+    const std::string Group = L.Text("group", "");
+    const std::string Folder = L.Text("folder", "");
+    A.Frames.clear();
+    while (L.Has_Next()) {
+      const std::string Frame = Folder + L.Next_Text();
+      if (!Out.count("Textures\\" + Frame)) L.Fail("'" + Frame + "' is not in the texture list");
+      A.Frames.push_back(Frame);
+    }
+    if (A.Frames.empty()) L.Fail("an animation needs at least one frame");
+    L.Finish();
+    char Name[48];
+    std::snprintf(Name, sizeof Name, "Objects\\Animations\\%04d.vxs", static_cast<int>(Number));
+    Add(Out, Name, Frame_Anim_File_Bytes(A, Group), &L);
+  }
+}
+
 void Build_Languages(const std::string& Dir, std::map<std::string, std::vector<uint8_t>>& Out) {
   // English from the built-in texts, the others from their readable sources.
   for (TLanguage_File& F : Build_Language_Files(Dir + "/languages")) Add(Out, F.Archive_Name, std::move(F.Bytes), nullptr);
@@ -459,6 +491,7 @@ std::vector<TMassFileEntry> Build_Demo_Data(const std::string& Source_Dir) {
   Build_Textures(Source_Dir, Out);
   Build_Sounds(Source_Dir, Out);
   Build_Figures(Source_Dir, Out);
+  Build_Animations(Source_Dir, Out);
   Build_Languages(Source_Dir, Out);
   std::vector<fs::path> Levels;
   for (const auto& E : fs::directory_iterator(Source_Dir + "/levels"))

@@ -115,12 +115,20 @@ std::vector<std::pair<double, double>> Star_Points(double CX, double CY, double 
   return P;
 }
 
-// A friendly face: two eyes with pupils and a smile, sized to the picture.
-void Draw_Face(TRgba_Image& I, double CX, double CY, double S) {
+// A friendly face: two eyes with pupils and a smile, sized to the picture. Look moves the
+// pupils sideways (-1 left .. 1 right); closed eyes are drawn as lids.
+void Draw_Face(TRgba_Image& I, double CX, double CY, double S, double Look = 0.4, bool Closed = false) {
   const TRgba White{255, 255, 255, 255}, Black{20, 20, 30, 255};
   for (int Side : {-1, 1}) {
-    Fill_Disc(I, CX + Side * S * 0.3, CY - S * 0.12, S * 0.17, White);
-    Fill_Disc(I, CX + Side * S * 0.3 + S * 0.04, CY - S * 0.1, S * 0.08, Black);
+    const double EX = CX + Side * S * 0.3, EY = CY - S * 0.12;
+    if (Closed) {
+      for (int32_t Y = 0; Y < I.Height; ++Y)
+        for (int32_t X = 0; X < I.Width; ++X)
+          if (std::fabs(X + 0.5 - EX) < S * 0.17 && std::fabs(Y + 0.5 - EY) < S * 0.025) Blend(I, X, Y, Black, 1);
+      continue;
+    }
+    Fill_Disc(I, EX, EY, S * 0.17, White);
+    Fill_Disc(I, EX + Look * S * 0.1, CY - S * 0.1, S * 0.08, Black);
   }
   for (int32_t Y = 0; Y < I.Height; ++Y)
     for (int32_t X = 0; X < I.Width; ++X) {
@@ -226,7 +234,9 @@ TRgba_Image Draw_Demo_Picture(TSource_Line& L, const std::string& Kind) {
         TRgba C = Mix(A, B, std::hypot(DX + R * 0.35, DY + R * 0.35) / (R * 1.6));
         Blend(I, X, Y, C, std::clamp(R - D + 0.5, 0.0, 1.0));
       }
-    if (Face) Draw_Face(I, W / 2.0, H / 2.0, R);
+    const double Look = L.Number("look", 0.4f);
+    const bool Closed = L.Flag("blink");
+    if (Face) Draw_Face(I, W / 2.0, H / 2.0, R, std::clamp(Look, -1.0, 1.0), Closed);
   } else if (Kind == "glow") {
     // A soft round light falling off to transparent.
     for (int32_t Y = 0; Y < H; ++Y)
@@ -243,9 +253,17 @@ TRgba_Image Draw_Demo_Picture(TSource_Line& L, const std::string& Kind) {
     Fill_Polygon(I, Star_Points(W / 2.0, H / 2.0, std::min(W, H) / 2.0 - 1, Tips, Inner), B);
     Fill_Polygon(I, Star_Points(W / 2.0, H / 2.0, std::min(W, H) / 2.0 - 4, Tips, Inner), A);
   } else if (Kind == "arrow") {
-    // Points right; the game turns it.
-    Fill_Polygon(I, {{W * 0.05, H * 0.35}, {W * 0.55, H * 0.35}, {W * 0.55, H * 0.1}, {W * 0.95, H * 0.5},
-                     {W * 0.55, H * 0.9}, {W * 0.55, H * 0.65}, {W * 0.05, H * 0.65}}, A);
+    // Points right, or with "up" up (the quest arrow, which the game turns from up); the game
+    // turns it.
+    std::vector<std::pair<double, double>> P = {{0.05, 0.35}, {0.55, 0.35}, {0.55, 0.1}, {0.95, 0.5},
+                                                {0.55, 0.9},  {0.55, 0.65}, {0.05, 0.65}};
+    const bool Up = L.Flag("up");
+    for (auto& [X, Y] : P) {
+      const double FX = Up ? Y : X, FY = Up ? 1 - X : Y;
+      X = W * FX;
+      Y = H * FY;
+    }
+    Fill_Polygon(I, P, A);
   } else if (Kind == "key") {
     // A key cap with its label.
     Fill_Polygon(I, {{2, 2}, {W - 2.0, 2}, {W - 2.0, H - 2.0}, {2, H - 2.0}}, B);
