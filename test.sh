@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
+# Includes run downwards through the folders (README, Layout).
+./scripts/check-layers.sh
+
 build=build-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVUXTER_SANITIZE=ON -DVUXTER_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/User_Files.h"
+#include "platform/app/System.h"
 
 TSetup Setup;
 
@@ -333,17 +334,10 @@ void Write_Zeros(TStream& S, int32_t N) {
 
 void Skip_Bytes(TStream& S, int64_t N) { S.Seek(S.Position() + N); }
 
-bool Write_File_Atomic(const std::string& Path, const void* Data, size_t Size) {
-  std::string Temp = Path + ".tmp" + std::to_string(getpid());
-  FILE* F = std::fopen(Temp.c_str(), "wb");
-  if (!F) return false;
-  bool Ok = (Size == 0 || std::fwrite(Data, 1, Size, F) == Size);
-  Ok = (std::fflush(F) == 0) && Ok;
-  Ok = (fsync(fileno(F)) == 0) && Ok;
-  Ok = (std::fclose(F) == 0) && Ok;
-  if (Ok && std::rename(Temp.c_str(), Path.c_str()) == 0) return true;
-  std::remove(Temp.c_str());
-  return false;
+void Init_Program_Globals() {
+  Program_Dir = Program_Folder();
+  Exe_Dir = Program_Dir;
+  Computer_Name = Host_Computer_Name();
 }
 
 std::string Disk_Path(const std::string& Logical) {

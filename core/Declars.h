@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/Numbers.h"
+#include "platform/app/Key_Codes.h"
+#include "platform/app/Files.h"
 
 // ---------------------------------------------------------------------------------------------
 // Records
@@ -74,11 +76,10 @@ extern const int32_t Key_Codes[53];
 // ---------------------------------------------------------------------------------------------
 // Input tables. Window events write them between simulation steps; the steps read them; the end
 // of each step copies the current state into the previous one. Indexes are Windows virtual-key
-// codes, or the pseudo codes of the mouse below.
+// codes, or the pseudo codes of the mouse (Key_Mouse_* and Key_Wheel_* of
+// platform/app/Key_Codes.h).
 
 inline constexpr int32_t Key_Table_Size = 65636;
-inline constexpr int32_t Key_Mouse_Left = 65536, Key_Mouse_Right = 65537, Key_Mouse_Middle = 65538,
-                         Key_Wheel_Up = 65539, Key_Wheel_Down = 65540;
 
 extern uint8_t Key_Down[Key_Table_Size];       // 1 while held
 extern uint8_t Key_Down_Prev[Key_Table_Size];  // Key_Down at the end of the previous step
@@ -94,10 +95,6 @@ void Clear_Keys();           // both tables zero, list empty
 // Ends one step's input: Prev := Down for the listed codes, the list emptied, and the wheel
 // codes cleared in both tables (a notch counts for one step only).
 void End_Tick_Input();
-
-// Mouse button bits of the shift state that mouse events carry.
-inline constexpr uint32_t Shift_Shift = 1, Shift_Alt = 2, Shift_Ctrl = 4, Shift_Left = 8,
-                          Shift_Right = 16, Shift_Middle = 32;
 
 // The mouse as the game sees it. World_X/Y, World_Pos, Still_Time and Idle belong to the game
 // loop, which updates them once per frame.
@@ -132,6 +129,8 @@ extern std::string Product_Title;
 extern std::string Version_Number;  // "1.22"
 extern std::string Version_Text;    // edition letter + Version_Number
 extern std::string Mode_Text;       // "mi"
+// Program_Dir, Exe_Dir and Computer_Name from the system's program folder and host name.
+void Init_Program_Globals();
 
 extern bool High_Priority, Show_Publisher_Logo, Show_Loading_Text, Show_Menu_Key_Hints, End_Screen;
 extern bool Publisher_Logo_Shown, Russian_Edition, Russian_Logo_Shown, Fullscreen, Game_Started,
@@ -255,9 +254,7 @@ void Write_Color(TStream& S, TColor Color);
 void Write_Zeros(TStream& S, int32_t N);
 void Skip_Bytes(TStream& S, int64_t N);
 
-// Writes a file through a temporary file in the same folder renamed over the old one, so a crash
-// never leaves half a file. Returns false (and leaves any old file) when it could not.
-bool Write_File_Atomic(const std::string& Path, const void* Data, size_t Size);
+// (Write_File_Atomic: platform/app/Files.h)
 
 // Converts a logical data path ("Levels\A.map") to a disk path ('/' separators).
 std::string Disk_Path(const std::string& Logical);
@@ -314,6 +311,10 @@ struct TError_Hooks {
   std::function<void()> Terminate;
 };
 extern TError_Hooks Error_Hooks;
+// Points the hooks at the application layer's main window: its timer stop, an error box titled
+// Product_Title, its terminate. Unhook_Errors unsets them again.
+void Hook_Errors_To_App();
+void Unhook_Errors();
 
 // Called by the catch-all handlers of the game loop, the level loader, the texture library and
 // the sound decoder; the caught exception counts as handled.

@@ -1,8 +1,13 @@
 #include "core/Joystick_u.h"
 
 #include "core/Declars.h"
+#include "platform/joystick/Sdl_Joystick.h"
 
 std::unique_ptr<TJoystick> Joystick;
+
+void Create_Joystick() { Joystick = std::make_unique<TJoystick>(Open_Sdl_Joystick()); }
+
+void Free_Joystick() { Joystick.reset(); }
 
 // Fixed distance from the centre, in raw units, that counts as a direction held; not scaled by
 // the axis range.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Declars.h"
+#include "platform/text/Utf16.h"
 
 inline constexpr int32_t Text_Count = 1000;
 inline constexpr int32_t Level_Name_Count = 40;
@@ -62,9 +63,8 @@ std::u16string Decode_Text_File(const std::vector<uint8_t>& Bytes, TCode_Page Pa
 // Lines ended by CR LF, CR or LF; a final line break adds no empty line.
 std::vector<std::u16string> Split_Lines(std::u16string_view Text);
 
-// UTF-8 <-> UTF-16 for the places where 8-bit strings meet game text (settings, forms).
-std::u16string Utf8_To_Wide(std::string_view S);
-std::string Wide_To_Utf8(std::u16string_view S);
+// UTF-8 <-> UTF-16 for the places where 8-bit strings meet game text (settings, forms):
+// Utf8_To_Wide and Wide_To_Utf8 of platform/text/Utf16.h.
 
 // ---------------------------------------------------------------------------------------------
 // Language files

@@ -78,6 +78,7 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Main = std::make_unique<TForm1>();
   try {
     App.Open(Window_Caption, Main.get());
+    Hook_Errors_To_App();
   } catch (const std::exception& E) {
     Error = std::string("The game window could not be opened: ") + E.what();
     Main.reset();
@@ -162,7 +163,10 @@ void TProgram::Close() {
   TexLib = nullptr;
   Tex_Lib.reset();
   Sets.reset();
-  if (App.Is_Open()) App.Close();
+  if (App.Is_Open()) {
+    Unhook_Errors();
+    App.Close();
+  }
   Main.reset();
   Archives.reset();
   Level_Factory = nullptr;

@@ -365,7 +365,7 @@ void TForm1::Button4Click() {
   Game_Man->Start_Demo(Index, static_cast<int32_t>(FSpinEdit2));
 }
 
-void TForm1::Activate() { TApp_Events::Activate(); }
+void TForm1::Activate() { TInput_Events::Activate(); }
 
 void TForm1::Deactivate() {
   if (!Deactivate_Installed) return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Input_Events.h"
 #include "game/Game_Loop.h"
 #include "game/Step_Keys.h"
 #include "platform/app/App.h"
@@ -59,7 +60,7 @@ class TMain_Loop_Host : public TLoop_Host, public TStep_Keys_Host {
   void Close_Boost_Icons() override;
 };
 
-class TForm1 : public TApp_Events {
+class TForm1 : public TInput_Events {
  public:
   TForm1();  // caption, a 0 x 0 window at 0, 0
   ~TForm1() override;

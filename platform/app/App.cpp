@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "core/Declars.h"
 #include "platform/app/App_Sdl.h"
 #include "platform/app/System.h"
 
@@ -49,16 +48,9 @@ void TApp::Open(const std::string& Caption, TApp_Events* E) {
   Focused.clear();
   Mouse_Buttons = 0;
   Terminating = false;
-
-  Error_Hooks.Stop_Game_Timer = [this] { Set_Timer_Enabled(false); };
-  Error_Hooks.Show_Error_Box = [](const std::string& Text) {
-    Message_Box(Product_Title, Text, TBox_Icon::Error, TBox_Buttons::Ok);
-  };
-  Error_Hooks.Terminate = [this] { Terminate(); };
 }
 
 void TApp::Close() {
-  Error_Hooks = TError_Hooks{};
   if (Context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(Context));
   Context = nullptr;
   if (Window) SDL_DestroyWindow(Window);

@@ -12,21 +12,20 @@ struct SDL_Window;
 enum class TMouse_Button { Left, Right, Middle };
 
 // The main window's handlers. Key codes are Windows virtual-key codes; Shift holds the Shift_*
-// bits of core/Declars.h; positions are window pixels. The defaults feed the input tables the way
-// the game's main window does while a level is current; the game overrides them to add its own
-// conditions.
+// bits of platform/app/Key_Codes.h; positions are window pixels. The defaults leave input
+// alone; the game's handlers (TInput_Events of core/Input_Events.h) feed its input tables.
 class TApp_Events {
  public:
   virtual ~TApp_Events() = default;
-  virtual void Key_Down(int32_t Key);        // Pause (19) toggles Paused; any other key is held
-  virtual void Key_Up(int32_t Key);
+  virtual void Key_Down(int32_t) {}
+  virtual void Key_Up(int32_t) {}
   virtual void Key_Press(char16_t) {}        // typed text, one UTF-16 unit at a time
-  virtual void Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift);
-  virtual void Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift);
-  virtual void Mouse_Move(int32_t X, int32_t Y, uint32_t Shift);
-  virtual void Mouse_Wheel_Up();
-  virtual void Mouse_Wheel_Down();
-  virtual void Activate();                   // keys cleared, joystick reset, timer enabled
+  virtual void Mouse_Down(TMouse_Button, int32_t, int32_t, uint32_t) {}
+  virtual void Mouse_Up(TMouse_Button, int32_t, int32_t, uint32_t) {}
+  virtual void Mouse_Move(int32_t, int32_t, uint32_t) {}
+  virtual void Mouse_Wheel_Up() {}
+  virtual void Mouse_Wheel_Down() {}
+  virtual void Activate();                   // the timer enabled
   virtual void Deactivate() {}
   virtual void Resize(int32_t, int32_t) {}   // new client size
   virtual void Close();                      // the window is closed: the loop ends
@@ -36,11 +35,10 @@ class TApp_Events {
 
 class TApp {
  public:
-  // Starts SDL's video, makes the main window (hidden, borderless, with an OpenGL context) and
-  // hooks the error handler's timer stop, error box and terminate. Throws std::runtime_error
-  // when there is no display or no OpenGL.
+  // Starts SDL's video and makes the main window (hidden, borderless, with an OpenGL context).
+  // Throws std::runtime_error when there is no display or no OpenGL.
   void Open(const std::string& Caption, TApp_Events* Events);
-  void Close();  // the window and its context go; the error hooks are unset
+  void Close();  // the window and its context go
   bool Is_Open() const { return Window != nullptr; }
   void Set_Events(TApp_Events* E);  // null: the defaults of TApp_Events
 

@@ -4,47 +4,15 @@
 #include <map>
 #include <vector>
 
-#include "core/Declars.h"
-#include "core/Texts_u.h"
 #include "platform/app/App.h"
 #include "platform/app/App_Sdl.h"
+#include "platform/app/Key_Codes.h"
+#include "platform/text/Utf16.h"
 
 // ---------------------------------------------------------------------------------------------
-// The defaults: the input tables fed as the main window feeds them.
+// The defaults: input is left to the handlers that want it.
 
-static int32_t Button_Code(TMouse_Button B) {
-  return B == TMouse_Button::Left ? Key_Mouse_Left : B == TMouse_Button::Right ? Key_Mouse_Right : Key_Mouse_Middle;
-}
-
-void TApp_Events::Key_Down(int32_t Key) {
-  if (Key == 19)
-    Paused = !Paused;
-  else
-    Set_Key_State(Key, true);
-}
-
-void TApp_Events::Key_Up(int32_t Key) { Set_Key_State(Key, false); }
-
-void TApp_Events::Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) {
-  Set_Key_State(Button_Code(Button), true);
-  Game_Mouse.Update(X, Y, Shift);
-}
-
-void TApp_Events::Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) {
-  Set_Key_State(Button_Code(Button), false);
-  Game_Mouse.Update(X, Y, Shift);
-}
-
-void TApp_Events::Mouse_Move(int32_t X, int32_t Y, uint32_t Shift) { Game_Mouse.Update(X, Y, Shift); }
-
-void TApp_Events::Mouse_Wheel_Up() { Set_Key_State(Key_Wheel_Up, true); }
-void TApp_Events::Mouse_Wheel_Down() { Set_Key_State(Key_Wheel_Down, true); }
-
-void TApp_Events::Activate() {
-  Clear_Keys();
-  Reset_Joystick();
-  App.Set_Timer_Enabled(true);
-}
+void TApp_Events::Activate() { App.Set_Timer_Enabled(true); }
 
 void TApp_Events::Close() { App.Terminate(); }
 

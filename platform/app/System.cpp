@@ -16,8 +16,6 @@
 #include <ctime>
 #include <vector>
 
-#include "core/Declars.h"
-
 std::string Program_Folder() {
   std::vector<char> Buf(4096);
   ssize_t N = readlink("/proc/self/exe", Buf.data(), Buf.size() - 1);
@@ -37,12 +35,6 @@ std::string Host_Computer_Name() {
   std::string Name(Buf);
   if (Name.size() > 15) Name.resize(15);
   return Name;
-}
-
-void Init_Program_Globals() {
-  Program_Dir = Program_Folder();
-  Exe_Dir = Program_Dir;
-  Computer_Name = Host_Computer_Name();
 }
 
 void Raise_Process_Priority() {

@@ -10,8 +10,6 @@
 std::string Program_Folder();
 // The host name, at most 15 characters; "unknown" when there is none.
 std::string Host_Computer_Name();
-// Program_Dir, Exe_Dir and Computer_Name of core/Declars.h from the two above.
-void Init_Program_Globals();
 // Asks for a higher scheduling priority for the game; quietly keeps the normal one when refused.
 void Raise_Process_Priority();
 // The decimal separator of a locale's number format ("" names the user's, from the

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "core/Texts_u.h"
 #include "platform/app/App_Sdl.h"
+#include "platform/text/Utf16.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "core/Declars.h"
+#include "platform/app/Files.h"
 
 struct TIniFile::TImpl {
   CSimpleIniA Ini{false, false, false};

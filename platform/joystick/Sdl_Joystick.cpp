@@ -57,7 +57,3 @@ class TSdl_Joystick_Device : public TJoystick_Device {
 }  // namespace
 
 std::unique_ptr<TJoystick_Device> Open_Sdl_Joystick() { return std::make_unique<TSdl_Joystick_Device>(); }
-
-void Create_Joystick() { Joystick = std::make_unique<TJoystick>(Open_Sdl_Joystick()); }
-
-void Free_Joystick() { Joystick.reset(); }

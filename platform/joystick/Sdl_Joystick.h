@@ -4,11 +4,7 @@
 
 #include <memory>
 
-#include "core/Joystick_u.h"
+#include "platform/joystick/Joystick_Device.h"
 
 // Opens joystick 0 when there is one; the device answers no query when there is none.
 std::unique_ptr<TJoystick_Device> Open_Sdl_Joystick();
-// Makes the game's Joystick from joystick 0 (once, at program start).
-void Create_Joystick();
-// Frees the game's Joystick and the device.
-void Free_Joystick();

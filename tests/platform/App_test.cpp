@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/Declars.h"
+#include "core/Input_Events.h"
 #include "core/Joystick_u.h"
 #include "platform/app/App_Sdl.h"
 #include "platform/app/Clock.h"
@@ -19,13 +20,15 @@ namespace {
 
 class App_Window : public ::testing::Test {
  protected:
+  TInput_Events Input;  // the game's input tables fed as the main window feeds them
   void SetUp() override {
-    App.Open("Input test", nullptr);
+    App.Open("Input test", &Input);
     Clear_Keys();
     Paused = false;
     Game_Mouse = TGameMouse{};
   }
   void TearDown() override {
+    Unhook_Errors();
     App.Close();
     Set_Clock(nullptr);
   }
@@ -240,11 +243,11 @@ TEST_F(App_Window, TypedTextArrivesAsUtf16Units) {
   EXPECT_EQ(Events.Typed, std::u16string(u"a\u017E\u0416\xD83D\xDE00"));
 }
 
-struct TFocus_Events : TApp_Events {
+struct TFocus_Events : TInput_Events {
   int32_t Activations = 0, Deactivations = 0;
   void Activate() override {
     ++Activations;
-    TApp_Events::Activate();
+    TInput_Events::Activate();
   }
   void Deactivate() override { ++Deactivations; }
 };
@@ -306,6 +309,7 @@ TEST_F(App_Window, LoopRunsTheTimerOnlyWhileEnabledAndActive) {
 
   // Inactive: no timer events.
   App.Open("Input test", &Events);
+  Hook_Errors_To_App();
   App.Set_Timer_Enabled(true);
   Focus(false);
   App.Run_Once(false);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Declars.h"
+#include "core/Joystick_u.h"
 
 namespace {
 
