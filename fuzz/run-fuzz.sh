@@ -6,6 +6,8 @@
 #   fuzz/run-fuzz.sh -t 1800 -j 8         every harness, 30 minutes each, eight at a time
 #   fuzz/run-fuzz.sh -t 600 Level_fuzz    one harness
 #   fuzz/run-fuzz.sh -l                   list the harnesses
+#   fuzz/run-fuzz.sh -u 600 ...           one input may run 600 s before it counts as a hang
+#                                         (on a loaded machine the default 120 s is too short)
 #
 # Each corpus starts from the harness's seeds (made by the project's writers) and its kept
 # reproducers, and grows in build-fuzz/corpus/<harness>/. Findings land in
@@ -14,14 +16,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=60
+unit=120
 jobs=$(nproc)
 list=0
-while getopts "t:j:l" opt; do
+while getopts "t:j:u:l" opt; do
   case "$opt" in
     t) seconds=$OPTARG ;;
     j) jobs=$OPTARG ;;
+    u) unit=$OPTARG ;;
     l) list=1 ;;
-    *) echo "usage: fuzz/run-fuzz.sh [-t seconds] [-j parallel] [-l] [harness...]" >&2; exit 2 ;;
+    *) echo "usage: fuzz/run-fuzz.sh [-t seconds] [-j parallel] [-u unit-seconds] [-l] [harness...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -56,12 +60,12 @@ run_one() {
       esac
     done
   fi
-  nice -n 19 "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout=120 \
+  nice -n 19 "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout="$unit" \
     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings" \
     >"$out/logs/$name.log" 2>&1 && echo "$name: done" || echo "$name: FINDING (see $out/logs/$name.log)"
 }
 export -f run_one
-export out seconds
+export out seconds unit
 # shellcheck disable=SC2086
 printf '%s\n' $harnesses | xargs -P "$jobs" -I{} bash -c 'run_one {}'
 

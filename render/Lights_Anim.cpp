@@ -45,8 +45,11 @@ void TLight::Animate(int32_t Ms) {
     // A start phase out of the program's range (a damaged file) begins at phase 0.
     if (Blink_Phase < 0 || Blink_Phase > 3) Blink_Phase = 0;
     Blink_Count = 0;
-    // A wait drawn as 0 keeps the phase: the next tick draws it again.
-    Blink_Wait = Random(Blink_Program[2 * Blink_Phase + 1]) + Blink_Program[2 * Blink_Phase];
+    // A wait drawn as 0 keeps the phase: the next tick draws it again. Damaged programs are
+    // held to waits whose fade time still fits in 32 bits.
+    const int64_t Wait =
+        int64_t(Random(Blink_Program[2 * Blink_Phase + 1])) + Blink_Program[2 * Blink_Phase];
+    Blink_Wait = static_cast<int32_t>(std::clamp<int64_t>(Wait, INT32_MIN / 10, INT32_MAX / 10));
     if (Blink_Phase == 0) Fade_To(Keys[0], Blink_Wait * 10);
     if (Blink_Phase == 2) Fade_To(Keys[1], Blink_Wait * 10);
     return;
@@ -67,7 +70,8 @@ void TLight::Animate(int32_t Ms) {
       Key_To = Mix(Keys[A], Keys[C], Random());
     }
     Key_Clock = 0;
-    Key_Period = Random(Key_Time_Range) + Key_Time_Min;
+    Key_Period = static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t(Random(Key_Time_Range)) + Key_Time_Min, INT32_MIN, INT32_MAX));
   }
   if (Key_Period < 1) Key_Period = 1;
   Current_Colour = Mix(Key_From, Key_To,

@@ -253,7 +253,9 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
   while (Next_Emission < S.Time) {
     Spawn(1);
     if (Next_Emission >= S.Time) break;  // the spawn stopped emission
-    Next_Emission += Step + Random(Spread);
+    // Damaged intervals would carry the clock past 32 bits: it stops at the largest time.
+    Next_Emission = static_cast<int32_t>(
+        std::min<int64_t>(int64_t(Next_Emission) + Step + Random(Spread), INT32_MAX));
   }
 }
 
