@@ -161,4 +161,5 @@ void Level_Start_Transition(TLevel& L, int32_t Kind, const TFloatPoint& At,
     L.Start_Transition(Kind, At, Next_Level, Delay);
 }
 
-void Level_Open_Menu_Page(TLevel& L, int32_t Page) { L.Menu_Page_Open = Page != 0 ? 1 : 0; }
+// A menu gate opens its page whole: the page number, its rows and its layer.
+void Level_Open_Menu_Page(TLevel& L, int32_t Page) { L.Open_Menu_Page(Page); }

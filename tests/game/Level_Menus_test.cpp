@@ -6,6 +6,7 @@
 #include "game/Level_Menus.h"
 #include "game/Unit1.h"
 #include "render/Layers_u.h"
+#include "world/Boosts_u.h"
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Menu_Game.h"
 
@@ -212,6 +213,17 @@ TEST_F(MenuPages, ExitConfirmation) {
   G.Step({Up});
   G.Step({Enter});  // YES
   EXPECT_TRUE(Quit_Requested);
+}
+
+TEST_F(MenuPages, A_Gate_Opens_Its_Page_Through_The_Levels_Service) {
+  TMenu_Game G("Levels\\_MainMenu_.map");
+  Open(G, 0);
+  TLevel& L = G.Level();
+  Boost_Services().Open_Menu_Page(L, 3);
+  EXPECT_EQ(L.Menu_Page, 3);
+  EXPECT_TRUE(L.Menu_Page_Open);
+  EXPECT_EQ(L.Menu_Rows.Confirm, 1) << "NO chosen";
+  EXPECT_TRUE(L.Layers->Get_Layer(2)->Visible);
 }
 
 TEST_F(MenuPages, WebPages) {

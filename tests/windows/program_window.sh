@@ -21,8 +21,15 @@ start_window() {
   done
 }
 
+# A network namespace of its own where one can be had: the running-copy check's socket name
+# then cannot meet a copy that another test (or a player) started beside this one.
+Iso=""
+if unshare -n true 2>/dev/null; then Iso="unshare -n"
+elif unshare -rn true 2>/dev/null; then Iso="unshare -rn"
+fi
+
 run_once() {  # $1: how to end it (click or signal)
-  (cd "$Work" && exec "$Exe") > "$Work/out.log" 2>&1 &
+  (cd "$Work" && exec $Iso "$Exe") > "$Work/out.log" 2>&1 &
   Pid=$!
   Win=""
   for _ in $(seq 1 300); do
