@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/Declars.h"
+#include "core/Joystick_u.h"
 #include "core/MassFile_u.h"
 #include "core/Texts_u.h"
 #include "core/User_Files.h"
@@ -87,6 +88,8 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   }
   App.Set_Caption(Window_Caption);
   App.Set_Bounds(0, 0, 0, 0);
+  // Joystick 0 is looked for once, at start: one plugged in later is not seen.
+  Create_Joystick();
   Install_TexLib_Hooks();
   Install_Mesh_Hooks();
   Install_Play_Levels();
@@ -159,6 +162,7 @@ void TProgram::Close() {
   Text_Hooks = TText_Hooks();
   if (MDX) MDX->Free_Device();
   Free_Tool_Windows();
+  Free_Joystick();
   Font.reset();  // its glyphs are the texture library's; the next level builds it again
   TexLib = nullptr;
   Tex_Lib.reset();

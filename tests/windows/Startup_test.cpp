@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Declars.h"
+#include "core/Joystick_u.h"
 #include "core/MassFile_u.h"
 #include "core/Texts_u.h"
 #include "editions/Edition.h"
@@ -66,6 +67,7 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   ASSERT_NE(StartForm, nullptr);
   ASSERT_NE(OptionsForm, nullptr);
   ASSERT_NE(MessageForm, nullptr);
+  EXPECT_NE(Joystick, nullptr) << "joystick 0 is looked for at start (absent here)";
   EXPECT_EQ(Window_Caption, Product_Title + "         ");
   EXPECT_EQ(Exe_Dir, Data.Dir.Path());
   EXPECT_TRUE(App.Timer_Enabled());
