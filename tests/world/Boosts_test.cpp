@@ -320,6 +320,9 @@ TEST_F(Boosts, Boost_Events_Fire_The_Emitters_With_The_Extra_Rule) {
     for (TParticleSystem* S : {Ruled, Flagged}) {
       S->Emiter->Burst_Count = 4;
       S->Emiter->Link_Spline_Obj(B.Spline_Obj);
+      // Where the burst may start: an open gate's own shape, a taken boost's carrier.
+      if (C.Kind == 19) S->Emiter->Object_When_On = 1;
+      if (C.Kind == 8) S->Emiter->Carrier_When_On = 1;
     }
     Ruled->Emiter->Extra_Rule = 1;
     Flagged->Emiter->Extra_Flag = 1;
