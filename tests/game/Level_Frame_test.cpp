@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "game/GameMan_u.h"
 #include "game/Play_Level.h"
@@ -19,6 +21,7 @@
 #include "render/Mesh_u.h"
 #include "render/Sky_u.h"
 #include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Picture_Writers.h"
 #include "tests/support/Record_Writer.h"
@@ -103,6 +106,52 @@ class Level_Frame : public ::testing::Test {
     std::ofstream(Name, std::ios::binary)
         .write(reinterpret_cast<const char*>(Png.data()), static_cast<std::streamsize>(Png.size()));
   }
+  // Starts the level as the game starts one (device, texture library, game manager), lets
+  // Prepare run it, draws one frame into Pixels and hands the level to Check.
+  void Draw_Level_Frame(const std::string& Map, const std::function<void(TLevel&)>& Prepare,
+                        const std::function<void(TLevel&)>& Check) {
+    TMDX* Old = MDX;
+    {
+      TMDX Mdx;
+      MDX = &Mdx;
+      ASSERT_EQ(Mdx.Init_Device(W, H, nullptr, nullptr), 0);
+      TTexLib Lib;
+      Lib.Form_Create();
+      TexLib = &Lib;
+      Install_Mesh_Hooks();
+      Install_Play_Levels();
+      {
+        TGameMan Man(Dir.Path());
+        Frame_Slots = &Man;
+        Game_Man = &Man;
+        Man.Load_Level(Exe_Dir + "Levels\\" + Map, false);  // as the start of play does
+        if (!Man.Current_Level) {
+          ADD_FAILURE() << Map << " did not load";
+        } else {
+          TLevel& L = Play_Level_Of(Man.Current_Level)->Level;
+          L.View_Width = W;
+          L.View_Height = H;
+          Prepare(L);
+          L.Update_View();
+          Mdx.Render_Frame();
+          if (gfx::Read_Surface(Mdx.Device.get(), Mdx.Device->Get_Render_Target(0), Pixels))
+            Check(L);
+          else
+            ADD_FAILURE() << "the frame could not be read back";
+        }
+        Frame_Slots = nullptr;
+        Game_Man = nullptr;
+      }
+      Font.reset();  // its glyphs belong to the texture library going now
+      TexLib = nullptr;
+      Level_Factory = nullptr;
+      Current_Level_Changed = nullptr;
+      Preload_Slot_Textures = nullptr;
+      MDX->Set_Texture_Raw(nullptr);
+      Mdx.Free_Device();
+    }
+    MDX = Old;
+  }
 };
 
 TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
@@ -157,162 +206,132 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
   TArchive_Builder B;
   for (auto& [Name, Bytes] : Files) B.Add(Name, Bytes);
   Archive.Install(B);
-  TMDX* Old = MDX;
-  {
-    TMDX Mdx;
-    MDX = &Mdx;
-    ASSERT_EQ(Mdx.Init_Device(W, H, nullptr, nullptr), 0);
-    TTexLib Lib;
-    Lib.Form_Create();
-    TexLib = &Lib;
-    Install_Mesh_Hooks();
-    Install_Play_Levels();
-    {
-      TGameMan Man(Dir.Path());
-      Frame_Slots = &Man;
-      Game_Man = &Man;
-      Man.Load_Level(Exe_Dir + "Levels\\Frame.map", false);  // as the start of play does
-      ASSERT_NE(Man.Current_Level, nullptr);
-      TLevel& L = Play_Level_Of(Man.Current_Level)->Level;
-      L.View_Width = W;
-      L.View_Height = H;
-      for (int I = 0; I < 60; ++I) L.Tick();  // the rain falls
-      L.Update_View();
-      Mdx.Render_Frame();
-      ASSERT_TRUE(gfx::Read_Surface(Mdx.Device.get(), Mdx.Device->Get_Render_Target(0), Pixels));
-      Save("level_frame_all.png");
+  Draw_Level_Frame("Frame.map", [](TLevel& L) {
+    for (int I = 0; I < 60; ++I) L.Tick();  // the rain falls
+  }, [&](TLevel& L) {
+    Save("level_frame_all.png");
 
-      // Where a world point of the base layer lands on the screen.
-      const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
-      auto Screen = [&](float X, float Y) {
-        return TFloatPoint{(X - V.X1) / (V.X2 - V.X1) * W, (Y - V.Y1) / (V.Y2 - V.Y1) * H};
-      };
-      auto Pixel = [&](float X, float Y) {
-        const TFloatPoint P = Screen(X, Y);
-        EXPECT_TRUE(P.X >= 0 && P.X < W && P.Y >= 0 && P.Y < H) << X << "," << Y << " off screen";
-        return At(std::clamp(P.X, 0.0f, W - 1.0f), std::clamp(P.Y, 0.0f, H - 1.0f));
-      };
-      // The cloud sheet moves over the gradient, so the rows are taken as a whole.
-      auto Row_Mean = [&](int Y) {
-        std::array<int, 3> Sum{};
-        for (int X = 0; X < W; ++X)
-          for (int C = 0; C < 3; ++C) Sum[C] += At(X, Y)[C];
-        for (int& V : Sum) V /= W;
-        return Sum;
-      };
-      const auto Top = Row_Mean(2), Bottom = Row_Mean(H - 3);
-      EXPECT_GT(Top[2], 120) << "the sky's top is blue";
-      EXPECT_LT(Top[0], 100);
-      EXPECT_GT(Bottom[0], 120) << "the sky's bottom is red";
-      EXPECT_LT(Bottom[2], 100);
+    // Where a world point of the base layer lands on the screen.
+    const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
+    auto Screen = [&](float X, float Y) {
+      return TFloatPoint{(X - V.X1) / (V.X2 - V.X1) * W, (Y - V.Y1) / (V.Y2 - V.Y1) * H};
+    };
+    auto Pixel = [&](float X, float Y) {
+      const TFloatPoint P = Screen(X, Y);
+      EXPECT_TRUE(P.X >= 0 && P.X < W && P.Y >= 0 && P.Y < H) << X << "," << Y << " off screen";
+      return At(std::clamp(P.X, 0.0f, W - 1.0f), std::clamp(P.Y, 0.0f, H - 1.0f));
+    };
+    // The cloud sheet moves over the gradient, so the rows are taken as a whole.
+    auto Row_Mean = [&](int Y) {
+      std::array<int, 3> Sum{};
+      for (int X = 0; X < W; ++X)
+        for (int C = 0; C < 3; ++C) Sum[C] += At(X, Y)[C];
+      for (int& V : Sum) V /= W;
+      return Sum;
+    };
+    const auto Top = Row_Mean(2), Bottom = Row_Mean(H - 3);
+    EXPECT_GT(Top[2], 120) << "the sky's top is blue";
+    EXPECT_LT(Top[0], 100);
+    EXPECT_GT(Bottom[0], 120) << "the sky's bottom is red";
+    EXPECT_LT(Bottom[2], 100);
 
-      // Rock and figure are lit by the level's sun light, so their colours are shaded.
-      const TRgb Rock_Px = Pixel(290, 340);
-      EXPECT_GT(Rock_Px[1], 120) << "the rock shows its green texture";
-      EXPECT_LT(Rock_Px[0] + Rock_Px[2], 60);
+    // Rock and figure are lit by the level's sun light, so their colours are shaded.
+    const TRgb Rock_Px = Pixel(290, 340);
+    EXPECT_GT(Rock_Px[1], 120) << "the rock shows its green texture";
+    EXPECT_LT(Rock_Px[0] + Rock_Px[2], 60);
 
-      TVuxter* P = L.Player();
-      ASSERT_NE(P, nullptr);
-      ASSERT_GT(P->Point_Count, 0);
-      // The player light stands over the player, and shines on the base layer.
-      ASSERT_NE(L.Lights, nullptr);
-      EXPECT_FLOAT_EQ(L.Lights->Defaults[0]->X, P->Centre.X);
-      EXPECT_FLOAT_EQ(L.Lights->Defaults[0]->Y, P->Centre.Y);
-      // The skin, lit, round the rim; the face, on the layer in front, in the middle.
-      float Radius = 0;
-      for (int32_t I = 0; I < P->Point_Count; ++I)
-        Radius += std::hypot(P->Points[I].X - P->Centre.X, P->Points[I].Y - P->Centre.Y);
-      Radius /= static_cast<float>(P->Point_Count);
-      for (const float Side : {-0.8f, 0.8f}) {
-        const TRgb Skin = Pixel(P->Centre.X + Side * Radius, P->Centre.Y);
-        EXPECT_GT(Skin[0], 80) << "the figure's skin is red at " << Side;
-        EXPECT_LT(Skin[1] + Skin[2], 40);
-      }
-      const TRgb Face = Pixel(P->Centre.X, P->Centre.Y);
-      EXPECT_GT(Face[2], 200) << "the face is blue in the middle of the figure";
-      EXPECT_LT(Face[0] + Face[1], 40);
-      EXPECT_GT(P->Triangles_Drawn, P->Point_Count) << "skin and face";
-
-      // The water body: its gradient from (55, 55, 130, 150) at the surface to (15, 15, 80, 220)
-      // over a sky without green; the middle of nine pixels, so that a rain drop does not count.
-      std::vector<int> Greens;
-      for (int DY = -1; DY <= 1; ++DY)
-        for (int DX = -1; DX <= 1; ++DX) {
-          const TFloatPoint C = Screen(540, 360);
-          Greens.push_back(At(C.X + DX, C.Y + DY)[1]);
-        }
-      std::nth_element(Greens.begin(), Greens.begin() + 4, Greens.end());
-      EXPECT_GE(Greens[4], 10) << "the water body is drawn over the sky";
-      EXPECT_LT(Greens[4], 100);
-      EXPECT_LT(Pixel(540, 250)[1], 10) << "above the water the sky";
-
-      // Rain: white drops somewhere in the view, nowhere else white.
-      ASSERT_NE(L.Weather_System, nullptr);
-      EXPECT_GT(L.Weather_System->Live_Count, 0);
-      int White = 0;
-      for (int Y = 0; Y < H; ++Y)
-        for (int X = 0; X < W; ++X) {
-          const TRgb C = At(X, Y);
-          if (C[0] > 200 && C[1] > 200 && C[2] > 200) ++White;
-        }
-      EXPECT_GT(White, 0) << "rain drops are drawn";
-
-      // The display, on a virtual screen 1024 wide: the collected count "0 / 3" in red at the
-      // top middle, the clock and the bonus in blue-grey at the bottom middle. The glyphs are
-      // blocks, so each text is a block of its colour blended over the sky.
-      // Pixels inside solid areas of a text's colour (the pixel and its eight neighbours; thin
-      // rain streaks drop out): how many, and their mean place.
-      struct TBlob {
-        int Count = 0;
-        float X = 0, Y = 0;
-      };
-      auto Find = [&](auto Is_Text) {
-        auto Solid = [&](int X, int Y) {
-          for (int DY = -1; DY <= 1; ++DY)
-            for (int DX = -1; DX <= 1; ++DX)
-              if (!Is_Text(At(X + DX, Y + DY))) return false;
-          return true;
-        };
-        TBlob B;
-        for (int Y = 1; Y < H - 1; ++Y)
-          for (int X = 1; X < W - 1; ++X)
-            if (Solid(X, Y)) {
-              ++B.Count;
-              B.X += X;
-              B.Y += Y;
-            }
-        if (B.Count > 0) B.X /= B.Count, B.Y /= B.Count;
-        return B;
-      };
-      const float Unit = W / 1024.0f, Hud_H = 1024.0f * H / W;
-      // (255, 88, 88) at alpha 170 over the dark blue top; rain is grey (red = green), the sky
-      // has no green.
-      const TBlob Count = Find([](TRgb C) {
-        return C[0] > 120 && C[1] > 30 && C[1] < 100 && C[0] - C[1] > 60 && C[0] - C[2] > 30;
-      });
-      ASSERT_GT(Count.Count, 20) << "the collected count is drawn";
-      EXPECT_NEAR(Count.X, 512 * Unit, 4) << "the count is centred";
-      EXPECT_LT(Count.Y, 60 * Unit) << "the count is at the top";
-      // (200, 200, 255) at alpha 170 over the dark red bottom: blue and red above green; rain
-      // over red has blue no higher than green.
-      const TBlob Clock = Find([](TRgb C) {
-        return C[1] > 90 && C[1] < 180 && C[2] - C[1] > 25 && C[0] - C[1] > 15;
-      });
-      ASSERT_GT(Clock.Count, 20) << "the clock and the bonus are drawn";
-      EXPECT_NEAR(Clock.X, 512 * Unit, 4) << "the clock is centred";
-      EXPECT_GT(Clock.Y, (Hud_H - 80) * Unit) << "the clock is at the bottom";
-      EXPECT_LT(Clock.Y, (Hud_H - 20) * Unit);
-      Frame_Slots = nullptr;
-      Game_Man = nullptr;
+    TVuxter* P = L.Player();
+    ASSERT_NE(P, nullptr);
+    ASSERT_GT(P->Point_Count, 0);
+    // The player light stands over the player, and shines on the base layer.
+    ASSERT_NE(L.Lights, nullptr);
+    EXPECT_FLOAT_EQ(L.Lights->Defaults[0]->X, P->Centre.X);
+    EXPECT_FLOAT_EQ(L.Lights->Defaults[0]->Y, P->Centre.Y);
+    // The skin, lit, round the rim; the face, on the layer in front, in the middle.
+    float Radius = 0;
+    for (int32_t I = 0; I < P->Point_Count; ++I)
+      Radius += std::hypot(P->Points[I].X - P->Centre.X, P->Points[I].Y - P->Centre.Y);
+    Radius /= static_cast<float>(P->Point_Count);
+    for (const float Side : {-0.8f, 0.8f}) {
+      const TRgb Skin = Pixel(P->Centre.X + Side * Radius, P->Centre.Y);
+      EXPECT_GT(Skin[0], 80) << "the figure's skin is red at " << Side;
+      EXPECT_LT(Skin[1] + Skin[2], 40);
     }
-    TexLib = nullptr;
-    Level_Factory = nullptr;
-    Current_Level_Changed = nullptr;
-    Preload_Slot_Textures = nullptr;
-    MDX->Set_Texture_Raw(nullptr);
-    Mdx.Free_Device();
-  }
-  MDX = Old;
+    const TRgb Face = Pixel(P->Centre.X, P->Centre.Y);
+    EXPECT_GT(Face[2], 200) << "the face is blue in the middle of the figure";
+    EXPECT_LT(Face[0] + Face[1], 40);
+    EXPECT_GT(P->Triangles_Drawn, P->Point_Count) << "skin and face";
+
+    // The water body: its gradient from (55, 55, 130, 150) at the surface to (15, 15, 80, 220)
+    // over a sky without green; the middle of nine pixels, so that a rain drop does not count.
+    std::vector<int> Greens;
+    for (int DY = -1; DY <= 1; ++DY)
+      for (int DX = -1; DX <= 1; ++DX) {
+        const TFloatPoint C = Screen(540, 360);
+        Greens.push_back(At(C.X + DX, C.Y + DY)[1]);
+      }
+    std::nth_element(Greens.begin(), Greens.begin() + 4, Greens.end());
+    EXPECT_GE(Greens[4], 10) << "the water body is drawn over the sky";
+    EXPECT_LT(Greens[4], 100);
+    EXPECT_LT(Pixel(540, 250)[1], 10) << "above the water the sky";
+
+    // Rain: white drops somewhere in the view, nowhere else white.
+    ASSERT_NE(L.Weather_System, nullptr);
+    EXPECT_GT(L.Weather_System->Live_Count, 0);
+    int White = 0;
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X) {
+        const TRgb C = At(X, Y);
+        if (C[0] > 200 && C[1] > 200 && C[2] > 200) ++White;
+      }
+    EXPECT_GT(White, 0) << "rain drops are drawn";
+
+    // The display, on a virtual screen 1024 wide: the collected count "0 / 3" in red at the
+    // top middle, the clock and the bonus in blue-grey at the bottom middle. The glyphs are
+    // blocks, so each text is a block of its colour blended over the sky.
+    // Pixels inside solid areas of a text's colour (the pixel and its eight neighbours; thin
+    // rain streaks drop out): how many, and their mean place.
+    struct TBlob {
+      int Count = 0;
+      float X = 0, Y = 0;
+    };
+    auto Find = [&](auto Is_Text) {
+      auto Solid = [&](int X, int Y) {
+        for (int DY = -1; DY <= 1; ++DY)
+          for (int DX = -1; DX <= 1; ++DX)
+            if (!Is_Text(At(X + DX, Y + DY))) return false;
+        return true;
+      };
+      TBlob B;
+      for (int Y = 1; Y < H - 1; ++Y)
+        for (int X = 1; X < W - 1; ++X)
+          if (Solid(X, Y)) {
+            ++B.Count;
+            B.X += X;
+            B.Y += Y;
+          }
+      if (B.Count > 0) B.X /= B.Count, B.Y /= B.Count;
+      return B;
+    };
+    const float Unit = W / 1024.0f, Hud_H = 1024.0f * H / W;
+    // (255, 88, 88) at alpha 170 over the dark blue top; rain is grey (red = green), the sky
+    // has no green.
+    const TBlob Count = Find([](TRgb C) {
+      return C[0] > 120 && C[1] > 30 && C[1] < 100 && C[0] - C[1] > 60 && C[0] - C[2] > 30;
+    });
+    ASSERT_GT(Count.Count, 20) << "the collected count is drawn";
+    EXPECT_NEAR(Count.X, 512 * Unit, 4) << "the count is centred";
+    EXPECT_LT(Count.Y, 60 * Unit) << "the count is at the top";
+    // (200, 200, 255) at alpha 170 over the dark red bottom: blue and red above green; rain
+    // over red has blue no higher than green.
+    const TBlob Clock = Find([](TRgb C) {
+      return C[1] > 90 && C[1] < 180 && C[2] - C[1] > 25 && C[0] - C[1] > 15;
+    });
+    ASSERT_GT(Clock.Count, 20) << "the clock and the bonus are drawn";
+    EXPECT_NEAR(Clock.X, 512 * Unit, 4) << "the clock is centred";
+    EXPECT_GT(Clock.Y, (Hud_H - 80) * Unit) << "the clock is at the bottom";
+    EXPECT_LT(Clock.Y, (Hud_H - 20) * Unit);
+  });
 }
 
 // A placed drops emitter of the level file: its particles are drawn where they are, each in its
@@ -342,61 +361,31 @@ TEST_F(Level_Frame, DropsDrawnWhereTheyAre) {
   TArchive_Builder B;
   for (auto& [Name, Bytes] : Files) B.Add(Name, Bytes);
   Archive.Install(B);
-  TMDX* Old = MDX;
-  {
-    TMDX Mdx;
-    MDX = &Mdx;
-    ASSERT_EQ(Mdx.Init_Device(W, H, nullptr, nullptr), 0);
-    TTexLib Lib;
-    Lib.Form_Create();
-    TexLib = &Lib;
-    Install_Mesh_Hooks();
-    Install_Play_Levels();
-    {
-      TGameMan Man(Dir.Path());
-      Frame_Slots = &Man;
-      Game_Man = &Man;
-      Man.Load_Level(Exe_Dir + "Levels\\Drops.map", false);
-      ASSERT_NE(Man.Current_Level, nullptr);
-      TLevel& L = Play_Level_Of(Man.Current_Level)->Level;
-      L.View_Width = W;
-      L.View_Height = H;
-      for (int I = 0; I < 20; ++I) L.Tick();
-      // Large enough to cover whole pixels at the view's scale.
-      ASSERT_EQ(L.Particle_Systems.size(), 1u);
-      for (TParticle* P = L.Particle_Systems[0]->Live_List; P; P = P->Next) P->Size = 12;
-      L.Update_View();
-      Mdx.Render_Frame();
-      ASSERT_TRUE(gfx::Read_Surface(Mdx.Device.get(), Mdx.Device->Get_Render_Target(0), Pixels));
-      Save("level_frame_drops.png");
+  Draw_Level_Frame("Drops.map", [](TLevel& L) {
+    for (int I = 0; I < 20; ++I) L.Tick();
+    // Large enough to cover whole pixels at the view's scale.
+    ASSERT_EQ(L.Particle_Systems.size(), 1u);
+    for (TParticle* P = L.Particle_Systems[0]->Live_List; P; P = P->Next) P->Size = 12;
+  }, [&](TLevel& L) {
+    Save("level_frame_drops.png");
 
-      const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
-      const TParticleSystem& S = *L.Particle_Systems[0];
-      EXPECT_GT(S.Live_Count, 3);
-      int32_t Checked = 0;
-      for (const TParticle* P = S.Live_List; P; P = P->Next) {
-        const float X = (P->X - V.X1) / (V.X2 - V.X1) * W, Y = (P->Y - V.Y1) / (V.Y2 - V.Y1) * H;
-        if (X < 2 || X >= W - 2 || Y < 2 || Y >= H - 2) continue;
-        const TRgb C = At(X, Y);
-        EXPECT_GT(C[0] + C[2], 40) << "a drop at " << P->X << "," << P->Y;
-        EXPECT_LT(C[1], 30) << "a drop at " << P->X << "," << P->Y;
-        ++Checked;
-      }
-      EXPECT_GT(Checked, 3);
-      // Away from every drop the sky stays black.
-      const TRgb Corner = At(W - 3, 2);
-      EXPECT_LT(Corner[0] + Corner[1] + Corner[2], 20);
-      Frame_Slots = nullptr;
-      Game_Man = nullptr;
+    const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
+    const TParticleSystem& S = *L.Particle_Systems[0];
+    EXPECT_GT(S.Live_Count, 3);
+    int32_t Checked = 0;
+    for (const TParticle* P = S.Live_List; P; P = P->Next) {
+      const float X = (P->X - V.X1) / (V.X2 - V.X1) * W, Y = (P->Y - V.Y1) / (V.Y2 - V.Y1) * H;
+      if (X < 2 || X >= W - 2 || Y < 2 || Y >= H - 2) continue;
+      const TRgb C = At(X, Y);
+      EXPECT_GT(C[0] + C[2], 40) << "a drop at " << P->X << "," << P->Y;
+      EXPECT_LT(C[1], 30) << "a drop at " << P->X << "," << P->Y;
+      ++Checked;
     }
-    TexLib = nullptr;
-    Level_Factory = nullptr;
-    Current_Level_Changed = nullptr;
-    Preload_Slot_Textures = nullptr;
-    MDX->Set_Texture_Raw(nullptr);
-    Mdx.Free_Device();
-  }
-  MDX = Old;
+    EXPECT_GT(Checked, 3);
+    // Away from every drop the sky stays black.
+    const TRgb Corner = At(W - 3, 2);
+    EXPECT_LT(Corner[0] + Corner[1] + Corner[2], 20);
+  });
 }
 
 }  // namespace
