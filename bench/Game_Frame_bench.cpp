@@ -28,6 +28,7 @@
 #include "game/Unit1.h"
 #include "platform/app/App.h"
 #include "platform/app/Clock.h"
+#include "tests/support/Program_Test.h"
 #include "platform/forms/Form_Window.h"
 #include "render/MDX_u.h"
 #include "tools/common/Demo_Data.h"
@@ -81,14 +82,7 @@ class TSession {
  public:
   explicit TSession(bool Draw_Nothing) : Null(Draw_Nothing) {
     if (Null) gfx::Set_System_Maker([] { return std::make_unique<bench::TNull_System>(); });
-    Clock.Now = 50000;
-    Set_Clock(&Clock);
-    ::Setup = TSetup();
-    Reset_Frame_Timing();
-    Fullscreen = Test_Mode = Quit_Requested = Paused = false;
-    Russian_Edition = Russian_Logo_Shown = Publisher_Logo_Shown = false;
-    Start_Pending = true;
-    Product_Title = "Vuxter Bench " + std::to_string(getpid());
+    Reset_Program_State(Clock, "Vuxter Bench");
   }
   ~TSession() {
     Program.Close();

@@ -1,5 +1,9 @@
 // A layer's light-colour blink, its view, and the drawing of its objects in their fixed order
 // with the built-in materials and lights set before each kind.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
@@ -35,7 +39,9 @@ void TLayer::Tick_Blink(int32_t Ticks) {
   Blink_Clock += Ticks;
   if (Blink_Clock >= Blink_Period || Blink_Period <= 0) {
     Blink_Clock = 0;
-    Blink_Period = Random(Blink_Random) + Blink_Time;
+    // A damaged layer's time and spread may add up past what the clock can count.
+    const int64_t Period = int64_t(Random(Blink_Random)) + Blink_Time;
+    Blink_Period = static_cast<int32_t>(std::min<int64_t>(Period, INT32_MAX / 2));
     Start_Colour = Target_Colour;
     const LD T = Random();
     auto Mix = [T](float A, float B) { return static_cast<float>(A + (LD(B) - A) * T); };

@@ -2,6 +2,7 @@
 // draws its objects.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 #include "core/MassFile_u.h"
@@ -42,7 +43,10 @@ TEST(Layer_Views, Parallax) {
 TEST(Layer_Blink, PeriodAndColours) {
   struct {
     int32_t Time, Random_Range, Period;
-  } Cases[] = {{25, 0, 25}, {0, 0, 1}, {-4, 0, 1}};
+  } Cases[] = {{25, 0, 25}, {0, 0, 1}, {-4, 0, 1},
+               // A damaged time is held where the blink clock can still count.
+               {INT32_MAX / 2 - 1, 0, INT32_MAX / 2 - 1}, {INT32_MAX / 2, 0, INT32_MAX / 2},
+               {INT32_MAX, 0, INT32_MAX / 2}};
   for (auto& C : Cases) {
     TLayer L(0, nullptr, nullptr);
     L.Blink = 1;

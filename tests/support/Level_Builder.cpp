@@ -8,6 +8,7 @@
 #include "render/Mesh_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
+#include "tools/common/Figure_Writers.h"
 #include "world/Water_u.h"
 
 void Build_Layers(TLevel& L, int32_t Min_Index, const std::vector<float>& Depths) {
@@ -91,4 +92,15 @@ TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group) {
   F->Centre = {X, Y};
   F->Bounds = {X - 10, Y - 10, X + 10, Y + 10};
   return F;
+}
+
+TVuxter* Add_Ring_Player(TLevel& L, float X, float Y) {
+  L.Figure_Shapes->Put(1, Shape_Of(Ring_Shape(16, 30)));
+  TVuxter* P = L.Figures->Add_Original();
+  P->Start_Figure = 1;
+  P->Set_Figure(1);
+  P->Apply_Figure(true, true, 1.0f);
+  P->Place_At(true, X, Y);
+  P->Is_Player = 1;
+  return P;
 }

@@ -24,3 +24,5 @@ TSplineObj* Add_Outline_Object(TLevel& L, const std::vector<TFloatPoint>& Outlin
 TWater* Add_Box_Water(TLevel& L, float X1, float Y1, float X2, float Y2);
 // A figure of four points around a centre.
 TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group = 0);
+// The player: a 16-point ring of radius 30 (figure 1 of the level's shapes) centred on (X, Y).
+TVuxter* Add_Ring_Player(TLevel& L, float X, float Y);

@@ -6,7 +6,9 @@
 #include "game/Frame_Timing.h"
 #include "game/Unit1.h"
 
-void TProgram_Test::Reset_Process(const std::string& Title) {
+void TProgram_Test::Reset_Process(const std::string& Title) { Reset_Program_State(Clock, Title); }
+
+void Reset_Program_State(TManual_Clock& Clock, const std::string& Title) {
   Clock.Now = 50000;
   Set_Clock(&Clock);
   ::Setup = TSetup();

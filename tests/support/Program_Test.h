@@ -12,6 +12,10 @@
 #include "platform/app/Clock.h"
 #include "tests/support/Record_Writer.h"
 
+// Clean settings, frame timing and start flags, with Clock as the program's clock at 50 s; Title
+// (with the process id added) names this copy, so that copies of other runs never meet it.
+void Reset_Program_State(TManual_Clock& Clock, const std::string& Title);
+
 class TProgram_Test : public ::testing::Test {
  protected:
   TArchive_Fixture Data;

@@ -51,13 +51,7 @@ class Boosts : public ::testing::Test {
     Set_Boost_Services(&Services);
     L = std::make_unique<TLevel>();
     Build_Layers(*L, 0, {1.0f});
-    L->Figure_Shapes->Put(1, Shape_Of(Ring_Shape(16, 30)));
-    P = L->Figures->Add_Original();
-    P->Start_Figure = 1;
-    P->Set_Figure(1);
-    P->Apply_Figure(true, true, 1.0f);
-    P->Place_At(true, 200, 150);
-    P->Is_Player = 1;
+    P = Add_Ring_Player(*L, 200, 150);
   }
   void TearDown() override { Set_Boost_Services(nullptr); }
 
