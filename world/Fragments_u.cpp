@@ -102,8 +102,20 @@ void TFragments::Build(TCollisionSegment* Segments, int32_t Segment_Count, TWate
     const int32_t C1 = Clamp(Col_Of(std::max(S.A.X, S.B.X)), Cols - 1);
     const int32_t R0 = Clamp(Row_Of(std::min(S.A.Y, S.B.Y)), Rows - 1);
     const int32_t R1 = Clamp(Row_Of(std::max(S.A.Y, S.B.Y)), Rows - 1);
+    // The borders are rounded to f32 and can land a hair beside the line where a point's cell
+    // changes, so a segment lying on a border (a floor at a border's y) could touch neither
+    // neighbour by the border test and be listed nowhere. Cells the segment certainly meets as
+    // points map to cells are taken without it: every cell of a range one row high or one
+    // column wide (the segment runs through each), and the cells of its two ends.
+    const bool Straight = C0 == C1 || R0 == R1;
+    const int32_t AC = Clamp(Col_Of(S.A.X), Cols - 1), AR = Clamp(Row_Of(S.A.Y), Rows - 1);
+    const int32_t BC = Clamp(Col_Of(S.B.X), Cols - 1), BR = Clamp(Row_Of(S.B.Y), Rows - 1);
     for (int32_t Cx = C0; Cx <= C1; ++Cx)
       for (int32_t Ry = R0; Ry <= R1; ++Ry) {
+        if (Straight || (Cx == AC && Ry == AR) || (Cx == BC && Ry == BR)) {
+          Cell(Cx, Ry).Segments.push_back(&S);
+          continue;
+        }
         const float L = Col_Borders[Cx], Rt = Col_Borders[Cx + 1];
         const float T = Row_Borders[Ry], Bm = Row_Borders[Ry + 1];
         const TFloatRect Rect{L, T, Rt, Bm};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "tests/support/Control_Scene.h"
+#include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Ogg_Writer.h"
 #include "tests/support/Sound_Writers.h"
@@ -309,3 +311,33 @@ TEST_F(LevelTick, ReplayWithLevelSounds) {
 }
 
 }  // namespace
+
+// A ring dropped into a U of ground whose floor is 240 units thick comes to rest on the floor,
+// whatever the height of the solid beneath it (the floor's y falls on a cell border of the
+// collision grid when the ground ends at 800).
+TEST_F(LevelTick, FigureRestsOnAFloorOverThinGround) {
+  for (const float Bottom : {800.0f, 760.0f, 1200.0f}) {
+    SCOPED_TRACE(Bottom);
+    L = std::make_unique<TLevel>();
+    Build_Layers(*L, 0, {1.0f});
+    Add_Outline_Object(*L, {{-100, -400}, {0, -400}, {0, 560}, {1600, 560}, {1600, -400},
+                            {1700, -400}, {1700, Bottom}, {-100, Bottom}});
+    L->Figure_Shapes->Put(1, Shape_Of(Ring_Shape(16, 40)));
+    TVuxter* F = L->Figures->Add_Original();
+    F->Start_Figure = 1;
+    F->Set_Figure(1);
+    F->Apply_Figure(true, true, 1.0f);
+    F->Place_At(true, 600, 400);
+    L->Build_Collision_Segments();
+    L->Update_View();
+    L->Update_Camera();
+    L->Restart(false, false);
+    THeadless_Run Run;
+    Run.Run(300);
+    const TVuxter* P = L->Player();
+    float Lowest = P->Points[0].Y;
+    for (const auto& V : P->Points) Lowest = std::max(Lowest, V.Y);
+    EXPECT_GT(P->Centre.Y, 500);
+    EXPECT_LT(Lowest, 561);
+  }
+}

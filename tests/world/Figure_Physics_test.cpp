@@ -413,10 +413,10 @@ TEST(Figure_Tick, Scenes_Are_Deterministic) {
   };
   const TCase Cases[] = {
       {TScene::Slope, 0x7f4029b38d0d0700ull},
-      {TScene::Sharp_Wall, 0x10f36e1a757562abull},
+      {TScene::Sharp_Wall, 0x6ebe84678780e23eull},
       {TScene::Sticky_Slippery, 0xcb2565b76a7b5929ull},
       {TScene::Group_Overlap, 0x49eac45e610a7780ull},
-      {TScene::Cloth, 0xb83a29471ae07605ull},
+      {TScene::Cloth, 0x20350d00424de939ull},
   };
   for (const auto& C : Cases) {
     uint64_t Hash[2];
