@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "core/MassFile_u.h"
 #include "tests/support/Audio_Drivers.h"
@@ -284,8 +286,11 @@ TEST_F(Emitters, Spread_Draws_A_Frequency_Within_It) {
 
 // A run of emitters with a moving listener: what they draw from the random table and which sounds
 // they make is a log that must be the same with the disk driver, the dummy driver and no device.
+// The disk run plays at a device's pace, one millisecond a step, so the mixer hears the sounds
+// while they play however fast the machine runs the loop.
 std::string Emitter_Run(const char* Driver, const std::string& Disk_File, int32_t& Sounds_Made) {
-  TAudio_Driver_Scope Scope(Driver, Disk_File);
+  const bool Paced = !Disk_File.empty();
+  TAudio_Driver_Scope Scope(Driver, Disk_File, Paced);
   Reset_Random_Table();
   Setup.Master_Volume = 100;
   Enumerate_Sound_Devices();
@@ -321,6 +326,7 @@ std::string Emitter_Run(const char* Driver, const std::string& Disk_File, int32_
     Log << ',' << Sound_Man->One_Shot_Count() << ',' << Sound_Man->Placed_Count();
     for (auto& S : Sound_Man->One_Shots) Log << ',' << S->Last_Freq << '/' << S->Buffer->Pan;
     Log << '\n';
+    if (Paced) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   Sounds_Made = Sound_Man->Next_Handle - 1;
   Setup.Master_Volume = 0;

@@ -15,12 +15,13 @@ void TAudio_Driver_Scope::Set(const char* Name, const std::string& Value) {
   setenv(Name, Value.c_str(), 1);
 }
 
-TAudio_Driver_Scope::TAudio_Driver_Scope(const std::string& Driver, const std::string& Disk_File) {
+TAudio_Driver_Scope::TAudio_Driver_Scope(const std::string& Driver, const std::string& Disk_File,
+                                         bool Real_Time) {
   Audio_Shutdown();
   Set("SDL_AUDIODRIVER", Driver);
   if (!Disk_File.empty()) {
     Set("SDL_DISKAUDIOFILE", Disk_File);
-    Set("SDL_DISKAUDIODELAY", "0");
+    if (!Real_Time) Set("SDL_DISKAUDIODELAY", "0");
   }
 }
 

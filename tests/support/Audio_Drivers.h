@@ -7,10 +7,12 @@
 
 // Restarts the audio subsystem under Driver ("disk", "dummy", or a name no driver has, which
 // leaves the game without a device) and puts the environment back afterwards. With "disk" the
-// output goes to Disk_File as fast as the mixer can fill it.
+// output goes to Disk_File as fast as the mixer can fill it, or at the pace of a real device
+// when Real_Time is set (for a run that must hear sounds while they play).
 class TAudio_Driver_Scope {
  public:
-  explicit TAudio_Driver_Scope(const std::string& Driver, const std::string& Disk_File = "");
+  explicit TAudio_Driver_Scope(const std::string& Driver, const std::string& Disk_File = "",
+                               bool Real_Time = false);
   ~TAudio_Driver_Scope();
   TAudio_Driver_Scope(const TAudio_Driver_Scope&) = delete;
   TAudio_Driver_Scope& operator=(const TAudio_Driver_Scope&) = delete;

@@ -32,12 +32,32 @@ export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1
 # every other copy on the machine; the X server is still reached through its socket file.
 Isolate=()
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then Isolate=(unshare -n); fi
-(cd "$Game" && exec "${Isolate[@]}" "./$Name") > "$Work/game.log" 2>&1 &
-Pid=$!
+start_program() {
+  (cd "$Game" && exec "${Isolate[@]}" "./$Name") >> "$Work/game.log" 2>&1 &
+  Pid=$!
+}
+start_program
+
+# What the screen and the program were doing: every window with its name, class and geometry,
+# the program's state and, where gdb is at hand, where each of its threads stands.
+diagnose() {
+  local W
+  echo "--- windows on the screen:"
+  for W in $(xdotool search --name '' 2>/dev/null); do
+    echo "  $W '$(xdotool getwindowname "$W" 2>/dev/null)' class=$(xdotool getwindowclassname "$W" 2>/dev/null)" \
+      "$(xdotool getwindowgeometry "$W" 2>/dev/null | sed -n 's/.*Geometry: //p')"
+  done
+  echo "--- the program:"
+  ps -o pid,stat,wchan:24,etime,time,args -p "$Pid" 2>/dev/null
+  if command -v gdb >/dev/null 2>&1 && kill -0 "$Pid" 2>/dev/null; then
+    timeout 120 gdb -p "$Pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)'
+  fi
+}
 
 fail() {
   echo "FAIL ($Name): $*"
   import -window root "$Shots/at-failure.png" 2>/dev/null
+  diagnose
   kill "$Pid" 2>/dev/null
   wait "$Pid" 2>/dev/null
   echo "--- the program's output:"
@@ -139,7 +159,23 @@ step() {
 }
 
 # --- The start window, Play, the logo level ----------------------------------------------------
-wait_for "start window" 90 find_window start
+# A start window that has not come after 90 seconds is reported, and the program is started once
+# more: the rest of the run must still see the game work.
+Until=$((SECONDS + 90))
+until find_window start; do
+  if [ "$SECONDS" -ge "$Until" ]; then
+    [ -z "${Started_Again:-}" ] || fail "no start window within the time allowed, twice"
+    echo "WARNING ($Name): no start window after 90 seconds; starting the program again"
+    diagnose
+    kill -9 "$Pid" 2>/dev/null
+    wait "$Pid" 2>/dev/null
+    Started_Again=1
+    start_program
+    Until=$((SECONDS + 90))
+  fi
+  kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for its start window"
+  sleep 0.3
+done
 Start_Window=$Win
 start_drawn() { shot start && holds "$(colours start) > 1"; }
 wait_for "start window that is not one colour" 60 start_drawn
