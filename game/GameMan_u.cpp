@@ -7,6 +7,7 @@
 #include "core/MassFile_u.h"
 #include "core/Texts_u.h"
 #include "editions/Edition.h"
+#include "game/Frame_Timing.h"
 #include "platform/app/Clock.h"
 
 TLevel_Factory Level_Factory;
@@ -277,3 +278,5 @@ void Quandels_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::str
   else
     Current->Restart(Current->Get_Auto_Play_Replay(), false);
 }
+
+void TGameMan::Reset_Step_Timing() { Timing_Reset = true; }

@@ -161,6 +161,7 @@ class TGameMan : public TFrame_Slots {
   TFrame_Level* Get_Current_Level() override { return Current_Level; }
   TFrame_Level* Get_Other_Slot_Level() override { return Other_Slot_Level; }
   void Load_Next_Level(const std::string& File) override { Load_Level(File, false); }
+  void Reset_Step_Timing() override;
 
  private:
   std::string Folder;

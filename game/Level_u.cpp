@@ -115,7 +115,7 @@ TLevel::TLevel() {
   Drop_Systems[1]->Emiter->Collide_Chance = 0;
   Drop_Systems[1]->Emiter->Bounce_Loss = 0.3f;
   Lights = std::make_unique<TLights>(this);
-  Install_Light_Hooks();
+  Install_Light_Hooks([](TLevel* L) { return L ? L->Lights.get() : nullptr; });
   Spare_Spline_Object = std::make_unique<TSplineObj>(this);
   Spare_Spline_Object->Meshes.Add_Mesh();
   Groups = std::make_unique<TMultiMultiSelection>(this);

@@ -22,6 +22,7 @@
 #include "game/Level_Draw.h"
 #include "game/Level_Menus.h"
 #include "render/MDX_Frame.h"
+#include "render/Render_Level.h"
 #include "world/Fragments_u.h"
 #include "world/Vuxter_World.h"
 
@@ -57,7 +58,7 @@ struct TReplayEvent {
   int32_t Input_Bits = 0;  // 1 left, 2 right, 4 turbo, 8 jump
 };
 
-class TLevel : public TFrame_Level {
+class TLevel : public TFrame_Level, public TRender_Level {
  public:
   TLevel();
   ~TLevel() override;
@@ -320,6 +321,24 @@ class TLevel : public TFrame_Level {
   void Start_Transition(int32_t Kind, const TFloatPoint& Position, const std::string& Next_File,
                         int32_t Delay) override;
   void Reset_Transition() override;
+
+  // --- what its layers, lights, sky and fog read (Level_Render.cpp) ---------------------------
+  TMaterialMan* Render_Materials() const override;
+  TLights* Render_Lights() const override;
+  TLayers* Render_Layers() const override;
+  TMSky* Render_Sky() const override;
+  TFog* Render_Fog() const override;
+  TLevel* Mesh_Level() override { return this; }
+  void Get_Camera(TFloatPoint& Camera_Centre, int32_t& Width, int32_t& Height,
+                  float& Units) const override;
+  void Layer_Point(const TFloatPoint& P, int32_t Layer, TFloatPoint& Result) const override {
+    Point_On_Layer(P, Layer, Result);
+  }
+  void Light_Player() override { Place_Player_Light(); }
+  void Make_Current() override;
+  void Assign_Layer_Objects(TLayers& Layers) override;
+  void Each_Lit_Mesh(const std::function<void(TMesh& Mesh, int32_t Layer)>& Visit) override;
+  TLight_Carrier* Light_Carrier(int32_t Boost_Index) override;
 
   // --- menu pages, in-level screens, text hints (Level_Menus.cpp, Level_Screens.cpp,
   // Level_Hints.cpp) ----------------------------------------------------------------------------

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstdint>
 
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "render/MDX_u.h"
 #include "render/Materials_u.h"
+#include "render/Render_Level.h"
 #include "render/Sky_u.h"
 
 using LD = long double;
@@ -72,8 +72,8 @@ void TLayer::Begin_Draw() {
   Set_Camera();
   if (MDX) MDX->Set_Lighting(true);
   if (Level) {
-    Level->Place_Player_Light();
-    if (Level->Lights) Level->Lights->Setup_Default_Lights(Index);
+    Level->Light_Player();
+    if (TLights* Lights = Level->Render_Lights()) Lights->Setup_Default_Lights(Index);
   }
 }
 
@@ -81,8 +81,8 @@ void TLayer::Render() {
   Set_Err_Site(114303);
   Begin_Draw();
   TLayer_Scene* Scene = Layers ? Layers->Scene : nullptr;
-  TMaterialMan* Materials = Level ? Level->Materials.get() : nullptr;
-  TLights* Lights = Level ? Level->Lights.get() : nullptr;
+  TMaterialMan* Materials = Level ? Level->Render_Materials() : nullptr;
+  TLights* Lights = Level ? Level->Render_Lights() : nullptr;
   if (Scene && Scene->Draw_Faces(Index)) Set_Camera();  // the faces set their own transform
   if (Materials) Materials->Builtin_6.Apply();
   if (Scene && Index == 0) Scene->Draw_All_Figures();
@@ -104,5 +104,6 @@ void TLayer::Render() {
   if (Scene)
     for (TSplineObj* O : Spline_Objects) Scene->Draw_Spline_Object(*O);
   if (Scene && Index == 0) Scene->Draw_Front_Figures();
-  if (Level && !Level->Edit_View && Level->Fog && Level->Fog->Layer == Index) Level->Fog->Draw();
+  TFog* Fog = Level ? Level->Render_Fog() : nullptr;
+  if (Level && !Level->In_Edit_View() && Fog && Fog->Layer == Index) Fog->Draw();
 }

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "core/MassFile_u.h"
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
+#include "render/Render_Level.h"
 #include "render/Sky_u.h"
 
 void TLayers::Load_From_Level(TMassFileStream& S) {
@@ -26,8 +26,8 @@ void TLayers::Load_From_Level(TMassFileStream& S) {
     L->Visible = L->Shown = 1;
     const int32_t Has_Colour = S.Read_Int();
     S.Read_Color_F(L->Light_Colour);
-    if (Has_Colour == 0 && Level && Level->Sky) {
-      const TColor M = Level->Sky->Moon_Colour;
+    if (Has_Colour == 0 && Level && Level->Render_Sky()) {
+      const TColor M = Level->Render_Sky()->Moon_Colour;
       L->Light_Colour = {(M & 0xFF) / 255.0f, ((M >> 8) & 0xFF) / 255.0f,
                          ((M >> 16) & 0xFF) / 255.0f, ((M >> 24) & 0xFF) / 255.0f};
     }

@@ -1,15 +1,11 @@
 #include "render/Layers_u.h"
 
-#include "game/Level_u.h"
-#include "world/Particles_u.h"
-#include "world/SplineObj_u.h"
-#include "world/Water_u.h"
-#include "world/Wind_u.h"
+#include "render/Render_Level.h"
 
-TLayer::TLayer(int32_t Index_, TLayers* Layers_, TLevel* Level_)
+TLayer::TLayer(int32_t Index_, TLayers* Layers_, TRender_Level* Level_)
     : Level(Level_), Layers(Layers_), Index(Index_), Vuxter_Light(Index_ == 0 ? 1 : 0) {}
 
-TLayers::TLayers(TLevel* Level_) : Level(Level_) {}
+TLayers::TLayers(TRender_Level* Level_) : Level(Level_) {}
 TLayers::~TLayers() = default;
 
 TLayer* TLayers::Get_Layer(int32_t Index) const {
@@ -40,24 +36,10 @@ void TLayers::Assign_Objects() {
   Select_Layer(Selected_Index, false);
 }
 
-void TLayers::Assign_Level_Objects() {
-  // Each object's layer index is brought into the range first (the stored index changes).
-  auto Clamp = [this](int32_t& Index) {
-    if (Index < Min_Index) Index = Min_Index;
-    if (Index > Max_Index) Index = Max_Index;
-    return Get_Layer(Index);
-  };
-  for (auto& W : Level->Waters)
-    if (TLayer* L = Clamp(W->Layer)) L->Waters.push_back(W.get());
-  for (auto& O : Level->Spline_Objects)
-    if (TLayer* L = Clamp(O->Layer)) L->Spline_Objects.push_back(O.get());
-  for (auto& W : Level->Winds)
-    if (TLayer* L = Clamp(W->Layer)) L->Winds.push_back(W.get());
-  for (TParticleSystem* P : Level->Particle_Systems) {
-    int32_t Index = P->Layer;
-    TLayer* L = Clamp(Index);
-    P->Set_Layer(Index);
-    if (L) L->Particle_Systems.push_back(P);
-    P->Set_Layer(P->Layer);
-  }
+void TLayers::Assign_Level_Objects() { Level->Assign_Layer_Objects(*this); }
+
+TLayer* TLayers::Layer_For(int32_t& Index) {
+  if (Index < Min_Index) Index = Min_Index;
+  if (Index > Max_Index) Index = Max_Index;
+  return Get_Layer(Index);
 }

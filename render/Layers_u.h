@@ -11,13 +11,13 @@
 
 #include "core/Declars.h"
 
-class TLevel;
 class TLayers;
 class TMassFileStream;
 class TSplineObj;
 class TWater;
 class TWind;
 class TParticleSystem;
+class TRender_Level;
 
 // The world rectangle a layer of the given depth shows: the camera centre scaled by the depth,
 // the view size (pixels times world units per pixel) divided by it. A depth that is not above 0
@@ -73,8 +73,8 @@ std::u16string Layer_Item_Text(int32_t Index, float Depth);
 
 class TLayer {
  public:
-  TLayer(int32_t Index, TLayers* Layers, TLevel* Level);
-  TLevel* Level = nullptr;
+  TLayer(int32_t Index, TLayers* Layers, TRender_Level* Level);
+  TRender_Level* Level = nullptr;
   TLayers* Layers = nullptr;
   float Depth = 1.0f, Inv_Depth = 1.0f;
   int32_t Index = 0;
@@ -105,9 +105,9 @@ class TLayer {
 
 class TLayers {
  public:
-  explicit TLayers(TLevel* Level);
+  explicit TLayers(TRender_Level* Level);
   ~TLayers();
-  TLevel* Level = nullptr;
+  TRender_Level* Level = nullptr;
   int32_t Min_Index = 0, Max_Index = 0;
   std::vector<std::unique_ptr<TLayer>> Layers;  // in index order: index i at i - Min_Index
   int32_t Drawn_Layer = 0;
@@ -125,6 +125,9 @@ class TLayers {
   void Load_From_Level(TMassFileStream& S);
   // Lists every water, spline object, wind and placed particle system on its layer.
   void Assign_Objects();
+  // The layer an object with the given layer index lies on: the index is brought into the range
+  // first (the object's stored index changes).
+  TLayer* Layer_For(int32_t& Index);
   void Clear_Objects();
   // The blink of every layer's light colour, Ticks level ticks on.
   void Tick(int32_t Ticks);

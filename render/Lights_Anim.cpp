@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "core/My_Geometry.h"
-#include "game/Level_u.h"
 #include "render/Lights_u.h"
-#include "world/Boosts_u.h"
-#include "world/SplineObj_u.h"
 
 namespace {
 
@@ -36,7 +33,7 @@ void TLight::Tick(int32_t Ms) {
 
 void TLight::Animate(int32_t Ms) {
   // A light on a hidden object rests.
-  if (Boost && Boost->Spline_Obj && !Boost->Spline_Obj->Visible) return;
+  if (Boost && Boost->Has_Carrier_Shape() && !Boost->Carrier_Shape_Visible()) return;
   const int32_t Key_Count = static_cast<int32_t>(Keys.size());
   if (Blink && Key_Count > 1) {
     ++Blink_Count;
@@ -86,11 +83,11 @@ void TLight::Reset() {
   Key_Clock = 0;
   Key_Period = Key_Time_Min;
   if (Blink) Current_Colour = (Blink_Phase == 1 || Blink_Phase == 2) ? Key_From : Key_To;
-  if (Boost && !Boost->Visible) Current_Colour = {0, 0, 0, 1};
+  if (Boost && !Boost->Carrier_Visible()) Current_Colour = {0, 0, 0, 1};
   Update_Bounds();
 }
 
-void TLight::Attach_To_Boost(TBoost* B, bool Repick) {
+void TLight::Attach_To_Boost(TLight_Carrier* B, bool Repick) {
   if (B == Boost) return;
   Detach_From_Boost();
   Boost = B;
@@ -104,8 +101,8 @@ void TLight::Detach_From_Boost() {
 }
 
 void TLight::Follow_Boost(bool Repick) {
-  if (Boost && Boost->Spline_Obj) {
-    const TFloatRect& R = Boost->Spline_Obj->Meshes.Bounds;
+  if (Boost && Boost->Has_Carrier_Shape()) {
+    const TFloatRect R = Boost->Carrier_Shape_Bounds();
     X = static_cast<float>((static_cast<long double>(R.X1) + R.X2) / 2);
     Y = static_cast<float>((static_cast<long double>(R.Y1) + R.Y2) / 2);
   }

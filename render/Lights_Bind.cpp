@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "render/MDX_u.h"
 #include "render/Mesh_u.h"
-#include "world/SplineObj_u.h"
-#include "world/Water_u.h"
+#include "render/Render_Level.h"
 
 using LD = long double;
 
@@ -17,23 +15,24 @@ namespace {
 
 gfx::TColor_Value Device_Colour(const TFloatColor& C) { return {C.R, C.G, C.B, C.A}; }
 
-int32_t Drawn_Layer(const TLevel* Level) {
-  return Level && Level->Layers ? Level->Layers->Drawn_Layer : 0;
+int32_t Drawn_Layer(const TRender_Level* Level) {
+  const TLayers* Layers = Level ? Level->Render_Layers() : nullptr;
+  return Layers ? Layers->Drawn_Layer : 0;
 }
 
 }  // namespace
 
 TFloatPoint TLight::Get_Position(int32_t Layer) const {
   TFloatPoint P{X, Y};
-  if (Layer != 0 && Level) Level->Point_On_Layer(TFloatPoint{X, Y}, Layer, P);
+  if (Layer != 0 && Level) Level->Layer_Point(TFloatPoint{X, Y}, Layer, P);
   return P;
 }
 
 TFloatRect TLight::Get_Bounds(int32_t Layer) const {
   if (Layer == 0 || !Level) return Bounds;
   TFloatPoint A, B;
-  Level->Point_On_Layer(TFloatPoint{Bounds.X1, Bounds.Y1}, Layer, A);
-  Level->Point_On_Layer(TFloatPoint{Bounds.X2, Bounds.Y2}, Layer, B);
+  Level->Layer_Point(TFloatPoint{Bounds.X1, Bounds.Y1}, Layer, A);
+  Level->Layer_Point(TFloatPoint{Bounds.X2, Bounds.Y2}, Layer, B);
   return {A.X, A.Y, B.X, B.Y};
 }
 
@@ -88,7 +87,8 @@ void TLight::Upload(int32_t Device_Index, int32_t Layer) {
 
 void TLights::Setup_Default_Lights(int32_t Layer) {
   Set_Err_Site(114403);
-  const TLayer* L = Level && Level->Layers ? Level->Layers->Get_Layer(Layer) : nullptr;
+  const TLayers* Layers = Level ? Level->Render_Layers() : nullptr;
+  const TLayer* L = Layers ? Layers->Get_Layer(Layer) : nullptr;
   if (Defaults.size() > 1 && L) Defaults[1]->Current_Colour = L->Current_Colour;
   if (!Defaults.empty() && L && L->Vuxter_Light)
     Defaults[0]->Upload(0, Layer);
@@ -121,11 +121,7 @@ void TLights::Pick_Lights_For_Mesh(TMesh& Mesh, int32_t Layer) const {
 void TLights::Pick_Lights_For_Level() {
   Set_Err_Site(114404);
   if (!Level) return;
-  for (auto& O : Level->Spline_Objects) {
-    for (auto& M : O->Meshes.Meshes) Pick_Lights_For_Mesh(*M, O->Layer);
-    for (auto& M : O->Sidewalk.Meshes) Pick_Lights_For_Mesh(*M, O->Layer);
-  }
-  for (auto& W : Level->Waters) Pick_Lights_For_Mesh(W->Mesh, W->Layer);
+  Level->Each_Lit_Mesh([this](TMesh& M, int32_t Layer) { Pick_Lights_For_Mesh(M, Layer); });
 }
 
 void TLights::Bind_Lights(TLight* const* Lights, int32_t Count) {
@@ -174,12 +170,16 @@ void TLights::Update_Enabled() {
   }
 }
 
-void Install_Light_Hooks() {
-  Mesh_Hooks.Lights_On = [](TLevel* L) { return L && L->Lights && L->Lights->Lights_On != 0; };
-  Mesh_Hooks.Bind_Lights = [](TLevel* L, TLight* const* Lights, int32_t Count) {
-    if (L && L->Lights) L->Lights->Bind_Lights(Lights, Count);
+void Install_Light_Hooks(std::function<TLights*(TLevel*)> Lights_Of) {
+  Mesh_Hooks.Lights_On = [Lights_Of](TLevel* L) {
+    TLights* Ls = Lights_Of(L);
+    return Ls && Ls->Lights_On != 0;
   };
-  Mesh_Hooks.Pick_Lights_For_Mesh = [](TLevel* L, TMesh* M, int32_t Layer) {
-    if (L && L->Lights && M) L->Lights->Pick_Lights_For_Mesh(*M, Layer);
+  Mesh_Hooks.Bind_Lights = [Lights_Of](TLevel* L, TLight* const* Lights, int32_t Count) {
+    if (TLights* Ls = Lights_Of(L)) Ls->Bind_Lights(Lights, Count);
+  };
+  Mesh_Hooks.Pick_Lights_For_Mesh = [Lights_Of](TLevel* L, TMesh* M, int32_t Layer) {
+    TLights* Ls = Lights_Of(L);
+    if (Ls && M) Ls->Pick_Lights_For_Mesh(*M, Layer);
   };
 }

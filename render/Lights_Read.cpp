@@ -1,8 +1,7 @@
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
-#include "game/Level_u.h"
 #include "render/Lights_u.h"
-#include "world/Boosts_u.h"
+#include "render/Render_Level.h"
 
 void TLight::Load_From_Stream(TMassFileStream& S, bool In_Level) {
   Set_Err_Site(114401);
@@ -31,10 +30,8 @@ void TLight::Load_From_Stream(TMassFileStream& S, bool In_Level) {
   if (S.Read_Byte() == 0xC8) {
     Boost_Index = S.Read_Int();
     // A boost index the level does not hold links nothing.
-    if (In_Level && Level && Level->Boosts && Boost_Index >= 0 &&
-        Boost_Index < Level->Boosts->Count()) {
-      Attach_To_Boost(Level->Boosts->Items[Boost_Index].get(), false);
-    }
+    if (In_Level && Level)
+      if (TLight_Carrier* B = Level->Light_Carrier(Boost_Index)) Attach_To_Boost(B, false);
   }
   Keys_In_Order = S.Read_Byte();
   if (S.Read_Byte() == 0xDE) {

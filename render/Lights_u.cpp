@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include "game/Level_u.h"
 
 float Light_Height(float Param, float Radius) {
   const long double D = -std::fabs(static_cast<long double>(Radius)) * 4.5L;
   return static_cast<float>(D - std::sin((1 - Param / 128.0L) * 3.14159265358979323846L / 2) * D);
 }
 
-TLight::TLight(TLevel* Level_, TLights* Owner_) : Level(Level_), Owner(Owner_) { Set_Radius(200); }
+TLight::TLight(TRender_Level* Level_, TLights* Owner_) : Level(Level_), Owner(Owner_) { Set_Radius(200); }
 
 TLight::~TLight() { Detach_From_Boost(); }
 
@@ -21,7 +20,7 @@ void TLight::Set_Radius(float R) {
 
 void TLight::Update_Bounds() { Bounds = {X - Radius, Y - Radius, X + Radius, Y + Radius}; }
 
-TLights::TLights(TLevel* Level_) : Level(Level_) {
+TLights::TLights(TRender_Level* Level_) : Level(Level_) {
   Defaults.push_back(std::make_unique<TLight>(Level, this));
   Defaults[0]->Set_Radius(300);
   Defaults.push_back(std::make_unique<TLight>(Level, this));
@@ -58,7 +57,7 @@ void TLights::Forget_Boosts() {
   for (auto& L : Defaults) L->Forget_Boost();
 }
 
-void TLights::Boost_Removed(TBoost* B) {
+void TLights::Boost_Removed(TLight_Carrier* B) {
   for (auto& L : Items)
     if (L->Boost == B) L->Boost = nullptr;
 }

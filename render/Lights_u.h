@@ -12,22 +12,38 @@
 #include "platform/gfx/Gfx.h"
 
 class TLevel;
+class TLight;
 class TLights;
-class TBoost;
+class TRender_Level;
 class TMassFileStream;
 class TMesh;
 struct TFragment_Of_Triangles;
+
+// What a light asks of the boost that carries it; the boost keeps the link back to its light.
+class TLight_Carrier {
+ public:
+  TLight* Light = nullptr;  // the carried light
+
+  virtual bool Carrier_Visible() const = 0;
+  // The spline object the carrier hangs on; false when it has none.
+  virtual bool Has_Carrier_Shape() const = 0;
+  virtual bool Carrier_Shape_Visible() const = 0;
+  virtual TFloatRect Carrier_Shape_Bounds() const = 0;  // its meshes' bounds
+
+ protected:
+  ~TLight_Carrier() = default;
+};
 
 // z of a light from its height parameter and radius: 128 gives -4.5 * radius, 0 gives 0.
 float Light_Height(float Param, float Radius);
 
 class TLight {
  public:
-  TLight(TLevel* Level, TLights* Owner);
+  TLight(TRender_Level* Level, TLights* Owner);
   ~TLight();  // lets go of the carrying boost
   TLight(const TLight&) = delete;
   TLight& operator=(const TLight&) = delete;
-  TLevel* Level = nullptr;
+  TRender_Level* Level = nullptr;
   TLights* Owner = nullptr;
   TFloatColor Ambient{0, 0, 0, 1}, Base_Colour{1, 1, 1, 1}, Current_Colour{1, 1, 1, 1},
       Specular{0, 0, 0, 1};
@@ -44,7 +60,7 @@ class TLight {
   uint8_t Blink = 0;
   int32_t Blink_Program[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   int32_t Boost_Index = -1;  // the record's boost index, -1 for none
-  TBoost* Boost = nullptr;
+  TLight_Carrier* Boost = nullptr;
 
   // Animation state: colour keys, fade and blink program.
   int32_t Key_Index = 0, Key_Clock = 0, Key_Period = 0;
@@ -74,7 +90,7 @@ class TLight {
   void Step_Fade(int32_t Ms);
   void Reset();
 
-  void Attach_To_Boost(TBoost* B, bool Repick);
+  void Attach_To_Boost(TLight_Carrier* B, bool Repick);
   void Detach_From_Boost();
   void Follow_Boost(bool Repick);
   void Forget_Boost() { Boost = nullptr; }
@@ -86,9 +102,9 @@ extern std::function<bool()> Scene_Lighting_Switch;
 
 class TLights {
  public:
-  explicit TLights(TLevel* Level);
+  explicit TLights(TRender_Level* Level);
   ~TLights();
-  TLevel* Level = nullptr;
+  TRender_Level* Level = nullptr;
   uint8_t Lights_On = 0;
   uint8_t Lights_Switch = 1;  // without a switch of the editor's: lit
   std::vector<std::unique_ptr<TLight>> Items;     // level lights
@@ -118,9 +134,9 @@ class TLights {
   void Tick_All(int32_t Ms);
   void Reset_All();
   // Drops every light's link to Boost.
-  void Boost_Removed(TBoost* Boost);
+  void Boost_Removed(TLight_Carrier* Boost);
 };
 
 // Points the meshes' light hooks (lights on, binding a cell's lights, choosing per mesh) at the
-// level's lights.
-void Install_Light_Hooks();
+// lights of a mesh's level, which Lights_Of answers (nullptr: none).
+void Install_Light_Hooks(std::function<TLights*(TLevel*)> Lights_Of);

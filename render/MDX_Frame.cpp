@@ -4,7 +4,6 @@
 // without one the same levels change in the same order.
 #include "render/MDX_Frame.h"
 
-#include "game/Frame_Timing.h"
 #include "render/MDX_u.h"
 #include "render/TexLib_u.h"
 
@@ -118,7 +117,7 @@ void TMDX::Render_Frame() {
       if (Left) Left->Reset_Transition();
     }
   }
-  Timing_Reset = true;
+  Frame_Slots->Reset_Step_Timing();
 }
 
 void TMDX::Render_To_Texture(TMyTexture* Target) {

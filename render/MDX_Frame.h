@@ -56,6 +56,8 @@ class TFrame_Slots {
   // Loads a level file into the current slot, replacing its level (the game manager's
   // Load_Level with its flag off).
   virtual void Load_Next_Level(const std::string& File) = 0;
+  // The game loop's next update counts exactly one step (a transition's frames took time).
+  virtual void Reset_Step_Timing() = 0;
 };
 
 // The slots of the running game; nil while no game runs (then there is no current level).

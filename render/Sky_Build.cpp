@@ -5,11 +5,11 @@
 #include <type_traits>
 
 #include "core/Numbers.h"
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/MDX_u.h"
 #include "render/Materials_u.h"
 #include "render/Mesh_u.h"
+#include "render/Render_Level.h"
 #include "render/Sky_u.h"
 #include "render/TexLib_u.h"
 
@@ -33,10 +33,13 @@ float Fog_Alpha(const void* Fog) {
   return static_cast<float>(A + Random() * (B - A));
 }
 
-TFloatRect Level_View(const TLevel* Level, float Depth) {
+TFloatRect Level_View(const TRender_Level* Level, float Depth) {
   if (!Level) return {};
-  return Parallax_View(Level->Camera, Level->View_Width, Level->View_Height,
-                       Level->Units_Per_Pixel, Depth);
+  TFloatPoint Camera;
+  int32_t Width = 0, Height = 0;
+  float Units_Per_Pixel = 0;
+  Level->Get_Camera(Camera, Width, Height, Units_Per_Pixel);
+  return Parallax_View(Camera, Width, Height, Units_Per_Pixel, Depth);
 }
 }  // namespace
 
@@ -70,7 +73,7 @@ void TMSky::Rebuild() {
       std::extent_v<decltype(Star_Tiles), 0> * std::extent_v<decltype(Star_Tiles), 1>;
   for (auto& Column : Star_Tiles)
     for (auto& Tile : Column) {
-      if (!Tile) Tile = std::make_unique<TMesh>(nullptr, Level);
+      if (!Tile) Tile = std::make_unique<TMesh>(nullptr, Level ? Level->Mesh_Level() : nullptr);
       if (Tile->Vertex_Buffer) Tile->Vertex_Buffer->Release_Buffer();
       if (Tile->Index_Buffer) Tile->Index_Buffer->Release_Buffer();
       Tile->Set_Texture(Star_Tex);
@@ -170,7 +173,7 @@ void TFog::Tick(int32_t Ticks) { Cells.Tick(Ticks, Fog_Alpha, this); }
 
 void TFog::Draw() {
   if (!Enabled) return;
-  Current_Level = Level;
+  if (Level) Level->Make_Current();
   Fog_View = Level_View(Level, Cells.P.Scale);
   if (!MDX) return;
   MDX->Set_View(true, Fog_View.X1, Fog_View.Y1, Fog_View.X2, Fog_View.Y2);

@@ -2,26 +2,27 @@
 
 #include <cmath>
 
-#include "game/Level_u.h"
 #include "render/Materials_u.h"
 #include "render/Mesh_u.h"
+#include "render/Render_Level.h"
 
 namespace {
 
 // A new material of the level's manager copied from built-in 1, unlit.
-TMaterial* Unlit_Copy(TLevel* Level) {
-  if (!Level || !Level->Materials) return nullptr;
-  TMaterial* M = Level->Materials->New_Material();
-  M->Copy_From(&Level->Materials->Builtin_1);
+TMaterial* Unlit_Copy(TRender_Level* Level) {
+  TMaterialMan* Materials = Level ? Level->Render_Materials() : nullptr;
+  if (!Materials) return nullptr;
+  TMaterial* M = Materials->New_Material();
+  M->Copy_From(&Materials->Builtin_1);
   M->Lighting = 0;
   return M;
 }
 
 }  // namespace
 
-TMSky::TMSky(TLevel* Level_) : Level(Level_), Cloud_Material(Unlit_Copy(Level_)) {}
+TMSky::TMSky(TRender_Level* Level_) : Level(Level_), Cloud_Material(Unlit_Copy(Level_)) {}
 
-TFog::TFog(TLevel* Level_) : Level(Level_), Material(Unlit_Copy(Level_)) { Set_Params(true); }
+TFog::TFog(TRender_Level* Level_) : Level(Level_), Material(Unlit_Copy(Level_)) { Set_Params(true); }
 
 void TCameraEffects::Advance(float Dt) {
   if (Progress < Duration)

@@ -11,11 +11,11 @@
 
 #include "core/Declars.h"
 
-class TLevel;
 class TMassFileStream;
 class TMaterial;
 class TMesh;
 class TMyTexture;
+class TRender_Level;
 
 // Parameters of a scrolling, wobbling cloud sheet.
 struct TSheet_Params {
@@ -69,8 +69,8 @@ struct TDancing_Star {
 
 class TMSky {
  public:
-  explicit TMSky(TLevel* Level);
-  TLevel* Level = nullptr;
+  explicit TMSky(TRender_Level* Level);
+  TRender_Level* Level = nullptr;
   TSheet_Params Clouds;
   TColor Background_Top = Color_Black, Background_Bottom = Color_Black;
   uint8_t Clouds_On = 1;
@@ -137,8 +137,8 @@ void Draw_Sheet(const TSheet& Sheet, const TFloatRect& View, TMyTexture* Texture
 
 class TFog {
  public:
-  explicit TFog(TLevel* Level);
-  TLevel* Level = nullptr;
+  explicit TFog(TRender_Level* Level);
+  TRender_Level* Level = nullptr;
   uint8_t Enabled = 0;
   int32_t Layer = 0;
   TSheet_Params Sheet{0, 400, 0.85f, 0.4f, 250, 80, 1.1f};

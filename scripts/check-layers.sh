@@ -22,25 +22,6 @@ declare -A forbidden=(
 
 # Upward includes still to be taken out, as "file: included/header.h".
 exceptions=$(cat <<'LIST'
-render/Layers_Draw.cpp: game/Level_u.h
-render/Layers_Read.cpp: game/Level_u.h
-render/Layers_u.cpp: game/Level_u.h
-render/Layers_u.cpp: world/Particles_u.h
-render/Layers_u.cpp: world/SplineObj_u.h
-render/Layers_u.cpp: world/Water_u.h
-render/Layers_u.cpp: world/Wind_u.h
-render/Lights_Anim.cpp: game/Level_u.h
-render/Lights_Anim.cpp: world/Boosts_u.h
-render/Lights_Anim.cpp: world/SplineObj_u.h
-render/Lights_Bind.cpp: game/Level_u.h
-render/Lights_Bind.cpp: world/SplineObj_u.h
-render/Lights_Bind.cpp: world/Water_u.h
-render/Lights_Read.cpp: game/Level_u.h
-render/Lights_Read.cpp: world/Boosts_u.h
-render/Lights_u.cpp: game/Level_u.h
-render/MDX_Frame.cpp: game/Frame_Timing.h
-render/Sky_Build.cpp: game/Level_u.h
-render/Sky_u.cpp: game/Level_u.h
 world/Boosts_Behaviour.cpp: editions/Edition.h
 world/Boosts_Behaviour.cpp: game/Level_u.h
 world/Boosts_Read.cpp: game/Level_u.h

@@ -21,6 +21,12 @@ bool TBoost::Emitter_Boost_Centre(TFloatPoint& Centre) const {
   return true;
 }
 
+bool TBoost::Carrier_Shape_Visible() const { return Spline_Obj && Spline_Obj->Visible; }
+
+TFloatRect TBoost::Carrier_Shape_Bounds() const {
+  return Spline_Obj ? Spline_Obj->Meshes.Bounds : TFloatRect{};
+}
+
 void TBoost::Link_Spline_Obj(TSplineObj* Obj) {
   if (Spline_Obj == Obj) return;
   Unlink_Spline_Obj();

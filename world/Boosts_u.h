@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Declars.h"
+#include "render/Lights_u.h"
 #include "sound/LevelSound_u.h"
 
 class TLevel;
@@ -29,7 +30,7 @@ struct TBoostParams {
   uint8_t Bytes[68] = {};
 };
 
-class TBoost : public TEmitter_Boost {
+class TBoost : public TEmitter_Boost, public TLight_Carrier {
  public:
   explicit TBoost(TBoosts* Owner);
   ~TBoost() override;
@@ -56,7 +57,6 @@ class TBoost : public TEmitter_Boost {
   int32_t Required_Carried = 0;
   int32_t Min_Score = 0;
   TSplineObj* Spline_Obj = nullptr;
-  TLight* Light = nullptr;
   TParticleSystem_Emiter* Emitter = nullptr;
   TBoost* Paired = nullptr;
   std::string Appear_Sound;
@@ -109,6 +109,11 @@ class TBoost : public TEmitter_Boost {
   int32_t Emitter_Boost_Type() const override { return Boost_Type; }
   bool Emitter_Boost_Open() const override { return Params.Bytes[1] != 0; }  // a gate's open flag
   bool Emitter_Boost_Centre(TFloatPoint& Centre) const override;
+  // What the light it carries reads of it.
+  bool Carrier_Visible() const override { return Visible != 0; }
+  bool Has_Carrier_Shape() const override { return Spline_Obj != nullptr; }
+  bool Carrier_Shape_Visible() const override;
+  TFloatRect Carrier_Shape_Bounds() const override;
   // One boost record. Objects: the spline objects the record's object indexes name (the
   // level's, or a library file's own).
   void Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>& Objects);

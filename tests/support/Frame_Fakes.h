@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Frame_Timing.h"
 #include "render/MDX_Frame.h"
 
 class TFake_Frame_Level : public TFrame_Level {
@@ -62,5 +63,6 @@ class TFake_Frame_Slots : public TFrame_Slots {
   void Swap_Levels() override;
   // A new level whose path is "Levels\" + File.
   void Load_Next_Level(const std::string& File) override;
+  void Reset_Step_Timing() override { Timing_Reset = true; }
   TFake_Frame_Level* Make(int Index, const std::string& Name, const std::string& Path);
 };
