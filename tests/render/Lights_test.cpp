@@ -244,6 +244,56 @@ TEST(Light_Boost, FollowsTheBoostObject) {
   EXPECT_FLOAT_EQ(Light->X, 120) << "a detached light stays";
 }
 
+// What a light reads of its carrier, with a carrier that is no boost: it stands at the centre of
+// the carrier's shape, rests while the shape is hidden, is dark after a reset while the carrier
+// is hidden, and forgets the carrier when that is removed.
+class TStand_In_Carrier : public TLight_Carrier {
+ public:
+  bool Visible = true, Has_Shape = true, Shape_Visible = true;
+  TFloatRect Shape{0, 0, 0, 0};
+  bool Carrier_Visible() const override { return Visible; }
+  bool Has_Carrier_Shape() const override { return Has_Shape; }
+  bool Carrier_Shape_Visible() const override { return Shape_Visible; }
+  TFloatRect Carrier_Shape_Bounds() const override { return Shape; }
+};
+
+TEST(Light_Boost, AnyCarrierServes) {
+  TLights Lights(nullptr);
+  TLight* Light = Lights.Add_Light(nullptr);
+  Light->X = 7;
+  Light->Y = 9;
+  TStand_In_Carrier C;
+  C.Shape = {10, 20, 30, 60};
+  Light->Attach_To_Boost(&C, false);
+  EXPECT_EQ(C.Light, Light);
+  EXPECT_FLOAT_EQ(Light->X, 20);
+  EXPECT_FLOAT_EQ(Light->Y, 40);
+  C.Has_Shape = false;
+  C.Shape = {100, 100, 200, 200};
+  Light->Follow_Boost(false);
+  EXPECT_FLOAT_EQ(Light->X, 20) << "a carrier without a shape leaves the light where it is";
+
+  Light->Has_Keys = 1;
+  Light->Keys_In_Order = 1;
+  Light->Keys = {{0, 0, 0, 1}, {0, 0, 1, 1}};
+  Light->Key_Time_Min = 100;
+  C.Has_Shape = true;
+  C.Shape_Visible = false;
+  Light->Tick(10);
+  EXPECT_EQ(Light->Key_Index, 0) << "a light on a hidden shape rests";
+  C.Shape_Visible = true;
+  Light->Tick(10);
+  EXPECT_EQ(Light->Key_Index, 1);
+
+  C.Visible = false;
+  Light->Reset();
+  EXPECT_FLOAT_EQ(Light->Current_Colour.R, 0);
+  EXPECT_FLOAT_EQ(Light->Current_Colour.A, 1);
+
+  Lights.Boost_Removed(&C);
+  EXPECT_EQ(Light->Boost, nullptr);
+}
+
 TEST(Light_Animation, KeysInOrderEaseBetweenKeys) {
   TLight L(nullptr, nullptr);
   L.Has_Keys = 1;
