@@ -24,6 +24,7 @@
 #include "render/MDX_Frame.h"
 #include "world/Fragments_u.h"
 #include "world/Vuxter_World.h"
+#include "world/World_Level.h"
 
 class TMassFileStream;
 class TVuxter;
@@ -57,7 +58,7 @@ struct TReplayEvent {
   int32_t Input_Bits = 0;  // 1 left, 2 right, 4 turbo, 8 jump
 };
 
-class TLevel : public TFrame_Level {
+class TLevel : public TFrame_Level, public TWorld_Level {
  public:
   TLevel();
   ~TLevel() override;
@@ -398,6 +399,59 @@ class TLevel : public TFrame_Level {
   void Localise_Intro_Credits();
   // Every spline object picks its texture detail; every mesh buffer is filled again.
   void Optimize_Textures();
+
+  // --- what the world's objects ask of their level (Level_World_Level.cpp) --------------------
+  TLevel* As_Level() override { return this; }
+  TVuxter_World* Get_Figure_World() const override { return Figure_World.get(); }
+  TFigure_Shapes* Get_Figure_Shapes() const override { return Figure_Shapes.get(); }
+  TVuxtersMan* Get_Figures() const override { return Figures.get(); }
+  TParticleSystem_Manager* Get_Particle_Manager() const override { return Particle_Manager.get(); }
+  const std::vector<TParticleSystem*>& Get_Particle_Systems() const override {
+    return Particle_Systems;
+  }
+  TParticleSystem* Get_Weather_System() const override { return Weather_System; }
+  TParticleSystem* Get_Drop_System(int32_t Index) const override { return Drop_Systems[Index]; }
+  TMSky* Get_Sky() const override { return Sky.get(); }
+  TMultiSelection* Get_Selection(int32_t Index) const override { return Selection[Index].get(); }
+  TLayers* Get_Layers() const override { return Layers.get(); }
+  TLights* Get_Lights() const override { return Lights.get(); }
+  TMaterialMan* Get_Materials() const override { return Materials.get(); }
+  TFragments* Get_Grid() const override { return Grid.get(); }
+  TBoosts* Get_Boosts() const override { return Boosts.get(); }
+  TQuests* Get_Quests() const override { return Quests.get(); }
+  TSplineAnimMan* Get_Spline_Animations() const override { return Spline_Animations.get(); }
+  TFrmAnimMan* Get_Frame_Animations() const override { return Frame_Animations.get(); }
+  std::vector<std::unique_ptr<TSplineObj>>& Get_Spline_Objects() override { return Spline_Objects; }
+  TSplineObj* Get_Selected_Spline_Object() const override { return Selected_Spline_Object; }
+  const std::vector<std::unique_ptr<TWater>>& Get_Waters() const override { return Waters; }
+  const std::vector<std::unique_ptr<TWind>>& Get_Winds() const override { return Winds; }
+  const std::vector<std::unique_ptr<TLevelSound>>& Get_Level_Sounds() const override {
+    return Level_Sounds;
+  }
+  const std::string& Get_Level_Name() const override { return Level_Name; }
+  int32_t Get_Tick_Count() const override { return Tick_Count; }
+  uint8_t Get_Odd_Tick() const override { return Odd_Tick; }
+  uint8_t Get_Loading() const override { return Loading; }
+  uint8_t Get_Voices_Off() const override { return Voices_Off; }
+  int32_t Get_Required_Count() const override { return Required_Count; }
+  int32_t Get_Bonus_Base() const override { return Bonus_Base; }
+  int32_t Get_Transition_Delay() const override { return Transition_Delay; }
+  uint8_t Get_Restart_Pending() const override { return Restart_Pending; }
+  uint8_t Get_Playing_Replay() const override { return Playing_Replay; }
+  uint8_t Get_Player_Input_Off() const override { return Player_Input_Off; }
+  uint8_t Get_Menu_Page_Open() const override { return Menu_Page_Open; }
+  const TFloatPoint& Get_Camera() const override { return Camera; }
+  float Get_Hud_Size(int32_t Index) const override { return Hud_Size[Index]; }
+  void Count_Hiccup_Jump(bool Stuck) override {
+    ++Hiccup_Jumps;
+    if (Stuck) ++Hiccup_Jumps_Stuck;
+  }
+  void Count_Figure_Triangles(int32_t Count) override { Frame_Stats.Figure_Triangles += Count; }
+  void Hook_Collect_Burst() override;
+  void Hook_Fire_For_Vuxter(TVuxter& Figure) override;
+  void Hook_Start_On_Figure_Death(int32_t Id) override;
+  void Draw_Picture(const std::string& Name, const TFloatPoint& Position, float Scale_X,
+                    float Scale_Y, TColor Colour, bool Centred, bool Lit) override;
 
  private:
   void Read_Sections(TMassFileStream& S);

@@ -41,42 +41,6 @@ render/Lights_u.cpp: game/Level_u.h
 render/MDX_Frame.cpp: game/Frame_Timing.h
 render/Sky_Build.cpp: game/Level_u.h
 render/Sky_u.cpp: game/Level_u.h
-world/Boosts_Behaviour.cpp: editions/Edition.h
-world/Boosts_Behaviour.cpp: game/Level_u.h
-world/Boosts_Read.cpp: game/Level_u.h
-world/Boosts_Take.cpp: game/Level_u.h
-world/Fragments_u.cpp: game/Level_u.h
-world/FrmAnim_u.cpp: game/Level_u.h
-world/ObjLib_Files.cpp: game/Level_u.h
-world/ObjLib_Read.cpp: game/Level_u.h
-world/Particles_Draw.cpp: game/Level_u.h
-world/Particles_Read.cpp: game/Level_u.h
-world/Particles_Sim.cpp: game/Level_u.h
-world/Particles_Sound.cpp: game/Level_u.h
-world/Particles_u.cpp: game/Level_u.h
-world/Quests_Behaviour.cpp: game/Level_Draw.h
-world/Quests_Behaviour.cpp: game/Level_Hooks.h
-world/Quests_Behaviour.cpp: game/Level_u.h
-world/Quests_Draw.cpp: game/Level_u.h
-world/Quests_Read.cpp: game/Level_u.h
-world/Quests_u.cpp: game/Level_u.h
-world/SplineAnim_Read.cpp: game/Level_u.h
-world/SplineAnim_u.cpp: editions/Edition.h
-world/SplineAnim_u.cpp: game/Level_u.h
-world/SplineObj_Links.cpp: game/Level_u.h
-world/SplineObj_Warp.cpp: game/Level_u.h
-world/Vuxter_Death.cpp: game/Level_Hooks.h
-world/Vuxter_Death.cpp: game/Level_u.h
-world/Vuxter_Draw.cpp: game/Level_u.h
-world/Vuxter_Input.cpp: game/Level_Hooks.h
-world/Vuxter_Input.cpp: game/Level_u.h
-world/Vuxter_Voices.cpp: game/Level_u.h
-world/Water_Build.cpp: game/Level_u.h
-world/Water_Draw.cpp: game/Level_u.h
-world/Water_Sim.cpp: game/Level_u.h
-world/Water_u.cpp: game/Level_u.h
-world/Wind_Apply.cpp: game/Level_u.h
-world/Wind_Read.cpp: game/Level_u.h
 LIST
 )
 
