@@ -3,8 +3,6 @@
 #include "core/Declars.h"
 #include "core/User_Files.h"
 
-TEdition Edition = TEdition::Zendrils;
-
 std::string Edition_Title() {
   return Edition == TEdition::Zendrils ? "Vuxter Blorny Zendrils" : "Vuxter Blorny Quandels";
 }

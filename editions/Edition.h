@@ -4,9 +4,7 @@
 
 #include <string>
 
-enum class TEdition { Zendrils, Quandels };
-
-extern TEdition Edition;
+#include "core/Edition_Switch.h"
 
 void Set_Edition(TEdition E);         // also sets Product_Title and Version_Text
 std::string Edition_Title();          // "Vuxter Blorny Zendrils" / "Vuxter Blorny Quandels"

@@ -36,34 +36,54 @@ TPlay_Level* Slot_Of(TLevel& L) {
 
 class TLevel_Boost_Services : public TBoost_Level_Services {
  public:
-  bool Goals_Met(TLevel& L) override { return Level_Goals_Met(L, true, true); }
-  void Start_Transition(TLevel& L, int32_t Kind, const TFloatPoint& At, const std::string& Next,
-                        int32_t Delay) override {
+  bool Goals_Met(TWorld_Level& W) override {
+    TLevel& L = *W.As_Level();
+    return Level_Goals_Met(L, true, true);
+  }
+  void Start_Transition(TWorld_Level& W, int32_t Kind, const TFloatPoint& At,
+                        const std::string& Next, int32_t Delay) override {
+    TLevel& L = *W.As_Level();
     Level_Start_Transition(L, Kind, At, Next, Delay);
   }
-  void Finish_Level(TLevel& L) override { Level_Finish_Level(L, false); }
-  void Open_Menu_Page(TLevel& L, int32_t Page) override { Level_Open_Menu_Page(L, Page); }
-  void Add_Score_Hint(TLevel& L, const TFloatPoint& At, int32_t Score) override {
+  void Finish_Level(TWorld_Level& W) override {
+    TLevel& L = *W.As_Level();
+    Level_Finish_Level(L, false);
+  }
+  void Open_Menu_Page(TWorld_Level& W, int32_t Page) override {
+    TLevel& L = *W.As_Level();
+    Level_Open_Menu_Page(L, Page);
+  }
+  void Add_Score_Hint(TWorld_Level& W, const TFloatPoint& At, int32_t Score) override {
+    TLevel& L = *W.As_Level();
     L.Add_Score_Hint(std::to_string(Score), At);
   }
-  void Quest_Boost_Taken(TLevel& L, int32_t Index) override {
+  void Quest_Boost_Taken(TWorld_Level& W, int32_t Index) override {
+    TLevel& L = *W.As_Level();
     if (L.Quests) L.Quests->Boost_Taken(Index);
   }
-  void Quest_Boost_Dropped(TLevel& L, int32_t Index) override {
+  void Quest_Boost_Dropped(TWorld_Level& W, int32_t Index) override {
+    TLevel& L = *W.As_Level();
     if (L.Quests) L.Quests->Boost_Dropped(Index);
   }
-  bool Quest_May_Carry(TLevel& L, int32_t Index) override {
+  bool Quest_May_Carry(TWorld_Level& W, int32_t Index) override {
+    TLevel& L = *W.As_Level();
     return !L.Quests || L.Quests->May_Carry(Index);
   }
-  bool Crystal_Quest_Open(TLevel& L) override { return L.Quests && L.Quests->Crystal_Quest_Open(); }
-  void Finish_Crystal_Quest(TLevel& L) override {
+  bool Crystal_Quest_Open(TWorld_Level& W) override {
+    TLevel& L = *W.As_Level();
+    return L.Quests && L.Quests->Crystal_Quest_Open();
+  }
+  void Finish_Crystal_Quest(TWorld_Level& W) override {
+    TLevel& L = *W.As_Level();
     if (L.Quests) L.Quests->Finish_Crystal_Quest();
   }
-  bool Auto_Drop_Due(TLevel& L, const TBoost& Carried) override {
+  bool Auto_Drop_Due(TWorld_Level& W, const TBoost& Carried) override {
+    TLevel& L = *W.As_Level();
     if (!L.Quests || !L.Boosts) return false;
     return L.Quests->Auto_Drop_Due(L.Boosts->Index_Of(Carried.Source));
   }
-  void Set_Rain_Target(TLevel& L, int32_t Count, int32_t Ramp) override {
+  void Set_Rain_Target(TWorld_Level& W, int32_t Count, int32_t Ramp) override {
+    TLevel& L = *W.As_Level();
     // The ramp is given in ticks of 10 ms.
     if (L.Weather_System) L.Weather_System->Set_Target(Count, Ramp * 10);
   }
@@ -80,9 +100,10 @@ class TLevel_Boost_Services : public TBoost_Level_Services {
       S->Start();
     }
   }
-  void Play_Level_Sound(TLevel& L, const std::string& Name, const TFloatPoint& Pos,
+  void Play_Level_Sound(TWorld_Level& W, const std::string& Name, const TFloatPoint& Pos,
                         const TFloatPoint* Follow, long double Pitch, int32_t Sound_Id,
                         bool In_Range) override {
+    TLevel& L = *W.As_Level();
     if (Name.empty() || !Sound_Man) return;
     TLevelSound* E = Level_Sound_By_Id(L, Sound_Id);
     TMySound* S = In_Range ? Sound_Man->Play_In_Range(Name, Pos, E ? E->Params.Max_Distance : -1)
@@ -98,7 +119,8 @@ class TLevel_Boost_Services : public TBoost_Level_Services {
 TLevel_Boost_Services Level_Services;
 
 // The placed particle systems a wind pushes on its particle step.
-void Push_Particles(TLevel& L, TWind& W) {
+void Push_Particles(TWorld_Level& Level, TWind& W) {
+  TLevel& L = *Level.As_Level();
   for (TParticleSystem* P : L.Particle_Systems) {
     if (!P || !P->Emiter || P->Wind_Factor == 0) continue;
     const TParticleSystem_Emiter& E = *P->Emiter;

@@ -25,6 +25,7 @@
 #include "render/Render_Level.h"
 #include "world/Fragments_u.h"
 #include "world/Vuxter_World.h"
+#include "world/World_Level.h"
 
 class TMassFileStream;
 class TVuxter;
@@ -58,7 +59,7 @@ struct TReplayEvent {
   int32_t Input_Bits = 0;  // 1 left, 2 right, 4 turbo, 8 jump
 };
 
-class TLevel : public TFrame_Level, public TRender_Level {
+class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
  public:
   TLevel();
   ~TLevel() override;
@@ -170,29 +171,33 @@ class TLevel : public TFrame_Level, public TRender_Level {
   void Start_After_Load();
 
   // --- object lists ----------------------------------------------------------------------------
-  TParticleSystem* Add_Particle_System();
-  bool Delete_Particle_System(TParticleSystem* System);
+  TParticleSystem* Add_Particle_System() override;
+  bool Delete_Particle_System(TParticleSystem* System) override;
   void Select_Particle_System(int32_t Index);
   int32_t Index_Of_Particle_System(const TParticleSystem* System) const;
-  void Delete_Spline_Object(TSplineObj* Obj);
+  void Delete_Spline_Object(TSplineObj* Obj) override;
   void Delete_Spline_Object_At(int32_t Index);
-  int32_t Index_Of_Spline_Object(const TSplineObj* Obj) const;
+  int32_t Index_Of_Spline_Object(const TSplineObj* Obj) const override;
   void Select_Spline_Object(int32_t Index);
   void Select_Water(int32_t Index);
   void Select_Wind(int32_t Index);
-  TWater* Add_Water();
-  TSplineObj* Add_Spline_Object();
-  TWind* Add_Wind();
-  TLevelSound* Add_Level_Sound(const std::string& Sample_Name);
-  int32_t Spline_Object_Count() const { return static_cast<int32_t>(Spline_Objects.size()); }
-  int32_t Water_Count() const { return static_cast<int32_t>(Waters.size()); }
-  int32_t Wind_Count() const { return static_cast<int32_t>(Winds.size()); }
-  int32_t Particle_System_Count() const { return static_cast<int32_t>(Particle_Systems.size()); }
+  TWater* Add_Water() override;
+  TSplineObj* Add_Spline_Object() override;
+  TWind* Add_Wind() override;
+  TLevelSound* Add_Level_Sound(const std::string& Sample_Name) override;
+  int32_t Spline_Object_Count() const override {
+    return static_cast<int32_t>(Spline_Objects.size());
+  }
+  int32_t Water_Count() const override { return static_cast<int32_t>(Waters.size()); }
+  int32_t Wind_Count() const override { return static_cast<int32_t>(Winds.size()); }
+  int32_t Particle_System_Count() const override {
+    return static_cast<int32_t>(Particle_Systems.size());
+  }
   // The spline objects as plain pointers in list order.
-  std::vector<TSplineObj*> Spline_Object_List() const;
+  std::vector<TSplineObj*> Spline_Object_List() const override;
 
   // The water that contains a point, through the grid.
-  bool Water_At(TWater*& Water, float X, float Y) const;
+  bool Water_At(TWater*& Water, float X, float Y) const override;
   bool Water_At_Point(TWater*& Water, const TFloatPoint& P) const { return Water_At(Water, P.X, P.Y); }
 
   // Clears every reference the level's objects hold to an object that is about to be freed.
@@ -200,7 +205,7 @@ class TLevel : public TFrame_Level, public TRender_Level {
   void Object_Removed(TSplineObj* O);
   void Object_Removed(TParticleSystem* P);
   void Object_Removed(TVuxter* F);
-  void Object_Removed(TBoost* B);
+  void Object_Removed(TBoost* B) override;
   void Object_Removed(TWind* W);
   void Object_Removed(TLevelSound* S);
   void Refresh_Textures();
@@ -220,11 +225,12 @@ class TLevel : public TFrame_Level, public TRender_Level {
   bool Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
                            const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
                            TVuxter& Figure);
-  void Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, float Depth) const;
+  void Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result,
+                              float Depth) const override;
   void Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoint& Result) const;
-  bool Near_Sky_Moon(const TFloatPoint& P) const;
+  bool Near_Sky_Moon(const TFloatPoint& P) const override;
   void Place_Player_Light();
-  TVuxter* Player() const;  // item 0 of the figures, or nullptr
+  TVuxter* Player() const override;  // item 0 of the figures, or nullptr
 
   // --- tick, restart and replays (Level_Tick.cpp, Level_Restart.cpp, Level_Replay.cpp) -------
   uint8_t Odd_Tick = 0, Just_Restarted = 0, Start_Quests_Due = 0;
@@ -239,12 +245,12 @@ class TLevel : public TFrame_Level, public TRender_Level {
   void Update_Sounds(int32_t Steps);
   // Puts the level back to its start (or the player at the last check point taken).
   void Restart(bool Play_Replay, bool From_Checkpoint) override;
-  void Schedule_Restart(int32_t Ticks, bool From_Checkpoint);
+  void Schedule_Restart(int32_t Ticks, bool From_Checkpoint) override;
   void Do_Pending_Restart();
   // Replays: the player's input changes by tick.
-  void Record_Input();
+  void Record_Input() override;
   int32_t Recorded_Input_At(int32_t Tick) const;
-  void Apply_Recorded_Input(TVuxter& Figure);
+  void Apply_Recorded_Input(TVuxter& Figure) override;
   // Reads "Vxvs" + the file part of Name (".vxv" added when the extension is not 4 characters
   // long) from the archives; an absent entry changes nothing.
   // A short or damaged entry loads nothing and reports itself in Error; the level keeps its
@@ -273,7 +279,7 @@ class TLevel : public TFrame_Level, public TRender_Level {
   void Draw_Oxygen();
   void Draw_Restart_Fade();
   void Draw_Editor_Overlays() {}
-  void Add_Score_Hint(const std::string& Text, const TFloatPoint& Position);
+  void Add_Score_Hint(const std::string& Text, const TFloatPoint& Position) override;
   void Age_Score_Hints(int32_t Steps);
   void Draw_Loading_Screen(int32_t Step);
 
@@ -397,9 +403,9 @@ class TLevel : public TFrame_Level, public TRender_Level {
   void Open_Start_Screens(int32_t Kind);
 
   int32_t Add_Text_Hint(const std::u16string& Text, const TFloatPoint& Position, int32_t Hold,
-                        uint32_t Colour, uint8_t Flag);
+                        uint32_t Colour, uint8_t Flag) override;
   void Tick_Text_Hints(int32_t Steps);
-  bool Draw_Text_Hint(int32_t Id);
+  bool Draw_Text_Hint(int32_t Id) override;
   void Clear_Text_Hints();
   bool Goals_Met(bool Check_Collectibles, bool Check_Quests);
   void Trigger_Notice_Arrow();
@@ -417,6 +423,59 @@ class TLevel : public TFrame_Level, public TRender_Level {
   void Localise_Intro_Credits();
   // Every spline object picks its texture detail; every mesh buffer is filled again.
   void Optimize_Textures();
+
+  // --- what the world's objects ask of their level (Level_World_Level.cpp) --------------------
+  TLevel* As_Level() override { return this; }
+  TVuxter_World* Get_Figure_World() const override { return Figure_World.get(); }
+  TFigure_Shapes* Get_Figure_Shapes() const override { return Figure_Shapes.get(); }
+  TVuxtersMan* Get_Figures() const override { return Figures.get(); }
+  TParticleSystem_Manager* Get_Particle_Manager() const override { return Particle_Manager.get(); }
+  const std::vector<TParticleSystem*>& Get_Particle_Systems() const override {
+    return Particle_Systems;
+  }
+  TParticleSystem* Get_Weather_System() const override { return Weather_System; }
+  TParticleSystem* Get_Drop_System(int32_t Index) const override { return Drop_Systems[Index]; }
+  TMSky* Get_Sky() const override { return Sky.get(); }
+  TMultiSelection* Get_Selection(int32_t Index) const override { return Selection[Index].get(); }
+  TLayers* Get_Layers() const override { return Layers.get(); }
+  TLights* Get_Lights() const override { return Lights.get(); }
+  TMaterialMan* Get_Materials() const override { return Materials.get(); }
+  TFragments* Get_Grid() const override { return Grid.get(); }
+  TBoosts* Get_Boosts() const override { return Boosts.get(); }
+  TQuests* Get_Quests() const override { return Quests.get(); }
+  TSplineAnimMan* Get_Spline_Animations() const override { return Spline_Animations.get(); }
+  TFrmAnimMan* Get_Frame_Animations() const override { return Frame_Animations.get(); }
+  std::vector<std::unique_ptr<TSplineObj>>& Get_Spline_Objects() override { return Spline_Objects; }
+  TSplineObj* Get_Selected_Spline_Object() const override { return Selected_Spline_Object; }
+  const std::vector<std::unique_ptr<TWater>>& Get_Waters() const override { return Waters; }
+  const std::vector<std::unique_ptr<TWind>>& Get_Winds() const override { return Winds; }
+  const std::vector<std::unique_ptr<TLevelSound>>& Get_Level_Sounds() const override {
+    return Level_Sounds;
+  }
+  const std::string& Get_Level_Name() const override { return Level_Name; }
+  int32_t Get_Tick_Count() const override { return Tick_Count; }
+  uint8_t Get_Odd_Tick() const override { return Odd_Tick; }
+  uint8_t Get_Loading() const override { return Loading; }
+  uint8_t Get_Voices_Off() const override { return Voices_Off; }
+  int32_t Get_Required_Count() const override { return Required_Count; }
+  int32_t Get_Bonus_Base() const override { return Bonus_Base; }
+  int32_t Get_Transition_Delay() const override { return Transition_Delay; }
+  uint8_t Get_Restart_Pending() const override { return Restart_Pending; }
+  uint8_t Get_Playing_Replay() const override { return Playing_Replay; }
+  uint8_t Get_Player_Input_Off() const override { return Player_Input_Off; }
+  uint8_t Get_Menu_Page_Open() const override { return Menu_Page_Open; }
+  const TFloatPoint& Get_Camera() const override { return Camera; }
+  float Get_Hud_Size(int32_t Index) const override { return Hud_Size[Index]; }
+  void Count_Hiccup_Jump(bool Stuck) override {
+    ++Hiccup_Jumps;
+    if (Stuck) ++Hiccup_Jumps_Stuck;
+  }
+  void Count_Figure_Triangles(int32_t Count) override { Frame_Stats.Figure_Triangles += Count; }
+  void Hook_Collect_Burst() override;
+  void Hook_Fire_For_Vuxter(TVuxter& Figure) override;
+  void Hook_Start_On_Figure_Death(int32_t Id) override;
+  void Draw_Picture(const std::string& Name, const TFloatPoint& Position, float Scale_X,
+                    float Scale_Y, TColor Colour, bool Centred, bool Lit) override;
 
  private:
   void Read_Sections(TMassFileStream& S);

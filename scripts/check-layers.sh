@@ -5,8 +5,7 @@
 #   render/, sound/  may use core/ and platform/ (and each other);
 #   world/     may use render/, sound/, core/ and platform/;
 #   game/, windows/, editions/  may use everything below them.
-# Prints each include that runs upwards and fails when there is one that is not in the list of
-# known exceptions below, or when a listed exception no longer exists.
+# Prints each include that runs upwards and fails when there is one.
 #   check-layers.sh [SOURCE_DIR]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -18,47 +17,6 @@ declare -A forbidden=(
   [render]="world game windows editions"
   [sound]="world game windows editions"
   [world]="game windows editions"
-)
-
-# Upward includes still to be taken out, as "file: included/header.h".
-exceptions=$(cat <<'LIST'
-world/Boosts_Behaviour.cpp: editions/Edition.h
-world/Boosts_Behaviour.cpp: game/Level_u.h
-world/Boosts_Read.cpp: game/Level_u.h
-world/Boosts_Take.cpp: game/Level_u.h
-world/Fragments_u.cpp: game/Level_u.h
-world/FrmAnim_u.cpp: game/Level_u.h
-world/ObjLib_Files.cpp: game/Level_u.h
-world/ObjLib_Read.cpp: game/Level_u.h
-world/Particles_Draw.cpp: game/Level_u.h
-world/Particles_Read.cpp: game/Level_u.h
-world/Particles_Sim.cpp: game/Level_u.h
-world/Particles_Sound.cpp: game/Level_u.h
-world/Particles_u.cpp: game/Level_u.h
-world/Quests_Behaviour.cpp: game/Level_Draw.h
-world/Quests_Behaviour.cpp: game/Level_Hooks.h
-world/Quests_Behaviour.cpp: game/Level_u.h
-world/Quests_Draw.cpp: game/Level_u.h
-world/Quests_Read.cpp: game/Level_u.h
-world/Quests_u.cpp: game/Level_u.h
-world/SplineAnim_Read.cpp: game/Level_u.h
-world/SplineAnim_u.cpp: editions/Edition.h
-world/SplineAnim_u.cpp: game/Level_u.h
-world/SplineObj_Links.cpp: game/Level_u.h
-world/SplineObj_Warp.cpp: game/Level_u.h
-world/Vuxter_Death.cpp: game/Level_Hooks.h
-world/Vuxter_Death.cpp: game/Level_u.h
-world/Vuxter_Draw.cpp: game/Level_u.h
-world/Vuxter_Input.cpp: game/Level_Hooks.h
-world/Vuxter_Input.cpp: game/Level_u.h
-world/Vuxter_Voices.cpp: game/Level_u.h
-world/Water_Build.cpp: game/Level_u.h
-world/Water_Draw.cpp: game/Level_u.h
-world/Water_Sim.cpp: game/Level_u.h
-world/Water_u.cpp: game/Level_u.h
-world/Wind_Apply.cpp: game/Level_u.h
-world/Wind_Read.cpp: game/Level_u.h
-LIST
 )
 
 found=""
@@ -74,20 +32,9 @@ for folder in "${!forbidden[@]}"; do
              --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' "$folder" || true)
 done
 found=$(printf '%s' "$found" | sed '/^$/d' | sort -u)
-known=$(printf '%s\n' "$exceptions" | sed '/^$/d' | sort -u)
-
-status=0
-new=$(comm -23 <(printf '%s\n' "$found" | sed '/^$/d') <(printf '%s\n' "$known" | sed '/^$/d'))
-gone=$(comm -13 <(printf '%s\n' "$found" | sed '/^$/d') <(printf '%s\n' "$known" | sed '/^$/d'))
-if [ -n "$new" ]; then
+if [ -n "$found" ]; then
   echo "Includes that run upwards through the layers:"
-  printf '%s\n' "$new" | sed 's/^/  /'
-  status=1
+  printf '%s\n' "$found" | sed 's/^/  /'
+  exit 1
 fi
-if [ -n "$gone" ]; then
-  echo "Listed exceptions that no longer exist (take them off the list in $0):"
-  printf '%s\n' "$gone" | sed 's/^/  /'
-  status=1
-fi
-[ $status -eq 0 ] && echo "layers: every include runs downwards but $(printf '%s\n' "$known" | sed '/^$/d' | wc -l) known exceptions"
-exit $status
+echo "layers: every include runs downwards"

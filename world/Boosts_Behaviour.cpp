@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "editions/Edition.h"
+#include "core/Edition_Switch.h"
 #include "core/My_Geometry.h"
-#include "game/Level_u.h"
 #include "render/Lights_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
 #include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -34,22 +34,22 @@ TBoost_Level_Services& Boost_Services() { return *Services; }
 void Set_Boost_Services(TBoost_Level_Services* S) { Services = S ? S : &Default_Services; }
 bool Boost_Services_Are_Default() { return Services == &Default_Services; }
 
-void TBoost_Level_Services::Play_Level_Sound(TLevel&, const std::string& Name,
+void TBoost_Level_Services::Play_Level_Sound(TWorld_Level&, const std::string& Name,
                                              const TFloatPoint& Pos, const TFloatPoint* Follow,
                                              long double Pitch, int32_t, bool) {
   Play_Sound(Name, Pos, Follow, Pitch);
 }
 
-bool TBoost_Level_Services::In_Transition(TLevel& L) {
-  return L.Transition_Countdown > 0 || L.Transition_Delay > 0;
+bool TBoost_Level_Services::In_Transition(TWorld_Level& L) {
+  return L.Get_Transition_Countdown() > 0 || L.Get_Transition_Delay() > 0;
 }
 
 void TBoost_Level_Services::Fade_Light(TLight* Light, const TFloatColor& Colour, int32_t) {
   if (Light) Light->Current_Colour = Colour;
 }
 
-bool TBoost_Level_Services::Trigger_Due(TLevel& L, int32_t Sound_Id) {
-  for (auto& S : L.Level_Sounds)
+bool TBoost_Level_Services::Trigger_Due(TWorld_Level& L, int32_t Sound_Id) {
+  for (auto& S : L.Get_Level_Sounds())
     if (S->Id == Sound_Id) return S->Trigger_Due();
   return true;  // no such level sound: always due
 }
@@ -133,7 +133,7 @@ void TBoost::Appear(bool Quiet, const TFloatPoint* At) {
   Respawn_Clock = -1;
   Age = 0;
   --Uses_Left;
-  TLevel* L = Owner ? Owner->Level : nullptr;
+  TWorld_Level* L = Owner ? Owner->Level : nullptr;
   if (Quiet) Visible = Starts_Invisible ? 0 : 1;
   if (Spline_Obj) {
     // Both ways rewarp the meshes, so the object is drawn and touched where it now is.
@@ -153,12 +153,13 @@ void TBoost::Appear(bool Quiet, const TFloatPoint* At) {
     if (Boost_Type == 13) C = Block_Colour(*this, Lit() ? 4 : 8);
     S.Fade_Light(Light, C, 250);
   }
-  if (Carried && Owner->Owner_Is_Level && L->Lights && !L->Lights->Defaults.empty())
-    S.Fade_Light(L->Lights->Defaults[0].get(), L->Lights->Defaults[0]->Base_Colour, 250);
+  if (Carried && Owner->Owner_Is_Level && L->Get_Lights() && !L->Get_Lights()->Defaults.empty())
+    S.Fade_Light(L->Get_Lights()->Defaults[0].get(), L->Get_Lights()->Defaults[0]->Base_Colour,
+                 250);
 }
 
 void TBoost::Play_Appear_Sound() {
-  TLevel* L = Owner ? Owner->Level : nullptr;
+  TWorld_Level* L = Owner ? Owner->Level : nullptr;
   if (!L) return;
   TBoost_Level_Services& S = Boost_Services();
   if (Appear_Sound_Id != 0 && !S.Trigger_Due(*L, Appear_Sound_Id)) return;
@@ -200,14 +201,14 @@ void TBoost::Open_Gate() {
 void TBoost::Release_Attached_Emitters() {
   TSplineObj* O = Source ? Source->Spline_Obj : nullptr;
   if (!O) return;
-  TLevel* L = O->Level;
+  TWorld_Level* L = O->Level;
   for (int32_t I = static_cast<int32_t>(O->Emiters.size()) - 1; I >= 0; --I) {
     if (I >= static_cast<int32_t>(O->Emiters.size())) continue;
     TParticleSystem_Emiter* E = O->Emiters[size_t(I)];
     if (!E || !E->Hud) continue;
     O->Remove_Emiter(E);
     E->Spline_Obj = nullptr;
-    if (L && L->Particle_Manager) L->Particle_Manager->Remove(E->System);
+    if (L && L->Get_Particle_Manager()) L->Get_Particle_Manager()->Remove(E->System);
   }
 }
 
@@ -250,7 +251,7 @@ void TBoost::Tick(int32_t Steps) {
     if (Remaining == 0 && Source && Source->Spline_Obj) Source->Spline_Obj->Fire_Boost_Event_Emiters();
     return;
   }
-  TLevel* L = Owner ? Owner->Level : nullptr;
+  TWorld_Level* L = Owner ? Owner->Level : nullptr;
   Age += Steps;
   if (Respawn_Time > 0 && !Carried && (Uses_Left > 0 || Uses <= 0) && !Visible) {
     Respawn_Clock += Steps;
@@ -277,9 +278,9 @@ void TBoost::Tick(int32_t Steps) {
     Appear(false, nullptr);
     Open_Gate();
   }
-  if (Boost_Type == 18 && Visible && Params.Bytes[13] && Has_Object() && L->Figures) {
+  if (Boost_Type == 18 && Visible && Params.Bytes[13] && Has_Object() && L->Get_Figures()) {
     const TFloatRect R = Spline_Obj->Meshes.Bounds;
-    for (auto& F : L->Figures->Items) {
+    for (auto& F : L->Get_Figures()->Items) {
       if (F->Is_Player || F->Teleporting || F->Dead) continue;
       if (!Point_In_Rect(F->Centre, R)) continue;
       F->Start_Teleport(TFloatPoint{Param_Float(4), Param_Float(8)});
@@ -390,21 +391,21 @@ void TBoosts::Remove(TBoost* B, bool Delete_Object, bool Delete_Emitters) {
         Items[J]->Hud_Target.X += 60;
         Items[J]->Fly_Left = Items[J]->Fly_Total = 50;
       }
-  if (Delete_Emitters && B->Spline_Obj && Level && Level->Particle_Manager) {
+  if (Delete_Emitters && B->Spline_Obj && Level && Level->Get_Particle_Manager()) {
     TSplineObj* Obj = B->Spline_Obj;
     while (!Obj->Emiters.empty()) {
       TParticleSystem_Emiter* E = Obj->Emiters.back();
       Obj->Remove_Emiter(E);
       E->Spline_Obj = nullptr;
       if (TParticleSystem* Sys = E->System)
-        if (!Level->Delete_Particle_System(Sys)) Level->Particle_Manager->Remove(Sys);
+        if (!Level->Delete_Particle_System(Sys)) Level->Get_Particle_Manager()->Remove(Sys);
     }
   }
   if (Owner_Is_Level && Level) {
     TSplineObj* Obj = B->Spline_Obj;
     // Held copies taken from it forget it.
-    if (Level->Figures)
-      for (auto& F : Level->Figures->Items)
+    if (Level->Get_Figures())
+      for (auto& F : Level->Get_Figures()->Items)
         if (TBoosts* Held = Held_List(*F)) Held->Remove_Links_To(B);
     Level->Object_Removed(B);
     if (Delete_Object && Obj) Level->Delete_Spline_Object(Obj);
@@ -421,7 +422,7 @@ void TBoosts::Remove(TBoost* B, bool Delete_Object, bool Delete_Emitters) {
 }
 
 void TBoosts::Tick_Expiry() {
-  TLevel* L = Figure ? Figure->Level : Level;
+  TWorld_Level* L = Figure ? Figure->Level : Level;
   for (int32_t I = Count() - 1; I >= 0; --I) {
     if (I >= Count()) continue;
     TBoost& B = *Items[I];
@@ -436,12 +437,13 @@ void TBoosts::Tick_Expiry() {
         return;
       }
       B.Remaining = 0;
-      if (Figure) Figure->Elapsed_Ticks = L->Tick_Count;
+      if (Figure) Figure->Elapsed_Ticks = L->Get_Tick_Count();
       Boost_Services().Finish_Level(*L);
       if (Figure && B.Params.Bytes[8] && B.Source && B.Source->Has_Object())
         Figure->Start_Exit(B.Source->Object_Centre());
-      Boost_Services().Start_Transition(*L, B.Param_Int(4), Figure ? Figure->Centre : L->Camera,
-                                        Gate_Next_Level(B.Gate_Target, L->Level_Name), 100);
+      Boost_Services().Start_Transition(*L, B.Param_Int(4),
+                                        Figure ? Figure->Centre : L->Get_Camera(),
+                                        Gate_Next_Level(B.Gate_Target, L->Get_Level_Name()), 100);
     }
     if (B.Remaining == 0) Remove(&B, false, false);
   }
@@ -505,8 +507,8 @@ TBoosts* Held_List(TVuxter& Figure) {
   return H ? &H->List : nullptr;
 }
 
-bool Boosts_Last_Checkpoint(TLevel& L, int32_t& Figure_Number, float& X, float& Y) {
-  const TBoost* B = L.Boosts ? L.Boosts->Last_Checkpoint() : nullptr;
+bool Boosts_Last_Checkpoint(TWorld_Level& L, int32_t& Figure_Number, float& X, float& Y) {
+  const TBoost* B = L.Get_Boosts() ? L.Get_Boosts()->Last_Checkpoint() : nullptr;
   if (!B || !B->Has_Object()) return false;
   Figure_Number = B->Param_Int(8);
   const TFloatPoint C = B->Object_Centre();

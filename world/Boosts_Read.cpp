@@ -4,10 +4,10 @@
 
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
-#include "game/Level_u.h"
 #include "render/Lights_u.h"
 #include "world/Boosts_u.h"
 #include "world/SplineObj_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ void TBoost::Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>
   Carried = S.Read_Byte();
   S.Read_Color(Carry_Light_Color);
   if (S.Read_Int() != 0) {
-    TLevel* L = Owner ? Owner->Level : nullptr;
-    if (L && L->Lights) {
-      Light = L->Lights->Add_Light(nullptr);
+    TWorld_Level* L = Owner ? Owner->Level : nullptr;
+    if (L && L->Get_Lights()) {
+      Light = L->Get_Lights()->Add_Light(nullptr);
       Light->Load_From_Stream(S, false);
       Light->Attach_To_Boost(this, false);
     } else {

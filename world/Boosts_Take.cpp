@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
-#include "game/Level_u.h"
 #include "render/Lights_u.h"
 #include "render/Mesh_u.h"
 #include "world/Boosts_u.h"
@@ -13,6 +12,7 @@
 #include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -27,8 +27,9 @@ bool Copy_Kind(int32_t K) {
   }
 }
 
-TLight* Player_Light(TLevel& L) {
-  return L.Lights && !L.Lights->Defaults.empty() ? L.Lights->Defaults[0].get() : nullptr;
+TLight* Player_Light(TWorld_Level& L) {
+  return L.Get_Lights() && !L.Get_Lights()->Defaults.empty() ? L.Get_Lights()->Defaults[0].get()
+                                                              : nullptr;
 }
 
 TFloatColor Towards(const TFloatColor& From, TColor To, float Amount) {
@@ -124,7 +125,7 @@ void TBoosts::Check_Pickups(TVuxter& Figure) {
 }
 
 void TBoost::Take(TVuxter& Figure) {
-  TLevel* L = Owner ? Owner->Level : nullptr;
+  TWorld_Level* L = Owner ? Owner->Level : nullptr;
   if (Boost_Type == 19 && Owner && Owner->Owner_Is_Level && L &&
       Boost_Services().In_Transition(*L))
     return;
@@ -155,10 +156,10 @@ void Take_By_Particle(TBoost& B, TVuxter& Figure, const TFloatPoint& At) {
   if (B.Owner) B.Owner->Take(B, Figure, &At);
 }
 
-void Boost_Particle_Pickups(TLevel& L) {
+void Boost_Particle_Pickups(TWorld_Level& L) {
   TVuxter* P = L.Player();
   if (!P || !P->Skin) return;
-  for (TParticleSystem* Sys : std::vector<TParticleSystem*>(L.Particle_Systems)) {
+  for (TParticleSystem* Sys : std::vector<TParticleSystem*>(L.Get_Particle_Systems())) {
     if (!Sys || !Sys->Emiter || !Sys->Emiter->Boost) continue;
     TBoost* B = Sys->Emiter->Boost;
     for (TParticle* Q = Sys->Live_List; Q;) {
@@ -175,11 +176,11 @@ void Boost_Particle_Pickups(TLevel& L) {
 
 void TBoosts::Copy_Hud_Emitters(TBoost& B) {
   TSplineObj* O = B.Spline_Obj;
-  TLevel* L = Level ? Level : (O ? O->Level : nullptr);
-  if (!O || !L || !L->Particle_Manager) return;
+  TWorld_Level* L = Level ? Level : (O ? O->Level : nullptr);
+  if (!O || !L || !L->Get_Particle_Manager()) return;
   for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(O->Emiters)) {
     if (!E || !E->Hud_Copy || !E->System) continue;
-    TParticleSystem* Copy = L->Particle_Manager->New_Drops(E->System);
+    TParticleSystem* Copy = L->Get_Particle_Manager()->New_Drops(E->System);
     if (!Copy) continue;
     Copy->Emiter->Hud = 1;
     Copy->Emiter->Link_Spline_Obj(O);
@@ -188,7 +189,7 @@ void TBoosts::Copy_Hud_Emitters(TBoost& B) {
 
 void TBoosts::Play_Take_Sound(const TBoost& B, TVuxter& Figure, const std::string& Name,
                               long double Pitch) {
-  TLevel* L = Level ? Level : Figure.Level;
+  TWorld_Level* L = Level ? Level : Figure.Level;
   if (L)
     Boost_Services().Play_Level_Sound(*L, Name, Figure.Centre, &Figure.Centre, Pitch,
                                       B.Take_Sound_Id, false);
@@ -197,7 +198,7 @@ void TBoosts::Play_Take_Sound(const TBoost& B, TVuxter& Figure, const std::strin
 }
 
 TFloatPoint TBoosts::Hud_Slot(const TBoost& B) const {
-  const float W = Level ? Level->Hud_Size[0] : 1024, H = Level ? Level->Hud_Size[1] : 768;
+  const float W = Level ? Level->Get_Hud_Size(0) : 1024, H = Level ? Level->Get_Hud_Size(1) : 768;
   const int32_t Shards = Count_Of_Type(20), Secrets = Count_Of_Type(21);
   if (B.Carried) return TFloatPoint{60, H - 40};
   if (B.Boost_Type == 20) return TFloatPoint{60.0f * Shards, 40};
@@ -206,7 +207,7 @@ TFloatPoint TBoosts::Hud_Slot(const TBoost& B) const {
 }
 
 void TBoosts::Take(TBoost& B, TVuxter& Figure, const TFloatPoint* At) {
-  TLevel* L = Level ? Level : Figure.Level;
+  TWorld_Level* L = Level ? Level : Figure.Level;
   TBoost_Level_Services& S = Boost_Services();
   // 1. Score
   if (!B.Carried && Scoring_Kind(B.Boost_Type)) {
@@ -251,8 +252,8 @@ void TBoosts::Take(TBoost& B, TVuxter& Figure, const TFloatPoint* At) {
       C->Copy_From(B);
       if (B.Boost_Type == 20 || B.Boost_Type == 21) C->Duration = C->Remaining = 1000;
       C->Hud_Target = Held->Hud_Slot(*C);
-      const float W = L ? L->Hud_Size[0] : 1024, H = L ? L->Hud_Size[1] : 768;
-      const TFloatPoint Cam = L ? L->Camera : TFloatPoint{};
+      const float W = L ? L->Get_Hud_Size(0) : 1024, H = L ? L->Get_Hud_Size(1) : 768;
+      const TFloatPoint Cam = L ? L->Get_Camera() : TFloatPoint{};
       const long double SX = static_cast<long double>(Figure.Centre.X) - Cam.X + W / 2;
       const long double SY = static_cast<long double>(Figure.Centre.Y) - Cam.Y + H / 2;
       C->Hud_Pos = TFloatPoint{static_cast<float>(SX + (C->Hud_Target.X - SX) * 0.1L),
@@ -272,7 +273,7 @@ void TBoosts::Take(TBoost& B, TVuxter& Figure, const TFloatPoint* At) {
 }
 
 void TBoosts::Take_Effect(TBoost& B, TVuxter& Figure) {
-  TLevel* L = Level ? Level : Figure.Level;
+  TWorld_Level* L = Level ? Level : Figure.Level;
   switch (B.Boost_Type) {
     case 1:
       Figure.Set_Figure(B.Param_Int(4));
@@ -333,7 +334,7 @@ void TBoosts::Take_Effect(TBoost& B, TVuxter& Figure) {
       Figure.Set_Hiccups(B.Duration, true, B.Params.Bytes[1] != 0);
       break;
     case 24:
-      B.Set_Param_Int(4, L ? L->Tick_Count : 0);
+      B.Set_Param_Int(4, L ? L->Get_Tick_Count() : 0);
       B.Set_Param_Int(8, Figure.Figure_Number);
       break;
     default:

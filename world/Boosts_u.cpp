@@ -41,7 +41,7 @@ void TBoost::Unlink_Spline_Obj() {
   Spline_Obj = nullptr;
 }
 
-TBoosts::TBoosts(TLevel* Level_, bool Level_List) : Level(Level_) {
+TBoosts::TBoosts(TWorld_Level* Level_, bool Level_List) : Level(Level_) {
   Owner_Is_Level = Level_List ? 1 : 0;
   Owner_Is_Figure = Level_List ? 0 : 1;
   if (Level_List) Init_Default_Sounds();

@@ -11,7 +11,7 @@
 #include "render/Lights_u.h"
 #include "sound/LevelSound_u.h"
 
-class TLevel;
+class TWorld_Level;
 class TSplineObj;
 class TLight;
 class TParticleSystem_Emiter;
@@ -125,10 +125,10 @@ class TBoost : public TEmitter_Boost, public TLight_Carrier {
 class TBoosts {
  public:
   // Owner_Is_Level: the level's list (default sounds set), else a figure's held copies.
-  TBoosts(TLevel* Level, bool Owner_Is_Level);
+  TBoosts(TWorld_Level* Level, bool Owner_Is_Level);
   TVuxter* Figure = nullptr;  // the owner of a figure's list
   ~TBoosts();
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   uint8_t Owner_Is_Level = 0, Owner_Is_Figure = 0;
   std::vector<std::unique_ptr<TBoost>> Items;
   TBoost* Selected = nullptr;
@@ -190,31 +190,31 @@ class TBoosts {
 class TBoost_Level_Services {
  public:
   virtual ~TBoost_Level_Services() = default;
-  virtual bool Goals_Met(TLevel&) { return false; }
-  virtual bool In_Transition(TLevel& L);
-  virtual void Start_Transition(TLevel&, int32_t /*Kind*/, const TFloatPoint& /*At*/,
+  virtual bool Goals_Met(TWorld_Level&) { return false; }
+  virtual bool In_Transition(TWorld_Level& L);
+  virtual void Start_Transition(TWorld_Level&, int32_t /*Kind*/, const TFloatPoint& /*At*/,
                                 const std::string& /*Next_Level*/, int32_t /*Delay*/) {}
-  virtual void Finish_Level(TLevel&) {}
-  virtual void Open_Menu_Page(TLevel&, int32_t /*Page*/) {}
-  virtual void Add_Score_Hint(TLevel&, const TFloatPoint& /*At*/, int32_t /*Score*/) {}
-  virtual void Quest_Boost_Taken(TLevel&, int32_t /*Index*/) {}
-  virtual void Quest_Boost_Dropped(TLevel&, int32_t /*Index*/) {}
-  virtual bool Quest_May_Carry(TLevel&, int32_t /*Index*/) { return true; }
-  virtual bool Crystal_Quest_Open(TLevel&) { return false; }
-  virtual void Finish_Crystal_Quest(TLevel&) {}
-  virtual bool Auto_Drop_Due(TLevel&, const TBoost&) { return false; }
-  virtual void Set_Rain_Target(TLevel&, int32_t /*Count*/, int32_t /*Ramp*/) {}
+  virtual void Finish_Level(TWorld_Level&) {}
+  virtual void Open_Menu_Page(TWorld_Level&, int32_t /*Page*/) {}
+  virtual void Add_Score_Hint(TWorld_Level&, const TFloatPoint& /*At*/, int32_t /*Score*/) {}
+  virtual void Quest_Boost_Taken(TWorld_Level&, int32_t /*Index*/) {}
+  virtual void Quest_Boost_Dropped(TWorld_Level&, int32_t /*Index*/) {}
+  virtual bool Quest_May_Carry(TWorld_Level&, int32_t /*Index*/) { return true; }
+  virtual bool Crystal_Quest_Open(TWorld_Level&) { return false; }
+  virtual void Finish_Crystal_Quest(TWorld_Level&) {}
+  virtual bool Auto_Drop_Due(TWorld_Level&, const TBoost&) { return false; }
+  virtual void Set_Rain_Target(TWorld_Level&, int32_t /*Count*/, int32_t /*Ramp*/) {}
   // A boost's light or the player light goes to Colour over Ticks.
   virtual void Fade_Light(TLight* Light, const TFloatColor& Colour, int32_t Ticks);
   virtual bool Light_Fading(const TLight*) { return false; }
-  virtual bool Trigger_Due(TLevel& L, int32_t Sound_Id);
+  virtual bool Trigger_Due(TWorld_Level& L, int32_t Sound_Id);
   // Plays Name at Pos (following Follow when given) at a pitch factor.
   virtual void Play_Sound(const std::string& Name, const TFloatPoint& Pos,
                           const TFloatPoint* Follow, long double Pitch);
   // The same with the settings of the level sound Sound_Id when the level has it (0: none);
   // In_Range plays only within hearing range (the level sound's range, else the sample's).
   // The default plays it as Play_Sound does.
-  virtual void Play_Level_Sound(TLevel& L, const std::string& Name, const TFloatPoint& Pos,
+  virtual void Play_Level_Sound(TWorld_Level& L, const std::string& Name, const TFloatPoint& Pos,
                                 const TFloatPoint* Follow, long double Pitch, int32_t Sound_Id,
                                 bool In_Range);
 };
@@ -234,11 +234,11 @@ std::string Gate_Next_Level(const std::string& Target, const std::string& Level_
 
 // The check point last taken: the figure number it stored and its object's centre; false when
 // none was taken or it has no object.
-bool Boosts_Last_Checkpoint(TLevel& L, int32_t& Figure_Number, float& X, float& Y);
+bool Boosts_Last_Checkpoint(TWorld_Level& L, int32_t& Figure_Number, float& X, float& Y);
 
 // Boosts taken by particles that land inside a figure: each a whole take, its score text where
 // the particle was.
 void Take_By_Particle(TBoost& B, TVuxter& Figure, const TFloatPoint& At);
 // Every live particle of a placed system whose emitter carries a boost and that lies inside the
 // player's skin gives the player that boost and is released.
-void Boost_Particle_Pickups(TLevel& L);
+void Boost_Particle_Pickups(TWorld_Level& L);

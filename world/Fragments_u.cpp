@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
-#include "game/Level_u.h"
+#include "world/Vuxter_World.h"
 #include "render/Mesh_u.h"
 #include "world/Water_u.h"
 

@@ -4,12 +4,12 @@
 
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
-#include "game/Level_u.h"
 #include "render/TexLib_u.h"
 #include "sound/Sounds_u.h"
 #include "world/ObjLib_u.h"
 #include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void TFrmAnim::Start(bool, bool Is_Interruptible) {
   if (!Sound_Name.empty() && Sound_Man) {
     Sound_Handle = Sound_Man->Play_Handle(Sound_Name);
     if (TMySound* S = Sound()) {
-      if (Manager && Manager->Level) S->Follow = &Manager->Level->Camera;
+      if (Manager && Manager->Level) S->Follow = &Manager->Level->Get_Camera();
       S->Start();
     }
   }
@@ -190,7 +190,7 @@ void TFrmAnim::Detach() {
 // ---------------------------------------------------------------------------------------------
 // The manager
 
-TFrmAnimMan::TFrmAnimMan(TLevel* Level_) : Level(Level_) {
+TFrmAnimMan::TFrmAnimMan(TWorld_Level* Level_) : Level(Level_) {
   Default_Anim = std::make_unique<TFrmAnim>(this);
 }
 
@@ -228,22 +228,22 @@ TFrmAnim* TFrmAnimMan::New_Instance(const std::string& Name) {
 void TFrmAnimMan::Load_Library() {
   Set_Err_Site(212502);
   Prototypes.clear();
-  if (!Archives || !Level || !Level->Selection[1]) return;
+  if (!Archives || !Level || !Level->Get_Selection(1)) return;
   Archives->List_Files("Objects\\Animations\\", ".vxs");
   const std::vector<std::string> Files = Archives->List;
   for (const std::string& Path : Files) {
     const size_t Slash = Path.find_last_of('\\');
     const std::string File = Path.substr(Slash == std::string::npos ? 0 : Slash + 1);
     int32_t Kind = 0;
-    Level->Selection[1]->Anim = nullptr;
-    if (!Level->Selection[1]->Insert_From_File("Animations\\" + File, Kind, 0, 0)) continue;
-    TFrmAnim* Read = Level->Selection[1]->Anim;
+    Level->Get_Selection(1)->Anim = nullptr;
+    if (!Level->Get_Selection(1)->Insert_From_File("Animations\\" + File, Kind, 0, 0)) continue;
+    TFrmAnim* Read = Level->Get_Selection(1)->Anim;
     if (!Read) continue;
     auto P = std::make_unique<TFrmAnim>(this);
     P->Copy_From(Read);
     Prototypes.push_back(std::move(P));
     Delete(Read);
-    Level->Selection[1]->Anim = nullptr;
+    Level->Get_Selection(1)->Anim = nullptr;
   }
 }
 

@@ -18,7 +18,7 @@
 
 #include "world/Vuxter_Voices.h"
 
-class TLevel;
+class TWorld_Level;
 class TMyTexture;
 class TMySound;
 class TSplineObj;
@@ -93,9 +93,9 @@ class TFrmAnim_Faces : public TFace_Anim_Source {
 
 class TFrmAnimMan {
  public:
-  explicit TFrmAnimMan(TLevel* Level);
+  explicit TFrmAnimMan(TWorld_Level* Level);
   ~TFrmAnimMan();
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   std::vector<std::unique_ptr<TFrmAnim>> Instances;
   std::vector<std::unique_ptr<TFrmAnim>> Prototypes;
   std::unique_ptr<TFrmAnim> Default_Anim;

@@ -10,7 +10,6 @@
 
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Mesh_u.h"
 #include "render/Sky_u.h"
@@ -24,6 +23,7 @@
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 #include "world/Wind_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ bool TMultiSelection::Load_Mesh(const std::string& File_Name, TMesh& Mesh) {
 bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& Inserted_Kind,
                                        float X, float Y) {
   Set_Err_Site(212403);
-  TLevel* L = Level;
+  TWorld_Level* L = Level;
   const std::string Path = Library_Path(File_Name);
   if (!L || !File_In_Archive(Path)) return false;
   Clear();
@@ -131,7 +131,7 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
     const TFloatRect B = Get_Bounds();
     Move_By(X - (B.X1 + B.X2) * 0.5f, Y - (B.Y1 + B.Y2) * 0.5f);
     for (TParticleSystem* P : Particle_Systems) P->Reset(true);
-    if (Assign_Layers && L->Layers) L->Layers->Assign_Objects();
+    if (Assign_Layers && L->Get_Layers()) L->Get_Layers()->Assign_Objects();
   };
 
   // 1-2: header; 3: a level-sound file.
@@ -150,15 +150,17 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
   for (int32_t I = 0; I < F_Count; ++I) {
     TVuxFigure Shape;
     Shape.Load_From_Stream(S);
-    TVuxter* F = L->Figures ? (L->Figures->Selected ? L->Figures->Selected : L->Player()) : nullptr;
+    TVuxter* F = L->Get_Figures()
+                     ? (L->Get_Figures()->Selected ? L->Get_Figures()->Selected : L->Player())
+                     : nullptr;
     if (!F) continue;
     const int32_t Number = Number_Of_File(File_Name);
-    if (L->Figure_Shapes) L->Figure_Shapes->Put(Number, Shape);
+    if (L->Get_Figure_Shapes()) L->Get_Figure_Shapes()->Put(Number, Shape);
     F->Start_Figure = Number;
     F->Set_Figure(Number);
     F->Set_Material_Type(Shape.Material_Type);
     F->Morph_To_Figure(true);
-    if (L->Figure_Shapes) Figures.push_back(L->Figure_Shapes->Get(Number));
+    if (L->Get_Figure_Shapes()) Figures.push_back(L->Get_Figure_Shapes()->Get(Number));
     Inserted_Kind = 1;
   }
 
@@ -168,7 +170,7 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
   for (int32_t I = 0; I < S_Count; ++I) {
     TSplineObj* O = L->Add_Spline_Object();
     if (!O->Load_From_Stream(S)) {
-      L->Spline_Objects.pop_back();
+      L->Get_Spline_Objects().pop_back();
       Finish();
       return true;
     }
@@ -196,16 +198,17 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
     W->Rebuild(false, false, W->Seed_X, W->Surface_Y, nullptr);
     Add(W);
   }
-  if (S.Read_Int() == 1 && L->Sky) {
-    L->Sky->Load_From_Level(S);
-    L->Sky->Rebuild();
+  if (S.Read_Int() == 1 && L->Get_Sky()) {
+    L->Get_Sky()->Load_From_Level(S);
+    L->Get_Sky()->Rebuild();
   }
   const int32_t B_Count = Checked_Count(S, S.Read_Int(), 8, "library boost");
-  if (L->Boosts)
-    for (int32_t I = 0; I < B_Count; ++I) L->Boosts->Add()->Load_From_Stream(S, Spline_Objects);
+  if (L->Get_Boosts())
+    for (int32_t I = 0; I < B_Count; ++I)
+      L->Get_Boosts()->Add()->Load_From_Stream(S, Spline_Objects);
 
   if (S.Read_Int() == 1111) {
-    if (TSplineObj* O = L->Selected_Spline_Object; O && !O->Meshes.Is_Empty()) {
+    if (TSplineObj* O = L->Get_Selected_Spline_Object(); O && !O->Meshes.Is_Empty()) {
       O->Meshes.Meshes[0]->Load_From_Library(S, File_Name);
       O->Name = Name;
     }
@@ -215,9 +218,9 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
   }
   const int32_t Tag = S.Read_Int();
   if (Tag == 1112) {
-    if (L->Frame_Animations) {
+    if (L->Get_Frame_Animations()) {
       // Named after the file, as the library finds it.
-      TFrmAnim* A = L->Frame_Animations->New_Instance(File_Name);
+      TFrmAnim* A = L->Get_Frame_Animations()->New_Instance(File_Name);
       A->Load_From_Stream(S);
       A->Name = File_Name;
       A->Group = Name;
@@ -229,9 +232,9 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
     return true;
   }
   const int32_t N = Checked_Count(S, Tag, 56, "library spline animation");
-  if (L->Spline_Animations)
+  if (L->Get_Spline_Animations())
     for (int32_t I = 0; I < N; ++I)
-      L->Spline_Animations->Add(nullptr)->Load_From_Stream(S, Spline_Objects);
+      L->Get_Spline_Animations()->Add(nullptr)->Load_From_Stream(S, Spline_Objects);
 
   if (S.Read_Int() == 1113) {
     const int32_t E = Checked_Count(S, S.Read_Int(), 8, "library emitter");

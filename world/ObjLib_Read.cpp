@@ -1,11 +1,11 @@
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
-#include "game/Level_u.h"
 #include "render/Sky_u.h"
 #include "world/Boosts_u.h"
 #include "world/ObjLib_u.h"
 #include "world/Water_u.h"
 #include "world/Wind_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ void TMultiSelection::Load_From_Level(TMassFileStream& S) {
   Set_Err_Site(212401);
   Clear();
   S.Read_String(Name);
-  TLevel* L = Level;
+  TWorld_Level* L = Level;
   Read_Indexes(S, L ? L->Spline_Object_Count() : 0,
-               [&](int32_t I) { Add(L->Spline_Objects[I].get()); });
-  Read_Indexes(S, L ? L->Water_Count() : 0, [&](int32_t I) { Add(L->Waters[I].get()); });
-  Read_Indexes(S, L ? L->Wind_Count() : 0, [&](int32_t I) { Add(L->Winds[I].get()); });
-  Read_Indexes(S, L && L->Boosts ? L->Boosts->Count() : 0,
-               [&](int32_t I) { Add(L->Boosts->Items[I].get()); });
-  if (S.Read_Byte() != 0 && L) Sky = L->Sky.get();
+               [&](int32_t I) { Add(L->Get_Spline_Objects()[I].get()); });
+  Read_Indexes(S, L ? L->Water_Count() : 0, [&](int32_t I) { Add(L->Get_Waters()[I].get()); });
+  Read_Indexes(S, L ? L->Wind_Count() : 0, [&](int32_t I) { Add(L->Get_Winds()[I].get()); });
+  Read_Indexes(S, L && L->Get_Boosts() ? L->Get_Boosts()->Count() : 0,
+               [&](int32_t I) { Add(L->Get_Boosts()->Items[I].get()); });
+  if (S.Read_Byte() != 0 && L) Sky = L->Get_Sky();
   S.Skip(32);
 }
 

@@ -28,7 +28,7 @@ bool Remove_Swap(std::vector<T*>& List, const void* Item) {
 
 }  // namespace
 
-TMultiSelection::TMultiSelection(TLevel* Level_) : Level(Level_) {}
+TMultiSelection::TMultiSelection(TWorld_Level* Level_) : Level(Level_) {}
 
 void TMultiSelection::Clear() {
   Sky = nullptr;
@@ -66,7 +66,7 @@ bool TMultiSelection::Is_Empty() const {
   return Spline_Objects.empty() && Winds.empty() && Waters.empty() && Particle_Systems.empty();
 }
 
-TMultiMultiSelection::TMultiMultiSelection(TLevel* Level_) : Level(Level_) {}
+TMultiMultiSelection::TMultiMultiSelection(TWorld_Level* Level_) : Level(Level_) {}
 TMultiMultiSelection::~TMultiMultiSelection() = default;
 
 void TMultiMultiSelection::Clear() { Groups.clear(); }

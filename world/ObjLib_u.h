@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class TLevel;
+class TWorld_Level;
 class TMSky;
 class TSplineObj;
 class TWind;
@@ -24,8 +24,8 @@ struct TFloatRect;
 
 class TMultiSelection {
  public:
-  explicit TMultiSelection(TLevel* Level);
-  TLevel* Level = nullptr;
+  explicit TMultiSelection(TWorld_Level* Level);
+  TWorld_Level* Level = nullptr;
   std::string Name = "Untitled";
   TMSky* Sky = nullptr;
   std::vector<TSplineObj*> Spline_Objects;
@@ -73,9 +73,9 @@ class TMultiSelection {
 
 class TMultiMultiSelection {
  public:
-  explicit TMultiMultiSelection(TLevel* Level);
+  explicit TMultiMultiSelection(TWorld_Level* Level);
   ~TMultiMultiSelection();
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   std::vector<std::unique_ptr<TMultiSelection>> Groups;
 
   int32_t Count() const { return static_cast<int32_t>(Groups.size()); }

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/Level_u.h"
 #include "render/MDX_u.h"
 #include "render/Materials_u.h"
 #include "render/TexLib_u.h"
 #include "world/Particles_u.h"
 #include "render/Lights_u.h"
 #include "world/SplineObj_u.h"
+#include "world/World_Level.h"
 
 using LD = long double;
 
@@ -140,16 +140,18 @@ int32_t TParticleSystem::Render(TMDX& M, const TFloatRect& View) {
   return N;
 }
 
-int32_t Draw_Layer_Particles(TLevel& Level, TMDX& M, int32_t Layer_Index, const TFloatRect& View) {
+int32_t Draw_Layer_Particles(TWorld_Level& Level, TMDX& M, int32_t Layer_Index,
+                             const TFloatRect& View) {
   int32_t N = 0;
-  for (TParticleSystem* P : Level.Particle_Systems) {
+  for (TParticleSystem* P : Level.Get_Particle_Systems()) {
     if (P->Layer != Layer_Index) continue;
     const TSplineObj* Obj = P->Emiter->Spline_Obj;
     if (Obj && Obj->Layer == P->Layer) continue;
     N += P->Render(M, View);
   }
   if (Layer_Index == 0)
-    for (TParticleSystem* P : {Level.Weather_System, Level.Drop_Systems[0], Level.Drop_Systems[1]})
+    for (TParticleSystem* P :
+         {Level.Get_Weather_System(), Level.Get_Drop_System(0), Level.Get_Drop_System(1)})
       if (P) N += P->Render(M, View);
   return N;
 }
@@ -161,7 +163,7 @@ int32_t Draw_Spline_Emiter(TSplineObj* Object, TParticleSystem_Emiter* E) {
   } else if (Drawing_Hud || E->System->Layer != Object->Layer) {
     return 0;
   }
-  TLevel* L = Object->Level;
-  if (L && L->Lights) L->Lights->Apply_To_Rect(View_Rect, Object->Layer);
+  TWorld_Level* L = Object->Level;
+  if (L && L->Get_Lights()) L->Get_Lights()->Apply_To_Rect(View_Rect, Object->Layer);
   return E->System->Render(*MDX, View_Rect);
 }

@@ -2,13 +2,13 @@
 
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
-#include "game/Level_u.h"
 #include "render/Materials_u.h"
 #include "world/Boosts_u.h"
 #include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Wind_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void TParticleSystem::Load_From_Stream(TMassFileStream& S) {
 void TParticleSystem_Emiter::Load_From_Stream(TMassFileStream& S) {
   Set_Err_Site(214302);
   TParticleSystem& P = *System;
-  TLevel* L = P.Level;
+  TWorld_Level* L = P.Level;
   P.Name.clear();
   P.Quest_Name.clear();
   S.Read_Vector(Position);
@@ -88,7 +88,7 @@ void TParticleSystem_Emiter::Load_From_Stream(TMassFileStream& S) {
   Burst_Count = S.Read_Int();
   const int32_t Object = S.Read_Int();
   if (L && Object > 0 && Object <= L->Spline_Object_Count())
-    Link_Spline_Obj(L->Spline_Objects[Object - 1].get());
+    Link_Spline_Obj(L->Get_Spline_Objects()[Object - 1].get());
   Behind = S.Read_Byte();
   Water_Splash = S.Read_Single();
   Fade_In = S.Read_Byte();
@@ -107,8 +107,8 @@ void TParticleSystem_Emiter::Load_From_Stream(TMassFileStream& S) {
   if (S.Read_Byte() == 111) {
     // A boost index the level does not hold links nothing.
     const int32_t B = S.Read_Int();
-    if (L && L->Boosts && B >= 0 && B < L->Boosts->Count())
-      Link_Boost(L->Boosts->Items[B].get());
+    if (L && L->Get_Boosts() && B >= 0 && B < L->Get_Boosts()->Count())
+      Link_Boost(L->Get_Boosts()->Items[B].get());
   }
   if (S.Read_Byte() != 199) return S.Skip(5);
 
@@ -131,15 +131,15 @@ void TParticleSystem_Emiter::Load_From_Stream(TMassFileStream& S) {
   S.Read_String(P.Emit_Sound);
   if (S.Read_Small_Int() == 10101) {
     const int32_t W = S.Read_Int();
-    if (L && W >= 0 && W < L->Wind_Count()) Wind = L->Winds[W].get();
+    if (L && W >= 0 && W < L->Wind_Count()) Wind = L->Get_Winds()[W].get();
   }
   if (S.Read_Byte() == 123) {
     int32_t F = S.Read_Int();
-    const int32_t Count = L && L->Figures ? L->Figures->Count() : 0;
+    const int32_t Count = L && L->Get_Figures() ? L->Get_Figures()->Count() : 0;
     if (Count > 0) {
       if (F < 0) F = 0;
       if (F > Count - 1) F = Count - 1;
-      Vuxter = L->Figures->Items[F].get();
+      Vuxter = L->Get_Figures()->Items[F].get();
     }
   }
   if (S.Read_Byte() == 222) P.Wind_Factor = S.Read_Single();

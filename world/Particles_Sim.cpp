@@ -7,7 +7,6 @@
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
 #include "core/Texts_u.h"
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Mesh_u.h"
 #include "world/Boosts_u.h"
@@ -19,6 +18,7 @@
 #include "world/Wind_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
+#include "world/World_Level.h"
 
 using LD = long double;
 
@@ -27,9 +27,9 @@ namespace {
 // Random(N) that never reads a negative bound from a file as a huge one; it draws all the same.
 int32_t Draw(int32_t N) { return Random(std::max(N, 0)); }
 
-TVuxter* Player_Of(const TLevel* L) { return L ? L->Player() : nullptr; }
+TVuxter* Player_Of(const TWorld_Level* L) { return L ? L->Player() : nullptr; }
 
-TVuxter_World* World_Of(const TLevel* L) { return L ? L->Figure_World.get() : nullptr; }
+TVuxter_World* World_Of(const TWorld_Level* L) { return L ? L->Get_Figure_World() : nullptr; }
 
 uint8_t Low_Byte_Sub(uint8_t B) { return B == 255 ? 255 : static_cast<uint8_t>(B - 1); }
 
@@ -48,10 +48,10 @@ TBoost* Object_Boost(const TParticleSystem_Emiter& E) {
 // The figure holds a copy taken from B.
 bool Carries(const TVuxter* F, const TBoost* B) { return F && F->Boosts && F->Boosts->Holds_Copy_Of(B); }
 
-bool Anyone_Carries(const TLevel* L, const TBoost* B) {
-  if (!L || !L->Figures) return false;
-  for (int32_t I = 0; I < L->Figures->Count(); ++I)
-    if (Carries((*L->Figures)[I], B)) return true;
+bool Anyone_Carries(const TWorld_Level* L, const TBoost* B) {
+  if (!L || !L->Get_Figures()) return false;
+  for (int32_t I = 0; I < L->Get_Figures()->Count(); ++I)
+    if (Carries((*L->Get_Figures())[I], B)) return true;
   return false;
 }
 
@@ -104,7 +104,7 @@ bool Mesh_Point(const TMesh* M, uint8_t Mode, TFloatPoint& P, TFloatPoint& Norma
 // The mesh particles start on. False when the emitter's spline object leaves none, so nothing is
 // spawned; true with Mesh nil when particles start on the emitter's segment.
 bool Choose_Mesh(const TParticleSystem_Emiter& E, const TMesh*& Mesh) {
-  TLevel* L = E.System ? E.System->Level : nullptr;
+  TWorld_Level* L = E.System ? E.System->Level : nullptr;
   const TMesh* Object_Mesh = E.Spline_Obj ? First_Mesh(&E.Spline_Obj->Meshes) : nullptr;
   Mesh = E.Vuxter ? First_Mesh(E.Vuxter->Skin.get()) : Object_Mesh;
   TBoost* B = Object_Boost(E);
@@ -260,10 +260,10 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
 }
 
 bool TParticleSystem_Emiter::Find_Water() {
-  TLevel* L = System->Level;
+  TWorld_Level* L = System->Level;
   if (!L) return false;
   LD Best = -1;
-  for (auto& W : L->Waters) {
+  for (auto& W : L->Get_Waters()) {
     const int32_t N = static_cast<int32_t>(W->Columns.size());
     for (int32_t I = 1; I < N - 1; ++I) {
       const TSurfaceColumn& C = W->Columns[static_cast<size_t>(I)];
@@ -278,7 +278,7 @@ bool TParticleSystem_Emiter::Find_Water() {
 
 TParticle* TParticleSystem_Emiter::Spawn(int32_t N) {
   TParticleSystem& S = *System;
-  TLevel* L = S.Level;
+  TWorld_Level* L = S.Level;
   S.Spawned += N;
   if (!Is_Drops) {
     TVuxter* P = Player_Of(L);
@@ -302,7 +302,7 @@ TParticle* TParticleSystem_Emiter::Spawn(int32_t N) {
   if (Activity_Radius != 0 && !Hud) {
     TVuxter* P = Player_Of(L);
     LD X = Position.X, Y = Position.Y;
-    const TLayer* Lay = L && L->Layers ? L->Layers->Get_Layer(S.Layer) : nullptr;
+    const TLayer* Lay = L && L->Get_Layers() ? L->Get_Layers()->Get_Layer(S.Layer) : nullptr;
     if (Lay && Lay->Depth != 1.0f && Lay->Depth != 0) X /= Lay->Depth, Y /= Lay->Depth;
     if (!P || std::fabs(X - P->Centre.X) > Activity_Radius ||
         std::fabs(Y - P->Centre.Y) > Activity_Radius) {
@@ -397,12 +397,12 @@ bool TParticleSystem_Emiter::Nearest_Particle(const TFloatPoint& P, TFloatPoint&
 namespace {
 
 void Rain_Move(TParticleSystem& S, int32_t Dt) {
-  TLevel* L = S.Level;
+  TWorld_Level* L = S.Level;
   TVuxter* Pl = Player_Of(L);
   const float CY = Pl ? Pl->Centre.Y : 0;
   const float Top = CY - 800, Bottom = CY + 800;
   TVuxter_World* W = World_Of(L);
-  TParticleSystem* Splash = L ? L->Drop_Systems[0] : nullptr;
+  TParticleSystem* Splash = L ? L->Get_Drop_System(0) : nullptr;
   for (TParticle* D = S.Live_List; D;) {
     const float NX = static_cast<float>(D->X + LD(D->VX) * Dt);
     const float NY = static_cast<float>(D->Y + LD(D->VY) * Dt);
@@ -421,8 +421,8 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
     }
     TCollisionSegment* Seg = nullptr;
     float HX = 0, HY = 0;
-    if (D->Collides && D->Y > Top && L && L->Grid &&
-        L->Grid->Segment_Hit(HX, HY, D->X, D->Y, NX, NY, Seg, false, true) && Seg &&
+    if (D->Collides && D->Y > Top && L && L->Get_Grid() &&
+        L->Get_Grid()->Segment_Hit(HX, HY, D->X, D->Y, NX, NY, Seg, false, true) && Seg &&
         Seg->Normal.Y <= 0) {
       const float PX = HX + Seg->Normal.X, PY = HY + Seg->Normal.Y;
       const LD F = -(3 + Random());
@@ -451,15 +451,15 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
 
 void Drops_Move(TParticleSystem& S, int32_t Dt) {
   TParticleSystem_Emiter& E = *S.Emiter;
-  TLevel* L = S.Level;
+  TWorld_Level* L = S.Level;
   Dt = std::min(Dt, 100);
   const LD R = (1 - LD(E.Bounce_Loss)) * (0.8L + 0.2L * Random());
   const LD G = LD(Dt) * (Dt + 1) / 2 * S.Gravity;
   const TParticle_Trackers& T = Particle_Trackers();
   const int Track = E.Tracker <= 10 ? E.Tracker : 0, Pattern = E.Speed_Pattern <= 4 ? E.Speed_Pattern : 0;
-  const bool Has_Band = L && L->Grid;
-  const float Band_Top = Has_Band ? L->Grid->Min_Y - 2000 : 0;
-  const float Band_Bottom = Has_Band ? L->Grid->Max_Y + 2000 : 0;
+  const bool Has_Band = L && L->Get_Grid();
+  const float Band_Top = Has_Band ? L->Get_Grid()->Min_Y - 2000 : 0;
+  const float Band_Bottom = Has_Band ? L->Get_Grid()->Max_Y + 2000 : 0;
   TVuxter_World* W = World_Of(L);
   for (TParticle* P = S.Live_List; P;) {
     if (P->Fade_In) {
@@ -517,11 +517,11 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
       continue;
     }
     if (E.Vuxter && E.Spawn_Mode == 2) NX = E.Vuxter->Centre.X, NY = E.Vuxter->Centre.Y;
-    if (P->Impact > 0 && P->Collides && P->Cooldown == 0 && L && L->Figures) {
+    if (P->Impact > 0 && P->Collides && P->Cooldown == 0 && L && L->Get_Figures()) {
       bool Hit = false;
-      for (int32_t I = 0; I < L->Figures->Count() && !Hit; ++I) {
+      for (int32_t I = 0; I < L->Get_Figures()->Count() && !Hit; ++I) {
         TFigure_Drop D{P->X, P->Y, P->VX, P->VY, P->Impact, P->Carry, P->Rebound, P->Damage};
-        if ((*L->Figures)[I]->Collide_Particle(D)) {
+        if ((*L->Get_Figures())[I]->Collide_Particle(D)) {
           Hit = true;
           P->VX = D.VX, P->VY = D.VY;
         }
@@ -542,8 +542,8 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
     }
     TCollisionSegment* Seg = nullptr;
     float HX = 0, HY = 0;
-    if (E.Collide_Edges && E.Edges_Active && L && L->Grid &&
-        L->Grid->Segment_Hit(HX, HY, P->X, P->Y, NX, NY, Seg, false, true) && Seg) {
+    if (E.Collide_Edges && E.Edges_Active && L && L->Get_Grid() &&
+        L->Get_Grid()->Segment_Hit(HX, HY, P->X, P->Y, NX, NY, Seg, false, true) && Seg) {
       if (P->Bounces == 0) {
         P = S.Release(P);
         continue;

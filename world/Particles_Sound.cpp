@@ -1,17 +1,17 @@
 // The sounds of drops: an emitter's emit sound and a particle's edge, water and figure sounds,
 // each heard through the level sound emitter of the matching id when there is one.
-#include "game/Level_u.h"
 #include "sound/LevelSound_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Particles_u.h"
 #include "world/Vuxter_u.h"
+#include "world/World_Level.h"
 
-TMySound* Play_Particle_Sound(TLevel* Level, const std::string& Name, int32_t Id,
+TMySound* Play_Particle_Sound(TWorld_Level* Level, const std::string& Name, int32_t Id,
                               const TFloatPoint& Position, const TFloatPoint* Follow) {
   if (Name.empty() || !Sound_Man) return nullptr;
   TLevelSound* Emitter = nullptr;
   if (Level)
-    for (auto& E : Level->Level_Sounds)
+    for (auto& E : Level->Get_Level_Sounds())
       if (E->Id == Id) {
         Emitter = E.get();
         break;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Materials_u.h"
 #include "world/Boosts_u.h"
 #include "world/SplineObj_u.h"
+#include "world/World_Level.h"
 
 TParticleSystem_Emiter::TParticleSystem_Emiter(TParticleSystem* System_, bool Drops)
     : System(System_), Is_Drops(Drops) {
@@ -75,14 +75,14 @@ void TParticleSystem_Emiter::Clear_Refs() {
   Water = nullptr;
 }
 
-TParticleSystem::TParticleSystem(TLevel* Level_, int32_t Capacity_, bool Drops)
+TParticleSystem::TParticleSystem(TWorld_Level* Level_, int32_t Capacity_, bool Drops)
     : Level(Level_), Capacity(Capacity_), Max_Count(Capacity_),
       Emiter(std::make_unique<TParticleSystem_Emiter>(this, Drops)) {
   Set_Capacity(Capacity_);
-  if (Level && Level->Materials) {
-    Material = Level->Materials->New_Material();
-    Draw_Material = Level->Materials->New_Material();
-    Draw_Material->Copy_From(&Level->Materials->Builtin_1);
+  if (Level && Level->Get_Materials()) {
+    Material = Level->Get_Materials()->New_Material();
+    Draw_Material = Level->Get_Materials()->New_Material();
+    Draw_Material->Copy_From(&Level->Get_Materials()->Builtin_1);
   }
 }
 
@@ -90,8 +90,8 @@ TParticleSystem::~TParticleSystem() = default;
 
 void TParticleSystem::Set_Layer(int32_t Key) {
   Layer = Key;
-  if (Level && Level->Layers && Level->Layers->Get_Layer(Key))
-    On_Main_Layer = Level->Layers->Get_Layer(Key)->Depth == 1.0f ? 1 : 0;
+  if (Level && Level->Get_Layers() && Level->Get_Layers()->Get_Layer(Key))
+    On_Main_Layer = Level->Get_Layers()->Get_Layer(Key)->Depth == 1.0f ? 1 : 0;
 }
 
 void TParticleSystem::Clone_From(const TParticleSystem* T) {
@@ -137,7 +137,7 @@ void TParticleSystem::Clone_From(const TParticleSystem* T) {
   E.Source_System = Source;
 }
 
-TParticleSystem_Manager::TParticleSystem_Manager(TLevel* Level_) : Level(Level_) {}
+TParticleSystem_Manager::TParticleSystem_Manager(TWorld_Level* Level_) : Level(Level_) {}
 TParticleSystem_Manager::~TParticleSystem_Manager() { Clear(); }
 
 TParticleSystem* TParticleSystem_Manager::New_Rain(int32_t Capacity) {
@@ -155,7 +155,7 @@ TParticleSystem* TParticleSystem_Manager::New_Drops(const TParticleSystem* Templ
   TParticleSystem_Emiter& E = *P->Emiter;
   E.Interval = -1;
   E.Random_Interval = 50;
-  if (Level) E.Position = Level->Camera;
+  if (Level) E.Position = Level->Get_Camera();
   E.Direction = {7.0f, 2.0f};
   E.Set_Start_Color(Make_Color(50, 50, 255, 255));
   E.Set_End_Color(Make_Color(150, 150, 255, 255));

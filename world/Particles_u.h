@@ -10,7 +10,7 @@
 
 #include "core/Declars.h"
 
-class TLevel;
+class TWorld_Level;
 class TSplineObj;
 class TBoost;
 class TWind;
@@ -123,9 +123,9 @@ class TParticleSystem_Emiter {
 
 class TParticleSystem {
  public:
-  TParticleSystem(TLevel* Level, int32_t Capacity, bool Drops);
+  TParticleSystem(TWorld_Level* Level, int32_t Capacity, bool Drops);
   ~TParticleSystem();
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   std::string Texture_Name;
   TMaterial* Material = nullptr;
   int32_t Capacity = 0;
@@ -191,9 +191,9 @@ class TParticleSystem {
 
 class TParticleSystem_Manager {
  public:
-  explicit TParticleSystem_Manager(TLevel* Level);
+  explicit TParticleSystem_Manager(TWorld_Level* Level);
   ~TParticleSystem_Manager();
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   std::vector<std::unique_ptr<TParticleSystem>> Systems;
 
   int32_t Count() const { return static_cast<int32_t>(Systems.size()); }
@@ -218,7 +218,8 @@ void Drop_Quad(const TParticle& P, uint8_t Mode, long double Diagonal, TFloatPoi
 // What a layer draws of the level's particles: its placed systems, except those whose spline
 // object on the same layer draws them; on layer 0 also the weather and the two drop systems.
 // Returns the quads drawn.
-int32_t Draw_Layer_Particles(TLevel& Level, TMDX& MDX, int32_t Layer_Index, const TFloatRect& View);
+int32_t Draw_Layer_Particles(TWorld_Level& Level, TMDX& MDX, int32_t Layer_Index,
+                             const TFloatRect& View);
 
 // A spline object's emitter in the current pass: a HUD emitter only while the display is drawn,
 // any other only outside it and when its system lies on the object's layer. The level's lights
@@ -229,5 +230,5 @@ int32_t Draw_Spline_Emiter(TSplineObj* Object, TParticleSystem_Emiter* Emiter);
 // (only when that emitter is due), taking its settings; without one, at a frequency of 0.8 to
 // 1.0 drawn from the random table. Follow, when set, is a position the sound keeps to. None when
 // nothing plays.
-TMySound* Play_Particle_Sound(TLevel* Level, const std::string& Name, int32_t Id,
+TMySound* Play_Particle_Sound(TWorld_Level* Level, const std::string& Name, int32_t Id,
                               const TFloatPoint& Position, const TFloatPoint* Follow);

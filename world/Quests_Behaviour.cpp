@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "core/Numbers.h"
-#include "game/Level_Draw.h"
-#include "game/Level_Hooks.h"
 #include "render/MDX_u.h"
-#include "game/Level_u.h"
 #include "render/Materials_u.h"
 #include "render/Sky_u.h"
 #include "render/TexLib_u.h"
@@ -21,6 +18,7 @@
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Wind_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -40,9 +38,9 @@ TFloatPoint Centre_Of(const TFloatRect& R) {
   return {(R.X1 + R.X2) * 0.5f, (R.Y1 + R.Y2) * 0.5f};
 }
 
-TBoost* Level_Boost(const TLevel* L, int32_t Index) {
-  if (!L || !L->Boosts || Index < 0 || Index >= L->Boosts->Count()) return nullptr;
-  return L->Boosts->Items[size_t(Index)].get();
+TBoost* Level_Boost(const TWorld_Level* L, int32_t Index) {
+  if (!L || !L->Get_Boosts() || Index < 0 || Index >= L->Get_Boosts()->Count()) return nullptr;
+  return L->Get_Boosts()->Items[size_t(Index)].get();
 }
 
 // Where an arrow to a boost points: its emitter's nearest particle, else its visible object.
@@ -120,10 +118,11 @@ TQuest_Arrow TQuest::Arrow_Geometry(const TFloatPoint& From, const TFloatPoint& 
 
 TQuest::~TQuest() {
   *Alive = false;
-  if (Level && Level->Frame_Animations)
+  if (Level && Level->Get_Frame_Animations())
     for (TSpeech& Sp : Speeches)
-      if (Sp.Anim) Level->Frame_Animations->Delete(Sp.Anim);
-  if (Sparkles && Level && Level->Particle_Manager) Level->Particle_Manager->Remove(Sparkles);
+      if (Sp.Anim) Level->Get_Frame_Animations()->Delete(Sp.Anim);
+  if (Sparkles && Level && Level->Get_Particle_Manager())
+    Level->Get_Particle_Manager()->Remove(Sparkles);
 }
 
 int32_t TQuest::Boost_Index() const {
@@ -150,12 +149,12 @@ void TQuest::Set_Kind(int32_t K) {
 }
 
 TVuxter* TQuest::Figure() const {
-  return Level && Level->Figures ? Level->Figures->Original_At(Figure_Number) : nullptr;
+  return Level && Level->Get_Figures() ? Level->Get_Figures()->Original_At(Figure_Number) : nullptr;
 }
 
 void TQuest::Make_Sparkles() {
-  if (Sparkles || !Level || !Level->Particle_Manager) return;
-  Sparkles = Level->Particle_Manager->New_Drops(nullptr);
+  if (Sparkles || !Level || !Level->Get_Particle_Manager()) return;
+  Sparkles = Level->Get_Particle_Manager()->New_Drops(nullptr);
   if (!Sparkles) return;
   TParticleSystem& S = *Sparkles;
   S.Gravity = 0;
@@ -209,7 +208,7 @@ void TQuest::Start() {
 }
 
 void TQuest::Finish() {
-  TLevel* L = Level;
+  TWorld_Level* L = Level;
   TVuxter* F = Figure();
   TVuxter* P = L ? L->Player() : nullptr;
   if (!Finished && Score != 0 && P) {
@@ -220,10 +219,10 @@ void TQuest::Finish() {
   Started = 0;
   Finished = 1;
   if (Acid_Proof && F) F->Acid_Proof = 1;
-  if (Kind() == 0 && F && !F->Is_Player && L && L->Figures) {
+  if (Kind() == 0 && F && !F->Is_Player && L && L->Get_Figures()) {
     for (int32_t Key = -1; Key >= -20; --Key) {
       bool Used = false;
-      for (auto& O : L->Figures->Items)
+      for (auto& O : L->Get_Figures()->Items)
         if (O.get() != F && O->Group == Key) Used = true;
       if (!Used) {
         F->Group = F->Team = Key;
@@ -251,7 +250,7 @@ void TQuest::Finish() {
     }
   for (int32_t I : Boosts_To_Hide)
     if (TBoost* B = Level_Boost(L, I)) B->Disappear(false);
-  if (Score_Notice && L && L->Figure_World) L->Figure_World->Trigger_Notice_Arrow();
+  if (Score_Notice && L && L->Get_Figure_World()) L->Get_Figure_World()->Trigger_Notice_Arrow();
   if (Quests) Quests->On_Quest_Finished(*this);
   Play_Speeches(false);
 }
@@ -259,7 +258,7 @@ void TQuest::Finish() {
 std::vector<TQuest_Target> TQuest::Targets() const {
   std::vector<TQuest_Target> T;
   TVuxter* F = Figure();
-  TLevel* L = Level;
+  TWorld_Level* L = Level;
   TVuxter* P = L ? L->Player() : nullptr;
   if (!F || !P) return T;
   auto Add = [&](const TFloatPoint& A, const TFloatPoint& B) {
@@ -272,8 +271,8 @@ std::vector<TQuest_Target> TQuest::Targets() const {
     case 1: {
       TBoost* B = Level_Boost(L, Boost_Index());
       if (!B || !B->Has_Object()) break;
-      if (B->Boost_Type == 19 && P->Score < L->Required_Count) {
-        if (Started && L->Figure_World) L->Figure_World->Trigger_Notice_Arrow();
+      if (B->Boost_Type == 19 && P->Score < L->Get_Required_Count()) {
+        if (Started && L->Get_Figure_World()) L->Get_Figure_World()->Trigger_Notice_Arrow();
         break;
       }
       TFloatPoint At;
@@ -285,20 +284,20 @@ std::vector<TQuest_Target> TQuest::Targets() const {
       TBoost* Carried = Held ? Held->First_Carried(0) : nullptr;
       const TBoost* Crystal = Carried && Carried->Boost_Type == 13 ? Carried : nullptr;
       if (Crystal && Crystal->Lit()) {
-        for (auto& H : L->Boosts->Items)
+        for (auto& H : L->Get_Boosts()->Items)
           if (H->Is_Holder() && H->Has_Object() &&
               H->Params.Bytes[15] == Crystal->Params.Bytes[15])
             Add(F->Centre, H->Object_Centre());
       } else if (Crystal && Crystal->Params.Bytes[12]) {
-        if (L->Sky) {
+        if (L->Get_Sky()) {
           TFloatPoint Moon;
-          L->Parallax_To_Base_Point(L->Sky->Moon_Position, Moon, L->Sky->Clouds.Scale);
+          L->Parallax_To_Base_Point(L->Get_Sky()->Moon_Position, Moon, L->Get_Sky()->Clouds.Scale);
           if (Distance(F->Centre, Moon) > 44) Add(F->Centre, Moon);
         }
       } else if (Crystal && Crystal->Params.Bytes[13]) {
         Add(F->Centre, TFloatPoint{0, 0});
       } else {
-        for (auto& C : L->Boosts->Items)
+        for (auto& C : L->Get_Boosts()->Items)
           if (C->Boost_Type == 13 && !C->Is_Holder() && C->Visible && C->Has_Object() &&
               (!C->Lit() || !C->Paired) && (C->Params.Bytes[12] || C->Params.Bytes[13]))
             Add(F->Centre, C->Object_Centre());
@@ -319,7 +318,7 @@ std::vector<TQuest_Target> TQuest::Targets() const {
     }
     case 4: {
       if (System_Index < 0 || System_Index >= L->Particle_System_Count()) break;
-      const TParticleSystem* S = L->Particle_Systems[size_t(System_Index)];
+      const TParticleSystem* S = L->Get_Particle_Systems()[size_t(System_Index)];
       if (S && S->Live_List) Add(F->Centre, TFloatPoint{S->Live_List->X, S->Live_List->Y});
       break;
     }
@@ -346,12 +345,13 @@ void TQuest::Play_Speech(int32_t Index) {
     if (auto A = Token.lock(); A && *A) Speech_Ended(Index);
   };
   if (Sp.Target_Object >= 0 && Sp.Target_Object < Level->Spline_Object_Count()) {
-    TSplineObj* O = Level->Spline_Objects[size_t(Sp.Target_Object)].get();
+    TSplineObj* O = Level->Get_Spline_Objects()[size_t(Sp.Target_Object)].get();
     if (O->Frame_Anim && O->Frame_Anim->Playing &&
         Upper_Ascii(O->Frame_Anim->Name) == Upper_Ascii(Sp.Anim_Name))
       return;
-    if (!Sp.Anim && Level->Frame_Animations)
-      Sp.Anim = Level->Frame_Animations->Find(Sp.Anim_Name, Level->Frame_Animations->Next_Id());
+    if (!Sp.Anim && Level->Get_Frame_Animations())
+      Sp.Anim = Level->Get_Frame_Animations()->Find(Sp.Anim_Name,
+                                                    Level->Get_Frame_Animations()->Next_Id());
     if (!Sp.Anim) return;
     Sp.Anim->Attach_To_Spline_Obj(O);
     Sp.Anim->Reset();
@@ -366,8 +366,9 @@ void TQuest::Play_Speech(int32_t Index) {
     }
     return;
   }
-  if (Sp.Target_Figure >= 0 && Level->Figures && Sp.Target_Figure < Level->Figures->Count()) {
-    TVuxter* F = (*Level->Figures)[Sp.Target_Figure];
+  if (Sp.Target_Figure >= 0 && Level->Get_Figures() &&
+      Sp.Target_Figure < Level->Get_Figures()->Count()) {
+    TVuxter* F = (*Level->Get_Figures())[Sp.Target_Figure];
     if (F->Play_Named_Animation(Sp.Anim_Name, true, true))
       if (TFrmAnim* A = Frame_Anim_Of(F->Face)) A->On_End = End;
   }
@@ -402,8 +403,9 @@ void TQuests::Tick(int32_t Steps) {
     Q.Last_Distance = D;
   }
   TVuxter* P = Level ? Level->Player() : nullptr;
-  if (P && All_Done() && P->Score < Level->Required_Count && Level->Tick_Count % 500 == 0)
-    Level_Hooks().Collect_Burst(*Level);
+  if (P && All_Done() && P->Score < Level->Get_Required_Count() &&
+      Level->Get_Tick_Count() % 500 == 0)
+    Level->Hook_Collect_Burst();
 }
 
 void TQuests::Start_At_Level_Start() {
@@ -431,7 +433,7 @@ void TQuests::Check_Finished() {
         break;
       case 4:
         if (Level && Q.System_Index >= 0 && Q.System_Index < Level->Particle_System_Count()) {
-          const TParticleSystem* S = Level->Particle_Systems[size_t(Q.System_Index)];
+          const TParticleSystem* S = Level->Get_Particle_Systems()[size_t(Q.System_Index)];
           // The emitter's threshold counts the particles that must be inside its rectangle.
           if (S && S->Emiter && S->Count_In_Area() >= S->Emiter->Score_Threshold) Q.Finish();
         }
@@ -537,10 +539,10 @@ void TQuests::Start_On_Figure_Death(int32_t Figure_Number) {
 }
 
 void TQuests::Start_On_Death_Of(const TVuxter& Figure) {
-  if (!Level || !Level->Figures) return;
-  const int32_t N = Level->Figures->Original_Count();
+  if (!Level || !Level->Get_Figures()) return;
+  const int32_t N = Level->Get_Figures()->Original_Count();
   for (int32_t I = 0; I < N; ++I)
-    if (Level->Figures->Original_At(I) == &Figure) {
+    if (Level->Get_Figures()->Original_At(I) == &Figure) {
       Start_On_Figure_Death(I);
       return;
     }
@@ -551,18 +553,18 @@ void TQuests::Start_By_Name(const std::string& Name) {
 }
 
 void TQuests::On_Quest_Finished(TQuest& Q) {
-  TLevel* L = Level;
+  TWorld_Level* L = Level;
   if (!L) return;
-  for (TParticleSystem* S : L->Particle_Systems)
+  for (TParticleSystem* S : L->Get_Particle_Systems())
     if (S && S->Emiter && S->Quest_Name == Q.Name) S->Emiter->Fire_Burst();
-  for (auto& W : L->Winds)
+  for (auto& W : L->Get_Winds())
     if (W->Quest_Name == Q.Name) W->Quest_Switch = 1;
   for (size_t I = 0; I < Items.size(); ++I) {
     TQuest& O = *Items[I];
     if (&O != &Q && O.Start_After_Others && !O.Started && Prerequisites_Done(O.Prerequisites, &Q))
       O.Start();
   }
-  if (L->Spline_Animations) L->Spline_Animations->Start_For_Quest(Q.Name);
+  if (L->Get_Spline_Animations()) L->Get_Spline_Animations()->Start_For_Quest(Q.Name);
 }
 
 void TQuests::Draw_Arrows() {
@@ -575,8 +577,8 @@ void TQuests::Draw_Arrows() {
       MDX->Push_Matrix();
       // The picture points up; it turns the way points turn (the matrix turns the other way).
       MDX->Rotate_About(A.Position, -A.Angle);
-      Level_Draw_Hooks().Picture(*Level, "Menu\\SipkaQuest.png", A.Position, 2.5f * A.Size,
-                                 2.5f * A.Size, A.Colour, true, false);
+      Level->Draw_Picture("Menu\\SipkaQuest.png", A.Position, 2.5f * A.Size, 2.5f * A.Size,
+                          A.Colour, true, false);
       MDX->Pop_Matrix();
     }
   }

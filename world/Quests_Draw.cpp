@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
-#include "game/Level_u.h"
 #include "render/MDX_u.h"
 #include "world/Particles_u.h"
 #include "world/Quests_u.h"
 #include "world/Vuxter_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -35,8 +35,10 @@ void TQuests::Draw_Sparkles() {
     if (!(D > 0)) continue;
     const double Half = A.Offset * 0.5 * World_Per_Display;
     // The shift, turned back by the arrow's angle so that it stays put once the frame turns.
-    float SX = static_cast<float>((static_cast<double>(Level->Camera.X) - P->Centre.X) * Display_Per_World);
-    float SY = static_cast<float>((static_cast<double>(Level->Camera.Y) - P->Centre.Y) * Display_Per_World);
+    float SX = static_cast<float>((static_cast<double>(Level->Get_Camera().X) - P->Centre.X) *
+                                  Display_Per_World);
+    float SY = static_cast<float>((static_cast<double>(Level->Get_Camera().Y) - P->Centre.Y) *
+                                  Display_Per_World);
     Rotate_XY(SX, SY, A.Angle);
     MDX->Push_Matrix();
     MDX->Translate(SX, SY, 0);

@@ -3,17 +3,17 @@
 
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
-#include "game/Level_u.h"
 #include "world/Boosts_u.h"
 #include "world/Quests_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
 // Indexes of level boosts: those outside the list are ignored, each is listed once.
-void Read_Boost_List(TMassFileStream& S, TLevel* Level, std::vector<int32_t>& List) {
+void Read_Boost_List(TMassFileStream& S, TWorld_Level* Level, std::vector<int32_t>& List) {
   if (S.Read_Small_Int() != 10101) return;
   const int32_t K = Checked_Count(S, S.Read_Int(), 4, "quest boost");
-  const int32_t Boosts = Level && Level->Boosts ? Level->Boosts->Count() : 0;
+  const int32_t Boosts = Level && Level->Get_Boosts() ? Level->Get_Boosts()->Count() : 0;
   for (int32_t I = 0; I < K; ++I) {
     const int32_t B = S.Read_Int();
     if (B >= 0 && B < Boosts && std::find(List.begin(), List.end(), B) == List.end())
@@ -23,7 +23,7 @@ void Read_Boost_List(TMassFileStream& S, TLevel* Level, std::vector<int32_t>& Li
 
 }  // namespace
 
-void TQuest::Load_From_Stream(TMassFileStream& S, TLevel* Level) {
+void TQuest::Load_From_Stream(TMassFileStream& S, TWorld_Level* Level) {
   Set_Err_Site(212301);
   S.Read_String(Name);
   Figure_Number = S.Read_Int();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game/Level_u.h"
+#include "world/World_Level.h"
 
-TQuests::TQuests(TLevel* Level_) : Level(Level_) {}
+TQuests::TQuests(TWorld_Level* Level_) : Level(Level_) {}
 TQuests::~TQuests() = default;
 
 TQuest* TQuests::Add(const std::string& Name) {
@@ -72,8 +72,8 @@ void TQuests::Object_Removed(int32_t Index) {
     for (TSpeech& Sp : Q->Speeches) Drop_Single(Sp.Target_Object, Index);
 }
 
-bool Quest_Holds_Back(const TLevel* Level, const std::string& Quest_Name) {
-  if (Quest_Name.empty() || !Level || !Level->Quests) return false;
-  const TQuest* Q = Level->Quests->Find_By_Name(Quest_Name);
+bool Quest_Holds_Back(const TWorld_Level* Level, const std::string& Quest_Name) {
+  if (Quest_Name.empty() || !Level || !Level->Get_Quests()) return false;
+  const TQuest* Q = Level->Get_Quests()->Find_By_Name(Quest_Name);
   return Q && !Q->Finished;
 }

@@ -12,7 +12,7 @@
 
 #include "core/Declars.h"
 
-class TLevel;
+class TWorld_Level;
 class TMassFileStream;
 class TSplineObj;
 class TFrmAnim;
@@ -54,7 +54,7 @@ struct TQuest_Target {
 class TQuest {
  public:
   ~TQuest();
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   TQuests* Quests = nullptr;
   uint8_t Started = 0, Finished = 0;
   int32_t Time = 0;
@@ -75,7 +75,7 @@ class TQuest {
   int32_t Score = 0;
   uint8_t Acid_Proof = 0, Extra_Reset = 0, Start_On_Death = 0;
 
-  void Load_From_Stream(TMassFileStream& S, TLevel* Level);
+  void Load_From_Stream(TMassFileStream& S, TWorld_Level* Level);
 
   int32_t Kind() const { return Kind_Block[0]; }
   int32_t Boost_Index() const;           // kinds 1 and 3
@@ -102,9 +102,9 @@ class TQuest {
 
 class TQuests {
  public:
-  explicit TQuests(TLevel* Level);
+  explicit TQuests(TWorld_Level* Level);
   ~TQuests();
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   std::vector<std::unique_ptr<TQuest>> Items;
   TQuest* Selected = nullptr;
 
@@ -155,4 +155,4 @@ class TQuests {
 
 // An emitter that names a quest waits until that quest is finished; a name no quest has, or
 // none, holds nothing back.
-bool Quest_Holds_Back(const TLevel* Level, const std::string& Quest_Name);
+bool Quest_Holds_Back(const TWorld_Level* Level, const std::string& Quest_Name);

@@ -1,8 +1,8 @@
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
-#include "game/Level_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/SplineObj_u.h"
+#include "world/World_Level.h"
 
 void TSplineAnim::Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>& Objects) {
   Set_Err_Site(214201);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Edition_Switch.h"
 #include "core/My_Geometry.h"
-#include "editions/Edition.h"
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "world/Boosts_u.h"
 #include "world/Vuxter_u.h"
+#include "world/World_Level.h"
 
 #include "world/SplineObj_u.h"
 
@@ -40,7 +40,7 @@ void TSplineAnim::Unlink_Spline_Obj() {
   Obj->Rewarp();  // its static shape comes back
 }
 
-TSplineAnimMan::TSplineAnimMan(TLevel* Level_) : Level(Level_) {}
+TSplineAnimMan::TSplineAnimMan(TWorld_Level* Level_) : Level(Level_) {}
 TSplineAnimMan::~TSplineAnimMan() = default;
 
 TSplineAnim* TSplineAnimMan::Add(const TSplineAnim*) {
@@ -113,7 +113,7 @@ void TSplineAnim::Tick(int32_t Ms) {
       if (To_Frame == From_Frame) To_Frame += To_Frame > 0 ? -1 : 1;
     }
   }
-  if (Spline_Obj && Manager && Manager->Level && Manager->Level->Odd_Tick && Needs_Warp())
+  if (Spline_Obj && Manager && Manager->Level && Manager->Level->Get_Odd_Tick() && Needs_Warp())
     Spline_Obj->Animate_Warp();
 }
 
@@ -130,9 +130,9 @@ void TSplineAnim::Restart() {
 
 bool TSplineAnim::Needs_Warp() const {
   if (!Spline_Obj) return false;
-  TLevel* L = Manager ? Manager->Level : nullptr;
+  TWorld_Level* L = Manager ? Manager->Level : nullptr;
   if (!L) return true;
-  if (L->Layers && L->Layers->Depth_Of(Spline_Obj->Layer) != 1.0f) return true;
+  if (L->Get_Layers() && L->Get_Layers()->Depth_Of(Spline_Obj->Layer) != 1.0f) return true;
   const TVuxter* P = L->Player();
   if (P && Point_Far_From_Rect(P->Centre, Spline_Obj->Meshes.Bounds, 2000))
     return Spline_Obj->Boost && Spline_Obj->Boost->Carried && P->Holds_Carried_Boost();

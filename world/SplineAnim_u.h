@@ -15,7 +15,7 @@
 
 #include "world/Spline_u.h"
 
-class TLevel;
+class TWorld_Level;
 class TSplineObj;
 class TSplineAnimMan;
 class TMassFileStream;
@@ -76,9 +76,9 @@ class TSplineAnim {
 
 class TSplineAnimMan {
  public:
-  explicit TSplineAnimMan(TLevel* Level);
+  explicit TSplineAnimMan(TWorld_Level* Level);
   ~TSplineAnimMan();
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   std::vector<std::unique_ptr<TSplineAnim>> Animations;
   TSplineAnim* Selected = nullptr;
   int32_t Selected_Index = -1;

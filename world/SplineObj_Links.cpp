@@ -1,9 +1,9 @@
 // A spline object's links to its frame animation and the firing of its emitters.
-#include "game/Level_u.h"
 #include "world/FrmAnim_u.h"
 #include "world/Particles_u.h"
 #include "world/Quests_u.h"
 #include "world/SplineObj_u.h"
+#include "world/World_Level.h"
 
 void TSplineObj::Fire_Emiters(const std::function<bool(const TParticleSystem_Emiter&)>& Which) {
   // A reset may relink emitters: walk a copy of the list.
@@ -41,5 +41,6 @@ void TSplineObj::Clear_Frame_Anim() {
 }
 
 void TSplineObj::Notify_Quests_Removed() {
-  if (Level && Level->Quests) Level->Quests->Object_Removed(Level->Index_Of_Spline_Object(this));
+  if (Level && Level->Get_Quests())
+    Level->Get_Quests()->Object_Removed(Level->Index_Of_Spline_Object(this));
 }

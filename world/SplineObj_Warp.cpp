@@ -5,7 +5,6 @@
 
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "render/Materials_u.h"
@@ -14,6 +13,7 @@
 #include "world/Particles_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/SplineObj_u.h"
+#include "world/World_Level.h"
 
 TSplineObj_Hooks Spline_Obj_Hooks;
 
@@ -73,7 +73,7 @@ void TSplineObj::Rewarp() {
   Meshes.Pick_Lights(Layer);
   if (!Sidewalk.Is_Empty()) Build_Sidewalk(Sidewalk.Meshes[0]->Texture);
   // A boost's light stays on its object; while the level loads, lights are picked once at the end.
-  if (Boost && Boost->Light) Boost->Light->Follow_Boost(!(Level && Level->Loading));
+  if (Boost && Boost->Light) Boost->Light->Follow_Boost(!(Level && Level->Get_Loading()));
 }
 
 void TSplineObj::Animate_Warp() {
@@ -179,7 +179,7 @@ void TSplineObj::Restore_Textures() {
 void TSplineObj::Choose_Texture_Levels() {
   using LD = long double;
   const LD S = LD(Setup.Width) / 1024 * 0.5L;
-  const LD D = Level && Level->Layers ? Level->Layers->Depth_Of(Layer) : 1.0L;
+  const LD D = Level && Level->Get_Layers() ? Level->Get_Layers()->Depth_Of(Layer) : 1.0L;
   Restore_Textures();
   if (!Sidewalk.Is_Empty()) {
     TMesh& M = *Sidewalk.Meshes[0];

@@ -5,6 +5,7 @@
 #include "world/Particles_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/Wind_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ TSpline Straight(float AX, float AY, float BX, float BY) {
 
 }  // namespace
 
-TSplineObj::TSplineObj(TLevel* Level_)
-    : Level(Level_), Meshes(this, Level_), Sidewalk(this, Level_) {
+TSplineObj::TSplineObj(TWorld_Level* Level_)
+    : Level(Level_), Meshes(this, Level_Of(Level_)), Sidewalk(this, Level_Of(Level_)) {
   Splines[0] = Straight(0, 0, 100, 0);
   Splines[1] = Straight(100, 0, 100, 200);
   Splines[2] = Straight(100, 200, 0, 200);

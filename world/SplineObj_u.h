@@ -12,7 +12,7 @@
 #include "render/Mesh_u.h"
 #include "world/Spline_u.h"
 
-class TLevel;
+class TWorld_Level;
 class TBoost;
 class TSplineAnim;
 class TWind;
@@ -35,13 +35,13 @@ extern TSplineObj_Hooks Spline_Obj_Hooks;
 
 class TSplineObj {
  public:
-  explicit TSplineObj(TLevel* Level);
+  explicit TSplineObj(TWorld_Level* Level);
   ~TSplineObj();
   TSplineObj(const TSplineObj&) = delete;
   TSplineObj& operator=(const TSplineObj&) = delete;
 
   uint8_t Visible = 1;
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   int32_t Layer = 0;
   std::string Name = "Untitled";
   uint8_t Uni_Style = 0;  // the single mesh is traced from a texture

@@ -5,11 +5,10 @@
 
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
-#include "game/Level_Hooks.h"
-#include "game/Level_u.h"
 #include "world/Particles_u.h"
 #include "world/Quests_u.h"
 #include "world/Vuxter_u.h"
+#include "world/World_Level.h"
 
 using LD = long double;
 
@@ -218,14 +217,14 @@ void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_
 void TVuxtersMan::Kill(TVuxter& F, const std::string& Sound_Name) {
   Set_Err_Site(8303);
   if (F.Dead) return;
-  if (Level && Level->Particle_Manager) Level->Particle_Manager->Fire_For_Vuxter(&F);
-  if (Level) Level_Hooks().Fire_For_Vuxter(*Level, F);
+  if (Level && Level->Get_Particle_Manager()) Level->Get_Particle_Manager()->Fire_For_Vuxter(&F);
+  if (Level) Level->Hook_Fire_For_Vuxter(F);
   F.Respawn_Ticks = 0;
   F.Dead = 1;
   F.Visible = 1;
   F.Stop_Face();
-  if (Level && Level->Quests) Level->Quests->Start_On_Death_Of(F);
-  if (Level) Level_Hooks().Start_On_Figure_Death(*Level, F.Id);
+  if (Level && Level->Get_Quests()) Level->Get_Quests()->Start_On_Death_Of(F);
+  if (Level) Level->Hook_Start_On_Figure_Death(F.Id);
   // A range below 0 is the sample's own.
   if (!Sound_Name.empty() && World)
     World->Play_In_Range(Sound_Name, -1, F.Centre.X, F.Centre.Y, [&](TFigure_Sound& S) {
@@ -238,7 +237,7 @@ void TVuxtersMan::Burst(TVuxter& F, int32_t Pieces, int32_t Kind) {
   Set_Err_Site(8304);
   if (F.Dead) return;
   if (Kind == Material_Water) {
-    if (Level && Level->Drop_Systems[0]) Level->Drop_Systems[0]->Emiter->Water_Splash = 5.0f;
+    if (Level && Level->Get_Drop_System(0)) Level->Get_Drop_System(0)->Emiter->Water_Splash = 5.0f;
     const LD DVX = (LD(F.Centre.X) - F.Prev_Centre.X) * 0.5L;
     for (int32_t i = 0; i < 301; ++i) {
       const LD A = Random() * 2 * Pi;
@@ -364,7 +363,7 @@ void TVuxtersMan::Check_Deaths() {
       Burst_And_Kill();
       continue;
     }
-    if (Level && Level->Restart_Pending) continue;
+    if (Level && Level->Get_Restart_Pending()) continue;
     if (!Has_Left_Level(F)) continue;
     Kill(F, F.Is_Player ? "FX\\Pad 4.ogg" : "");
     if (!F.Is_Player) {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/My_Geometry.h"
-#include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/MDX_u.h"
 #include "render/Materials_u.h"
@@ -13,6 +12,7 @@
 #include "render/TexLib_u.h"
 #include "world/Vuxter_Voices.h"
 #include "world/Vuxter_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ void TVuxter::Mouth_Point(TFloatPoint& P) const {
 }
 
 void TVuxter::Update_Skin() {
-  if (!Skin) Skin = std::make_unique<TMultiMesh>(this, Level);
+  if (!Skin) Skin = std::make_unique<TMultiMesh>(this, Level_Of(Level));
   if (!Skin_Source) Skin_Source = std::make_unique<TSkin_Source>(*this);
   if (Skin->Is_Empty()) Skin->Add_Mesh();
   TMesh& M = *Skin->Meshes[0];
@@ -212,7 +212,7 @@ void TVuxter::Draw() {
 
 void TVuxter::Draw_Glue_Threads() {
   if (!Visible || Point_Count <= 0 || !MDX) return;
-  TMaterialMan* Materials = Level ? Level->Materials.get() : nullptr;
+  TMaterialMan* Materials = Level ? Level->Get_Materials() : nullptr;
   uint8_t* Cursor = nullptr;
   if (!MDX->Begin_Batch(false, true, true, Cursor)) return;
   const float Step = 5.0f / Point_Count;
@@ -276,7 +276,7 @@ void TVuxtersMan::Draw_All() {
   Set_Err_Site(21067);
   for (auto& F : Items) {
     F->Draw();
-    if (Level) Level->Frame_Stats.Figure_Triangles += F->Triangles_Drawn;
+    if (Level) Level->Count_Figure_Triangles(F->Triangles_Drawn);
   }
 }
 
@@ -285,8 +285,8 @@ bool TVuxtersMan::Draw_Faces(int32_t Layer_Key) {
   for (auto& F : Items) {
     const TVuxFigure& S = *F->Figure;
     if (!S.Face_On || !S.Face_Texture || S.Face_Layer != Layer_Key) continue;
-    if (!Any && Level && Level->Layers && MDX)
-      if (const TLayer* L = Level->Layers->Get_Layer(0))
+    if (!Any && Level && Level->Get_Layers() && MDX)
+      if (const TLayer* L = Level->Get_Layers()->Get_Layer(0))
         MDX->Set_View(true, L->Layer_View.X1, L->Layer_View.Y1, L->Layer_View.X2, L->Layer_View.Y2);
     Any = true;
     F->Draw_Face();

@@ -5,9 +5,8 @@
 
 #include "core/Joystick_u.h"
 #include "core/My_Geometry.h"
-#include "game/Level_Hooks.h"
-#include "game/Level_u.h"
 #include "world/Vuxter_u.h"
+#include "world/World_Level.h"
 
 using LD = long double;
 
@@ -30,11 +29,11 @@ void TVuxter::Read_Input() {
   // The keys belong to the level's player; a figure outside a level (the physics sandbox)
   // keeps the key states it is given.
   if (!Level) return;
-  if (Level->Playing_Replay) {
+  if (Level->Get_Playing_Replay()) {
     Level->Apply_Recorded_Input(*this);
     return;
   }
-  if (Level->Player_Input_Off || Level->Menu_Page_Open) {
+  if (Level->Get_Player_Input_Off() || Level->Get_Menu_Page_Open()) {
     Held_Left = Held_Right = Held_Turbo = Held_Action = Held_Jump = 0;
     Pressed_Left = Pressed_Right = Pressed_Turbo = Pressed_Action = Pressed_Jump = 0;
     Released_Left = Released_Right = Released_Turbo = Released_Action = Released_Jump = 0;
@@ -42,7 +41,8 @@ void TVuxter::Read_Input() {
     return;
   }
   const TJoystick* J = Joystick && Joystick->Present ? Joystick.get() : nullptr;
-  const bool Menu_Level = (Level->Level_Name == "MAINMENU" || Level->Level_Name == "GAMEMENU");
+  const bool Menu_Level =
+      (Level->Get_Level_Name() == "MAINMENU" || Level->Get_Level_Name() == "GAMEMENU");
 
   bool L = Down(Key_Left), R = Down(Key_Right);
   if (J) {
@@ -182,8 +182,7 @@ void TVuxter::Struggle_And_Hiccups() {
     if (Pressed_Jump) {
       Hiccup_Countdown = 30;
       if (Level) {
-        ++Level->Hiccup_Jumps;
-        if (Stuck_Count > 3) ++Level->Hiccup_Jumps_Stuck;
+        Level->Count_Hiccup_Jump(Stuck_Count > 3);
       }
     }
     if (Hiccup_Countdown > 0) {
@@ -251,11 +250,11 @@ void TVuxter::Breathe() {
 void TVuxter::Add_Score(int32_t Points_) {
   if (!Is_Player || Dead || Burst_Pending || Points_ <= 0) return;
   Score += Points_;
-  if (Level) Level_Hooks().Collect_Burst(*Level);
+  if (Level) Level->Hook_Collect_Burst();
 }
 
 int32_t TVuxter::Time_Bonus() const {
-  const int32_t Base = Level ? Level->Bonus_Base : 0;
+  const int32_t Base = Level ? Level->Get_Bonus_Base() : 0;
   return std::max(0, Base * 10 - Elapsed_Ticks / 10);
 }
 

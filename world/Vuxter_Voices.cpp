@@ -6,13 +6,13 @@
 
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
-#include "game/Level_u.h"
 #include "render/TexLib_u.h"
 #include "sound/LevelSound_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Vuxter_Voices.h"
 #include "world/Water_u.h"
 #include "world/Vuxter_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool TVuxter::Voice_Blocked() {
 
 bool TVuxter::Say(const std::string& Name, bool Interrupt, int32_t Delay, bool Flag) {
   Set_Err_Site(21061);
-  if (Dead || (Level && Level->Voices_Off)) return false;
+  if (Dead || (Level && Level->Get_Voices_Off())) return false;
   if (Delay > 0) {
     Queued_Delay = Delay;
     Queued_Name = Name;
@@ -81,7 +81,7 @@ bool TVuxter::Say(const std::string& Name, bool Interrupt, int32_t Delay, bool F
 
 bool TVuxter::Play_Animation(int32_t Number, bool Interrupt, int32_t Delay, bool Flag) {
   Set_Err_Site(21062);
-  if (Dead || (Level && Level->Voices_Off)) return false;
+  if (Dead || (Level && Level->Get_Voices_Off())) return false;
   if (Delay > 0) {
     Queued_Delay = Delay;
     Queued_Name.clear();
@@ -229,7 +229,7 @@ void TVuxter::Update_Sounds() {
     Roll_Sound_Ticks = 0;
     TLevelSound* Emitter = nullptr;
     if (Level)
-      for (auto& L : Level->Level_Sounds)
+      for (auto& L : Level->Get_Level_Sounds())
         if (L->Id == R.Sound_Id) Emitter = L.get();
     if (Emitter && Sound_Man)
       if (TMySound* S = Sound_Man->Play(Emitter->Sample_Name)) {

@@ -13,7 +13,7 @@
 
 using LD = long double;
 
-TVuxter::TVuxter(TLevel* ALevel, TVuxtersMan* AMan, int32_t AFigure_Number, int32_t AId,
+TVuxter::TVuxter(TWorld_Level* ALevel, TVuxtersMan* AMan, int32_t AFigure_Number, int32_t AId,
                  uint16_t AKey_Left, uint16_t AKey_Right, uint16_t AKey_Turbo,
                  uint16_t AKey_Action, uint16_t AKey_Jump)
     : Id(AId), Level(ALevel), Man(AMan) {
@@ -400,7 +400,7 @@ void TVuxter::Scale_About_Centre(float F) {
 // ---------------------------------------------------------------------------------------------
 // The list
 
-TVuxtersMan::TVuxtersMan(TLevel* ALevel, TVuxter_World* AWorld, TFigure_Shapes* AShapes)
+TVuxtersMan::TVuxtersMan(TWorld_Level* ALevel, TVuxter_World* AWorld, TFigure_Shapes* AShapes)
     : Level(ALevel), World(AWorld), Shapes(AShapes) {}
 
 TVuxtersMan::~TVuxtersMan() { Clear(); }

@@ -20,7 +20,7 @@
 
 class TBoost;
 class TBoosts;
-class TLevel;
+class TWorld_Level;
 class TVuxtersMan;
 class TMyTexture;
 class TMultiMesh;
@@ -69,7 +69,7 @@ void Read_Figure_Material(TStream& S, TMaterial& M);
 // A rest shape.
 class TVuxFigure {
  public:
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   int32_t Material_Type = 0;
   int32_t Point_Count = 0;
   std::vector<TFigurePoint> Points;
@@ -198,8 +198,9 @@ struct Roll_Sound {
 
 class TVuxter {
  public:
-  TVuxter(TLevel* Level, TVuxtersMan* Man, int32_t Figure_Number, int32_t Id, uint16_t Key_Left,
-          uint16_t Key_Right, uint16_t Key_Turbo, uint16_t Key_Action, uint16_t Key_Jump);
+  TVuxter(TWorld_Level* Level, TVuxtersMan* Man, int32_t Figure_Number, int32_t Id,
+          uint16_t Key_Left, uint16_t Key_Right, uint16_t Key_Turbo, uint16_t Key_Action,
+          uint16_t Key_Jump);
   ~TVuxter();
   TVuxter(const TVuxter&) = delete;
   TVuxter& operator=(const TVuxter&) = delete;
@@ -208,7 +209,7 @@ class TVuxter {
   TMyTexture* Texture = nullptr;        // skin of the current shape
   TMyTexture* Morph_Texture = nullptr;  // skin before the running morph
   int32_t Score = 0;
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   TVuxtersMan* Man = nullptr;
   int32_t Elapsed_Ticks = 0;
   int32_t Point_Count = 0;
@@ -433,11 +434,11 @@ float Segment_Value(const TCollisionSegment& S, const TFloatPoint& H, float At_A
 
 class TVuxtersMan {
  public:
-  explicit TVuxtersMan(TLevel* Level, TVuxter_World* World = nullptr,
+  explicit TVuxtersMan(TWorld_Level* Level, TVuxter_World* World = nullptr,
                        TFigure_Shapes* Shapes = nullptr);
   ~TVuxtersMan();
 
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   TVuxter_World* World = nullptr;   // the level's services
   TFigure_Shapes* Shapes = nullptr;  // figure shapes by number
   std::vector<std::unique_ptr<TVuxter>> Items;

@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/Level_u.h"
 #include "render/Materials_u.h"
 #include "render/TexLib_u.h"
+#include "world/Fragments_u.h"
+#include "world/Vuxter_World.h"
 #include "world/Water_u.h"
+#include "world/World_Level.h"
 
 bool TWater::Rebuild(bool Outline_Only, bool Retrace, float New_Seed_X, float New_Surface_Y,
                      const TWater* Template) {
@@ -46,7 +48,8 @@ bool TWater::Rebuild(bool Outline_Only, bool Retrace, float New_Seed_X, float Ne
   while (Surface_Cell_Count < Mesh.Cell_Count &&
          Mesh.Light_Cells[Surface_Cell_Count].Bounds.Y1 == Surface_Y)
     ++Surface_Cell_Count;
-  if (Mesh_Hooks.Pick_Lights_For_Mesh) Mesh_Hooks.Pick_Lights_For_Mesh(Level, &Mesh, Layer);
+  if (Mesh_Hooks.Pick_Lights_For_Mesh)
+    Mesh_Hooks.Pick_Lights_For_Mesh(Level_Of(Level), &Mesh, Layer);
 
   // A column may only name a vertex of the mesh and neighbours among the columns; one that
   // names anything else stands still as a wall column.
@@ -69,8 +72,8 @@ void TWater::Build_Columns() {
   auto Probe = [&](const TFloatPoint& P, float DY) -> float {
     float HX = 0, HY = 0;
     TCollisionSegment* S = nullptr;
-    if (Level && Level->Grid &&
-        Level->Grid->Segment_Hit(HX, HY, P.X, P.Y, P.X, P.Y + DY, S, false, false))
+    if (Level && Level->Get_Grid() &&
+        Level->Get_Grid()->Segment_Hit(HX, HY, P.X, P.Y, P.X, P.Y + DY, S, false, false))
       return std::clamp(static_cast<float>(std::fabs(static_cast<long double>(P.Y) - HY) - 2),
                         0.0f, 50.0f);
     return 50;

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstring>
 
-#include "game/Level_u.h"
 #include "render/MDX_u.h"
 #include "render/Materials_u.h"
 #include "render/TexLib_u.h"
 #include "world/Particles_u.h"
 #include "world/Water_u.h"
+#include "world/World_Level.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
-#include "game/Level_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
+#include "world/World_Level.h"
 
 namespace {
 
@@ -132,9 +132,9 @@ void TWater::Move_Bubbles(std::vector<TBubble>& List, int32_t& Count, TFloatRect
   Set_Err_Site(212005);
   TVuxter* Near[32];
   int32_t Near_Count = 0;
-  if (Push_Figures && Level && Level->Figures)
-    for (int32_t I = 0; I < Level->Figures->Count() && Near_Count < 32; ++I) {
-      TVuxter* F = (*Level->Figures)[I];
+  if (Push_Figures && Level && Level->Get_Figures())
+    for (int32_t I = 0; I < Level->Get_Figures()->Count() && Near_Count < 32; ++I) {
+      TVuxter* F = (*Level->Get_Figures())[I];
       if (F && Rects_Overlap(F->Bounds, Box)) Near[Near_Count++] = F;
     }
   if (Count > 0) Box = TFloatRect{List[0].X, List[0].Y, List[0].X, List[0].Y};

@@ -3,22 +3,23 @@
 #include <algorithm>
 
 #include "core/My_Geometry.h"
-#include "game/Level_u.h"
 #include "render/Materials_u.h"
 #include "world/Particles_u.h"
+#include "world/World_Level.h"
 
 float Water_Depth_Key = -1.0f;
 
-TWater::TWater(TLevel* Level_) : Level(Level_), Mesh(nullptr, Level_) {
+TWater::TWater(TWorld_Level* Level_) : Level(Level_), Mesh(nullptr, Level_Of(Level_)) {
   Depth_Key = Water_Depth_Key;
   Water_Depth_Key -= 0.0001f;
-  if (Level && Level->Materials) {
-    TMaterialMan& M = *Level->Materials;
+  if (Level && Level->Get_Materials()) {
+    TMaterialMan& M = *Level->Get_Materials();
     Body_Material = M.New_Derived(&M.Builtin_2);
     Splash_Material = M.New_Derived(&M.Builtin_3);
     Bubble_Material = M.New_Derived(&M.Builtin_4);
   }
-  if (Level && Level->Particle_Manager) Splash_System = Level->Particle_Manager->New_Drops(nullptr);
+  if (Level && Level->Get_Particle_Manager())
+    Splash_System = Level->Get_Particle_Manager()->New_Drops(nullptr);
 }
 
 TWater::~TWater() = default;

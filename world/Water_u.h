@@ -10,7 +10,7 @@
 #include "core/Declars.h"
 #include "render/Mesh_u.h"
 
-class TLevel;
+class TWorld_Level;
 class TMaterial;
 class TMassFileStream;
 
@@ -56,12 +56,12 @@ extern float Water_Sine_Table[32];
 
 class TWater {
  public:
-  explicit TWater(TLevel* Level);
+  explicit TWater(TWorld_Level* Level);
   ~TWater();
   TWater(const TWater&) = delete;
   TWater& operator=(const TWater&) = delete;
 
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   uint8_t Acid = 0;
   float Acid_Strength = 1.0f;
   int32_t Layer = 0;

@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cmath>
 
-#include "game/Level_u.h"
 #include "world/Boosts_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 #include "world/Wind_u.h"
+#include "world/World_Level.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/MassFile_u.h"
-#include "game/Level_u.h"
 #include "world/ObjLib_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Wind_u.h"
+#include "world/World_Level.h"
 
 void TWind::Load_From_Stream(TMassFileStream& S, TMultiSelection* Group) {
   Set_Err_Site(212101);
@@ -27,7 +27,7 @@ void TWind::Load_From_Stream(TMassFileStream& S, TMultiSelection* Group) {
       if (Link_Index < static_cast<int32_t>(Group->Spline_Objects.size()))
         Obj = Group->Spline_Objects[Link_Index];
     } else if (Level && Link_Index < Level->Spline_Object_Count()) {
-      Obj = Level->Spline_Objects[Link_Index].get();
+      Obj = Level->Get_Spline_Objects()[Link_Index].get();
     }
     if (Obj) Set_Spline_Obj(Obj);
   }

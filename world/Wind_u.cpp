@@ -5,9 +5,9 @@
 
 #include "world/SplineObj_u.h"
 
-TWind::TWind(TLevel* Level_) : Level(Level_) {}
+TWind::TWind(TWorld_Level* Level_) : Level(Level_) {}
 
-TWind* TWind::Create_Default(TLevel* Level) {
+TWind* TWind::Create_Default(TWorld_Level* Level) {
   TWind* W = new TWind(Level);
   W->Origin = W->Start_Origin = {350, 700};
   W->Target = W->Start_Target = {590, 440};

@@ -10,7 +10,7 @@
 #include "core/Declars.h"
 #include "core/My_Geometry.h"
 
-class TLevel;
+class TWorld_Level;
 class TVuxter;
 class TWater;
 class TBoost;
@@ -29,18 +29,18 @@ struct TWind_Hooks {
   // The frame animation the object plays: its name and current frame; false when none.
   std::function<bool(TSplineObj*, std::string& Name, int32_t& Frame)> Playing_Animation;
   // The particle step of a zone (odd ticks): the level's systems as the level selects them.
-  std::function<void(TLevel&, class TWind&)> Push_Particles;
+  std::function<void(TWorld_Level&, class TWind&)> Push_Particles;
 };
 extern TWind_Hooks Wind_Hooks;
 
 class TWind {
  public:
-  explicit TWind(TLevel* Level);
+  explicit TWind(TWorld_Level* Level);
   // Origin (350, 700), target (590, 440), power 0.3, spread 70 degrees.
-  static TWind* Create_Default(TLevel* Level);
+  static TWind* Create_Default(TWorld_Level* Level);
   ~TWind();
 
-  TLevel* Level = nullptr;
+  TWorld_Level* Level = nullptr;
   uint8_t Follows_Player = 0, Carry_Switch = 0;
   TFloatPoint Start_Origin, Start_Target, Origin, Target;
   float Range = 0, Min_Distance = 0, Friction = 0, Spread = 0, Half_Spread = 0, Power = 0;

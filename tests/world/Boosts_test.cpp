@@ -23,17 +23,17 @@ namespace {
 struct TRecording_Services : TBoost_Level_Services {
   bool Goals = false;
   std::vector<std::string> Calls;
-  bool Goals_Met(TLevel&) override { return Goals; }
-  void Start_Transition(TLevel&, int32_t Kind, const TFloatPoint&, const std::string& Next,
+  bool Goals_Met(TWorld_Level&) override { return Goals; }
+  void Start_Transition(TWorld_Level&, int32_t Kind, const TFloatPoint&, const std::string& Next,
                         int32_t Delay) override {
     Calls.push_back("transition " + std::to_string(Kind) + " " + Next + " " +
                     std::to_string(Delay));
   }
-  void Finish_Level(TLevel&) override { Calls.push_back("finish"); }
-  void Open_Menu_Page(TLevel&, int32_t Page) override {
+  void Finish_Level(TWorld_Level&) override { Calls.push_back("finish"); }
+  void Open_Menu_Page(TWorld_Level&, int32_t Page) override {
     Calls.push_back("menu " + std::to_string(Page));
   }
-  void Quest_Boost_Dropped(TLevel&, int32_t I) override {
+  void Quest_Boost_Dropped(TWorld_Level&, int32_t I) override {
     Calls.push_back("dropped " + std::to_string(I));
   }
 };

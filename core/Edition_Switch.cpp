@@ -1,0 +1,3 @@
+#include "core/Edition_Switch.h"
+
+TEdition Edition = TEdition::Zendrils;
