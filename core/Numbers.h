@@ -2,6 +2,7 @@
 // for values that come from files.
 #pragma once
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -20,4 +21,9 @@ inline int32_t Checked_Trunc(long double X, int32_t Lo, int32_t Hi) {
   if (!(X >= Lo)) return Lo;
   if (X > Hi) return Hi;
   return static_cast<int32_t>(X);
+}
+
+// A sum or product of 32-bit values from files, worked out in 64 bits and held to 32 bits.
+inline int32_t Held_Int32(int64_t X) {
+  return X < INT32_MIN ? INT32_MIN : X > INT32_MAX ? INT32_MAX : static_cast<int32_t>(X);
 }

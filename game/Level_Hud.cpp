@@ -105,7 +105,7 @@ void TLevel::Draw_Hud() {
 
   // Bonus.
   if (Level_Name != "bonus") {
-    const int32_t Value = std::max(0, Bonus_Base * 10 - Elapsed / 10);
+    const int32_t Value = std::max(0, Held_Int32(int64_t(Bonus_Base) * 10 - Elapsed / 10));
     const std::u16string Line = Texts[2] + u": " + W(std::to_string(Value));
     const float Line_W = 0.8f * H.Text_Width(Zeroed(Line));
     H.Text(Line, Blue_Grey, 512 - Line_W / 2, Height - 35, 0.8f, 0, false, 0, 0);

@@ -1,6 +1,8 @@
 // A light's animation: colour keys (in order or random blends), a timed fade and the four-phase
 // blink program, and the link to a boost that carries it.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "core/My_Geometry.h"
 #include "render/Lights_u.h"
@@ -10,6 +12,12 @@ namespace {
 TFloatColor Mix(const TFloatColor& A, const TFloatColor& B, long double T) {
   auto C = [T](float X, float Y) { return static_cast<float>(X + (static_cast<long double>(Y) - X) * T); };
   return {C(A.B, B.B), C(A.G, B.G), C(A.R, B.R), C(A.A, B.A)};
+}
+
+// A damaged light's key time and spread may add up past what the key clock can count: the
+// period is held where the clock, counting up to it, stays within 32 bits.
+int32_t Held_Key_Period(int64_t Period) {
+  return static_cast<int32_t>(std::clamp<int64_t>(Period, INT32_MIN, INT32_MAX / 2));
 }
 
 }  // namespace
@@ -67,8 +75,7 @@ void TLight::Animate(int32_t Ms) {
       Key_To = Mix(Keys[A], Keys[C], Random());
     }
     Key_Clock = 0;
-    Key_Period = static_cast<int32_t>(std::clamp<int64_t>(
-        int64_t(Random(Key_Time_Range)) + Key_Time_Min, INT32_MIN, INT32_MAX));
+    Key_Period = Held_Key_Period(int64_t(Random(Key_Time_Range)) + Key_Time_Min);
   }
   if (Key_Period < 1) Key_Period = 1;
   Current_Colour = Mix(Key_From, Key_To,
@@ -81,7 +88,7 @@ void TLight::Reset() {
   Blink_Phase = Blink_Program[8];
   Blink_Count = Blink_Wait = 0;
   Key_Clock = 0;
-  Key_Period = Key_Time_Min;
+  Key_Period = Held_Key_Period(Key_Time_Min);
   if (Blink) Current_Colour = (Blink_Phase == 1 || Blink_Phase == 2) ? Key_From : Key_To;
   if (Boost && !Boost->Carrier_Visible()) Current_Colour = {0, 0, 0, 1};
   Update_Bounds();

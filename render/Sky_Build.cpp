@@ -16,8 +16,9 @@
 using LD = long double;
 
 namespace {
-// Upper bounds on counts from a file: a star tile's quads must fit 16-bit indices.
-constexpr int32_t Max_Star_Count = 16383;
+// Upper bounds on counts from a file: a star tile's four corners per quad must fit the mesh's
+// signed 16-bit indices, so a larger count draws as many stars as a tile can hold.
+constexpr int32_t Max_Star_Count = Max_Mesh_Vertices / 4;
 constexpr int32_t Max_Dancing_Count = 10000;
 
 void Resolve(int32_t& Index, const std::string& Name) {

@@ -7,6 +7,7 @@
 
 #include "core/Edition_Switch.h"
 #include "core/My_Geometry.h"
+#include "core/Numbers.h"
 #include "render/Lights_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
@@ -489,10 +490,10 @@ class TFigure_Held_Boosts : public THeld_Boosts {
     return B && B->Params.Bytes[1] != 0;
   }
   int32_t Secrets_Score() const override {
-    int32_t S = 0;
+    int64_t S = 0;
     for (auto& B : List.Items)
       if (B->Boost_Type == 21) S += B->Score;
-    return S;
+    return Held_Int32(S);
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/Joystick_u.h"
 #include "core/My_Geometry.h"
+#include "core/Numbers.h"
 #include "world/Vuxter_u.h"
 #include "world/World_Level.h"
 
@@ -249,18 +250,21 @@ void TVuxter::Breathe() {
 
 void TVuxter::Add_Score(int32_t Points_) {
   if (!Is_Player || Dead || Burst_Pending || Points_ <= 0) return;
-  Score += Points_;
+  // Scores from a damaged level may add up past what the count can hold: it stops there.
+  Score = Held_Int32(int64_t(Score) + Points_);
   if (Level) Level->Hook_Collect_Burst();
 }
 
 int32_t TVuxter::Time_Bonus() const {
   const int32_t Base = Level ? Level->Get_Bonus_Base() : 0;
-  return std::max(0, Base * 10 - Elapsed_Ticks / 10);
+  return std::max(0, Held_Int32(int64_t(Base) * 10 - Elapsed_Ticks / 10));
 }
 
 int32_t TVuxter::Secrets_Score() const { return Boosts->Secrets_Score(); }
 
-int32_t TVuxter::Total_Score() const { return Time_Bonus() + Score + Secrets_Score(); }
+int32_t TVuxter::Total_Score() const {
+  return Held_Int32(int64_t(Time_Bonus()) + Score + Secrets_Score());
+}
 
 void TVuxter::Add_Taken_Id(int32_t Value) {
   Taken_Ids.push_back(Value);

@@ -2,6 +2,8 @@
 // animation, and the light record.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/MassFile_u.h"
 #include "core/My_Geometry.h"
 #include "game/Level_u.h"
@@ -305,6 +307,39 @@ TEST(Light_Animation, KeysInOrderEaseBetweenKeys) {
   EXPECT_EQ(L.Key_Index, 1);
   for (int I = 0; I < 5; ++I) L.Tick(10);
   EXPECT_NEAR(L.Current_Colour.R, Ease_In_Out(0.5f), 1e-6f);
+}
+
+// Key times as read from a level: a period past what the key clock can count is held, so a
+// clock run up to the end of its period still steps to the next key.
+TEST(Light_Animation, KeyPeriodsFromDamagedTimes) {
+  struct {
+    int32_t Min, Range, Period;
+    const char* What;
+  } Cases[] = {
+      {100, 0, 100, "as read"},
+      {-5, 0, 1, "negative time takes one millisecond"},
+      {INT32_MAX / 2, 0, INT32_MAX / 2, "the largest time kept"},
+      {INT32_MAX, 0, INT32_MAX / 2, "the largest time"},
+      {INT32_MAX / 2 + 1, INT32_MAX, INT32_MAX / 2, "time and spread past 32 bits"},
+  };
+  for (auto& C : Cases) {
+    TLight L(nullptr, nullptr);
+    L.Has_Keys = 1;
+    L.Keys_In_Order = 1;
+    L.Keys = {{0, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}};
+    L.Key_Time_Min = C.Min;
+    L.Key_Time_Range = C.Range;
+    RandSeed = 5;
+    L.Reset();
+    L.Tick(10);
+    EXPECT_EQ(L.Key_Period, C.Period) << C.What;
+    const int32_t Index = L.Key_Index;
+    L.Key_Clock = L.Key_Period - 1;  // the clock after a very long run
+    L.Tick(10);
+    EXPECT_EQ(L.Key_Index, (Index + 1) % 3) << C.What;
+    EXPECT_EQ(L.Key_Clock, 0) << C.What;
+    EXPECT_EQ(L.Key_Period, C.Period) << C.What;
+  }
 }
 
 TEST(Light_Animation, DefaultsRestartInTheirOwnColours) {

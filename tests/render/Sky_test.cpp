@@ -300,6 +300,25 @@ TEST(Sky_Rebuild, HostileCountsAreBounded) {
   EXPECT_EQ(Again.Sheet.Cells[5][5].Target, Sky.Sheet.Cells[5][5].Target);
 }
 
+// Star counts from a file: a tile holds as many stars as its mesh can index, so a larger
+// count still fills every tile.
+TEST(Sky_Rebuild, StarCountsHeldToWhatATileHolds) {
+  struct {
+    int32_t Count, Quads;
+  } Cases[] = {{8191, 8191}, {8192, 8191}, {16383, 8191}, {1 << 30, 8191}, {0, 0}};
+  for (auto& C : Cases) {
+    TMSky Sky(nullptr);
+    Sky.Star_Count = C.Count;
+    Sky.Rebuild();
+    for (auto& Column : Sky.Star_Tiles)
+      for (auto& Tile : Column) {
+        ASSERT_TRUE(Tile);
+        EXPECT_EQ(Tile->Triangle_Count, 2 * C.Quads) << C.Count;
+        EXPECT_LE(Tile->Deformed_Count, Max_Mesh_Vertices) << C.Count;
+      }
+  }
+}
+
 // Damaged wobble values: the amplitudes and the period stay non-negative and bounded, so the
 // random offsets and periods drawn from them stay within range on every tick.
 TEST(Sky_Sheet, HostileWobbleValuesAreBounded) {

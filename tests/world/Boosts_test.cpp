@@ -2,6 +2,7 @@
 
 #include "editions/Edition.h"
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -97,6 +98,35 @@ TEST_F(Boosts, Take_By_Kind) {
       EXPECT_EQ(Held().Items[0]->Remaining, C.Kind == 20 || C.Kind == 21 ? 1000 : 2000)
           << C.Kind;
     }
+    TearDown();
+  }
+}
+
+// A damaged level's bonus base and secret scores: each part of the total and the total stop at
+// the largest count, the bonus at zero.
+TEST_F(Boosts, Damaged_Totals_Stop_At_The_Largest_Count) {
+  struct TCase {
+    int32_t Base;
+    std::vector<int32_t> Secrets;
+    int32_t Score, Bonus, Secrets_Score, Total;
+  };
+  const TCase Cases[] = {
+      {100, {70}, 5, 1000, 70, 1075},
+      {INT32_MAX, {}, 0, INT32_MAX, 0, INT32_MAX},
+      {INT32_MIN, {}, 9, 0, 0, 9},
+      {0, {INT32_MAX, INT32_MAX}, 0, 0, INT32_MAX, INT32_MAX},
+      {0, {INT32_MIN, INT32_MIN}, 3, 0, INT32_MIN, INT32_MIN + 3},
+      {INT32_MAX / 10, {INT32_MAX}, INT32_MAX, INT32_MAX / 10 * 10, INT32_MAX, INT32_MAX},
+  };
+  for (const TCase& C : Cases) {
+    SetUp();
+    L->Bonus_Base = C.Base;
+    for (int32_t S : C.Secrets) Add(21).Score = S;
+    L->Boosts->Check_Pickups(*P);
+    P->Score = C.Score;
+    EXPECT_EQ(P->Time_Bonus(), C.Bonus) << C.Base;
+    EXPECT_EQ(P->Secrets_Score(), C.Secrets_Score) << C.Base;
+    EXPECT_EQ(P->Total_Score(), C.Total) << C.Base;
     TearDown();
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -118,6 +119,29 @@ TEST_F(Quests, Still_Quest_Finishes_Every_Check_And_Scores_Once) {
   EXPECT_TRUE(Q.Finished);
   EXPECT_EQ(P->Score, 30);
   EXPECT_EQ(L->Score_Hints.size(), 1u);
+}
+
+// Quest scores from a damaged level: the player's count stops at the largest it can hold, and
+// a score below one adds nothing.
+TEST_F(Quests, Damaged_Scores_Stop_At_The_Largest_Count) {
+  struct {
+    int32_t Before, Quest, After;
+  } Cases[] = {{0, 30, 30},
+               {INT32_MAX - 5, 30, INT32_MAX},
+               {INT32_MAX, INT32_MAX, INT32_MAX},
+               {2088005193, 1920233033, INT32_MAX},
+               {40, -7, 40},
+               {40, INT32_MIN, 40}};
+  int32_t I = 0;
+  for (auto& C : Cases) {
+    P->Score = C.Before;
+    TQuest& Q = Add("Score " + std::to_string(I++), 5);
+    Q.Still = 1;
+    Q.Score = C.Quest;
+    L->Quests->Check_Finished();
+    EXPECT_TRUE(Q.Finished) << C.Before << " + " << C.Quest;
+    EXPECT_EQ(P->Score, C.After) << C.Before << " + " << C.Quest;
+  }
 }
 
 TEST_F(Quests, Starts_After_Prerequisites_Ignoring_Missing_Ones) {
