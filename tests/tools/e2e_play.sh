@@ -32,10 +32,22 @@ export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1
 # every other copy on the machine; the X server is still reached through its socket file.
 Isolate=()
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then Isolate=(unshare -n); fi
+# The program runs in a session of its own, so that stopping it also stops what it started (a
+# message box it shows when its window cannot open runs as a process of its own).
 start_program() {
-  (cd "$Game" && exec "${Isolate[@]}" "./$Name") >> "$Work/game.log" 2>&1 &
+  (cd "$Game" && exec setsid "${Isolate[@]}" "./$Name") >> "$Work/game.log" 2>&1 &
   Pid=$!
 }
+stop_program() {  # [-SIGNAL]
+  kill "${1:--TERM}" -- "-$Pid" 2>/dev/null || kill "${1:--TERM}" "$Pid" 2>/dev/null
+}
+# The X server must answer before the program starts: a program that finds no display shows
+# no window.
+Until=$((SECONDS + 30))
+until "${Isolate[@]}" xdpyinfo >/dev/null 2>&1; do
+  [ "$SECONDS" -lt "$Until" ] || { echo "FAIL ($Name): the X server on $DISPLAY does not answer"; exit 1; }
+  sleep 0.3
+done
 start_program
 
 # What the screen and the program were doing: every window with its name, class and geometry,
@@ -59,14 +71,14 @@ fail() {
   echo "FAIL ($Name): $*"
   import -window root "$Shots/at-failure.png" 2>/dev/null
   diagnose
-  kill "$Pid" 2>/dev/null
+  stop_program
   wait "$Pid" 2>/dev/null
   echo "--- the program's output:"
   tail -n 30 "$Work/game.log"
   echo "--- screen captures in $Shots"
   exit 1
 }
-trap 'kill "$Pid" 2>/dev/null' EXIT
+trap 'stop_program' EXIT
 
 # Keys are read once per 10 ms step: each is held a little longer than a frame takes.
 press() {
@@ -128,16 +140,38 @@ titles() {
   convert "$Shots/$1.png" -fx '(r > 0.9 && g > 0.9 && b > 0.6 && b < 0.88)' \
     -format '%[fx:round(mean * w * h)]' info:
 }
-# The game-menu level is a meadow, shown still (a transition changes the screen a lot from one
-# capture to the next); the main-menu level is a level with hardly any green (a transition out
-# of the meadow shows it blurred).
+# The main-menu level: a level with hardly any green (the game-menu level is a meadow, and a
+# transition out of it shows the meadow blurred).
 greens() { convert "$Shots/$1.png" -fx '(g > r + 0.08 && g > b + 0.08)' -format '%[fx:mean]' info:; }
-game_menu_shown() {
-  level_shown "$1" && holds "$(greens "$1") > 0.2" && shot "$1-b" && holds "$(change "$1" "$1-b") < 0.02"
-}
 main_menu_shown() { level_shown "$1" && holds "$(greens "$1") < 0.01"; }
 page_open() { shot "$1" && holds "$(titles "$1") > 60"; }
 page_closed() { shot "$1" && holds "$(titles "$1") < 30"; }
+# The exit page, not the players page: no player's name (white) below its two rows.
+exit_page_open() {
+  page_open "$1" && holds "$(convert "$Shots/$1.png" -crop 100x22+235+170 +repage \
+    -fx '(r > 0.93 && g > 0.93 && b > 0.93)' -format '%[fx:round(mean * w * h)]' info:) < 10"
+}
+# The players page opens as the figure lands on its gate (the page of the main-menu level);
+# Escape closes it. An Escape given on the way into the level may have closed it already, so
+# the page counts as closed once none has been seen for a few seconds.
+close_players_page() {
+  local End=$((SECONDS + 90)) Next=0 Quiet=$((SECONDS + 5)) Presses=0
+  while :; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while the players page was open"
+    [ "$SECONDS" -lt "$End" ] || fail "the players page stayed open"
+    if page_open main-menu; then
+      Quiet=$((SECONDS + 5))
+      if [ "$SECONDS" -ge "$Next" ]; then
+        press Escape
+        Next=$((SECONDS + 4)) Presses=$((Presses + 1))
+      fi
+    elif [ "$SECONDS" -ge "$Quiet" ]; then
+      break
+    fi
+    sleep 0.3
+  done
+  note "main-menu level without its players page (Escape given $Presses times)"
+}
 # The exit page's highlight (a light glow around the chosen row) lies on its first row, "YES":
 # that row's band of the 640 x 480 screen is the brighter of the two.
 yes_chosen() {
@@ -153,17 +187,20 @@ yes_chosen() {
 # while a slow frame is still on its way.
 # KEY:SECONDS gives the key at that interval instead, where giving it again does no harm.
 press_until() {
-  local Key=${1%%:*} What=$2 End=$((SECONDS + $3)) Next=0 Every=4
+  local Key=${1%%:*} What=$2 End=$((SECONDS + $3)) Next=0 Every=4 Presses=0
   [ "$Key" = Escape ] && Every=15
   [ "$Key" = "$1" ] || Every=${1#*:}
   shift 3
   until "$@"; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
     [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    if [ "$SECONDS" -ge "$Next" ]; then press "$Key"; Next=$((SECONDS + Every)); fi
+    if [ "$SECONDS" -ge "$Next" ]; then
+      press "$Key"
+      Next=$((SECONDS + Every)) Presses=$((Presses + 1))
+    fi
     sleep 0.3
   done
-  note "$What"
+  note "$What ($Key given $Presses times)"
 }
 
 # tap_until KEY WHAT SECONDS CONDITION...: short taps of KEY until the condition holds, so the
@@ -214,7 +251,9 @@ until find_window start; do
     [ -z "${Started_Again:-}" ] || fail "no start window within the time allowed, twice"
     echo "WARNING ($Name): no start window after 90 seconds; starting the program again"
     diagnose
-    kill -9 "$Pid" 2>/dev/null
+    echo "--- the program's output:"
+    tail -n 10 "$Work/game.log"
+    stop_program -KILL
     wait "$Pid" 2>/dev/null
     Started_Again=1
     start_program
@@ -321,18 +360,17 @@ else
   shot tutorial
   press Return
   wait_for "way out of the tutorial" 60 left_level leaving
-  # No key is seen while a transition runs: Escape goes to the game-menu level once it stands
-  # still on the screen, and takes the game on to the main-menu level. There the players page
-  # opens as the figure lands on its gate, and Escape closes it.
-  wait_for "game-menu level" 90 game_menu_shown game-menu
-  press_until Escape "main-menu level" 120 main_menu_shown main-menu
-  wait_for "players page of the main-menu level" 60 page_open main-menu
-  press_until Escape:4 "main-menu level without its players page" 90 page_closed main-menu
-  tap_until Left "exit page" 60 page_open exit-page
+  # Escape in the game-menu level takes the game on to the main-menu level. No key is seen while
+  # a transition runs, so it is given every few seconds until the main-menu level shows (where
+  # it is ignored until the players page opens as the figure lands on its gate). Escape then
+  # closes that page.
+  press_until Escape:4 "main-menu level" 120 main_menu_shown main-menu
+  close_players_page
+  tap_until Left "exit page" 60 exit_page_open exit-page
   # The figure rolls on a little after the last tap; the page must stay (another gate would
   # open another page).
   sleep 1.5
-  page_open exit-page || fail "the exit page closed again"
+  exit_page_open exit-page || fail "the exit page closed again"
   # Two rows that wrap: each wheel notch moves the highlight to the other one.
   Until=$((SECONDS + 60))
   until yes_chosen exit-page; do
