@@ -27,7 +27,8 @@ void TMyTexture::Set_Name(const std::string& New_Name) {
   Upper_Name = Upper_Ascii(Name);
   Upper_File_Name = Sep == std::string::npos ? Upper_Name : Upper_Name.substr(Sep + 1);
   const std::string& Path = Lib ? Lib->Textures_Path : Textures_Path;
-  In_Archive = File_In_Archive(Path + Name) ? 1 : 0;
+  // A render target (and a nameless entry) has no file in the archives to look for.
+  In_Archive = !Render_Target && !Name.empty() && File_In_Archive(Path + Name) ? 1 : 0;
 }
 
 TPicture* TMyTexture::Picture() const {
@@ -46,6 +47,8 @@ void TMyTexture::Set_Picture(std::unique_ptr<TPicture> P) {
 
 bool TMyTexture::Load_Picture() {
   Set_Err_Site(114103);
+  // A render target is drawn into; it has no picture file to read.
+  if (Render_Target) return false;
   if (Picture_Loaded() && Picture()) return true;
   const std::string& Path = Lib ? Lib->Textures_Path : Textures_Path;
   auto P = std::make_unique<TPicture>(Path + Name);
@@ -193,10 +196,10 @@ void TMyTexture::Init_Render_Target(const std::string& New_Name, int32_t New_Ind
                                     TTexLib* New_Lib) {
   Set_Err_Site(114110);
   Lib = New_Lib;
+  Render_Target = 1;
   Set_Name(New_Name);
   Index = New_Index;
   Scale = 1.0f;
-  Render_Target = 1;
   Needed = 1;
   Tex_Width = Tex_Height = Used_Width = Used_Height = Pic_Width = Pic_Height = 512;
   Setup_UVs(1, 1, 1, 1);

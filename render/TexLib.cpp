@@ -281,7 +281,7 @@ bool TTexLib::Group_Folder(const std::string& Folder) {
 TMyTexture* TTexLib::Add_Render_Target(const std::string& Name) {
   Set_Err_Site(114131);
   const int32_t Idx = Count();
-  Items.push_back(std::make_unique<TMyTexture>(Name, this, Idx));
+  Items.push_back(std::make_unique<TMyTexture>("", this, Idx));
   Items.back()->Init_Render_Target(Name, Idx, this);
   return Items.back().get();
 }

@@ -118,6 +118,7 @@ void TBoost::Reset() {
   Uses_Left = Uses;
   Age = 0;
   Just_Dropped = 0;
+  Page_Gate_Spent = 0;
   Fresh = 0;
   if (Boost_Type == 13) {
     Params.Bytes[2] = Params.Bytes[1];

@@ -72,7 +72,12 @@ void TBoosts::Check_Pickups(TVuxter& Figure) {
     if (B.Show_Mode == 1) continue;
     if (B.Boost_Type == 24 && B.Param_Int(4) != -1) continue;
     if (B.Boost_Type == 19 && !B.Params.Bytes[1]) continue;
-    if (!Touches(B, Figure)) continue;
+    const bool Page_Gate = B.Boost_Type == 19 && B.Param_Int(12) != 0;
+    if (!Touches(B, Figure)) {
+      if (Page_Gate) B.Page_Gate_Spent = 0;
+      continue;
+    }
+    if (Page_Gate && B.Page_Gate_Spent) continue;
     if (B.Show_Mode == 4) {
       if (!B.Is_Holder()) continue;
       TBoost* Crystal = Held->First_Carried(0);
@@ -133,6 +138,7 @@ void TBoost::Take(TVuxter& Figure) {
   TBoost* Carrying = Held ? Held->First_Carried(0) : nullptr;
   if (Carrying && Carried && Carrying->Boost_Type != Required_Carried) return;
   if (Boost_Type != 19) Disappear(false);
+  if (Boost_Type == 19 && Param_Int(12) != 0) Page_Gate_Spent = 1;
   if (Boost_Type == 18 && Params.Bytes[12]) Appear(false, nullptr);
   if (Required_Carried != 0 && Carrying) {
     if (TBoost* Src = Carrying->Source; Src && Src->Uses_Left > 0) {

@@ -65,6 +65,10 @@ class TBoost : public TEmitter_Boost, public TLight_Carrier {
   TBoost* Source = nullptr;
   int32_t Age = 0;
   uint8_t Just_Dropped = 0;
+  // A gate that opens a menu page opens it once as the figure arrives; it stays spent until the
+  // figure has left it, so a page that stays open is not opened afresh (which would clear what
+  // is typed into it) and a closed page does not open again under a figure that cannot move.
+  uint8_t Page_Gate_Spent = 0;
   TBoostParams Params;
   std::string Gate_Target;
   int32_t Fresh = 0;

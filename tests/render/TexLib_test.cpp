@@ -143,6 +143,17 @@ TEST(TexLib, LookupsTellTheMissingNames) {
                                                    : std::vector<std::string>{C.Heard})
         << C.How << " " << C.Name;
   }
+  // A render target is drawn into: neither making it nor asking for its transparent areas and
+  // outline looks for a picture file.
+  Heard.clear();
+  TMyTexture Target("", &F.Lib, 0);
+  Target.Init_Render_Target("extra1", 0, &F.Lib);
+  F.Lib.Add_Render_Target("extra2");
+  EXPECT_EQ(Target.Clear_Cells(4, 4), nullptr);
+  std::vector<TFloatPoint> Points;
+  int32_t Count = 0;
+  EXPECT_FALSE(Target.Trace_Outline(Points, 0, Count, 16, 1, 128));
+  EXPECT_EQ(Heard, std::vector<std::string>{});
   Archives->On_Missing = nullptr;
 }
 

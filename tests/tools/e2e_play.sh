@@ -32,10 +32,22 @@ export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1
 # every other copy on the machine; the X server is still reached through its socket file.
 Isolate=()
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then Isolate=(unshare -n); fi
+# The program runs in a session of its own, so that stopping it also stops what it started (a
+# message box it shows when its window cannot open runs as a process of its own).
 start_program() {
-  (cd "$Game" && exec "${Isolate[@]}" "./$Name") >> "$Work/game.log" 2>&1 &
+  (cd "$Game" && exec setsid "${Isolate[@]}" "./$Name") >> "$Work/game.log" 2>&1 &
   Pid=$!
 }
+stop_program() {  # [-SIGNAL]
+  kill "${1:--TERM}" -- "-$Pid" 2>/dev/null || kill "${1:--TERM}" "$Pid" 2>/dev/null
+}
+# The X server must answer before the program starts: a program that finds no display shows
+# no window.
+Until=$((SECONDS + 30))
+until "${Isolate[@]}" xdpyinfo >/dev/null 2>&1; do
+  [ "$SECONDS" -lt "$Until" ] || { echo "FAIL ($Name): the X server on $DISPLAY does not answer"; exit 1; }
+  sleep 0.3
+done
 start_program
 
 # What the screen and the program were doing: every window with its name, class and geometry,
@@ -44,7 +56,8 @@ diagnose() {
   local W
   echo "--- windows on the screen:"
   for W in $(xdotool search --name '' 2>/dev/null); do
-    echo "  $W '$(xdotool getwindowname "$W" 2>/dev/null)' class=$(xdotool getwindowclassname "$W" 2>/dev/null)" \
+    echo "  $W '$(xdotool getwindowname "$W" 2>/dev/null)'" \
+      "$(xprop -id "$W" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS[^=]*= */class /p')" \
       "$(xdotool getwindowgeometry "$W" 2>/dev/null | sed -n 's/.*Geometry: //p')"
   done
   echo "--- the program:"
@@ -58,14 +71,14 @@ fail() {
   echo "FAIL ($Name): $*"
   import -window root "$Shots/at-failure.png" 2>/dev/null
   diagnose
-  kill "$Pid" 2>/dev/null
+  stop_program
   wait "$Pid" 2>/dev/null
   echo "--- the program's output:"
   tail -n 30 "$Work/game.log"
   echo "--- screen captures in $Shots"
   exit 1
 }
-trap 'kill "$Pid" 2>/dev/null' EXIT
+trap 'stop_program' EXIT
 
 # Keys are read once per 10 ms step: each is held a little longer than a frame takes.
 press() {
@@ -81,6 +94,9 @@ colours() { convert "$Shots/$1.png" -format '%k' info:; }
 change() { compare -metric RMSE "$Shots/$1.png" "$Shots/$2.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'; }
 holds() { awk "BEGIN { exit !($1) }"; }
 
+# Each step reached is logged with the seconds since the start, so a slow run shows where.
+note() { echo "[$SECONDS s] $*"; }
+
 # wait_for WHAT SECONDS CONDITION...: polls CONDITION until it holds; fails at the deadline or
 # when the program ends on the way.
 wait_for() {
@@ -91,6 +107,7 @@ wait_for() {
     [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
     sleep 0.3
   done
+  note "$What"
 }
 
 # Windows of the program: the start window is 381 x 401 pixels; the game window fills the screen.
@@ -114,23 +131,89 @@ level_shown() { shot "$1" && holds "$(colours "$1") > 2000 && $(mean "$1") > 0.1
 overlay_shown() { shot "$1" && holds "$(mean "$1") < 0.6 * $Level_Mean"; }
 changed_from() { shot "$2" && holds "$(change "$1" "$2") > 0.01"; }
 left_level() { shot "$1" && holds "$(change tutorial "$1") > 0.08" && level_shown "$1"; }
-end_shown() { ended || { shot "$1" && holds "$(change before "$1") > 0.05"; }; }
+# The end picture: a still screen with no menu page, unlike what was there before it.
+end_shown() { ended || { settled "$1" && holds "$(titles "$1") < 30 && $(change before "$1") > 0.05"; }; }
 settled() { shot "$1-a" && sleep 0.4 && shot "$1" && holds "$(change "$1-a" "$1") < 0.004"; }
+# A menu page of a menu level: its title is drawn in a pale yellow that the menu levels do not
+# hold (about 200 such pixels on a 640 x 480 screen; a level without a page shows a handful).
+titles() {
+  convert "$Shots/$1.png" -fx '(r > 0.9 && g > 0.9 && b > 0.6 && b < 0.88)' \
+    -format '%[fx:round(mean * w * h)]' info:
+}
+# The main-menu level: a level with hardly any green (the game-menu level is a meadow, and a
+# transition out of it shows the meadow blurred).
+greens() { convert "$Shots/$1.png" -fx '(g > r + 0.08 && g > b + 0.08)' -format '%[fx:mean]' info:; }
+main_menu_shown() { level_shown "$1" && holds "$(greens "$1") < 0.01"; }
+page_open() { shot "$1" && holds "$(titles "$1") > 60"; }
+page_closed() { shot "$1" && holds "$(titles "$1") < 30"; }
+# The exit page, not the players page: no player's name (white) below its two rows.
+exit_page_open() {
+  page_open "$1" && holds "$(convert "$Shots/$1.png" -crop 100x22+235+170 +repage \
+    -fx '(r > 0.93 && g > 0.93 && b > 0.93)' -format '%[fx:round(mean * w * h)]' info:) < 10"
+}
+# The players page opens as the figure lands on its gate (the page of the main-menu level);
+# Escape closes it. An Escape given on the way into the level may have closed it already, so
+# the page counts as closed once none has been seen for a few seconds.
+close_players_page() {
+  local End=$((SECONDS + 90)) Next=0 Quiet=$((SECONDS + 5)) Presses=0
+  while :; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while the players page was open"
+    [ "$SECONDS" -lt "$End" ] || fail "the players page stayed open"
+    if page_open main-menu; then
+      Quiet=$((SECONDS + 5))
+      if [ "$SECONDS" -ge "$Next" ]; then
+        press Escape
+        Next=$((SECONDS + 4)) Presses=$((Presses + 1))
+      fi
+    elif [ "$SECONDS" -ge "$Quiet" ]; then
+      break
+    fi
+    sleep 0.3
+  done
+  note "main-menu level without its players page (Escape given $Presses times)"
+}
+# The exit page's highlight (a light glow around the chosen row) lies on its first row, "YES":
+# that row's band of the 640 x 480 screen is the brighter of the two.
+yes_chosen() {
+  local Yes No
+  Yes=$(convert "$Shots/$1.png" -crop 90x18+240+131 +repage -format '%[fx:mean]' info:)
+  No=$(convert "$Shots/$1.png" -crop 90x18+240+150 +repage -format '%[fx:mean]' info:)
+  holds "$Yes > $No + 0.05"
+}
 
 # press_until KEY WHAT SECONDS CONDITION...: presses KEY, then again while the condition does
 # not hold: every 4 seconds for the skip key (a key pressed while the game is busy loading is not
 # lost for good), every 15 seconds for Escape, which toggles the menu and must not be given again
 # while a slow frame is still on its way.
+# KEY:SECONDS gives the key at that interval instead, where giving it again does no harm.
 press_until() {
-  local Key=$1 What=$2 End=$((SECONDS + $3)) Next=0 Every=4
+  local Key=${1%%:*} What=$2 End=$((SECONDS + $3)) Next=0 Every=4 Presses=0
   [ "$Key" = Escape ] && Every=15
+  [ "$Key" = "$1" ] || Every=${1#*:}
   shift 3
   until "$@"; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
     [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    if [ "$SECONDS" -ge "$Next" ]; then press "$Key"; Next=$((SECONDS + Every)); fi
+    if [ "$SECONDS" -ge "$Next" ]; then
+      press "$Key"
+      Next=$((SECONDS + Every)) Presses=$((Presses + 1))
+    fi
     sleep 0.3
   done
+  note "$What ($Key given $Presses times)"
+}
+
+# tap_until KEY WHAT SECONDS CONDITION...: short taps of KEY until the condition holds, so the
+# figure rolls slowly and stops where the condition was met.
+tap_until() {
+  local Key=$1 What=$2 End=$((SECONDS + $3))
+  shift 3
+  until "$@"; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
+    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
+    xdotool keydown "$Key"; sleep 0.3; xdotool keyup "$Key"; sleep 0.2
+  done
+  note "$What"
 }
 
 # A mouse wheel notch moves a menu's selection by exactly one row, where a held arrow key may
@@ -156,6 +239,7 @@ step() {
     fi
     sleep 0.3
   done
+  note "$2"
 }
 
 # --- The start window, Play, the logo level ----------------------------------------------------
@@ -167,7 +251,9 @@ until find_window start; do
     [ -z "${Started_Again:-}" ] || fail "no start window within the time allowed, twice"
     echo "WARNING ($Name): no start window after 90 seconds; starting the program again"
     diagnose
-    kill -9 "$Pid" 2>/dev/null
+    echo "--- the program's output:"
+    tail -n 10 "$Work/game.log"
+    stop_program -KILL
     wait "$Pid" 2>/dev/null
     Started_Again=1
     start_program
@@ -224,10 +310,10 @@ if [ "$Name" = vuxter-zendrils ]; then
   type_name
   to_level play0 "the help screen and the menu"
 else
-  # The main-menu level: the figure lands on the players gate, whose name entry opens (Enter is
-  # also a key that skips the logo level); the new player goes to the first tutorial, which
-  # opens with its help screen.
-  press space
+  # Enter skips the logo level (in the main-menu level it only makes the figure jump, and an
+  # empty name entry ignores it); the figure lands on the players gate, whose name entry opens;
+  # the new player goes to the first tutorial, which opens with its help screen.
+  press_until Return "name entry of the main-menu level" 120 page_open name-entry
   type_name
   wait_for "tutorial help screen" 60 overlay_shown help
   wait_for "still help screen" 90 settled help
@@ -265,24 +351,34 @@ if [ "$Name" = vuxter-zendrils ]; then
   wait_for "end picture" 90 end_shown end-picture
 else
   # The pause menu's last row leaves the level for the game-menu level; Escape there goes to the
-  # main-menu level, where the players page opens again as the figure lands (Escape closes it,
-  # and is ignored there otherwise); the left gate asks whether to leave: "YES" shows the end
-  # picture, and the next key ends the game.
+  # main-menu level, where the players page opens as the figure lands on its gate (Escape closes
+  # it); the figure rolls left to the exit gate, whose page asks whether to leave: "YES" shows
+  # the end picture, and the next key ends the game.
   press_until Escape "pause menu" 90 overlay_shown quit-menu
   wait_for "still pause menu" 90 settled quit-menu
   step wheel-up "exit row" exit-row
   shot tutorial
   press Return
-  wait_for "game-menu level" 60 left_level game-menu
-  sleep 2
-  press Escape
-  sleep 8
-  for _ in 1 2 3; do press Escape; sleep 1.5; done
-  shot main-menu
-  xdotool keydown Left; sleep 2.5; xdotool keyup Left
-  sleep 2
-  wheel up
-  sleep 1
+  wait_for "way out of the tutorial" 60 left_level leaving
+  # Escape in the game-menu level takes the game on to the main-menu level. No key is seen while
+  # a transition runs, so it is given every few seconds until the main-menu level shows (where
+  # it is ignored until the players page opens as the figure lands on its gate). Escape then
+  # closes that page.
+  press_until Escape:4 "main-menu level" 120 main_menu_shown main-menu
+  close_players_page
+  tap_until Left "exit page" 60 exit_page_open exit-page
+  # The figure rolls on a little after the last tap; the page must stay (another gate would
+  # open another page).
+  sleep 1.5
+  exit_page_open exit-page || fail "the exit page closed again"
+  # Two rows that wrap: each wheel notch moves the highlight to the other one.
+  Until=$((SECONDS + 60))
+  until yes_chosen exit-page; do
+    [ "$SECONDS" -lt "$Until" ] || fail "no \"YES\" row chosen within the time allowed"
+    wheel up
+    sleep 1
+    shot exit-page
+  done
   shot before
   press Return
   wait_for "end picture" 90 end_shown end-picture

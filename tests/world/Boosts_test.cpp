@@ -272,6 +272,43 @@ TEST_F(Boosts, Gate_Opens_With_The_Goals_And_Finishes_The_Level) {
   EXPECT_EQ(Services.Calls, (std::vector<std::string>{"menu 3"}));
 }
 
+// A figure that rests in a page gate opens its page once: the page keeps what is typed into it,
+// and once closed it stays closed until the figure has left the gate and come back.
+TEST_F(Boosts, Page_Gate_Opens_Once_Per_Visit) {
+  Services.Goals = true;
+  TBoost& G = Add(19);
+  G.Set_Param_Int(12, 1);
+  L->Boosts->Tick(1);
+  auto Pages = [&] {
+    int N = 0;
+    for (const std::string& C : Services.Calls) N += C == "menu 1";
+    return N;
+  };
+  struct TCase {
+    float X;
+    int Pages_After;
+  };
+  // In the gate for three ticks, away, back in for two ticks, away again.
+  const TCase Cases[] = {{200, 1}, {200, 1}, {200, 1}, {500, 1}, {200, 2}, {200, 2}, {500, 2}};
+  for (const TCase& C : Cases) {
+    P->Place_At(true, C.X, 150);
+    L->Boosts->Check_Pickups(*P);
+    Held().Tick(1);
+    EXPECT_EQ(Pages(), C.Pages_After) << "figure at " << C.X;
+  }
+  EXPECT_EQ(Held().Count(), 0);
+  // A restart while the figure stays in the gate opens the page again.
+  P->Place_At(true, 200, 150);
+  L->Boosts->Check_Pickups(*P);
+  Held().Tick(1);
+  EXPECT_EQ(Pages(), 3);
+  L->Boosts->Reset_All();
+  L->Boosts->Tick(1);
+  L->Boosts->Check_Pickups(*P);
+  Held().Tick(1);
+  EXPECT_EQ(Pages(), 4);
+}
+
 TEST_F(Boosts, Carried_Boost_Needs_The_Key_And_Drops_At_The_Figure) {
   TBoost& B = Add(25);
   B.Carried = 1;
