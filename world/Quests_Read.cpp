@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/MassFile_u.h"
+#include "core/Numbers.h"
 #include "core/Record_Count.h"
 #include "world/Boosts_u.h"
 #include "world/Quests_u.h"
@@ -64,7 +65,8 @@ void TQuest::Load_From_Stream(TMassFileStream& S, TWorld_Level* Level) {
   Arrow_Always = S.Read_Byte();
   Need_Not_Be_Done = S.Read_Byte();
   Arrow_Hidden = S.Read_Byte();
-  System_Index = S.Read_Int() - 1;
+  // Stored one up; any value below one names no system.
+  System_Index = Held_Int32(int64_t(S.Read_Int()) - 1);
   Score_Notice = S.Read_Byte();
   Read_Boost_List(S, Level, Boosts_To_Hide);
   Score = S.Read_Int();

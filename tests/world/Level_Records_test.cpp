@@ -1,6 +1,7 @@
 // The owners' records as the level file stores them, read one at a time.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "core/MassFile_u.h"
@@ -157,6 +158,24 @@ TEST(QuestRecords, APlaceholderNameInTheFile) {
   L.Quests->Load_From_Stream(*W.Stream());
   ASSERT_EQ(L.Quests->Count(), 2);
   EXPECT_EQ(L.Quests->Items[1]->Name, "Quest");
+}
+
+// A quest's particle system is stored one up; values below one, however far, name none.
+TEST(QuestRecords, SystemIndexStoredOneUp) {
+  struct {
+    int32_t Stored, Index;
+  } Cases[] = {{2, 1}, {1, 0}, {0, -1}, {-5, -6}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX - 1}};
+  for (auto& C : Cases) {
+    TLevel L;
+    TRecord_Writer W;
+    W.Int(1).Int(0).Zeros(32);
+    TQuest_Fixture Q;
+    Q.System = C.Stored;
+    Write_Quest(W, Q);
+    L.Quests->Load_From_Stream(*W.Stream());
+    ASSERT_EQ(L.Quests->Count(), 1) << C.Stored;
+    EXPECT_EQ(L.Quests->Items[0]->System_Index, C.Index) << C.Stored;
+  }
 }
 
 }  // namespace
