@@ -183,10 +183,13 @@ int32_t Message_Box(const std::string& Title, const std::string& Text, TBox_Icon
                    : Icon == TBox_Icon::Warning ? SDL_MESSAGEBOX_WARNING
                                                 : SDL_MESSAGEBOX_INFORMATION;
   SDL_MessageBoxData Box{Flags, App.Sdl_Window(), Title.c_str(), Text.c_str(), Count, Data, nullptr};
+  // An error is said on the terminal too: the box may never be seen (a display not ready yet).
+  const bool Said = Icon == TBox_Icon::Error;
+  if (Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
   int Chosen = 0;
   if (SDL_ShowMessageBox(&Box, &Chosen) != 0) {
     // No display to show it on: the text must still reach someone.
-    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+    if (!Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
     return Data[0].buttonid;
   }
   if (Chosen < 0) return Data[Count - 1].buttonid;  // closed without a button: the Escape choice
