@@ -19,7 +19,7 @@ unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$build/tests/tmp"
 
 # The game window's layer on an X server (Xvfb) too, the path players' desktops take.
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   ctest --test-dir "$build" -L platform -R '^(App_Window\.|Form_Window_Test\.Centred)' --output-on-failure --timeout 120 \
     --repeat until-pass:3
 
@@ -35,7 +35,7 @@ rel=build-rel
 cmake -S . -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUXTER_BENCH=OFF >/dev/null
 cmake --build "$rel" -j"$(nproc)"
 mkdir -p "$rel/tests/tmp"
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   ctest --test-dir "$rel" -L platform -R '^App_Window\.' --output-on-failure --timeout 120 \
     --repeat until-pass:3
 ctest --test-dir "$rel" -j"$(nproc)" --output-on-failure --timeout 600

@@ -11,7 +11,7 @@
 set -u
 if [ -z "${VUXTER_E2E_SERVER:-}" ]; then
   command -v xvfb-run >/dev/null 2>&1 || { echo "skipped: xvfb-run is not installed"; exit 77; }
-  VUXTER_E2E_SERVER=1 exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" bash "$0" "$@"
+  VUXTER_E2E_SERVER=1 exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp -noreset" bash "$0" "$@"
 fi
 Program=$1 Data=$2 Work=$3
 for Tool in xdotool import convert compare awk; do
@@ -24,7 +24,9 @@ Name=$(basename "$Program")
 Game=$Work/game
 Shots=$Work/shots
 rm -rf "$Work" && mkdir -p "$Game" "$Shots" || exit 1
-cp "$Program" "$Data/Vuxter.msf" "$Game/" || exit 1
+ln -f "$Program" "$Data/Vuxter.msf" "$Game/" 2>/dev/null || cp "$Data/Vuxter.msf" "$Game/" || exit 1
+# The program linked where it can, not copied: a test build's program is large.
+ln -f "$Program" "$Game/" 2>/dev/null || cp "$Program" "$Game/" || exit 1
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
 export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

@@ -14,7 +14,7 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 
 rm -rf "$Work" && mkdir -p "$Work" || exit 1
 "$Mkdata" "$Work" >/dev/null 2>"$Work/mkdata.log" || { echo "no demo data"; cat "$Work/mkdata.log"; exit 1; }
-cp "$Program" "$Work/" || exit 1
+ln -f "$Program" "$Work/" 2>/dev/null || cp "$Program" "$Work/" || exit 1
 Exe="$Work/$(basename "$Program")"
 
 # A network namespace of its own: the running-copy name is an abstract socket, so neither a

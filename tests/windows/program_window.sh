@@ -11,7 +11,7 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 rm -rf "$Work" && mkdir -p "$Work/data/Levels" || exit 1
 printf 'not a level' > "$Work/data/Levels/Empty.map"
 "$Msfpack" "$Work/data" "$Work/Vuxter.msf" >/dev/null 2>&1 || { echo "no archive"; exit 1; }
-cp "$Program" "$Work/" || exit 1
+ln -f "$Program" "$Work/" 2>/dev/null || cp "$Program" "$Work/" || exit 1
 Exe="$Work/$(basename "$Program")"
 
 # The start window: the program's visible window of 381 x 401 pixels.
