@@ -360,6 +360,22 @@ bool TSoundMan::Free_Sound(int32_t Handle) {
   return false;
 }
 
+void TSoundMan::Release_References(const void* Begin, size_t Size) {
+  const auto Inside = [&](const void* P) {
+    const auto A = reinterpret_cast<uintptr_t>(Begin), X = reinterpret_cast<uintptr_t>(P);
+    return P && X >= A && X - A < Size;
+  };
+  for (auto* List : {&One_Shots, &Placed})
+    for (auto& S : *List) {
+      if (Inside(S->Follow)) {
+        S->Pos_X = S->Follow->X;
+        S->Pos_Y = S->Follow->Y;
+        S->Follow = nullptr;
+      }
+      if (Inside(S->Enabled_Ref)) S->Enabled_Ref = nullptr;
+    }
+}
+
 void TSoundMan::Stop_Sounds_Of(TLevel* Level) {
   Set_Err_Site(10817);
   for (auto* List : {&One_Shots, &Placed})

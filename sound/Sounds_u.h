@@ -168,6 +168,10 @@ class TSoundMan {
   TMySound* Find_Sound(int32_t Handle);
   bool Free_Sound(int32_t Handle);
   void Stop_Sounds_Of(TLevel* Level);
+  // An object that sounds follow or listen to is going away: each sound that follows a point
+  // inside [Begin, Begin + Size) stays where that point is now, and one that listens to a flag
+  // there no longer does.
+  void Release_References(const void* Begin, size_t Size);
   void Free_Level_Sounds();
 
   // Once per simulation step.

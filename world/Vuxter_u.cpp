@@ -8,6 +8,7 @@
 #include "core/My_Geometry.h"
 #include "render/Mesh_u.h"
 #include "render/TexLib_u.h"
+#include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
 #include "world/Vuxter_Voices.h"
 
@@ -38,7 +39,14 @@ TVuxter::TVuxter(TWorld_Level* ALevel, TVuxtersMan* AMan, int32_t AFigure_Number
   Roll_Sounds[2].Speed_Max = 60;
 }
 
-TVuxter::~TVuxter() = default;
+TVuxter::~TVuxter() {
+  // Sounds may follow this figure's centre or listen to its flags: its acid rumble ends with it,
+  // and any other sound goes on where the figure was.
+  if (Sound_Man) {
+    Sound_Man->Free_Sound(Acid_Sound);
+    Sound_Man->Release_References(this, sizeof *this);
+  }
+}
 
 TVuxter_World* TVuxter::World() const { return Man ? Man->World : nullptr; }
 

@@ -144,6 +144,32 @@ TEST_F(Voices, WithoutFaceTheSamplePlays) {
   EXPECT_EQ(Sound_Man->One_Shot_Count(), Before + 1);
 }
 
+// A figure removed while its sounds play (a restart after a morph, say): its voice goes on where
+// it was, and its acid rumble, its own loop, ends with it. The sanitizer build checks that the
+// next update reads nothing of the removed figure.
+TEST_F(Voices, SoundsOutliveTheirFigure) {
+  Source.Has = false;
+  N->Centre = {120, 40};
+  EXPECT_FALSE(N->Say("xVuxter\\uff.ogg"));
+  TMySound* Voice = Sound_Man->One_Shots.back().get();
+  ASSERT_EQ(Voice->Follow, &N->Centre);
+  N->Acid_Sound = Sound_Man->Play_At_Handle("xVuxter\\uff.ogg", N->Centre);
+  ASSERT_NE(Sound_Man->Find_Sound(N->Acid_Sound), nullptr);
+  const int32_t Rumble = N->Acid_Sound;
+  Sound_Man->Find_Sound(Rumble)->Follow = &N->Centre;
+  Sound_Man->Find_Sound(Rumble)->Enabled_Ref = &N->Acid_Audible;
+
+  int32_t Index = 0;
+  while (L->Figures->Items[size_t(Index)].get() != N) ++Index;
+  L->Figures->Delete(Index);
+  N = nullptr;
+  EXPECT_EQ(Voice->Follow, nullptr);
+  EXPECT_EQ(Voice->Pos_X, 120);
+  EXPECT_EQ(Voice->Pos_Y, 40);
+  EXPECT_EQ(Sound_Man->Find_Sound(Rumble), nullptr);
+  Sound_Man->Update({0, 0}, 1);
+}
+
 TEST_F(Voices, BeansGreetThePlayer) {
   TMyTexture Bean("Vuxters\\SKRITEK_FAZOLE2.png", nullptr, 1), Plain("Vuxters\\Ball.png", nullptr, 2);
   N->Texture = &Plain;
