@@ -54,6 +54,32 @@ std::vector<TFloatPoint> Clockwise(std::vector<TFloatPoint> P) {
   return P;
 }
 
+// A water's outline as the game keeps it: the points on the surface first, from left to right,
+// with points added along the surface every 16 units, so its waves have columns to move.
+std::vector<TFloatPoint> Water_Outline(const TSource_Line& L, const std::vector<TFloatPoint>& Outline, float Surface_Y) {
+  const size_t N = Outline.size();
+  // The surface run starts at a surface point whose predecessor is not on the surface.
+  size_t Start = N;
+  for (size_t I = 0; I < N && Start == N; ++I)
+    if (Outline[I].Y == Surface_Y && Outline[(I + N - 1) % N].Y != Surface_Y) Start = I;
+  if (Start == N) L.Fail("a water's surface must be an edge along the top of its outline");
+  std::vector<TFloatPoint> Out;
+  size_t I = Start;
+  for (; Outline[I].Y == Surface_Y; I = (I + 1) % N) {
+    const TFloatPoint A = Outline[I], B = Outline[(I + 1) % N];
+    Out.push_back(A);
+    if (B.Y != Surface_Y) break;
+    if (B.X <= A.X) L.Fail("a water's surface must run from left to right along the top of its outline");
+    const int Steps = static_cast<int>((B.X - A.X) / 16);
+    for (int K = 1; K < Steps; ++K) Out.push_back({A.X + (B.X - A.X) * K / Steps, Surface_Y});
+  }
+  for (size_t J = (I + 1) % N; J != Start; J = (J + 1) % N) {
+    if (Outline[J].Y == Surface_Y) L.Fail("a water's surface must be one edge along the top of its outline");
+    Out.push_back(Outline[J]);
+  }
+  return Out;
+}
+
 // Triangulates an outline with the game's own mesh code.
 TMesh_Fixture Mesh_Of(const TSource_Line& L, const std::vector<TFloatPoint>& Outline, float Friction) {
   if (Outline.size() < 3) L.Fail("a shape needs at least three points on the lines below it");
@@ -192,11 +218,16 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       W.Acid = L.Flag("acid");
       W.Acid_Strength = W.Acid;
       if (L.Points.size() < 3) L.Fail("a water needs at least three points on the lines below it");
-      W.Outline = Clockwise(L.Points);
-      float Top = W.Outline[0].Y, Left = W.Outline[0].X, Right = Left;
-      for (const TFloatPoint& P : W.Outline) Top = std::min(Top, P.Y), Left = std::min(Left, P.X), Right = std::max(Right, P.X);
+      std::vector<TFloatPoint> Outline = Clockwise(L.Points);
+      float Top = Outline[0].Y, Left = Outline[0].X, Right = Left;
+      for (const TFloatPoint& P : Outline) Top = std::min(Top, P.Y), Left = std::min(Left, P.X), Right = std::max(Right, P.X);
       W.Surface_Y = L.Number("surface", Top);
       W.Seed_X = (Left + Right) / 2;
+      W.Outline = Water_Outline(L, Outline, W.Surface_Y);
+      // The surface points lead the outline; each is a wave column, named by its place there.
+      W.Columns = 0;
+      while (W.Columns < static_cast<int32_t>(W.Outline.size()) && W.Outline[size_t(W.Columns)].Y == W.Surface_Y)
+        ++W.Columns;
       V.Waters.push_back(W);
     } else if (C == "wind") {
       TWind_Fixture W;
@@ -292,6 +323,13 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
         auto It = std::find(Boost_Names.begin(), Boost_Names.end(), Id);
         if (Id.empty() || It == Boost_Names.end()) L.Fail("no boost above has the id '" + Id + "'");
         Q.Show.push_back(static_cast<int32_t>(It - Boost_Names.begin()));
+      }
+      // A quest that leads to a gate is the quest of reaching it: it ends when the gate is
+      // taken, and the gate opens once the level's other goals are met.
+      if (!Q.Show.empty() && V.Boosts[size_t(Q.Show[0])].Kind == 19) {
+        Q.Kind_Block.assign(8, 0);
+        Q.Kind_Block[0] = 1;
+        for (int Byte = 0; Byte < 4; ++Byte) Q.Kind_Block[size_t(4 + Byte)] = uint8_t(uint32_t(Q.Show[0]) >> (8 * Byte));
       }
       V.Quests.push_back(Q);
     } else if (C == "sound") {
