@@ -30,7 +30,7 @@ const char* const Good_Level =
     "  0,500 800,500 400,300\n"
     "water acid\n"
     "  100,620 300,620 300,700 100,700\n"
-    "wind from 10,20 to 30,40\n"
+    "wind from 10,20 to 30,40 power 5\n"
     "boost diamond at 200,550 id first\n"
     "boost gate at 700,520 open target \"Next.map\" id goal\n"
     "quest \"Go\" goal first\n"
@@ -62,6 +62,17 @@ TEST(DemoLevelSource, WhatTheFileSaysReachesTheRecord) {
   ASSERT_EQ(L.Waters.size(), 1u);
   EXPECT_EQ(L.Waters[0].Acid, 1);
   EXPECT_EQ(L.Waters[0].Surface_Y, 620);
+  // The surface leads the outline, a point every 16 units or so, each a wave column.
+  ASSERT_EQ(L.Waters[0].Outline.size(), 15u);
+  EXPECT_EQ(L.Waters[0].Columns, 13);
+  EXPECT_EQ(L.Waters[0].Outline[0].X, 100);
+  EXPECT_EQ(L.Waters[0].Outline[0].Y, 620);
+  EXPECT_EQ(L.Waters[0].Outline[12].X, 300);
+  EXPECT_EQ(L.Waters[0].Outline[12].Y, 620);
+  EXPECT_EQ(L.Waters[0].Outline[13].X, 300);
+  EXPECT_EQ(L.Waters[0].Outline[13].Y, 700);
+  ASSERT_EQ(L.Winds.size(), 1u);
+  EXPECT_EQ(L.Winds[0].Power, 5);
   ASSERT_EQ(L.Boosts.size(), 2u);
   EXPECT_EQ(L.Boosts[0].Kind, 14);
   EXPECT_EQ(L.Boosts[0].Objects, (std::vector<int32_t>{2}));
@@ -70,6 +81,8 @@ TEST(DemoLevelSource, WhatTheFileSaysReachesTheRecord) {
   EXPECT_EQ(L.Boosts[1].Params[1], 1);  // open
   ASSERT_EQ(L.Quests.size(), 1u);
   EXPECT_EQ(L.Quests[0].Show, (std::vector<int32_t>{1, 0}));
+  // It leads to the gate: the quest of taking that boost (kind 1, boost 1).
+  EXPECT_EQ(L.Quests[0].Kind_Block, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
   ASSERT_EQ(L.Figures.size(), 1u);
   EXPECT_EQ(L.Figures[0].Start_Figure, 4);
   EXPECT_EQ(L.Figures[0].Is_Player, 1);
@@ -102,6 +115,7 @@ TEST(DemoLevelSource, MistakesNameTheirLine) {
       {"file \"A.map\"\nlight at 1,2 radius 1e99\n", 2, "not a number"},
       {"file \"A.map\"\nsky top 12345\n", 2, "not a colour"},
       {"file \"A.map\"\nlight at\n", 2, "value is missing"},
+      {"file \"A.map\"\nwater surface 650\n  0,600 90,600 90,700 0,700\n", 2, "surface must be an edge"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Text);

@@ -328,7 +328,9 @@ hud_blue() {
   convert "$Shots/$1.png" -gravity North -crop 40%x10%+0+0 +repage -fx '(b > g + 0.2 && b > r + 0.2)' \
     -format '%[fx:round(mean * w * h)]' info:
 }
-xdotool keydown Right; sleep 3; xdotool keyup Right
+# A short roll: the figure must stay in view of where it started, the course's pond and acid pit
+# lie not far ahead.
+xdotool keydown Right; sleep 1; xdotool keyup Right
 level_shown rolled || fail "no level after rolling right"
 holds "$(change play0 rolled) > 0.03" || fail "the view did not move while rolling right"
 holds "$(change start rolled) > 0.05" || fail "the level looks like the start window"

@@ -233,6 +233,7 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       TWind_Fixture W;
       W.Origin = L.Point("from", W.Origin);
       W.Target = L.Point("to", W.Target);
+      W.Power = L.Number("power", W.Power);
       W.Layer = L.Integer("layer", 0);
       V.Winds.push_back(W);
     } else if (C == "boost") {

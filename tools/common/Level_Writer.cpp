@@ -139,7 +139,7 @@ void Write_Water(TRecord_Writer& W, const TWater_Fixture& F) {
 }
 
 void Write_Wind(TRecord_Writer& W, const TWind_Fixture& F) {
-  W.Vector(F.Origin).Vector(F.Target).Single(1.2f).Single(0.3f).Single(0).Byte(0).Int(F.Layer);
+  W.Vector(F.Origin).Vector(F.Target).Single(1.2f).Single(F.Power).Single(0).Byte(0).Int(F.Layer);
   W.Byte(0).Byte(0).Int(0).Int(0);
   W.Byte(F.Link >= 0 ? 'o' : 0).Int(F.Link);
   W.String("").Byte(0).Int(0).Int(0).Byte(0).Byte(0).Byte(1).Byte(0).Byte(0).Byte(0);

@@ -58,6 +58,7 @@ void Write_Water(TRecord_Writer& W, const TWater_Fixture& F);
 
 struct TWind_Fixture {
   TFloatPoint Origin{100, 100}, Target{200, 100};
+  float Power = 0.3f;
   int32_t Layer = 0;
   int32_t Link = -1;  // spline object index, -1 none
   std::string Quest_Name;
