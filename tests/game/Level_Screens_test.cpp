@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Texts_u.h"
+#include "game/Frame_Timing.h"
+#include "game/Game_Loop.h"
 #include "game/Unit1.h"
 #include "tests/support/Menu_Game.h"
 #include "world/Vuxter_u.h"
@@ -70,6 +72,49 @@ TEST_F(LevelScreens, ATypedNameMakesANewPlayer) {
   EXPECT_FALSE(L.Name_Entry_Open);
   EXPECT_TRUE(L.End_Screen_Open);
   EXPECT_EQ(L.Tick_Count, 0) << "the level restarts";
+}
+
+// Frames of every length, each running the steps due since the one before, with presses of Down
+// that the window stamped with the time they happened: a press moves the menu one row, however
+// many steps a frame runs and however short the press; a key held past 31 steps repeats.
+TEST_F(LevelScreens, OnePressMovesTheMenuOneRowWhateverTheFrameLength) {
+  TForm1 Form;
+  Game.Step({Esc});
+  ASSERT_TRUE(L.End_Screen_Open);
+  struct Case {
+    uint32_t Press_Ms;
+    int32_t Rows;
+  };
+  const Case Presses[] = {{4, 1}, {12, 1}, {70, 1}, {120, 1}, {220, 1}, {290, 1}, {350, 2}};
+  for (uint32_t Frame_Ms : {10u, 16u, 45u, 100u, 250u, 400u, 500u}) {
+    for (const Case& C : Presses) {
+      L.End_Screen_Row = 0;
+      Clear_Keys();
+      Reset_Frame_Timing();
+      uint32_t& Now = Game.Clock.Now;
+      Run_Loop_Event(Game.Host);  // the first frame runs one step
+      const uint32_t Start = Now;
+      // Pressed in the middle of the third frame; the frames go on until well after the release.
+      const uint32_t Down_At = Start + 2 * Frame_Ms + Frame_Ms / 2 + 1, Up_At = Down_At + C.Press_Ms;
+      bool Pressed = false, Released = false;
+      for (uint32_t Next = Start + Frame_Ms; Next < Up_At + 3 * Frame_Ms + 100; Next += Frame_Ms) {
+        if (!Pressed && Down_At <= Next) {
+          Now = Down_At;
+          Form.Key_Down(Down);
+          Pressed = true;
+        }
+        if (!Released && Up_At <= Next) {
+          Now = Up_At;
+          Form.Key_Up(Down);
+          Released = true;
+        }
+        Now = Next;
+        Run_Loop_Event(Game.Host);
+      }
+      EXPECT_EQ(L.End_Screen_Row, C.Rows) << C.Press_Ms << " ms pressed, frames of " << Frame_Ms << " ms";
+    }
+  }
+  EXPECT_TRUE(L.End_Screen_Open);
 }
 
 TEST_F(LevelScreens, ChoosingAPlayer) {
