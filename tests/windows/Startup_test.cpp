@@ -52,10 +52,30 @@ TEST_F(Startup_Test, Missing_Game_Data_Is_Reported_Before_Any_Window) {
   EXPECT_EQ(Form1, nullptr);
   EXPECT_EQ(Archives, nullptr);
 
-  // A damaged archive is no game data either.
-  Data.Write_Archive(1, std::vector<uint8_t>{1, 2, 3});
+  // A damaged archive is no game data either, and is reported as damaged, by its path.
+  const std::vector<uint8_t> Whole =
+      TArchive_Builder().Add("Levels\\Zendrils.map", Level_File_Bytes(TLevel_Fixture())).Build();
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+  };
+  const Case Cases[] = {
+      {"three bytes", {1, 2, 3}},
+      {"cut in its directory", std::vector<uint8_t>(Whole.begin(), Whole.begin() + 20)},
+      {"cut in its data", std::vector<uint8_t>(Whole.begin(), Whole.end() - 10)},
+  };
+  for (const Case& C : Cases) {
+    Data.Write_Archive(1, C.Bytes);
+    EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error)) << C.What;
+    EXPECT_NE(Error.find("damaged"), std::string::npos) << C.What << ": " << Error;
+    EXPECT_NE(Error.find(Data.Dir.Path() + "Vuxter.msf"), std::string::npos) << C.What;
+    EXPECT_EQ(Error.find("there is no archive"), std::string::npos) << C.What;
+    EXPECT_FALSE(App.Is_Open());
+  }
+  // A damaged base is reported even when an add-on archive beside it reads.
+  Data.Write_Archive(2, Whole);
   EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error));
-  EXPECT_FALSE(App.Is_Open());
+  EXPECT_NE(Error.find(Data.Dir.Path() + "Vuxter.msf"), std::string::npos) << Error;
 }
 
 TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
