@@ -54,7 +54,8 @@ TStart_Hooks Start_Hooks() {
   H.Enter_Fullscreen = [] { return Form1 && Form1->Enter_Fullscreen(); };
   H.Enable_Timer = [] {
     App.Set_Timer_Enabled(true);
-    App.Bring_To_Front();
+    // The game window takes the keys as it appears, in place of the start window that had them.
+    App.Take_Focus();
   };
   return H;
 }

@@ -135,6 +135,14 @@ void TApp::Bring_To_Front() {
   if (Window) SDL_RaiseWindow(Window);
 }
 
+void TApp::Take_Focus() {
+  if (!Window) return;
+  SDL_RaiseWindow(Window);
+  // A window manager is asked by the raise; without one the focus is set directly. A window not
+  // yet on the screen refuses, and the raise still stands.
+  SDL_SetWindowInputFocus(Window);
+}
+
 bool TApp::Mouse_Inside() const {
   if (!Window) return false;
   int32_t X, Y, L, T, W, H;

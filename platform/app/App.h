@@ -64,6 +64,9 @@ class TApp {
   void Minimize();
   void Restore();
   void Bring_To_Front();
+  // Raised, and given the keyboard's focus (a window shown while another had it does not take it
+  // by itself).
+  void Take_Focus();
   bool Mouse_Inside() const;  // the cursor lies in the window's rectangle, edges included
   void Show_Cursor(bool On);
   void Set_Text_Input(bool On);

@@ -421,6 +421,31 @@ TEST_F(App_Window, WindowShowsMovesAndCloses) {
   EXPECT_TRUE(App.Terminated());
 }
 
+// Shown while another window has the keys, the game window takes them when asked (the start
+// window gives way to it on Play).
+TEST_F(App_Window, TakeFocusGivesTheWindowTheKeys) {
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "focus needs an X server";
+  SDL_Window* Other = SDL_CreateWindow("Other", 400, 0, 100, 100, SDL_WINDOW_SHOWN);
+  ASSERT_NE(Other, nullptr);
+  App.Set_Bounds(0, 0, 200, 150);
+  App.Show();
+  auto Focused = [](SDL_Window* W) {
+    for (int I = 0; I < 200; ++I) {
+      App.Pump_Events();
+      if (SDL_GetWindowFlags(W) & SDL_WINDOW_INPUT_FOCUS) return true;
+      SDL_Delay(10);
+    }
+    return false;
+  };
+  SDL_RaiseWindow(Other);
+  SDL_SetWindowInputFocus(Other);
+  ASSERT_TRUE(Focused(Other));
+  EXPECT_FALSE(SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS);
+  App.Take_Focus();
+  EXPECT_TRUE(Focused(App.Sdl_Window()));
+  SDL_DestroyWindow(Other);
+}
+
 TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {
   std::vector<TMonitor> Monitors = List_Monitors();
   ASSERT_FALSE(Monitors.empty());
