@@ -153,6 +153,9 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
 void TProgram::Run() {
   while (!App.Terminated() && App.Is_Open()) {
     App.Run_Once(true);
+    Poll_Web_Pages([](const std::string& Url) {
+      if (StartForm) StartForm->Web_Page_Failed(Url);
+    });
     Draw_Form_Windows();
   }
 }
