@@ -3,8 +3,10 @@
 # the start window, the logo level skipped, a player named, a few seconds rolled right, the
 # in-level menu opened with Escape and closed again, and the game left from inside through its
 # own menus (the end-screen menu of the time-attack edition; the pause menu, the menu levels and
-# the exit gate of the full edition). Screen captures are checked on the way; at the end the
-# program must have ended with 0, written no error log and left a settings file that reads back.
+# the exit gate of the full edition). Screen captures are checked on the way: the game window
+# has the keyboard once Play shows it, and each press of an arrow key in a menu moves it exactly
+# one row. At the end the program must have ended with 0, written no error log and left a
+# settings file that reads back.
 #   e2e_play.sh PROGRAM DATA_DIR WORK_DIR
 # DATA_DIR holds the demo archive Vuxter.msf. The script starts its own X server (xvfb-run) and
 # runs there. Exit 77: a tool is missing.
@@ -62,6 +64,7 @@ diagnose() {
       "$(xprop -id "$W" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS[^=]*= */class /p')" \
       "$(xdotool getwindowgeometry "$W" 2>/dev/null | sed -n 's/.*Geometry: //p')"
   done
+  echo "--- the keyboard's focus: $(xdotool getwindowfocus 2>/dev/null)"
   echo "--- the program:"
   ps -o pid,stat,wchan:24,etime,time,args -p "$Pid" 2>/dev/null
   if command -v gdb >/dev/null 2>&1 && kill -0 "$Pid" 2>/dev/null; then
@@ -82,11 +85,12 @@ fail() {
 }
 trap 'stop_program' EXIT
 
-# Keys are read once per 10 ms step: each is held a little longer than a frame takes.
+# Each key is held 120 ms, as a player taps it: one xdotool sends both ends, so a slow start of
+# a second xdotool under load cannot hold the key long enough to repeat.
 press() {
   local K
   for K; do
-    xdotool keydown "$K"; sleep 0.12; xdotool keyup "$K"; sleep 0.08
+    xdotool keydown "$K" sleep 0.12 keyup "$K"; sleep 0.08
   done
 }
 shot() { import -window root "$Shots/$1.png" 2>/dev/null; }
@@ -218,8 +222,7 @@ tap_until() {
   note "$What"
 }
 
-# A mouse wheel notch moves a menu's selection by exactly one row, where a held arrow key may
-# repeat when a slow frame runs many steps.
+# A mouse wheel notch moves a menu's selection by exactly one row.
 wheel() {  # up | down
   xdotool mousemove --window "$Win" 20 20 click "$([ "$1" = up ] && echo 4 || echo 5)"
 }
@@ -242,6 +245,60 @@ step() {
     sleep 0.3
   done
   note "$2"
+}
+
+# The game window has the keyboard (it takes it as Play shows it; nothing here gives it).
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$Win" ]; }
+
+# --- One press, one row ---------------------------------------------------------------------------
+# The brightness of each row of a menu list on the 640 x 480 screen: ROWS bands of 18 pixels,
+# 19.5 apart (39 units of the 1024-wide virtual screen at the lists' scale of 0.8), the first at
+# TOP. The chosen row lies in a light glow.
+row_bands() {  # SHOT TOP ROWS
+  convert "$Shots/$1.png" -crop "400x$(($3 * 20 + 20))+120+$2" +repage -colorspace gray \
+    -scale "1x$(($3 * 20 + 20))!" -depth 16 txt:- |
+    awk -F'[,:()]' -v Rows="$3" 'NR > 1 {
+        Y = $2; V = $5 / 65535; B = int(Y / 19.5); Off = Y - B * 19.5
+        if (B < Rows && Off < 18) { Sum[B] += V; N[B]++ }
+      }
+      END { for (B = 0; B < Rows; B++) printf "%.5f ", N[B] ? Sum[B] / N[B] : 0 }'
+}
+# The row that lost the glow and the one that took it between two captures: "OLD NEW".
+moved_row() {  # BEFORE AFTER TOP ROWS
+  paste <(row_bands "$1" "$3" "$4" | tr ' ' '\n') <(row_bands "$2" "$3" "$4" | tr ' ' '\n') |
+    awk 'NF == 2 { D = $2 - $1; if (Lo == "" || D < Lo) { Lo = D; Old = NR - 1 }
+                   if (Hi == "" || D > Hi) { Hi = D; New = NR - 1 } }
+         END { print Old, New }'
+}
+# From a still menu (capture SHOT) on row ROW: COUNT presses of KEY (Down or Up), each held as a
+# player holds a key and each seen to change the screen before the next; the glow must then
+# stand exactly COUNT rows on, however slowly the frames come. Rows_Shot is the last capture.
+move_rows() {  # SHOT TOP ROWS ROW KEY COUNT
+  local Top=$2 Rows=$3 Row=$4 Key=$5 Count=$6 I End Old New Want
+  local From=$1
+  for I in $(seq "$Count"); do
+    press "$Key"
+    End=$((SECONDS + 60))
+    until shot "$1-$Key-$I" && holds "$(change "$From" "$1-$Key-$I") > 0.002"; do
+      kill -0 "$Pid" 2>/dev/null || fail "the program ended in its menu"
+      [ "$SECONDS" -lt "$End" ] || fail "press $I of $Key did not move the menu"
+      sleep 0.3
+    done
+    From=$1-$Key-$I
+  done
+  sleep 1  # a row too many would have shown by now
+  wait_for "still menu" 60 settled "$From"
+  if [ "$Key" = Down ]; then Want=$((Row + Count)); else Want=$((Row - Count)); fi
+  read -r Old New <<< "$(moved_row "$1" "$From" "$Top" "$Rows")"
+  [ "$Old" = "$Row" ] && [ "$New" = "$Want" ] ||
+    fail "$Count presses of $Key moved the menu from row $Old to row $New, not from $Row to $Want"
+  Rows_Shot=$From
+  note "$Count presses of $Key moved the menu $Count rows"
+}
+# From a still menu on its first row: PRESSES presses of Down, then as many of Up.
+check_menu_rows() {  # SHOT TOP ROWS PRESSES
+  move_rows "$1" "$2" "$3" 0 Down "$4"
+  move_rows "$Rows_Shot" "$2" "$3" "$4" Up "$4"
 }
 
 # --- The start window, Play, the logo level ----------------------------------------------------
@@ -270,7 +327,7 @@ wait_for "start window that is not one colour" 60 start_drawn
 xdotool windowfocus "$Start_Window" 2>/dev/null
 press Return
 wait_for "game window" 90 find_window game
-xdotool windowfocus "$Win" 2>/dev/null
+wait_for "game window with the keyboard's focus" 30 has_focus
 wait_for "logo level" 90 level_shown logo
 holds "$(change start logo) > 0.05" || fail "the logo level looks like the start window"
 Level_Mean=$(mean logo)
@@ -330,14 +387,24 @@ hud_blue() {
 }
 # A short roll: the figure must stay in view of where it started, the course's pond and acid pit
 # lie not far ahead.
-xdotool keydown Right; sleep 1; xdotool keyup Right
+xdotool keydown Right sleep 1 keyup Right
 level_shown rolled || fail "no level after rolling right"
 holds "$(change play0 rolled) > 0.03" || fail "the view did not move while rolling right"
 holds "$(change start rolled) > 0.05" || fail "the level looks like the start window"
 Level_Mean=$(mean rolled)
 
 # --- Escape opens the in-level menu, Escape closes it ----------------------------------------------
-press_until Escape "in-level menu" 90 overlay_shown menu-open
+# The full edition's pause menu draws its rows in a yellow-green that neither its levels nor the
+# help screen of a tutorial hold (a figure that rolled on into the next tutorial meets its help
+# screen first: Escape closes that, and the next one opens the menu).
+pause_menu_shown() {
+  overlay_shown "$1" && holds "$(convert "$Shots/$1.png" -crop 200x110+220+195 +repage \
+    -fx '(abs(r - 0.655) < 0.1 && abs(g - 0.863) < 0.1 && abs(b - 0.314) < 0.12)' \
+    -format '%[fx:round(mean * w * h)]' info:) > 200"
+}
+Menu_Shown=overlay_shown
+[ "$Name" = vuxter-quandels ] && Menu_Shown=pause_menu_shown
+press_until Escape "in-level menu" 90 "$Menu_Shown" menu-open
 wait_for "still in-level menu" 90 settled menu-open
 press_until Escape "level after closing the menu" 90 level_shown menu-closed
 holds "$(hud_blue menu-closed) > 20" || fail "the in-game display (the collected counter) is not drawn"
@@ -349,6 +416,8 @@ if [ "$Name" = vuxter-zendrils ]; then
   # next key ends the game.
   press_until Escape "in-level menu" 90 overlay_shown quit-menu
   wait_for "still menu" 90 settled quit-menu
+  # Twelve rows from "CONTINUE"; four down stay clear of the rows that leave the game.
+  check_menu_rows quit-menu 147 12 4
   step wheel-up "exit row" exit-row
   shot before
   press Return
@@ -358,8 +427,10 @@ else
   # main-menu level, where the players page opens as the figure lands on its gate (Escape closes
   # it); the figure rolls left to the exit gate, whose page asks whether to leave: "YES" shows
   # the end picture, and the next key ends the game.
-  press_until Escape "pause menu" 90 overlay_shown quit-menu
+  press_until Escape "pause menu" 90 pause_menu_shown quit-menu
   wait_for "still pause menu" 90 settled quit-menu
+  # The tutorial's five rows from "CONTINUE".
+  check_menu_rows quit-menu 203 5 3
   step wheel-up "exit row" exit-row
   shot tutorial
   press Return
@@ -408,5 +479,5 @@ head -n 1 "$Settings" | tr -d '\r' | grep -qx '\[Vuxter Settings\]' || fail "the
 for Key in "Resolution X" "Resolution Y" Master_Volume end_scr; do
   grep -q "^$Key=" "$Settings" || fail "the settings file lacks $Key"
 done
-echo "played ($Name): start window, logo skipped, player named, rolled right, menu opened and closed, quit from the game's own menu"
+echo "played ($Name): start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, quit from the game's own menu"
 exit 0
