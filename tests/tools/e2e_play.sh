@@ -210,14 +210,20 @@ press_until() {
 }
 
 # tap_until KEY WHAT SECONDS CONDITION...: short taps of KEY until the condition holds, so the
-# figure rolls slowly and stops where the condition was met.
+# figure creeps and stops where the condition was met. After each tap the figure comes to
+# rest (the screen stands still for a second and a half) before the next one: on frames that come
+# slowly and unevenly, taps that add up would carry it past where the condition holds.
 tap_until() {
-  local Key=$1 What=$2 End=$((SECONDS + $3))
+  local Key=$1 What=$2 End=$((SECONDS + $3)) Rest
   shift 3
   until "$@"; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
     [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    xdotool keydown "$Key"; sleep 0.3; xdotool keyup "$Key"; sleep 0.2
+    press "$Key"
+    Rest=$((SECONDS + 20))
+    until [ "$SECONDS" -ge "$Rest" ]; do
+      shot tap-a && sleep 1.5 && shot tap-b && holds "$(change tap-a tap-b) < 0.004" && break
+    done
   done
   note "$What"
 }
