@@ -89,7 +89,7 @@ TLevel::TLevel() {
   }
 
   Figure_World = Make_Level_World(*this);
-  Figure_Shapes = std::make_unique<TFigure_Shapes>(Read_Archive_Entry);
+  Figure_Shapes = std::make_unique<TFigure_Shapes>();
   Figures = std::make_unique<TVuxtersMan>(this, Figure_World.get(), Figure_Shapes.get());
   Particle_Manager = std::make_unique<TParticleSystem_Manager>(this);
   Spline_Animations = std::make_unique<TSplineAnimMan>(this);

@@ -187,11 +187,25 @@ void TVuxter::Set_Figure(int32_t Number) {
   Figure_Number = Number;
   const TVuxFigure* Shape = Man && Man->Shapes ? Man->Shapes->Get(Number) : nullptr;
   if (Shape) {
-    // The skin material is the figure record's, not part of the shape.
-    const TMaterial Skin = Figure->Material;
-    *Figure = *Shape;
-    Figure->Material = Skin;
-    Figure->Level = Level;
+    // As if the record were read into the figure's shape: what the record does not hold stays,
+    // the skin material (the figure record's), and the face when the record has no face fields
+    // (its picture also when the record names none).
+    TVuxFigure Next = *Shape;
+    Next.Level = Level;
+    Next.Material = Figure->Material;
+    Next.Tex_Bounds = Figure->Tex_Bounds;
+    if (!Next.Face_Block || Next.Face_Texture_Name.empty()) {
+      Next.Face_Texture_Name = Figure->Face_Texture_Name;
+      Next.Face_Texture = Figure->Face_Texture;
+    }
+    if (!Next.Face_Block) {
+      Next.Face_On = Figure->Face_On;
+      Next.Face_Layer = Figure->Face_Layer;
+      Next.Face_Size = Figure->Face_Size;
+      Next.Face_Color = Figure->Face_Color;
+      Next.Face_Material = Figure->Face_Material;
+    }
+    *Figure = std::move(Next);
   }
   Damage = 0;
 }

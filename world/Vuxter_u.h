@@ -86,6 +86,7 @@ class TVuxFigure {
   float Face_Size = 200.0f;
   TMaterial Face_Material = Unlit();
   TColor Face_Color = Color_White;
+  uint8_t Face_Block = 0;  // the record read last held the face fields
   struct TTriangle {
     int16_t A, B, C;  // point indexes; -1 is the centre
   };
@@ -110,26 +111,21 @@ class TVuxFigure {
 // Largest point count a figure shape may have: the spring table is quadratic in it.
 inline constexpr int32_t Max_Figure_Points = 1024;
 
-// Logical path of a figure file: "Objects\Figures\" + number in at least four digits + ".vxs".
+// Archive entry of a figure file: "Objects\Figures\" + number in at least four digits + ".vxs".
 std::string Figure_File_Name(int32_t Number);
-// Reads the container head of an object-library file and, when it holds figures, the first
-// figure-shape record into Figure. False when the file holds no figure (nothing changes then).
-bool Read_Figure_File(TStream& S, TVuxFigure& Figure);
 
-// Parsed figure shapes by number, each read once. The loader gives the bytes of a logical path
-// (false when there is no such file); shapes can also be put in directly.
+// Figure shapes by number, each figure file read once from the archives through the object
+// library's reader (TMultiSelection::Load_Figure); shapes can also be put in directly.
 class TFigure_Shapes {
  public:
-  using TLoader = std::function<bool(const std::string& Path, std::vector<uint8_t>& Bytes)>;
-  explicit TFigure_Shapes(TLoader Loader = {}) : Loader(std::move(Loader)) {}
-  // The shape of Number, nullptr when its file is missing or damaged (remembered too).
+  // The shape of Number, nullptr when its file is missing, holds no figure or is damaged
+  // (remembered too).
   const TVuxFigure* Get(int32_t Number);
   void Put(int32_t Number, const TVuxFigure& Shape);
   void Clear() { Shapes.clear(); }
-  int32_t Reads = 0;  // files read so far
+  int32_t Reads = 0;  // numbers looked up in the archives so far
 
  private:
-  TLoader Loader;
   std::map<int32_t, std::unique_ptr<TVuxFigure>> Shapes;
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/MassFile_u.h"
 #include "game/Level_u.h"
+#include "render/Layers_u.h"
 #include "render/Mesh_u.h"
 #include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Builder.h"
@@ -89,9 +90,12 @@ TEST(ObjLib, Figure_Files_By_Number) {
 
 TEST(ObjLib, Group_Bounds_Move_And_Layer) {
   TLevel L;
+  Build_Layers(L, -1, {0.5f, 1.0f, 1.5f, 2.0f, 3.0f});
+  L.Layers->Select_Layer(2, false);
   TMultiSelection G(&L);
+  EXPECT_TRUE(G.Is_Empty());
   EXPECT_EQ(G.Get_Bounds().X2, 0);
-  EXPECT_EQ(G.Layer_Index(), 0);
+  EXPECT_EQ(G.Layer_Index(), 2);  // an empty group lies on the level's current layer
   TSplineObj* A = Add_Outline_Object(L, Square_Outline(0, 0, 50), 2);
   TSplineObj* B = Add_Outline_Object(L, Square_Outline(100, 100, 50), 3);
   for (TSplineObj* O : {A, B}) {
@@ -107,6 +111,54 @@ TEST(ObjLib, Group_Bounds_Move_And_Layer) {
   const TFloatRect M = G.Get_Bounds();
   EXPECT_NEAR(M.X1, 10, 1e-3);
   EXPECT_NEAR(M.Y2, 145, 1e-3);
+  EXPECT_TRUE(G.Contains(A));
+  EXPECT_FALSE(G.Contains(&L));
+
+  // A figure shape counts: the group is not empty, lies on layer 0 and its bounds take in the
+  // first shape's rest points.
+  TMultiSelection H(&L);
+  TVuxFigure Shape = Shape_Of(Ring_Shape(8, 400));
+  ASSERT_TRUE(H.Add(&Shape));
+  EXPECT_FALSE(H.Add(&Shape));
+  EXPECT_FALSE(H.Is_Empty());
+  EXPECT_TRUE(H.Contains(&Shape));
+  EXPECT_EQ(H.Layer_Index(), 0);
+  H.Add(A);
+  const TFloatRect F = H.Get_Bounds();
+  EXPECT_FLOAT_EQ(F.Y1, -400);
+  EXPECT_FLOAT_EQ(F.Y2, 400);
+  EXPECT_TRUE(H.Remove(&Shape));
+  EXPECT_FALSE(H.Contains(&Shape));
+  EXPECT_EQ(H.Layer_Index(), A->Layer);
+}
+
+// A library file with a figure: its record goes into the selected figure's shape (the player's
+// when none is selected), which takes the file's number to restart with and starts to morph.
+TEST(ObjLib, Inserted_Figure_File_Reshapes_The_Player) {
+  // A general file: the figure, then no objects, winds, waters, sky, boosts or animations.
+  TRecord_Writer W;
+  W.Raw(Figure_File_Bytes({Ring_Shape(12, 25, Material_Balloon)}));
+  for (int I = 0; I < 10; ++I) W.Int(0);
+  W.Zeros(36);
+  TArchive_Fixture Ar;
+  Ar.Install({{"Objects\\Figures\\0005.vxs", W.Data}});
+  TLevel L;
+  Build_Layers(L, 0, {1.0f});
+  TVuxter* P = Add_Ring_Player(L, 100, 100);
+  L.Figures->Selected = nullptr;
+  int32_t Kind = 0;
+  ASSERT_TRUE(L.Selection[1]->Insert_From_File("Figures\\0005.vxs", Kind, 0, 0));
+  EXPECT_EQ(P->Figure_Number, 5);
+  EXPECT_EQ(P->Start_Figure, 5);
+  EXPECT_EQ(P->Figure->Point_Count, 12);
+  EXPECT_EQ(P->Material_Type, Material_Balloon);
+  EXPECT_EQ(P->Morph_Ticks, 80);
+  ASSERT_EQ(L.Selection[1]->Figures.size(), 1u);
+  EXPECT_EQ(L.Selection[1]->Figures[0], P->Figure.get());
+  // A restart takes the shape from the figure file of that number.
+  P->Restart();
+  EXPECT_EQ(P->Point_Count, 12);
+  EXPECT_EQ(P->Morph_Ticks, 0);
 }
 
 TEST(SplineAnim_Keyframes, Insert_Count_And_Select) {
