@@ -124,6 +124,7 @@ TLevel::TLevel() {
   Sky = std::make_unique<TMSky>(this);
   Fog = std::make_unique<TFog>(this);
   Camera_Effects = std::make_unique<TCameraEffects>();
+  Figure_Creator = std::make_unique<TVuxFigureCreator>();
   Layers = std::make_unique<TLayers>(this);
   Spare_Water = std::make_unique<TWater>(this);
   // The bitmap font is built once and kept; every level still rebuilds its wobble field, which
@@ -159,6 +160,7 @@ TLevel::~TLevel() {
   Figures.reset();
   Figure_Shapes.reset();
   Figure_World.reset();
+  Figure_Creator.reset();
   Sky.reset();
   Fog.reset();
   Camera_Effects.reset();

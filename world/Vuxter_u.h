@@ -16,6 +16,7 @@
 
 #include "core/Declars.h"
 #include "render/Materials_u.h"
+#include "world/Spline_u.h"
 #include "world/Vuxter_World.h"
 
 class TBoost;
@@ -127,6 +128,14 @@ class TFigure_Shapes {
 
  private:
   std::map<int32_t, std::unique_ptr<TVuxFigure>> Shapes;
+};
+
+// The level editor's figure creator: two splines with fixed control points. Only the editor's
+// overlay draws them, and the game never shows that overlay; the level owns one.
+class TVuxFigureCreator {
+ public:
+  TVuxFigureCreator();
+  TSpline Splines[2];
 };
 
 // The boosts a figure holds. The boosts code fills it; without it a figure holds none.
@@ -294,7 +303,12 @@ class TVuxter {
   void Set_Point_Count(int32_t N);
   void Scale(bool Of_Rest_Shape, float SX, float SY);
   void Place_At(bool Set_Start, float X, float Y);
+  // The level restart: the figure as the level file gave it, at its start.
   void Restart();
+  // Clears what the figure carries over from play before a restart and would read again before
+  // writing it (contact flags, acid countdowns, the glue-sound counters, the centre's speed), so
+  // a level restarted after play runs as one freshly loaded and a replay plays back exactly.
+  void Forget_Play_History();
   void Apply_Figure(bool Take_Texture, bool Force, float Blend);
   void Set_Figure(int32_t Number);
   void Load_From_Stream(TStream& S);

@@ -495,18 +495,50 @@ TEST(Figure_List, Originals_Before_Pieces) {
   EXPECT_EQ(Box.Figures[1], B);
 }
 
+// A level restarted after play runs as one freshly loaded: nothing the figures did before the
+// restart changes their motion or the random values drawn after it, so a replay recorded after
+// any restart plays back the same.
 TEST(Figure_Model, Restart_After_Play_Equals_A_Fresh_Start) {
-  auto Run = [](int32_t Before) {
-    TSandbox Box;
-    Build_Scene(Box, TScene::Sticky_Slippery);
-    Box.Step(Before);
-    Box.Figures.Restart_All();
-    RandSeed = 99;
-    Box.Tick = 0;
-    Box.Step(300);
-    return Box.Hash();
+  struct Case {
+    const char* Name;
+    void (*Build)(TSandbox&);
+    std::vector<int32_t> Before;  // ticks played before the restart
+  } Cases[] = {
+      {"glue on sticky and slippery ground",
+       [](TSandbox& Box) { Build_Scene(Box, TScene::Sticky_Slippery); }, {150, 700}},
+      {"figures against each other",
+       [](TSandbox& Box) { Build_Scene(Box, TScene::Group_Overlap); }, {37, 400}},
+      {"falling into acid",
+       [](TSandbox& Box) {
+         RandSeed = 5;
+         Add_Floor(Box, -800, 800);
+         Box.Add_Shape(1, Ring_Shape(16, 40, Material_Balloon));
+         Box.Has_Pool = true;
+         Box.Pool = {-800, -200, 800, 0};
+         Box.Pool_Acid = 1;
+         Box.Add_Figure(1, 0, -400);
+       },
+       {131, 134, 400}},
   };
-  EXPECT_EQ(Run(0), Run(700));
+  for (const Case& C : Cases) {
+    auto Run = [&](int32_t Before) {
+      TSandbox Box;
+      C.Build(Box);
+      Box.Step(Before);
+      Box.Figures.Restart_All();
+      RandSeed = 99;
+      Reset_Random_Table();
+      Box.Tick = 0;
+      std::vector<uint64_t> Trace;
+      for (int32_t T = 0; T < 300; ++T) {
+        Box.Step();
+        Trace.push_back(Box.Hash() ^ (uint64_t(uint32_t(Random_Table_Index)) << 40));
+      }
+      return Trace;
+    };
+    const std::vector<uint64_t> Fresh = Run(0);
+    for (int32_t Before : C.Before) EXPECT_EQ(Fresh, Run(Before)) << C.Name << " after " << Before;
+  }
 }
 
 }  // namespace
