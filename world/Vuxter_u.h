@@ -130,6 +130,10 @@ class TFigure_Shapes {
   std::map<int32_t, std::unique_ptr<TVuxFigure>> Shapes;
 };
 
+// The level editor's music-speed bar: every step of a figure's tweens hands it 100 times the
+// music-speed tween, truncated. Nothing reads it back; empty while there is no editor window.
+extern std::function<void(int32_t Position)> Music_Speed_Bar;
+
 // The level editor's figure creator: two splines with fixed control points. Only the editor's
 // overlay draws them, and the game never shows that overlay; the level owns one.
 class TVuxFigureCreator {
