@@ -13,6 +13,7 @@
 #include "tests/support/Level_Writer.h"
 #include "tools/common/Library_Writers.h"
 #include "tests/support/Record_Writer.h"
+#include "world/Boosts_u.h"
 #include "world/ObjLib_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/SplineObj_u.h"
@@ -164,10 +165,20 @@ TEST(ObjLib, Inserted_Figure_File_Reshapes_The_Player) {
 TEST(SplineAnim_Keyframes, Insert_Count_And_Select) {
   TLevel L;
   TSplineObj* O = Add_Outline_Object(L, Square_Outline(0, 0, 50));
-  TSplineAnim* A = L.Spline_Animations->Add(nullptr);
-  A->Link_Spline_Obj(O);
-  TSplineAnim_Frame& First = A->Insert_Keyframe(5);  // limited to the end
-  EXPECT_FLOAT_EQ(First.Shape[1].P0.X, O->Splines[1].P0.X);  // the object's ring
+  // A new animation for an object drives it and starts with one keyframe, the object's ring.
+  TSplineAnim* A = L.Spline_Animations->Add(O);
+  EXPECT_EQ(L.Spline_Animations->Selected, A);
+  EXPECT_EQ(A->Spline_Obj, O);
+  EXPECT_EQ(O->Spline_Anim, A);
+  EXPECT_EQ(O->Solid, 0);
+  ASSERT_EQ(A->Keyframes.size(), 1u);
+  EXPECT_FLOAT_EQ(A->Keyframes[0].Shape[1].P0.X, O->Splines[1].P0.X);
+  TSplineAnim* Free = L.Spline_Animations->Add(nullptr);
+  EXPECT_EQ(Free->Spline_Obj, nullptr);
+  EXPECT_EQ(Free->Keyframes.size(), 1u);
+  EXPECT_TRUE(L.Spline_Animations->Delete(Free));
+  A->Insert_Keyframe(5);  // limited to the end: a copy of the one before
+  EXPECT_FLOAT_EQ(A->Keyframes[1].Shape[1].P0.X, O->Splines[1].P0.X);
   A->Keyframes[0].Shape[0].P0.X = 7;
   A->Insert_Keyframe(0);  // copies the keyframe after it
   EXPECT_FLOAT_EQ(A->Keyframes[0].Shape[0].P0.X, 7);
@@ -179,6 +190,54 @@ TEST(SplineAnim_Keyframes, Insert_Count_And_Select) {
   EXPECT_EQ(A->Selected_Keyframe, 0);
   EXPECT_EQ(L.Spline_Animations->Index_Of(A), 0);
   EXPECT_FALSE(L.Spline_Animations->Select(3));
+
+  // Moving only the selected keyframe leaves the others where they are.
+  A->Select_Keyframe(2);
+  const float Other = A->Keyframes[1].Shape[0].P0.X, Moved = A->Keyframes[2].Shape[0].P0.X;
+  A->Move_By(true, false, 10, 0);
+  EXPECT_FLOAT_EQ(A->Keyframes[1].Shape[0].P0.X, Other);
+  EXPECT_FLOAT_EQ(A->Keyframes[2].Shape[0].P0.X, Moved + 10);
+  EXPECT_FLOAT_EQ(A->Backup[2].Shape[0].P0.X, Moved + 10);
+  A->Move_By(false, true, 0, 5);
+  EXPECT_FLOAT_EQ(A->Keyframes[1].Shape[0].P0.Y, A->Backup[1].Shape[0].P0.Y + 5);
+
   EXPECT_TRUE(L.Spline_Animations->Delete(A));
   EXPECT_FALSE(L.Spline_Animations->Delete(A));
+  EXPECT_EQ(O->Spline_Anim, nullptr);
+  EXPECT_EQ(O->Solid, 1);
+}
+
+// Far from the player, an animated object is warped only while the player carries its boost;
+// near the player, or on a layer with parallax, always.
+TEST(SplineAnim_Keyframes, Warp_Far_From_The_Player_Only_For_Its_Carried_Boost) {
+  struct Case {
+    const char* Name;
+    float Player_X;
+    float Depth;
+    int Carries;  // 0 nothing, 1 another boost, 2 the object's boost
+    bool Warps;
+  } Cases[] = {
+      {"near", 25, 1, 0, true},
+      {"far, carrying nothing", 5000, 1, 0, false},
+      {"far, carrying another boost", 5000, 1, 1, false},
+      {"far, carrying its boost", 5000, 1, 2, true},
+      {"far, on a parallax layer", 5000, 0.5f, 0, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLevel L;
+    Build_Layers(L, 0, {1.0f, C.Depth});
+    TSplineObj* O = Add_Outline_Object(L, Square_Outline(0, 0, 50), 1);
+    TSplineObj* Elsewhere = Add_Outline_Object(L, Square_Outline(9000, 0, 50));
+    TBoost* Its = L.Boosts->Add();
+    Its->Link_Spline_Obj(O);
+    Its->Carried = 1;
+    TBoost* Another = L.Boosts->Add();
+    Another->Link_Spline_Obj(Elsewhere);
+    Another->Carried = 1;
+    TVuxter* P = Add_Figure_At(L, C.Player_X, 25);
+    if (C.Carries) Held_List(*P)->Add()->Copy_From(C.Carries == 2 ? *Its : *Another);
+    TSplineAnim* A = L.Spline_Animations->Add(O);
+    EXPECT_EQ(A->Needs_Warp(), C.Warps);
+  }
 }
