@@ -229,14 +229,11 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
   if (Spline_Obj) {
     const TFloatRect& R = Spline_Obj->Meshes.Bounds;
     Position = {(R.X1 + R.X2) / 2, (R.Y1 + R.Y2) / 2};
-    // Held back without catching up afterwards: the time not emitted is dropped.
-    bool Held_Back = false;
-    if (Vuxter && B)
-      Held_Back = !(Carries(Vuxter, B) && Carrier_Rule);
-    else if (!Hud && !Spline_Obj->Visible && B && !Anyone_Carries(S.Level, B))
-      Held_Back = true;
-    if (Held_Back) {
-      Next_Emission = S.Time;
+    // Held back by its boost: the emission time stays, so what was held back comes out at once
+    // when the boost is carried again.
+    if (Vuxter && B) {
+      if (!(Carries(Vuxter, B) && Carrier_Rule)) return;
+    } else if (!Hud && !Spline_Obj->Visible && B && !Anyone_Carries(S.Level, B)) {
       return;
     }
   }
@@ -250,9 +247,10 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
     Spread = Water_Interval;
   }
   Step = std::max(Step, 1), Spread = std::max(Spread, 1);
+  // A spawn refused far from the player sets the emission time to now; the step and its draw
+  // follow all the same.
   while (Next_Emission < S.Time) {
     Spawn(1);
-    if (Next_Emission >= S.Time) break;  // the spawn stopped emission
     // Damaged intervals would carry the clock past 32 bits: it stops at the largest time.
     Next_Emission = static_cast<int32_t>(
         std::min<int64_t>(int64_t(Next_Emission) + Step + Random(Spread), INT32_MAX));
@@ -467,12 +465,13 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
       if (A >= 255) P->Fade_In = 0;
       P->Color = (P->Color & 0x00FFFFFFu) | (TColor(std::min(A, 255)) << 24);
     } else if (P->Fade_Out) {
-      const int32_t A = int32_t(P->Color >> 24) - P->Fade_Out;
+      // Released once its alpha is no more than one step: 25 fading by 10 shows 15, then 5.
+      const int32_t A = int32_t(P->Color >> 24);
       if (A <= P->Fade_Out) {
         P = S.Release(P);
         continue;
       }
-      P->Color = (P->Color & 0x00FFFFFFu) | (TColor(A) << 24);
+      P->Color = (P->Color & 0x00FFFFFFu) | (TColor(A - P->Fade_Out) << 24);
     }
     if (E.Size_Change != 0) {
       P->Size += E.Size_Change;
