@@ -447,6 +447,29 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
   }
 }
 
+// A drop bouncing off an edge: (VX, VY) is its velocity reversed and scaled to the bounce
+// speed, R the draw of the bounce's random spread.
+void Bounce_Off_Edge(float& VX, float& VY, const TCollisionSegment& Edge, long double R) {
+  const TFloatPoint N = Edge.Normal;
+  auto Leaves = [&](float X, float Y) { return LD(X) * N.X + LD(Y) * N.Y > 0; };
+  float TX = VX, TY = VY;
+  Rotate_XY(TX, TY, static_cast<float>(2 * (std::atan2(-LD(VX), -LD(VY)) - Edge.Angle) + R * 0.5L - 0.25L));
+  if (Leaves(TX, TY)) {
+    VX = TX, VY = TY;
+    return;
+  }
+  // That turn sends the drop into the surface (a floor or wall hit head-on turns by pi): mirror
+  // the way it came on the surface instead, with the same random spread where that still
+  // leaves, so it always flies off on the side it came from.
+  const LD IX = -LD(VX), IY = -LD(VY);  // the way it came
+  const LD D = std::min(IX * N.X + IY * N.Y, 0.0L);
+  const float MX = static_cast<float>(IX - 2 * D * N.X), MY = static_cast<float>(IY - 2 * D * N.Y);
+  float JX = MX, JY = MY;
+  Rotate_XY(JX, JY, static_cast<float>(R * 0.5L - 0.25L));
+  if (Leaves(JX, JY)) VX = JX, VY = JY;
+  else VX = MX, VY = MY;
+}
+
 void Drops_Move(TParticleSystem& S, int32_t Dt) {
   TParticleSystem_Emiter& E = *S.Emiter;
   TWorld_Level* L = S.Level;
@@ -555,8 +578,7 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
         Sp = E.Bounce_Min_Speed + Random() * (LD(E.Bounce_Max_Speed) - E.Bounce_Min_Speed);
       const LD Scale = V > 0 ? -Sp / V : 0;
       P->VX = static_cast<float>(P->VX * Scale), P->VY = static_cast<float>(P->VY * Scale);
-      const LD A = 2 * (std::atan2(-LD(P->VX), -LD(P->VY)) - Seg->Angle) + Random() * 0.5L - 0.25L;
-      Rotate_XY(P->VX, P->VY, static_cast<float>(A));
+      Bounce_Off_Edge(P->VX, P->VY, *Seg, Random());
       P->Bounces = Low_Byte_Sub(P->Bounces);
       P = P->Next;
       continue;

@@ -219,6 +219,69 @@ TEST(Drops, FadeOutReleasesAfterItsLastStep) {
   }
 }
 
+// A drop bounces off a floor, a ceiling or a wall away from it, whatever the angle it comes in
+// at; straight on, it goes back the way it came.
+TEST(Drops, EdgeBouncesLeaveTheSurface) {
+  struct Edge {
+    const char* Name;
+    TFloatPoint A, B, Normal;
+  } Edges[] = {
+      {"floor", {-500, 100}, {500, 100}, {0, -1}},
+      {"ceiling", {500, -100}, {-500, -100}, {0, 1}},
+      {"wall facing left", {100, 500}, {100, -500}, {-1, 0}},
+      {"wall facing right", {-100, -500}, {-100, 500}, {1, 0}},
+      {"slope", {-500, 500}, {500, -500}, {-0.70710678f, -0.70710678f}},
+  };
+  for (const Edge& G : Edges) {
+    for (float Incidence : {-80.0f, -60.0f, -45.0f, -30.0f, -10.0f, 0.0f, 10.0f, 30.0f, 45.0f,
+                            60.0f, 80.0f}) {
+      SCOPED_TRACE(std::string(G.Name) + " at " + std::to_string(Incidence));
+      TLevel L;
+      TCollisionSegment Seg;
+      Seg.A = G.A, Seg.B = G.B;
+      Seg.Min_X = std::min(G.A.X, G.B.X), Seg.Max_X = std::max(G.A.X, G.B.X);
+      Seg.Min_Y = std::min(G.A.Y, G.B.Y), Seg.Max_Y = std::max(G.A.Y, G.B.Y);
+      Seg.Normal = G.Normal;
+      Seg.Angle = std::atan2(G.Normal.Y, G.Normal.X);
+      Seg.Tangent = {G.Normal.Y, -G.Normal.X};
+      L.Grid = std::make_unique<TFragments>();
+      L.Grid->Build(&Seg, 1, nullptr, 0);
+      TParticleSystem* S = L.Add_Particle_System();
+      S->Gravity = 0;
+      TParticleSystem_Emiter& E = *S->Emiter;
+      E.Water_Splash = 0;
+      E.Bounce_Loss = 0;
+      E.Bounce_Min_Speed = 0;
+      E.Bounce_Max_Speed = 1000;
+      // Coming at the surface: against the normal, turned by the incidence angle.
+      const float A = std::atan2(-G.Normal.Y, -G.Normal.X) + Incidence * 3.14159265f / 180;
+      const TFloatPoint V{10 * std::cos(A), 10 * std::sin(A)};
+      TParticle* P = S->Alloc();
+      const TFloatPoint Hit{(G.A.X + G.B.X) / 2, (G.A.Y + G.B.Y) / 2};
+      P->X = Hit.X - V.X / 2, P->Y = Hit.Y - V.Y / 2;
+      P->VX = V.X, P->VY = V.Y;
+      P->Bounces = 255;
+      for (uint32_t Seed : {1u, 77u, 123456u}) {
+        RandSeed = Seed;
+        TParticle Before = *P;
+        S->Move(20);
+        ASSERT_EQ(S->Live_Count, 1);
+        const float Away = P->VX * G.Normal.X + P->VY * G.Normal.Y;
+        EXPECT_GT(Away, 0) << "(" << P->VX << ", " << P->VY << ")";
+        EXPECT_NEAR(std::hypot(P->VX, P->VY), 10, 2.01f);  // restitution 0.8 .. 1
+        if (Incidence == 0) {
+          // Straight back, within the random spread of a quarter radian.
+          EXPECT_GT(Away, 0.96f * std::hypot(P->VX, P->VY));
+        }
+        // It sits one unit out from where it hit.
+        EXPECT_NEAR(P->X * G.Normal.X + P->Y * G.Normal.Y,
+                    Hit.X * G.Normal.X + Hit.Y * G.Normal.Y + 1, 1e-3f);
+        *P = Before;
+      }
+    }
+  }
+}
+
 TEST(Drops, SameSeedSameFlight) {
   auto Run = [] {
     auto S = Drops(64);
