@@ -363,10 +363,15 @@ float TBoosts::Max_Stick() const {
 }
 
 void TBoosts::Apply_Magnetizer(TVuxter& Figure) const {
-  if (TBoost* B = Find_By_Type(11))
+  if (TBoost* B = Find_By_Type(11)) {
     Figure.Tween_Repulsion(B->Params.Bytes[12] != 0, B->Param_Float(4));
-  else
+    Figure.Magnet_Value = B->Param_Int(8);
+    Figure.Magnet_Flag = B->Params.Bytes[13];
+  } else {
     Figure.Tween_Repulsion(false, 0);
+    Figure.Magnet_Value = 0;
+    Figure.Magnet_Flag = 0;
+  }
 }
 
 void TBoosts::Tick(int32_t Steps) {

@@ -315,9 +315,12 @@ void TBoosts::Take_Effect(TBoost& B, TVuxter& Figure) {
               Held->Remove(Held->Items[I].get(), false, false);
           }
         Figure.Set_Hiccups(0, false, false);
+        Figure.Buck = 0;
       }
       Figure.Set_Figure(Figure.Figure_Number);
       Figure.Morph_To_Figure(true);
+      Figure.Magnet_Value = 0;
+      Figure.Magnet_Flag = 0;
       break;
     case 7:
       if (B.Params.Bytes[14])
@@ -327,6 +330,9 @@ void TBoosts::Take_Effect(TBoost& B, TVuxter& Figure) {
       break;
     case 10:
       Figure.Tween_Roll_Power(B.Params.Bytes[8] != 0, B.Param_Int(12), B.Param_Float(4));
+      break;
+    case 12:
+      Figure.Buck = !Figure.Buck;
       break;
     case 15:
       Figure.Tween_Braking(false, B.Param_Int(4), 0);

@@ -257,6 +257,12 @@ class TVuxter {
       Roll_Power_Tween, Repulsion_Tween, Braking_Tween, Hold_Tween;
   int32_t Hold_Frames = 0;
   uint8_t Hold_Key_Cancels = 0;
+  // Set by boosts and kept for them; no step of the figure reads them. Buck boosts toggle the
+  // buck flag; a held Magnetizer hands over its two values (both 0 while none is held); a
+  // Regenerator clears them.
+  uint8_t Buck = 0;
+  int32_t Magnet_Value = 0;
+  uint8_t Magnet_Flag = 0;
   int32_t Hiccup_Ticks = 0, Hiccup_Countdown = 0, Hiccup_Max = 0;
   float Elasticity = 0, Settle = 0;
   float Area_Factor = 1.0f;
