@@ -62,7 +62,7 @@ void TVuxter::Morph_To_Figure(bool Start) {
   Set_Err_Site(8170);
   if (Start) {
     Morph_Total = Morph_Ticks = 80;
-    Morph_Texture = Texture;
+    Morph_Texture = Current_Texture();  // the cross-fade starts from what is shown now
   }
   const int32_t Old = Point_Count;
   float Blend;

@@ -122,6 +122,7 @@ void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_
   Shape.Material_Type = Material_Cloth;
   Shape.Texture_Index = SF.Texture_Index;
   Shape.Texture_Name = SF.Texture_Name;
+  Shape.Texture = Src.Texture;  // without it the piece would not be drawn
   Shape.Material = SF.Material;
   std::vector<TFloatPoint> Pos, UV;
   for (int32_t i = L; i <= H; ++i) {
