@@ -485,10 +485,7 @@ class TFigure_Held_Boosts : public THeld_Boosts {
   bool Holds_Copy_Of(const TBoost* Source) const override {
     return List.Find_By_Source(Source) != nullptr;
   }
-  int32_t First_Kind() const override {
-    const TBoost* B = List.First_Carried(0);
-    return B ? B->Boost_Type : 0;
-  }
+  int32_t First_Kind() const override { return List.Count() > 0 ? List.Items[0]->Boost_Type : 0; }
   void Remove_All() override { List.Remove_All(); }
   const TBoosts* Held_List() const override { return &List; }
   bool Hiccups_Controlled() const override {

@@ -158,6 +158,14 @@ void TBoost::Take(TVuxter& Figure) {
         Owner->Items[Link]->Appear(false, nullptr);
 }
 
+void TBoost::Touch(TVuxter& Figure) {
+  if (!Visible || Show_Mode != 1) return;
+  if (Required_Carried != 0 &&
+      !(Figure.Holds_Carried_Boost() && Figure.Boosts->First_Kind() == Required_Carried))
+    return;
+  Take(Figure);
+}
+
 void Take_By_Particle(TBoost& B, TVuxter& Figure, const TFloatPoint& At) {
   if (B.Owner) B.Owner->Take(B, Figure, &At);
 }

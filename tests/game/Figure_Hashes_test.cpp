@@ -4,8 +4,8 @@
 // commit and says why. A mismatch prints the row the code gives now.
 //
 // The scenes stay on the figure physics, control, death, tick, restart and replay paths, built
-// from the physics sandbox and the test level builder (no boosts, quests or particles placed),
-// so that work on those does not move the table.
+// from the physics sandbox and the test level builder (no quests or particle systems placed, one
+// boost taken), so that work on those does not move the table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Figure_Sandbox.h"
 #include "tests/support/Level_Builder.h"
+#include "world/Boosts_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -51,10 +52,18 @@ uint64_t Scene_Hash(const TSandbox& Box) {
 
 constexpr int32_t Sandbox_Ticks = 2000, Sandbox_Every = 250;
 
-// Held and pressed keys of a sandbox figure for one tick (nothing reads the key tables there).
+// Keys held for one tick.
 struct TKeys {
   bool Left = false, Right = false, Turbo = false, Jump = false;
 };
+// The player's keys, on the keyboard.
+void Hold_Keys(const TKeys& Now) {
+  Set_Key_State(37, Now.Left);
+  Set_Key_State(39, Now.Right);
+  Set_Key_State(17, Now.Turbo);
+  Set_Key_State(38, Now.Jump);
+}
+// Held, pressed and released key states of a figure that is not the player (it reads no keys).
 void Set_Keys(TVuxter& F, const TKeys& Now, const TKeys& Before) {
   F.Held_Left = Now.Left, F.Held_Right = Now.Right, F.Held_Turbo = Now.Turbo;
   F.Held_Jump = Now.Jump;
@@ -106,12 +115,10 @@ std::vector<uint64_t> Water_Scene() {
   Add_Floor(Box, -800, 800);
   Box.Add_Outline({{-800, -400}, {-780, -400}, {-780, 0}, {-800, 0}});
   Box.Add_Outline({{780, -400}, {800, -400}, {800, 0}, {780, 0}});
-  Box.Pool = {-700, -180, 700, 0};
-  Box.Has_Pool = true;
+  Box.Add_Pool({-700, -180, 700, 0});
   Box.Add_Figure(1, -300, -300, 1);
   Box.Add_Figure(2, 0, -320, 2);
   Box.Add_Figure(3, 300, -340, 3);
-  TKeys Before;
   int32_t Wet[3] = {};
   auto H = Run_Sandbox(Box, [&](int32_t T) {
     for (int32_t i = 0; i < 3; ++i) Wet[i] = std::max(Wet[i], Box.Figures[i]->Points_In_Water);
@@ -119,12 +126,11 @@ std::vector<uint64_t> Water_Scene() {
     Now.Right = T > 300 && T < 900;
     Now.Left = T >= 1100 && T < 1500;
     Now.Turbo = T > 600 && T < 700;
-    Set_Keys(*Box.Figures[0], Now, Before);
-    Before = Now;
+    Hold_Keys(Now);
   });
   for (int32_t W : Wet) EXPECT_GT(W, 2);
   EXPECT_EQ(*std::max_element(Wet, Wet + 3), 16);
-  EXPECT_GT(Box.Splash_Particles, 0);
+  EXPECT_GT(Box.Splash_Particles(), 0);
   return H;
 }
 
@@ -135,9 +141,7 @@ std::vector<uint64_t> Acid_Scene() {
   RandSeed = 4242;
   Add_Materials(Box);
   Add_Floor(Box, -1200, 1200);
-  Box.Pool = {-1200, -150, 1200, 0};
-  Box.Has_Pool = true;
-  Box.Pool_Acid = 2;
+  Box.Add_Pool({-1200, -150, 1200, 0}, 2);
   Box.Check_Deaths = true;
   const float X[] = {-900, -550, -200, 150, 500, 850};
   const int32_t Shape[] = {1, 2, 3, 4, 5, 1};
@@ -158,19 +162,16 @@ std::vector<uint64_t> Glue_Water_Scene() {
   RandSeed = 99;
   Add_Materials(Box);
   Add_Floor(Box, -800, 800, {0, 1});
-  Box.Pool = {0, -200, 800, 0};
-  Box.Has_Pool = true;
+  Box.Add_Pool({0, -200, 800, 0});
   Box.Add_Figure(1, -200, -45, 1, 0, 0.3f);
   Box.Add_Figure(2, 400, -300, 2, 0, 0.3f);
   Box.Add_Figure(1, -600, -45, 3);
-  TKeys Before;
   int32_t Stuck_Max = 0, Wet_Max = 0;
   auto H = Run_Sandbox(Box, [&](int32_t T) {
     TKeys Now;
     Now.Right = T > 50 && T < 1200;
     Now.Turbo = T > 400 && T < 500;
-    Set_Keys(*Box.Figures[0], Now, Before);
-    Before = Now;
+    Hold_Keys(Now);
     Stuck_Max = std::max(Stuck_Max, Box.Figures[0]->Stuck_Count);
     Wet_Max = std::max(Wet_Max, Box.Figures[0]->Points_In_Water);
   });
@@ -219,12 +220,6 @@ std::vector<uint64_t> Drops_Scene() {
   return H;
 }
 
-// Held boosts that ask for hiccups on the jump key.
-class TJump_Boosts : public THeld_Boosts {
- public:
-  bool Hiccups_Controlled() const override { return true; }
-};
-
 // The player rolls and jumps by hiccups on the jump key; three figures brake into a hold that
 // Left, Right and Jump cancel; one hiccups on its own.
 std::vector<uint64_t> Hold_Jump_Scene() {
@@ -233,8 +228,13 @@ std::vector<uint64_t> Hold_Jump_Scene() {
   Add_Materials(Box);
   Add_Floor(Box, -1500, 1500);
   TVuxter* P = Box.Add_Figure(1, -1000, -45, 1);
-  P->Boosts = std::make_unique<TJump_Boosts>();
-  P->Set_Hiccups(1500, false, true);
+  // A Hiccup boost taken: hiccups on the jump key while its copy is held.
+  TBoost& Hiccup = *Box.Level.Boosts->Add();
+  Hiccup.Boost_Type = Hiccup.Params.Bytes[0] = 23;
+  Hiccup.Params.Bytes[1] = 1;
+  Hiccup.Duration = 1500;
+  Box.Level.Boosts->Take(Hiccup, *P, nullptr);
+  EXPECT_TRUE(P->Boosts->Hiccups_Controlled());
   TVuxter* Holders[3];
   for (int32_t i = 0; i < 3; ++i) {
     Holders[i] = Box.Add_Figure(2, -300 + i * 400.0f, -150, i + 2);
@@ -243,15 +243,14 @@ std::vector<uint64_t> Hold_Jump_Scene() {
     Holders[i]->Hold_Key_Cancels = 1;
   }
   Box.Add_Figure(1, 1200, -45, 5)->Set_Hiccups(2000, false, false);
-  TKeys Before, Held[3];
+  TKeys Held[3];
   int32_t Cancelled = 0;
   auto H = Run_Sandbox(Box, [&](int32_t T) {
     TKeys Now;
     Now.Right = (T > 20 && T < 500) || (T > 900 && T < 1300);
     Now.Left = T >= 500 && T < 800;
     Now.Jump = (T % 150 >= 100 && T % 150 < 104);
-    Set_Keys(*P, Now, Before);
-    Before = Now;
+    Hold_Keys(Now);
     // Every 400 ticks a braking into a hold; a key cancels each hold 60 ticks into it.
     for (int32_t i = 0; i < 3; ++i) {
       if (T % 400 == 10) Holders[i]->Tween_Braking(false, 30, 0);
@@ -281,11 +280,10 @@ std::vector<uint64_t> Deaths_Scene() {
   Box.Check_Deaths = true;
   for (float X : {-400.0f, -200.0f, 300.0f})
     Box.Add_Outline({{X - 7, -60}, {X, -120}, {X + 7, -60}, {X + 7, 0}, {X - 7, 0}}, {0, 0, true});
-  TVuxter* P = Box.Add_Figure(1, 150, -45, 1);
+  Box.Add_Figure(1, 150, -45, 1);  // the player
   Box.Add_Figure(2, -400, -260, 2);
   Box.Add_Figure(2, -200, -260, 3);
   Box.Add_Figure(3, -700, -60, 4);
-  TKeys Before;
   int32_t Died[2] = {};
   auto H = Run_Sandbox(Box, [&](int32_t T) {
     for (int32_t i = 0; i < 2; ++i)
@@ -293,8 +291,7 @@ std::vector<uint64_t> Deaths_Scene() {
     TKeys Now;
     Now.Right = T > 10 && T < 400;
     Now.Turbo = T > 100 && T < 400;
-    Set_Keys(*P, Now, Before);
-    Before = Now;
+    Hold_Keys(Now);
     Box.Gravity = (T > 1000 && T < 1300) ? 25.0f : 1.0f;
   });
   EXPECT_GT(Died[0], 0);
