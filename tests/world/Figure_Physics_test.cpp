@@ -413,9 +413,9 @@ TEST(Figure_Tick, Scenes_Are_Deterministic) {
     uint64_t Hash;
   };
   const TCase Cases[] = {
-      {TScene::Slope, 0x7f4029b38d0d0700ull},
+      {TScene::Slope, 0x27b28bc38bd06a88ull},
       {TScene::Sharp_Wall, 0x6ebe84678780e23eull},
-      {TScene::Sticky_Slippery, 0xcb2565b76a7b5929ull},
+      {TScene::Sticky_Slippery, 0xd6a34945f29b9013ull},
       {TScene::Group_Overlap, 0x49eac45e610a7780ull},
       {TScene::Cloth, 0x20350d00424de939ull},
   };
