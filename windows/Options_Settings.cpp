@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/Declars.h"
+#include "core/MassFile_u.h"
 #include "core/Texts_u.h"
 #include "core/User_Files.h"
 #include "platform/ini/Ini.h"
@@ -121,6 +122,7 @@ void TOptionsForm::Load_Settings() {
     Setup.Language = "english";
     Russian_Edition = false;
   }
+  Add_Held_Languages();
 }
 
 void TOptionsForm::Fill_Languages() {
@@ -142,6 +144,21 @@ void TOptionsForm::Fill_Languages() {
       default: break;
     }
   }
+}
+
+void TOptionsForm::Add_Held_Languages() {
+  auto Add_Once = [this](const std::u16string& L) {
+    if (TntComboBox1.Index_Of(L) < 0) TntComboBox1.Add(L);
+  };
+  // English, whose texts are built in, and every other language the data holds a file for.
+  const struct {
+    const char* Name;
+    std::u16string Caption;
+  } Held[] = {{"english", u"english"},   {"polski", u"polski"},     {"cesky", Cesky_Label.Caption},
+              {"slovensky", u"slovensky"}, {"italiano", u"italiano"}, {"deutsch", u"deutsch"}};
+  for (const auto& H : Held)
+    if (std::string(H.Name) == "english" || File_In_Archive(Exe_Dir + Language_File_For(H.Name)))
+      Add_Once(H.Caption);
 }
 
 bool TOptionsForm::Save_Settings() {
