@@ -24,6 +24,7 @@ const char* const Good_Level =
     "header help 14 19\n"
     "layer -1 depth 2\n"
     "layer 0 depth 1\n"
+    "layer 1 depth 1 hidden\n"
     "ground \"Floor\" texture \"Ground\\soil.png\" friction 0.5\n"
     "  0,600 800,600 800,700 0,700\n"
     "ground \"Far\" layer -1 passable texture \"Ground\\hills.png\"\n"
@@ -49,8 +50,10 @@ TEST(DemoLevelSource, WhatTheFileSaysReachesTheRecord) {
   EXPECT_TRUE(L.Extended);
   EXPECT_EQ(L.Help_Kinds, (std::vector<int32_t>{14, 19}));
   EXPECT_EQ(L.Min_Layer, -1);
-  ASSERT_EQ(L.Layers.size(), 2u);
+  ASSERT_EQ(L.Layers.size(), 3u);
   EXPECT_EQ(L.Layers[0].Depth, 2);
+  EXPECT_EQ(L.Layers[1].Hidden, 0);
+  EXPECT_EQ(L.Layers[2].Hidden, 1) << "a menu page's layer waits for its page";
   // Two grounds and one object per boost; each ground is triangulated over its own points.
   ASSERT_EQ(L.Objects.size(), 4u);
   EXPECT_EQ(L.Objects[0].Mesh.Points.size(), 4u);
@@ -90,6 +93,47 @@ TEST(DemoLevelSource, WhatTheFileSaysReachesTheRecord) {
   EXPECT_EQ(L.Sounds[0].Params.Looping, 1);
 }
 
+// A quest is the quest of taking its first boost, of whatever kind; "after" starts it once the
+// quest it names is done instead of with the level.
+TEST(DemoLevelSource, QuestsTakeTheirFirstBoostAndMayFollowAnother) {
+  const TDemo_Level D = Level_From(
+      "file \"Q.map\"\n"
+      "boost hiccup at 100,500 id hic\n"
+      "boost gate at 700,500 open id goal\n"
+      "quest \"Take the hiccup\" hic\n"
+      "quest \"To the gate\" goal after \"Take the hiccup\"\n");
+  ASSERT_EQ(D.Level.Quests.size(), 2u);
+  const TQuest_Fixture& Hiccup = D.Level.Quests[0];
+  EXPECT_EQ(Hiccup.Kind_Block, (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Hiccup.Start_With_Level, 1);
+  EXPECT_TRUE(Hiccup.Prerequisites.empty());
+  const TQuest_Fixture& Gate = D.Level.Quests[1];
+  EXPECT_EQ(Gate.Kind_Block, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(Gate.Start_With_Level, 0);
+  EXPECT_EQ(Gate.Prerequisites, (std::vector<std::string>{"Take the hiccup"}));
+  EXPECT_THROW(Level_From("file \"Q.map\"\nboost gate at 1,2 id g\nquest \"Q\" g after \"Nobody\"\n"),
+               EDemo_Source);
+}
+
+// A boost with a width reaches as far as its object, its picture keeping the scale of its height.
+TEST(DemoLevelSource, AWideBoostKeepsItsPicturesScale) {
+  const TDemo_Level D = Level_From("file \"W.map\"\nboost gate at 1000,500 size 96 width 384 open\n");
+  ASSERT_EQ(D.Level.Objects.size(), 1u);
+  const TSpline_Object_Fixture& O = D.Level.Objects[0];
+  float X1 = 1e9f, X2 = -1e9f, Y1 = 1e9f, Y2 = -1e9f;
+  for (const TFloatPoint& P : O.Mesh.Points)
+    X1 = std::min(X1, P.X), X2 = std::max(X2, P.X), Y1 = std::min(Y1, P.Y), Y2 = std::max(Y2, P.Y);
+  EXPECT_EQ(X1, 808);
+  EXPECT_EQ(X2, 1192);
+  EXPECT_EQ(Y1, 452);
+  EXPECT_EQ(Y2, 548);
+  EXPECT_EQ(O.UV[0], 192);
+  EXPECT_EQ(O.UV[1], 48);
+  EXPECT_FLOAT_EQ(O.UV[2], -64.0f / 96);
+  EXPECT_FLOAT_EQ(O.UV[3], -64.0f / 96);
+  EXPECT_THROW(Level_From("file \"W.map\"\nboost gate at 1,2 width 0\n"), EDemo_Source);
+}
+
 TEST(DemoLevelSource, MistakesNameTheirLine) {
   struct TCase {
     const char* Text;
@@ -116,6 +160,8 @@ TEST(DemoLevelSource, MistakesNameTheirLine) {
       {"file \"A.map\"\nsky top 12345\n", 2, "not a colour"},
       {"file \"A.map\"\nlight at\n", 2, "value is missing"},
       {"file \"A.map\"\nwater surface 650\n  0,600 90,600 90,700 0,700\n", 2, "surface must be an edge"},
+      {"file \"A.map\"\nheader help 14 50\n", 2, "numbered 1 to 49"},
+      {"file \"A.map\"\nheader help 0\n", 2, "numbered 1 to 49"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Text);
@@ -176,6 +222,21 @@ TEST(DemoPictures, ArrowPointsRightOrUp) {
     L.Finish();
     EXPECT_GT(I.At(C.Tip_X, C.Tip_Y)[3], 200);
     EXPECT_EQ(I.At(C.Clear_X, C.Clear_Y)[3], 0);
+  }
+}
+
+// What a drawing leaves clear takes the background, so the game does not crop the picture.
+TEST(DemoPictures, ClearPartsTakeTheBackground) {
+  for (const char* Line : {"texture \"a.png\" star 64 16", "texture \"a.png\" star 64 16 background 01000000"}) {
+    SCOPED_TRACE(Line);
+    TSource_Line L = Parse_Source("data/textures.txt", Line)[0];
+    L.Next_Text();
+    const std::string Kind = L.Next_Text();
+    const bool Background = L.Has("background");
+    const TRgba_Image I = Draw_Demo_Picture(L, Kind);
+    L.Finish();
+    EXPECT_EQ(I.At(1, 8)[3], Background ? 1 : 0);
+    EXPECT_EQ(I.At(32, 8)[3], 255) << "the star in the middle";
   }
 }
 
