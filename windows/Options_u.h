@@ -86,8 +86,6 @@ class TOptionsForm : public TForm {
   void Fill_Texture_Items();
   void Fill_Monitor_Items();
   void Fill_Languages();
-  // After the languages the edition letters name: every language the archives hold a file for.
-  void Add_Held_Languages();
   bool Busy() const { return Loading_Flag > 0 || Relabelling_Flag > 0; }
   TCombo_Box* Key_Box(int32_t I);   // Left, Right, Turbo, Jump
   TCombo_Box* Joy_Box(int32_t I);   // Left, Right, Turbo, Jump, Menu

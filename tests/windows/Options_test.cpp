@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLv_Case{"all", "epcrid", "italiano",
                  {"english", "polski", "česky", "slovensky", "русский", "italiano", "deutsch"},
                  false, "italiano", 5},
-        TLv_Case{"russian_only", "r", "russian", {"русский", "english"}, true, "russian", 0},
+        TLv_Case{"russian_only", "r", "russian", {"русский"}, true, "russian", 0},
         TLv_Case{"unknown_letter", "x", "deutsch", {"english"}, false, "english", 0},
         TLv_Case{"empty", "", "polski", {"english"}, false, "english", 0},
         TLv_Case{"repeated_and_cesky", "ccee", "cesky", {"česky", "slovensky", "english"}, false, "cesky", 0},

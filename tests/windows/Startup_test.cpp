@@ -296,9 +296,9 @@ TEST_F(Startup_Test, Windows_Show_The_Chosen_Language) {
   Set_Default_Texts();
 }
 
-// Without a settings file the options window lists every language the data holds a file for,
-// and each one chosen relabels the windows and the game's own texts, and is what the settings
-// file keeps.
+// Without edition letters in the settings the options window lists every language the data
+// holds a file for, and each one chosen relabels the windows and the game's own texts, and is
+// what the settings file keeps.
 TEST_F(Startup_Test, Every_Language_Of_The_Data_Can_Be_Chosen) {
   TArchive_Builder B;
   Add_Shipped_Languages(B);
@@ -328,8 +328,9 @@ TEST_F(Startup_Test, Every_Language_Of_The_Data_Can_Be_Chosen) {
           << Index;
     EXPECT_EQ(Level_Goal_Text("Zendrils.map"), Texts[210]);
     ASSERT_TRUE(OptionsForm->Save_Settings());
-    EXPECT_NE(Data.Dir.Read_File(Settings_File_Name).find(std::string("Language=") + L.Setting + "\n"),
-              std::string::npos);
+    const std::string Saved = Data.Dir.Read_File(Settings_File_Name);
+    EXPECT_NE(Saved.find(std::string("Language=") + L.Setting + "\n"), std::string::npos);
+    EXPECT_NE(Saved.find("lv=epcid\n"), std::string::npos) << "the letters of the languages held";
   }
   Program.Close();
   Set_Default_Texts();
