@@ -2,8 +2,11 @@
 // mistake stops with its file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 #include "core/MassFile_u.h"
@@ -287,5 +290,63 @@ TEST(DemoData, SameBytesEveryRunAndNoDanglingNames) {
                            "Objects\\Animations\\0052.vxs", "Objects\\Animations\\0053.vxs",
                            "Objects\\Animations\\0076.vxs"})
     EXPECT_TRUE(Has(Name)) << Name;
+}
+
+// The help texts (700 + number) that describe a boost of a level: a morpher by the figure it
+// makes, a diamond by its name, a hiccup by how it hiccups, a scaler by the way it scales.
+std::set<int32_t> Help_Texts_Of(const TLevel_Fixture& L, const TBoost_Fixture& B) {
+  const std::string Name = B.Objects.empty() ? "" : L.Objects[size_t(B.Objects[0])].Name;
+  float Scale = 0;
+  std::memcpy(&Scale, &B.Params[4], 4);
+  int32_t Figure = 0;
+  std::memcpy(&Figure, &B.Params[4], 4);
+  switch (B.Kind) {
+    case 1: {
+      // Figures 1-3 are stars, 4-6 balls and 7-9 cubes of vux, air and water; the texts go
+      // vux ball, cube, star, then air, then water.
+      const int32_t Shape = Figure <= 3 ? 2 : Figure <= 6 ? 0 : 1;
+      const int32_t Material = (Figure - 1) % 3;
+      return {1 + 3 * Material + Shape};
+    }
+    case 2: return {25};
+    case 3: return Scale < 1 ? std::set<int32_t>{17} : std::set<int32_t>{};
+    case 6: return {43};
+    case 8: return {26};
+    case 9: return {19, 49};
+    case 11: return {27};
+    case 13: return {20, 21, 22, 23};
+    case 14: return Name == "luciferoid" ? std::set<int32_t>{10} : std::set<int32_t>{12, 13, 14, 15, 18, 44};
+    case 15: return {32};
+    case 16: return {41};
+    case 18: return {11};
+    case 19: return {31};
+    case 20: return {40};
+    case 21: return {24};
+    case 23: return {B.Params[1] ? 28 : 29};
+    case 24: return {35};
+    default: return {};
+  }
+}
+
+// A level's help screen lists each boost the level holds, and no boost it does not hold.
+TEST(DemoData, HelpScreensListTheBoostsTheLevelsHold) {
+  int32_t Levels = 0;
+  for (const auto& F : std::filesystem::directory_iterator(std::string(VUXTER_DATA_DIR) + "/levels")) {
+    const TDemo_Level D = Parse_Demo_Level(Read_Source(F.path().string(), F.path().filename().string()));
+    const TLevel_Fixture& L = D.Level;
+    if (L.Help_Kinds.empty()) continue;  // the logo, menu and test levels have no help screen
+    SCOPED_TRACE(D.Archive_Name);
+    ++Levels;
+    std::set<int32_t> Held;
+    for (const TBoost_Fixture& B : L.Boosts) {
+      const std::set<int32_t> Texts = Help_Texts_Of(L, B);
+      EXPECT_TRUE(Texts.empty() || std::any_of(Texts.begin(), Texts.end(), [&](int32_t T) {
+        return std::count(L.Help_Kinds.begin(), L.Help_Kinds.end(), T) > 0;
+      })) << "a boost of kind " << B.Kind << " is not on the help screen";
+      Held.insert(Texts.begin(), Texts.end());
+    }
+    for (int32_t K : L.Help_Kinds) EXPECT_TRUE(Held.count(K)) << "help text " << 700 + K << " names no boost of the level";
+  }
+  EXPECT_EQ(Levels, 5) << "the course, two tutorials and two MagicDust levels";
 }
 #endif
