@@ -316,6 +316,46 @@ TEST_F(Startup_Test, Windows_Show_The_Chosen_Language) {
   Set_Default_Texts();
 }
 
+// Without edition letters in the settings the options window lists every language the data
+// holds a file for, and each one chosen relabels the windows and the game's own texts, and is
+// what the settings file keeps.
+TEST_F(Startup_Test, Every_Language_Of_The_Data_Can_Be_Chosen) {
+  TArchive_Builder B;
+  Add_Shipped_Languages(B);
+  Data.Write_Archive(1, B);
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  const struct {
+    std::u16string Listed;
+    const char* Setting;
+    const char* Code;
+    std::u16string Options_Button;
+  } Languages[] = {{u"english", "english", "EN", u"Options"},     {u"polski", "polski", "PL", u"Opcje"},
+                   {u"česky", "cesky", "CZ", u"Nastavení"},       {u"slovensky", "slovensky", "SK", u"Nastavenia"},
+                   {u"italiano", "italiano", "IT", u"Opzioni"},   {u"deutsch", "deutsch", "DE", u"Optionen"}};
+  std::vector<std::u16string> Want;
+  for (const auto& L : Languages) Want.push_back(L.Listed);
+  EXPECT_EQ(OptionsForm->TntComboBox1.Items, Want);
+  for (const auto& L : Languages) {
+    SCOPED_TRACE(L.Setting);
+    OptionsForm->TntComboBox1.Choose(OptionsForm->TntComboBox1.Index_Of(L.Listed));
+    EXPECT_EQ(::Setup.Language, L.Setting);
+    EXPECT_EQ(OptionsForm->TntPanel2.Caption, Shipped_Text(L.Code, 829));
+    EXPECT_EQ(StartForm->DXPaintBox2.Caption, L.Options_Button);
+    for (int32_t Index : {4, 203, 231, 300, 731})
+      EXPECT_EQ(Texts[Index].substr(0, Shipped_Text(L.Code, Index).size()), Shipped_Text(L.Code, Index))
+          << Index;
+    EXPECT_EQ(Level_Goal_Text("Zendrils.map"), Texts[210]);
+    ASSERT_TRUE(OptionsForm->Save_Settings());
+    const std::string Saved = Data.Dir.Read_File(Settings_File_Name);
+    EXPECT_NE(Saved.find(std::string("Language=") + L.Setting + "\n"), std::string::npos);
+    EXPECT_NE(Saved.find("lv=epcid\n"), std::string::npos) << "the letters of the languages held";
+  }
+  Program.Close();
+  Set_Default_Texts();
+}
+
 TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {
   Write_Start_Levels();
   TProgram Program;
