@@ -213,25 +213,6 @@ press_until() {
   note "$What ($Key given $Presses times)"
 }
 
-# tap_until KEY WHAT SECONDS CONDITION...: short taps of KEY until the condition holds, so the
-# figure creeps and stops where the condition was met. After each tap the figure comes to
-# rest (the screen stands still for a second and a half) before the next one: on frames that come
-# slowly and unevenly, taps that add up would carry it past where the condition holds.
-tap_until() {
-  local Key=$1 What=$2 End=$((SECONDS + $3)) Rest
-  shift 3
-  until "$@"; do
-    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
-    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    press "$Key"
-    Rest=$((SECONDS + 20))
-    until [ "$SECONDS" -ge "$Rest" ]; do
-      shot tap-a && sleep 1.5 && shot tap-b && holds "$(change tap-a tap-b) < 0.004" && break
-    done
-  done
-  note "$What"
-}
-
 # A mouse wheel notch moves a menu's selection by exactly one row.
 wheel() {  # up | down
   xdotool mousemove --window "$Win" 20 20 click "$([ "$1" = up ] && echo 4 || echo 5)"
@@ -309,6 +290,7 @@ move_rows() {  # SHOT TOP ROWS ROW KEY COUNT
 check_menu_rows() {  # SHOT TOP ROWS PRESSES
   move_rows "$1" "$2" "$3" 0 Down "$4"
   move_rows "$Rows_Shot" "$2" "$3" "$4" Up "$4"
+}
 
 # --- Another language, a timed round, the menu levels' pages ------------------------------------
 # German is chosen in the options window, whose list holds every language of the data; closing
