@@ -124,8 +124,8 @@ find_window() {  # $1: start | options | game
     G=$(xdotool getwindowgeometry "$W" | sed -n 's/.*Geometry: //p')
     case "$1:$G" in
       start:381x401) Win=$W; return 0 ;;
-      options:384x376) Win=$W; return 0 ;;
-      game:381x401 | game:1x1 | game:384x376) ;;
+      options:429x376) Win=$W; return 0 ;;
+      game:381x401 | game:1x1 | game:429x376) ;;
       game:*) Win=$W; return 0 ;;
     esac
   done
