@@ -129,7 +129,8 @@ void TMaterial::Resolved_Blend(int32_t& Src, int32_t& Dest) const {
 }
 
 bool TMaterial::Is_Lit() const {
-  if (Parent && Lighting == -1) return Own_Lit(*Parent);
+  // The parent's lighting is taken as it stands: a parent that itself inherits (-1) is unlit.
+  if (Parent && Lighting == -1) return Parent->Lighting == 1;
   return Own_Lit(*this);
 }
 
