@@ -50,8 +50,20 @@ bool TMyTexture::Load_Picture() {
   // A render target is drawn into; it has no picture file to read.
   if (Render_Target) return false;
   if (Picture_Loaded() && Picture()) return true;
+  TMyTexture* Owner = Is_Variant() ? Variants[0] : this;
+  if (Owner->Picture_Refused) return false;
   const std::string& Path = Lib ? Lib->Textures_Path : Textures_Path;
-  auto P = std::make_unique<TPicture>(Path + Name);
+  std::unique_ptr<TPicture> P;
+  try {
+    P = std::make_unique<TPicture>(Path + Name);
+  } catch (const EUnsupported_Picture&) {
+    // Reported once: the entry is not read again, so a texture drawn every frame does not count
+    // an error every frame. Whoever asked draws without it, as for a missing picture.
+    Owner->Picture_Refused = true;
+    Set_Picture(nullptr);
+    Handle_Runtime_Error();
+    return false;
+  }
   if (P->Data.empty()) {
     Set_Picture(nullptr);
     return false;

@@ -39,8 +39,8 @@ void TPicture::Load_Entry(const TMassFileStream& Entry) {
   Finish();
 }
 
-// Any failure of a reader (short data, a lying header, a palette kind we do not read) leaves the
-// picture empty: a bad picture loads nothing and is not reported.
+// A damaged file (short data, a lying header) leaves the picture empty: it loads nothing and is
+// not reported. A kind the readers do not convert goes on to the caller's error handler.
 void TPicture::Read_Entry(const std::string& Ext, const TMassFileStream& Entry) {
   Set_Err_Site(114003);
   const std::span<const uint8_t> Bytes(Entry.Data);
@@ -73,6 +73,9 @@ void TPicture::Read_Entry(const std::string& Ext, const TMassFileStream& Entry) 
       Bytes_Per_Pixel = 4;
       Data = std::move(Psp.Pixels);
     }
+  } catch (const EUnsupported_Picture&) {
+    Clear();
+    throw;
   } catch (const std::exception&) {
     Clear();
   }

@@ -109,7 +109,7 @@ void TTGAImage::Convert_To_24_Bit() {
   if (Header.ImageType == 2) return;
   const bool Mapped = Header.ColorMapType == 1;
   if (Mapped && Header.ColorMapEntrySize != 24)
-    throw EDataError("Unsupported color palette type!");
+    throw EUnsupported_Picture("Unsupported color palette type!");
   std::vector<uint8_t> Out(Pixels.size() * 3);
   const size_t Entries = Palette.size() / 3;
   for (size_t I = 0; I < Pixels.size(); ++I) {
