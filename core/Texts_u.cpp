@@ -98,6 +98,7 @@ void Load_Language_Data(const std::vector<uint8_t>& Bytes, TCode_Page Page) {
   Apply_Language_Lines(Split_Lines(Decode_Text_File(Bytes, Page)));
   const std::u16string Version = Texts[999] + u" " + Utf8_To_Wide(Version_Number);
   Application_Title = Utf8_To_Wide(Product_Title) + u" " + Version;
+  if (Text_Hooks.Show_Application_Title) Text_Hooks.Show_Application_Title(Application_Title);
   if (Text_Hooks.Set_Version_Label) Text_Hooks.Set_Version_Label(Version);
 }
 

@@ -111,6 +111,11 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Text_Hooks.Set_Version_Label = [](const std::u16string& Text) {
     if (StartForm) StartForm->TntLabel3.Caption = Text;
   };
+  // The start window has no border: like a program's name on a task bar, its title shows only
+  // where the desktop lists the running programs.
+  Text_Hooks.Show_Application_Title = [](const std::u16string& Title) {
+    if (StartForm) StartForm->Caption = Title;
+  };
   TOptions_Hooks O;
   O.Enable_Start_Window = [](bool On) {
     if (StartForm) StartForm->Enabled = On;
