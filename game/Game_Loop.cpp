@@ -36,6 +36,7 @@ bool Run_Loop_Event(TLoop_Host& Host) {
   Host.Editor_Timer();
   if (Paused) return false;
   Update_Frame_Timing(true, Host.Level_Running());
+  Host.Show_Fps(Fps);
   if (Step_Count <= 0 && Host.Level_Running()) return false;
 
   if (Host.Display_Test()) {

@@ -64,6 +64,9 @@ void TMain_Loop_Host::Update_Mouse_World_Pos() {
 void TMain_Loop_Host::Editor_Timer() {
   if (Editor) Editor->Editor_Timer(Lag_Ms);
 }
+void TMain_Loop_Host::Show_Fps(float Fps) {
+  if (Status) Status->Show_Fps(Fps);
+}
 void TMain_Loop_Host::Display_Test_Frame() {
   Show_Frame_Times(Frame_Ms_Last, Frame_Ms_Min, Frame_Ms_Total, Frame_Count);
 }
