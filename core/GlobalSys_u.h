@@ -13,3 +13,15 @@ class CGlobalSys {
 };
 
 extern CGlobalSys Global_Sys;
+
+// Times the enclosing scope with Global_Sys: Seconds receives the time when the scope ends.
+class TStopwatch_Scope {
+ public:
+  explicit TStopwatch_Scope(double& Seconds) : Out(Seconds) { Global_Sys.Timer_Start(); }
+  ~TStopwatch_Scope() { Out = Global_Sys.Timer_Elapsed(); }
+  TStopwatch_Scope(const TStopwatch_Scope&) = delete;
+  TStopwatch_Scope& operator=(const TStopwatch_Scope&) = delete;
+
+ private:
+  double& Out;
+};

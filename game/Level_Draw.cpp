@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/GlobalSys_u.h"
 #include "core/My_Geometry.h"
 #include "core/Texts_u.h"
 #include "game/Level_u.h"
@@ -101,6 +102,7 @@ void TLevel_Draw_Hooks::Apply_Default_Material(TLevel& L) {
 
 void TLevel::Render() {
   Set_Err_Site(310601);
+  TStopwatch_Scope Timed(Draw_Seconds);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   Drawing_Hud = false;
   if (Transition_Countdown > 0) {

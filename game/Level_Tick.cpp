@@ -4,6 +4,7 @@
 // number and the places of both.
 #include <algorithm>
 
+#include "core/GlobalSys_u.h"
 #include "game/Frame_Timing.h"
 #include "game/Level_Hooks.h"
 #include "game/Level_u.h"
@@ -32,6 +33,7 @@ void Set_Level_Hooks(TLevel_Hooks* H) { Hooks = H ? H : &No_Hooks; }
 
 void TLevel::Tick() {
   Set_Err_Site(7101);
+  TStopwatch_Scope Timed(Tick_Seconds);
   TLevel_Hooks& H = Level_Hooks();
   Step_Count = 1;
 

@@ -240,6 +240,8 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   uint8_t Menu_Page_Open = 0;  // a menu page takes the player's keys
   // One simulation step of 10 ms.
   void Tick();
+  // The stopwatch's time of the last tick and of the last frame drawn, in seconds.
+  double Tick_Seconds = 0, Draw_Seconds = 0;
   void Restart_Countdown();
   void Transition_Tick(int32_t Steps);
   void Update_Sounds(int32_t Steps);
