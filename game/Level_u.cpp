@@ -27,6 +27,8 @@
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 #include "world/Wind_u.h"
+#include "windows/AseFile_u.h"
+#include "windows/MyBrush_u.h"
 
 TLevel* Current_Level = nullptr;
 
@@ -118,12 +120,14 @@ TLevel::TLevel() {
   Install_Light_Hooks([](TLevel* L) { return L ? L->Lights.get() : nullptr; });
   Spare_Spline_Object = std::make_unique<TSplineObj>(this);
   Spare_Spline_Object->Meshes.Add_Mesh();
+  Ase_File = std::make_unique<TAseFile>();
   Groups = std::make_unique<TMultiMultiSelection>(this);
   Selection[0] = std::make_unique<TMultiSelection>(this);
   Selection[1] = std::make_unique<TMultiSelection>(this);
   Sky = std::make_unique<TMSky>(this);
   Fog = std::make_unique<TFog>(this);
   Camera_Effects = std::make_unique<TCameraEffects>();
+  Brush = std::make_unique<TMyBrush>(this);
   Layers = std::make_unique<TLayers>(this);
   Spare_Water = std::make_unique<TWater>(this);
   // The bitmap font is built once and kept; every level still rebuilds its wobble field, which
@@ -168,8 +172,10 @@ TLevel::~TLevel() {
   Segments.clear();
   Grid.reset();
   Spare_Spline_Object.reset();
+  Ase_File.reset();
   Boosts.reset();
   Quests.reset();
+  Brush.reset();
   Frame_Animations.reset();
   Lights.reset();
   Spline_Animations.reset();

@@ -53,6 +53,8 @@ class TMaterialMan;
 class TFrmAnimMan;
 class TMaterial;
 class TMesh;
+class TAseFile;
+class TMyBrush;
 
 struct TReplayEvent {
   int32_t Tick = 0;
@@ -124,8 +126,10 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   TSplineObj* Selected_Spline_Object = nullptr;
   int32_t Selected_Spline_Object_Index = -1;
   std::unique_ptr<TSplineObj> Spare_Spline_Object;
+  std::unique_ptr<TAseFile> Ase_File;  // nothing fills it
   std::unique_ptr<TBoosts> Boosts;
   std::unique_ptr<TQuests> Quests;
+  std::unique_ptr<TMyBrush> Brush;     // the editor's vertex brush; nothing draws it
 
   // --- view (world units; y grows downwards) --------------------------------------------------
   TFloatRect View;                    // the world rectangle seen on screen
