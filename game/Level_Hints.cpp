@@ -296,6 +296,11 @@ void TLevel::Optimize_Textures() {
   All_Meshes.Invalidate_All();
 }
 
+void TLevel::Deoptimize_Textures() {
+  for (auto& O : Spline_Objects) O->Restore_Textures();
+  All_Meshes.Invalidate_All();
+}
+
 void TLevel::Localise_Intro_Credits() {
   if (Upper(Map_Name_Of(File_Path)) != "INTRO.MAP") return;
   static const struct {

@@ -429,6 +429,8 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   void Localise_Intro_Credits();
   // Every spline object picks its texture detail; every mesh buffer is filled again.
   void Optimize_Textures();
+  // Every spline object goes back to its full textures; every mesh buffer is filled again.
+  void Deoptimize_Textures();
 
   // --- what the world's objects ask of their level (Level_World_Level.cpp) --------------------
   TLevel* As_Level() override { return this; }

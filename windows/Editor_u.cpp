@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "core/Declars.h"
+#include "game/GameMan_u.h"
 #include "game/Level_u.h"
+#include "game/Play_Level.h"
 #include "platform/app/App.h"
 #include "render/Mesh_u.h"
 #include "render/TexLib_u.h"
@@ -234,14 +236,19 @@ void TEditor::LbButton113Click() {
 
 void TEditor::LbButton115Click() {
   Set_Err_Site(413032);
-  if (!Current_Level) return;
-  for (auto& O : Current_Level->Spline_Objects) O->Restore_Textures();
-  All_Meshes.Invalidate_All();
+  if (Current_Level) Current_Level->Deoptimize_Textures();
 }
 
-void TEditor::LbButton116Click() { Set_Err_Site(413033); }
+void TEditor::LbButton116Click() {
+  Set_Err_Site(413033);
+  if (Current_Level) Current_Level->Optimize_Textures();
+}
 
-void TEditor::LbButton117Click() { Set_Err_Site(413034); }
+void TEditor::LbButton117Click() {
+  Set_Err_Site(413034);
+  if (Update_Lock || !Current_Level || !Current_Level->Quests) return;
+  if (TQuest* Q = Current_Level->Quests->Selected) Q->Finish();
+}
 
 void TEditor::CheckBox141Click() {
   Set_Err_Site(413035);
@@ -293,6 +300,11 @@ bool Copy_To_Extracts(const std::string& Name) {
 
 void Extract_Level_Files(TLevel& Level) {
   Set_Err_Site(413039);
+  // Exactly the samples of the two level slots are loaded, so those are the ones copied.
+  if (Sound_Man) {
+    Sound_Man->Unload_All();
+    if (Game_Man) Preload_Slot_Level_Sounds(Game_Man->Level_A.get(), Game_Man->Level_B.get());
+  }
   for (const char* Name : {"Game\\Vuxter.exe", "Game\\Settings.ini", "Game\\User.ini"}) Copy_To_Extracts(Name);
   if (TexLib)
     for (const auto& T : TexLib->Items)

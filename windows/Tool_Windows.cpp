@@ -10,6 +10,7 @@
 #include "windows/Sets_Window.h"
 #include "windows/Status_u.h"
 #include "world/Sets_u.h"
+#include "world/Vuxter_u.h"
 
 namespace {
 std::unique_ptr<TLayer_Panel> Editor_Layer_Panel;
@@ -23,6 +24,10 @@ void Create_Editor_Windows() {
   };
   // Scene lighting follows the editor's "Lights ON" box.
   Scene_Lighting_Switch = [] { return !Editor || Editor->CheckBox6.Checked(); };
+  // The player figure's music-speed tween lands on the editor's music track bar.
+  Show_Music_Speed = [](int32_t Position) {
+    if (Editor) Editor->TrackBar1.Set_Position(Position);
+  };
   Editor_Layer_Panel = Make_Editor_Layer_Panel(*Editor);
   Layer_Panel = Editor_Layer_Panel.get();
   ColorPicker = std::make_unique<TColorPicker>();
@@ -46,6 +51,7 @@ void Free_Tool_Windows() {
   Sets_Window.reset();
   ColorPicker.reset();
   Scene_Lighting_Switch = nullptr;
+  Show_Music_Speed = nullptr;
   Layer_Panel = nullptr;
   Decimal_Separator = '.';
   Editor_Layer_Panel.reset();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "core/Numbers.h"
 #include "world/Vuxter_u.h"
 
 using LD = long double;
@@ -35,6 +36,9 @@ void TVuxter::Step_Tweens() {
   Step_Tween(Screen_Angle_Tween);
   Step_Tween(Play_Speed_Tween);
   Step_Tween(Music_Speed_Tween);
+  if (Is_Player && Show_Music_Speed)
+    Show_Music_Speed(Checked_Trunc(static_cast<LD>(Music_Speed_Tween.Current) * 100, INT32_MIN,
+                                   INT32_MAX));
   Step_Tween(Roll_Power_Tween);
   Step_Tween(Repulsion_Tween);
 }

@@ -14,6 +14,8 @@
 
 using LD = long double;
 
+std::function<void(int32_t Position)> Show_Music_Speed;
+
 TVuxter::TVuxter(TWorld_Level* ALevel, TVuxtersMan* AMan, int32_t AFigure_Number, int32_t AId,
                  uint16_t AKey_Left, uint16_t AKey_Right, uint16_t AKey_Turbo,
                  uint16_t AKey_Action, uint16_t AKey_Jump)

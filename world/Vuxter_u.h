@@ -18,6 +18,10 @@
 #include "render/Materials_u.h"
 #include "world/Vuxter_World.h"
 
+// Where the player figure's tick shows 100 times its music-speed tween: the editor window's
+// music track bar, which nothing reads back. Unset while there is no editor window.
+extern std::function<void(int32_t Position)> Show_Music_Speed;
+
 class TBoost;
 class TBoosts;
 class TWorld_Level;
