@@ -164,9 +164,9 @@ void TLevel::Play_Menu_Tick() {
   if (!Sound_Man) return;
   const TFloatPoint At{Sound_Man->Listener_X, Sound_Man->Listener_Y};
   if (TMySound* S = Sound_Man->Play_At("FX\\Menu tick.ogg", At)) {
-    // It belongs to no level, so it may outlive this one: it sits where the listener is rather
-    // than holding on to a point of the level (the menus keep the listener still anyway).
+    // It belongs to no level, so it may outlive this one; it stays with the listener.
     S->Level = nullptr;
+    S->Follows_Listener = 1;
     S->Set_Frequency(1 - 0.02L * Next_Random());
     S->Start();
   }

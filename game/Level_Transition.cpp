@@ -319,6 +319,7 @@ void TLevel::Play_Transition_Sound() {
   if (!Sound_Man) return;
   if (TMySound* S = Sound_Man->Play_At(Name, {Sound_Man->Listener_X, Sound_Man->Listener_Y})) {
     S->Level = nullptr;  // no level's stop or free reaches it
+    S->Follows_Listener = 1;
     S->Start();
   }
 }

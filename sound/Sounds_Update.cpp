@@ -140,6 +140,7 @@ void TMySound::Set_Frequency(long double F) {
 // Distance
 
 static TFloatPoint Sound_Position(const TMySound* S) {
+  if (S->Follows_Listener) return TFloatPoint{S->Man->Listener_X, S->Man->Listener_Y};
   return S->Follow ? *S->Follow : TFloatPoint{S->Pos_X, S->Pos_Y};
 }
 
