@@ -450,10 +450,10 @@ void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
     }
     const TLevelInfo& I = G->Levels[size_t(Row_To_Level(R))];
     Rows[size_t(R)] = I.Display_Name;
-    const TFinishedLevel* F = P->Find_Level(I.Map_File);
+    // A record is any result the player has on the level, the pre-recorded tutorials included.
     if (!P->Is_Level_Unlocked(I.Map_File))
       Colours[size_t(R)] = A(110, 110, 110);
-    else if (F && F->Last_Time > 0)
+    else if (P->Find_Level(I.Map_File))
       Colours[size_t(R)] = A(130, 180, 130);
     else
       Colours[size_t(R)] = A(180, 255, 180);
@@ -473,12 +473,13 @@ void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
   };
   Line(17, 140, Has ? Utf8_To_Wide(Format_Centiseconds(F->Last_Time)) : u"");
   Line(18, 165, Has ? Number(F->Last_Score) : u"");
-  const float End_19 = Bx + 10 + 0.69f * H.Text_Width(Texts[19]);
+  // The parts of the score at 0.6, the lower two labels ending where the first one ends.
+  const float End_19 = Bx + 10 + 0.6f * H.Text_Width(Texts[19]);
   const int32_t Parts[3] = {Has ? F->Jewels : 0, Has ? F->Secrets : 0, Has ? F->Bonus : 0};
   const float Part_Y[3] = {190, 210, 230};
   for (int32_t I = 0; I < 3; ++I) {
     const std::u16string& T = Texts[19 + I];
-    const float X = I == 0 ? Bx + 10 : End_19 - 0.69f * H.Text_Width(T);
+    const float X = I == 0 ? Bx + 10 : End_19 - 0.6f * H.Text_Width(T);
     H.Text(T + u" " + (Has ? Number(Parts[I]) : u""), Label, X, By + Part_Y[I], 0.6f, 0, false,
            0, 0);
   }
