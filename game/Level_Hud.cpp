@@ -221,18 +221,24 @@ void TLevel::Draw_Loading_Screen(int32_t Step) {
   if (Menu_Level_Loaded) Step += 16;
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   if (MDX) MDX->Begin_Frame();  // a frame of its own, presented at once
-  long double Wd = View_Width, Ht = View_Height;
-  if (Wd > 0 && Wd < 800) {
-    const long double F = Wd / 800;
-    Wd = Round(Wd / F);
-    Ht = Round(Ht / F);
+  Fit_Viewport(Setup.Width, Setup.Height);
+  // The screen is 800 units wide or wider; its texts grow with it (scale factor F).
+  long double Wd = View_Width, Ht = View_Height, F = Wd / 800;
+  if (Wd < 800) {
+    if (Wd > 0) {
+      Wd = Round(Wd / F);
+      Ht = Round(Ht / F);
+    } else {  // no view yet (a minimised window): the 800 x 600 screen
+      Wd = 800;
+      Ht = 600;
+    }
+    F = 1;
   }
-  const float Wf = static_cast<float>(Wd), Hf = static_cast<float>(Ht);
+  const float Wf = static_cast<float>(Wd), Hf = static_cast<float>(Ht), Scale = static_cast<float>(F);
   H.Set_View(0, 0, Wf, Hf);
   if (Edition == TEdition::Quandels) {
     H.Picture(*this, "MenuVuxs\\logo bitmap vux copy.png", {Wf / 2, Hf / 2}, 1, 1, Color_White,
               true, false);
-    const float Scale = std::max(1.0f, Wf / 800);
     H.Text(Texts[42], Make_Color(200, 28, 0, 255), Wf / 2, Hf / 2 + 135, 0.6f * Scale, 2, true,
            0.1f, 1000);
   } else {
@@ -244,10 +250,11 @@ void TLevel::Draw_Loading_Screen(int32_t Step) {
   int32_t N = Len * Step / (Test_Mode ? 16 : 32);
   N = std::clamp(N, std::min(1, Len), Len);
   const TColor Green = Make_Color(0, 156, 68, 255);
-  const float Full_W = 0.6f * H.Text_Width(Line);
-  H.Text(Line.substr(0, static_cast<size_t>(N)), Green, Wf / 2 - Full_W / 2, Hf - 60, 0.6f, 2,
-         false, 0.1f, 1000);
-  H.Text(Texts[999] + u" " + W(Version_Number), Green, Wf / 2, Hf - 30, 0.4f, 1, true, 0, 0);
+  const float Full_W = 0.6f * Scale * H.Text_Width(Line);
+  H.Text(Line.substr(0, static_cast<size_t>(N)), Green, Wf / 2 - Full_W / 2, Hf - 60,
+         0.6f * Scale, 2, false, 0.1f, 1000);
+  H.Text(Texts[999] + u" " + W(Version_Number), Green, Wf / 2, Hf - 30, 0.4f * Scale, 1, true, 0,
+         0);
   if (MDX) {
     MDX->End_Scene();
     MDX->Present_Frame();

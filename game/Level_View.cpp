@@ -6,6 +6,7 @@
 #include "core/My_Geometry.h"
 #include "game/Frame_Timing.h"
 #include "game/Level_u.h"
+#include "game/Unit1.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "render/Sky_u.h"
@@ -220,6 +221,7 @@ void TLevel::Fit_Viewport(int32_t W, int32_t H) {
   View_Height = H;
   Offset_X = (Setup.Width - W) / 2;
   Offset_Y = (Setup.Height - H) / 2;
+  if (Form1) Form1->Set_Render_Panel_Rect(Offset_X, Offset_Y, H, W);
 }
 
 void TLevel::Layer_View_Rect(TFloatRect& Rect, float Depth, float Zoom_) const {

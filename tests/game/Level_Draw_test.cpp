@@ -229,4 +229,45 @@ TEST_F(LevelDraw, ScoreHintsRiseThenFadeAndGo) {
   EXPECT_TRUE(L->Score_Hints.empty());
 }
 
+// The loading screen is fitted to the settings' size between 4:3 and 16:9 and is at least 800
+// units wide; its two lines grow with its width / 800.
+TEST_F(LevelDraw, LoadingScreenGrowsWithTheView) {
+  const struct {
+    int32_t Setup_W, Setup_H;
+    float W, H, F;  // the screen in units and its scale factor
+  } Cases[] = {
+      {640, 480, 800, 600, 1},      {800, 600, 800, 600, 1},     {1024, 768, 1024, 768, 1.28f},
+      {1280, 1024, 1280, 960, 1.6f}, {2560, 1080, 1920, 1080, 2.4f},
+  };
+  const TSetup Saved = ::Setup;
+  const bool Shown = Show_Loading_Text, Logo = Show_Publisher_Logo;
+  Show_Loading_Text = true;
+  Show_Publisher_Logo = false;
+  const std::u16string Saved_Line = Texts[1], Saved_Version = Texts[999];
+  Texts[1] = u"loading...";
+  Texts[999] = u"version";
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Setup_W);
+    ::Setup.Width = C.Setup_W;
+    ::Setup.Height = C.Setup_H;
+    H.Texts_Drawn.clear();
+    L->Draw_Loading_Screen(32);
+    ASSERT_EQ(H.Texts_Drawn.size(), 2u);
+    const TText& Line = H.Texts_Drawn[0];
+    EXPECT_EQ(Line.Text, "loading...");
+    EXPECT_FLOAT_EQ(Line.Scale, 0.6f * C.F);
+    EXPECT_FLOAT_EQ(Line.X, C.W / 2 - 0.6f * C.F * 100 / 2);  // the whole line centred
+    EXPECT_FLOAT_EQ(Line.Y, C.H - 60);
+    const TText& Version = H.Texts_Drawn[1];
+    EXPECT_FLOAT_EQ(Version.Scale, 0.4f * C.F);
+    EXPECT_FLOAT_EQ(Version.X, C.W / 2);
+    EXPECT_FLOAT_EQ(Version.Y, C.H - 30);
+  }
+  ::Setup = Saved;
+  Show_Loading_Text = Shown;
+  Show_Publisher_Logo = Logo;
+  Texts[1] = Saved_Line;
+  Texts[999] = Saved_Version;
+}
+
 }  // namespace

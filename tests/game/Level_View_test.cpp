@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/Level_u.h"
+#include "game/Unit1.h"
 #include "render/Layers_u.h"
 #include "render/Mesh_u.h"
 #include "render/TexLib_u.h"
@@ -169,6 +171,7 @@ TEST_F(LevelView, FitViewport) {
                {1024, 768, 1024, 768, 0, 0},
                {2560, 1080, 1920, 1080, 320, 0},
                {1366, 1100, 1366, 1024, 0, 38}};  // 0.75 * 1366 = 1024.5 rounds to even
+  TForm1 Main_Window;  // its render panel is placed where the view lies
   for (const Case& C : Cases) {
     ::Setup.Width = C.W;
     ::Setup.Height = C.H;
@@ -177,6 +180,10 @@ TEST_F(LevelView, FitViewport) {
     EXPECT_EQ(L->View_Height, C.Out_H) << C.W;
     EXPECT_EQ(L->Offset_X, C.Off_X) << C.W;
     EXPECT_EQ(L->Offset_Y, C.Off_Y) << C.W;
+    const gfx::TPanel& P = Main_Window.Panel2;
+    EXPECT_EQ(std::vector<int32_t>({P.X, P.Y, P.Width, P.Height}),
+              std::vector<int32_t>({C.Off_X, C.Off_Y, C.Out_W, C.Out_H}))
+        << C.W;
   }
   ::Setup.Width = 1024;
   ::Setup.Height = 768;
