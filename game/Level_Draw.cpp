@@ -46,30 +46,30 @@ void TLevel_Draw_Hooks::Text(std::u16string_view T, TColor Colour, float X, floa
 
 float TLevel_Draw_Hooks::Text_Width(std::u16string_view T) { return Font ? Font->Text_Width(T) : 0; }
 
-void TLevel_Draw_Hooks::Picture(TLevel& L, const std::string& Name, const TFloatPoint& Position,
-                                float Scale_X, float Scale_Y, TColor Colour, bool Centred,
-                                bool Lit) {
-  TMyTexture* T = TexLib ? TexLib->Find(Name) : nullptr;
-  if (!T || !MDX) return;
-  if (!T->Is_Loaded()) T->Load();
-  TFloatPoint Q[4];
-  const float W = static_cast<float>(T->Used_Width), H = static_cast<float>(T->Used_Height);
+namespace {
+
+// A texture's used pixels as a quad, centred on the origin or with its top left there, scaled,
+// turned by Angle (radians) and moved to Position: the corners in fan order.
+bool Texture_Quad(TMyTexture& T, const TFloatPoint& Position, float Scale_X, float Scale_Y,
+                  float Angle, bool Centred, TFloatPoint (&Q)[4]) {
+  if (!T.Is_Loaded()) T.Load();
+  const float W = static_cast<float>(T.Used_Width), H = static_cast<float>(T.Used_Height);
   const float X0 = Centred ? -W / 2 : 0, Y0 = Centred ? -H / 2 : 0;
   Q[0] = {X0, Y0};
   Q[1] = {X0 + W, Y0};
   Q[2] = {X0 + W, Y0 + H};
   Q[3] = {X0, Y0 + H};
   if (Scale_X != 1 || Scale_Y != 1) Points_Scale(Q, 4, Scale_X, Scale_Y, 0, 0);
+  if (Angle != 0) Points_Rotate(Q, 4, Angle, 0, 0);
   if (Position.X != 0 || Position.Y != 0) Points_Translate(Q, 4, Position.X, Position.Y);
-  Apply_Default_Material(L);
-  TFloatRect B{Q[0].X, Q[0].Y, Q[2].X, Q[2].Y};
-  if (Lit)
-    L.Apply_Lights(B, 0);
-  else
-    MDX->Set_Lighting(false);
+  return true;
+}
+
+// The quad as one textured fan in one colour; the states are set by the caller.
+void Draw_Texture_Quad(TMyTexture& T, const TFloatPoint (&Q)[4], TColor Colour) {
   uint8_t* Cursor = nullptr;
   if (!MDX->Begin_Batch(false, true, true, Cursor)) return;
-  const float UV[4][2] = {{T->U0, T->V0}, {T->U1, T->V0}, {T->U1, T->V1}, {T->U0, T->V1}};
+  const float UV[4][2] = {{T.U0, T.V0}, {T.U1, T.V0}, {T.U1, T.V1}, {T.U0, T.V1}};
   for (int I = 0; I < 4; ++I) {
     std::memcpy(Cursor, &Q[I].X, 4);
     std::memcpy(Cursor + 4, &Q[I].Y, 4);
@@ -78,7 +78,47 @@ void TLevel_Draw_Hooks::Picture(TLevel& L, const std::string& Name, const TFloat
     std::memcpy(Cursor + 20, &UV[I][1], 4);
     Cursor += 24;
   }
-  MDX->Flush_Batch(2, gfx::TPrimitive::Triangle_Fan, T, nullptr, 0, nullptr, 0);
+  MDX->Flush_Batch(2, gfx::TPrimitive::Triangle_Fan, &T, nullptr, 0, nullptr, 0);
+}
+
+// Lit: the level's lights for the quad's bounds; else lighting off.
+void Light_Quad(TLevel& L, const TFloatPoint (&Q)[4], bool Lit) {
+  if (!Lit) {
+    MDX->Set_Lighting(false);
+    return;
+  }
+  TFloatRect B;
+  Points_Bounds(Q, 4, B);
+  L.Apply_Lights(B, 0);
+}
+
+}  // namespace
+
+void TLevel_Draw_Hooks::Picture(TLevel& L, const std::string& Name, const TFloatPoint& Position,
+                                float Scale_X, float Scale_Y, TColor Colour, bool Centred,
+                                bool Lit) {
+  TMyTexture* T = TexLib ? TexLib->Find(Name) : nullptr;
+  if (!T || !MDX) return;
+  TFloatPoint Q[4];
+  Texture_Quad(*T, Position, Scale_X, Scale_Y, 0, Centred, Q);
+  Apply_Default_Material(L);
+  Light_Quad(L, Q, Lit);
+  Draw_Texture_Quad(*T, Q, Colour);
+}
+
+void TLevel_Draw_Hooks::Sprite(TLevel& L, const std::string& Name, const TFloatPoint& Position,
+                               float Scale_X, float Scale_Y, float Angle, TColor Colour,
+                               int32_t Blend_Index, int32_t Color_Op, bool Lit) {
+  TMyTexture* T = TexLib ? TexLib->Find(Name) : nullptr;
+  if (!T || !MDX) return;
+  TFloatPoint Q[4];
+  Texture_Quad(*T, Position, Scale_X, Scale_Y, Angle, true, Q);
+  const TBlender& B = Blend_Presets[static_cast<size_t>(
+      std::clamp<int32_t>(Blend_Index, 0, static_cast<int32_t>(Blend_Presets.size()) - 1))];
+  MDX->Set_Blend(B.Src, B.Dest);
+  MDX->Set_Color_Op(Color_Op);
+  Light_Quad(L, Q, Lit);
+  Draw_Texture_Quad(*T, Q, Colour);
 }
 
 void TLevel_Draw_Hooks::Fill_Rect(const TFloatRect& R, TColor Colour) {

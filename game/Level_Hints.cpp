@@ -175,10 +175,12 @@ void TLevel::Draw_Notice_Arrow() {
   const int32_t P = Notice.Phase > 24 ? 50 - Notice.Phase : Notice.Phase;
   const float Swing = 25 * Ease_In(0.04f * P);
   const TColor C = Make_Color(255, 88, 88, static_cast<uint8_t>(Notice.Alpha()));
-  TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   const float Mid = Hud_Size[0] / 2;
-  H.Picture(*this, "Menu\\nottice_arrow.png", {Mid + 150 - Swing, 40}, -1, 1, C, true, false);
-  H.Picture(*this, "Menu\\nottice_arrow.png", {Mid - 150 + Swing + 3, 40}, 1, 1, C, true, false);
+  // Unlit sprites with the normal blend, the right one mirrored.
+  Draw_Sprite("Menu\\nottice_arrow.png", {Mid + 150 - Swing, 40}, -1, 1, 0, C, 0,
+              gfx::Top_Modulate, false);
+  Draw_Sprite("Menu\\nottice_arrow.png", {Mid - 150 + Swing + 3, 40}, 1, 1, 0, C, 0,
+              gfx::Top_Modulate, false);
 }
 
 void TLevel::Collect_Burst() {
@@ -277,13 +279,13 @@ void TLevel::Draw_Main_Menu_Keys() {
   const float Ht = View_Width > 0 ? 1024.0f * View_Height / View_Width : 768;
   H.Set_View(0, 0, 1024, Ht);
   H.Set_Lighting(false);
-  if (MDX) MDX->Normal_Blend_Textured();
   int32_t P = (3 * Tick_Count) % 256;
   if (P > 127) P = 255 - P;
+  // White sprites, unscaled and unlit, with the normal textured blend.
   auto Key = [&](const char* Pic, float X, float Y, int32_t Alpha) {
-    H.Picture(*this, Pic, {X, Y}, 1, 1,
-              Make_Color(255, 255, 255, static_cast<uint8_t>(std::clamp(Alpha, 0, 255))), true,
-              false);
+    Draw_Sprite(Pic, {X, Y}, 1, 1, 0,
+                Make_Color(255, 255, 255, static_cast<uint8_t>(std::clamp(Alpha, 0, 255))), 0,
+                gfx::Top_Modulate, false);
   };
   Key("Menu\\Key left.png", 512 - 45, Ht / 2 + 264, 62 + P);
   Key("Menu\\Key right.png", 512 + 45, Ht / 2 + 264, 62 + P);

@@ -484,6 +484,11 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   void Hook_Start_On_Figure_Death(int32_t Id) override;
   void Draw_Picture(const std::string& Name, const TFloatPoint& Position, float Scale_X,
                     float Scale_Y, TColor Colour, bool Centred, bool Lit) override;
+  // A picture centred on Position, turned by Angle (radians), with the blend pair of preset
+  // Blend_Index and the stage-0 colour operation Color_Op; lit or unlit.
+  void Draw_Sprite(const std::string& Name, const TFloatPoint& Position, float Scale_X,
+                   float Scale_Y, float Angle, TColor Colour, int32_t Blend_Index,
+                   int32_t Color_Op, bool Lit);
 
  private:
   void Read_Sections(TMassFileStream& S);
