@@ -69,19 +69,19 @@ void TLevel::Load_From_File(const std::string& Name) {
 
 void TLevel::Load_From_Stream(TMassFileStream& S) {
   Set_Err_Site(310302);
-  // A damaged file keeps what was read before the damage; the level is made playable either way.
+  // A read that fails goes to the error handler with what was read so far, and the steps that
+  // make a read level playable do not run on it. A spline object record that reports failure
+  // is no error: the reading stops after the spline objects and the level is set up.
   try {
     Read_Sections(S);
-  } catch (...) {
-    Handle_Runtime_Error();
-  }
-  try {
     Post_Load();
     Start_After_Load();
+    Optimize_Textures();
+    Draw_Loading_Screen(16);
+    Localise_Intro_Credits();
   } catch (...) {
     Handle_Runtime_Error();
   }
-  Draw_Loading_Screen(16);
 }
 
 void TLevel::Read_Header(TMassFileStream& S) {
@@ -212,7 +212,6 @@ void TLevel::Post_Load() {
   Layers->Fill_Editor_List();
   Layers->Show_In_Editor();
   Draw_Loading_Screen(13);
-  Lights->Pick_Lights_For_Level();
   for (auto& W : Waters) W->Rebuild(false, false, W->Seed_X, W->Surface_Y, nullptr);
   Build_Collision_Segments();
   if (Figures->Count() == 0) Figures->Add_Original();
@@ -228,11 +227,10 @@ void TLevel::Post_Load() {
   }
   Update_View();
   Update_Camera();
+  Lights->Pick_Lights_For_Level();
   Draw_Loading_Screen(14);
   Start_Ambient_Sounds();
   Refresh_Textures();
-  Optimize_Textures();
-  Localise_Intro_Credits();
   Draw_Loading_Screen(15);
   if (Game_Man) Preload_Slot_Level_Sounds(Game_Man->Level_A.get(), Game_Man->Level_B.get());
 }

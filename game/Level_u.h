@@ -166,7 +166,9 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   // folder is looked up under "Levels\"; an absent file loads nothing. Errors while reading or
   // setting up go to Handle_Runtime_Error; what was read stays and the level stays usable.
   void Load_From_File(const std::string& Path);
-  // The reading and the post-load steps on an open stream (Load_From_File's middle part).
+  // The reading and the post-load steps on an open stream (Load_From_File's middle part). A
+  // read that throws goes to Handle_Runtime_Error and skips the post-load steps: the level keeps
+  // what was read, without figure, segments or restart.
   void Load_From_Stream(TMassFileStream& S);
   void Read_Header(TMassFileStream& S);
   void Start_Ambient_Sounds();
