@@ -21,7 +21,7 @@ TFog* TLevel::Render_Fog() const { return Fog.get(); }
 
 void TLevel::Get_Camera(TFloatPoint& Camera_Centre, int32_t& Width, int32_t& Height,
                         float& Units) const {
-  Camera_Centre = Camera;
+  Camera_Centre = View_Centre;
   Width = View_Width;
   Height = View_Height;
   Units = Units_Per_Pixel;

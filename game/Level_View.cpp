@@ -144,14 +144,54 @@ void TLevel::Build_Collision_Segments() {
 // ---------------------------------------------------------------------------------------------
 // View and camera
 
+namespace {
+
+// World units per pixel of a view Width pixels wide: a view 1024 pixels wide shows 1433.6 units
+// at zoom 1.
+float Units_For_Width(int32_t Width, float Zoom) {
+  return static_cast<float>((1024.0L / Width) * Zoom * 1.4L);
+}
+
+// A coordinate on the pixel grid of a view of U units per pixel. Rounded in floating point: a
+// camera far out (a figure flung away) has no integer form.
+float On_Pixel_Grid(float V, float U) {
+  if (U == 0) return V;
+  const LD S = 1 / LD(U);
+  return static_cast<float>(std::nearbyintl(V * S) / S);
+}
+
+// The rectangle seen around Centre by a view W x H units wide, on a layer of depth Depth.
+TFloatRect Layer_Rect(const TFloatPoint& Centre, LD W, LD H, LD Depth, LD Zoom) {
+  TFloatRect R;
+  R.X1 = static_cast<float>(Centre.X * Depth - W * 0.5L * Zoom / Depth);
+  R.X2 = static_cast<float>(R.X1 + W * Zoom / Depth);
+  R.Y1 = static_cast<float>(Centre.Y * Depth - H * 0.5L * Zoom / Depth);
+  R.Y2 = static_cast<float>(R.Y1 + H * Zoom / Depth);
+  return R;
+}
+
+// The rectangle a view of W x H pixels of U units each shows around Centre, stored as floats.
+TFloatRect View_Rect_Around(const TFloatPoint& Centre, LD W, LD H, LD U) {
+  TFloatRect R;
+  R.X1 = static_cast<float>(Centre.X - W * 0.5L * U);
+  R.X2 = static_cast<float>(R.X1 + W * U);
+  R.Y1 = static_cast<float>(Centre.Y - H * 0.5L * U);
+  R.Y2 = static_cast<float>(R.Y1 + H * U);
+  return R;
+}
+
+}  // namespace
+
 void TLevel::Update_View() {
   Set_Err_Site(310402);
   if (Fixed_Camera) Camera = Fixed_Camera_Pos;
-  const LD CX = Camera.X, CY = Camera.Y, W = View_Width, H = View_Height, U = Units_Per_Pixel;
-  View.X1 = static_cast<float>(CX - W * 0.5L * U);
-  View.X2 = static_cast<float>(View.X1 + W * U);
-  View.Y1 = static_cast<float>(CY - H * 0.5L * U);
-  View.Y2 = static_cast<float>(View.Y1 + H * U);
+  // A view without width (a minimised window) keeps the last scale.
+  if (View_Width > 0) Units_Per_Pixel = Units_For_Width(View_Width, Zoom);
+  if (Camera_Effects) Camera_Effects->Apply(Units_Per_Pixel);
+  View_Centre = {On_Pixel_Grid(Camera.X, Units_Per_Pixel), On_Pixel_Grid(Camera.Y, Units_Per_Pixel)};
+  const LD CX = View_Centre.X, CY = View_Centre.Y, W = View_Width, H = View_Height,
+           U = Units_Per_Pixel;
+  View = View_Rect_Around(View_Centre, W, H, U);
   if (Layers)
     for (auto& L : Layers->Layers) {
       const LD D = Safe_Depth(L->Depth);
@@ -178,8 +218,7 @@ void TLevel::Update_View() {
 
 void TLevel::Update_Camera() {
   Set_Err_Site(310403);
-  // A view without width (a minimised window) keeps the last scale.
-  if (View_Width > 0) Units_Per_Pixel = static_cast<float>((1024.0L / View_Width) * Zoom * 1.4L);
+  const float U = Units_For_Width(Reference_View_Width, Zoom);
   const TFloatPoint Prev = Camera;
   TVuxter* P = Player();
   if (P) Camera = P->Centre;
@@ -201,15 +240,10 @@ void TLevel::Update_Camera() {
 
   Camera.X = static_cast<float>(Prev.X + (LD(Camera.X) - Prev.X) * 0.13L);
   Camera.Y = static_cast<float>(Prev.Y + (LD(Camera.Y) - Prev.Y) * 0.16L);
-
-  if (Units_Per_Pixel != 0) {
-    const LD S = 1 / LD(Units_Per_Pixel);
-    // Rounded in floating point: a camera far out (a figure flung away) has no integer form.
-    Camera.X = static_cast<float>(std::nearbyintl(Camera.X * S) / S);
-    Camera.Y = static_cast<float>(std::nearbyintl(Camera.Y * S) / S);
-  }
+  Camera = {On_Pixel_Grid(Camera.X, U), On_Pixel_Grid(Camera.Y, U)};
   if (P) View_Angle = P->Screen_Angle_Tween.Current;
-  if (Camera_Effects) Camera_Effects->Apply(Units_Per_Pixel);
+  Reference_Units_Per_Pixel = U;
+  if (Camera_Effects) Camera_Effects->Apply(Reference_Units_Per_Pixel);
   Update_View();
 }
 
@@ -227,11 +261,7 @@ void TLevel::Fit_Viewport(int32_t W, int32_t H) {
 void TLevel::Layer_View_Rect(TFloatRect& Rect, float Depth, float Zoom_) const {
   Set_Err_Site(310405);
   const LD D = Depth > 0 ? Depth : 1, Z = Zoom_ > 0 ? Zoom_ : 1;
-  const LD W = LD(View.X2) - View.X1, H = LD(View.Y2) - View.Y1;
-  Rect.X1 = static_cast<float>(Camera.X * D - W * 0.5L * Z / D);
-  Rect.X2 = static_cast<float>(Rect.X1 + W * Z / D);
-  Rect.Y1 = static_cast<float>(Camera.Y * D - H * 0.5L * Z / D);
-  Rect.Y2 = static_cast<float>(Rect.Y1 + H * Z / D);
+  Rect = Layer_Rect(View_Centre, LD(View.X2) - View.X1, LD(View.Y2) - View.Y1, D, Z);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -265,9 +295,13 @@ void TLevel::Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, f
     Result = P;
     return;
   }
-  TFloatRect From, To;
-  Layer_View_Rect(From, Depth, 1);
-  Layer_View_Rect(To, 1, 1);
+  // The reference view around the camera, not the window's: the answer must not depend on the
+  // window's size.
+  const TFloatRect Ref = View_Rect_Around(Camera, Reference_View_Width, Reference_View_Height,
+                                          Reference_Units_Per_Pixel);
+  const LD W = LD(Ref.X2) - Ref.X1, H = LD(Ref.Y2) - Ref.Y1;
+  const TFloatRect From = Layer_Rect(Camera, W, H, Depth > 0 ? Depth : 1, 1);
+  const TFloatRect To = Layer_Rect(Camera, W, H, 1, 1);
   const LD FW = LD(From.X2) - From.X1, FH = LD(From.Y2) - From.Y1;
   const LD U = FW != 0 ? (LD(P.X) - From.X1) / FW : 0;
   const LD V = FH != 0 ? (LD(P.Y) - From.Y1) / FH : 0;

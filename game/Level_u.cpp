@@ -82,7 +82,8 @@ TLevel::TLevel() {
   View = {0, 0, static_cast<float>(Setup.Width), static_cast<float>(Setup.Height)};
   View_Width = Setup.Width;
   View_Height = Setup.Height;
-  Camera = {Setup.Width * 0.5f, Setup.Height * 0.5f};
+  // The camera starts at the middle of the reference view, whatever the window.
+  Camera = View_Centre = {Reference_View_Width * 0.5f, Reference_View_Height * 0.5f};
 
   for (int I = 0; I < 4; ++I) {
     Border_Segments[I].Border_Index = I + 1;

@@ -132,12 +132,19 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   std::unique_ptr<TMyBrush> Brush;     // the editor's vertex brush; nothing draws it
 
   // --- view (world units; y grows downwards) --------------------------------------------------
+  // What the tick decides must not hang on the window: the camera follows the player on the
+  // pixel grid of a fixed reference view of 1024 x 768 pixels, and the tick's own view queries
+  // (the moon seen through the sky's parallax) use that reference. The drawn view is the
+  // window's: its size, its units per pixel and the camera centre put on its own pixel grid.
+  static constexpr int32_t Reference_View_Width = 1024, Reference_View_Height = 768;
+  TFloatPoint Camera;                 // camera centre, as the tick moves it
+  float Reference_Units_Per_Pixel = 1.4f;   // of the reference view, camera effects included
   TFloatRect View;                    // the world rectangle seen on screen
   int32_t View_Width = 0, View_Height = 0;  // pixels
   int32_t Offset_X = 0, Offset_Y = 0;       // letterbox offsets in pixels
-  TFloatPoint Camera;                 // camera centre
+  TFloatPoint View_Centre;            // the camera centre on the drawn view's pixel grid
   float Zoom = 1.0f;
-  float Units_Per_Pixel = 0;
+  float Units_Per_Pixel = 0;          // of the drawn view
   float View_Angle = 0;
   float Camera_Distance = 70.0f;
   float Header_Values[2] = {0, 1.0f};  // read from the header, not used
@@ -219,10 +226,14 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   // --- segments, view, camera ------------------------------------------------------------------
   void Build_Collision_Segments();
   TCollisionSegment* New_Segment();  // within the size the build reserved
+  // The drawn view from the camera: its scale for the window, its centre on the window's
+  // pixel grid, the view rectangle, the layers' rectangles and the border segments.
   void Update_View();
+  // The camera centre (on the reference view's pixel grid), the view angle, then Update_View.
   void Update_Camera();
   // Fits the view between 4:3 and 16:9 and centres it in the settings' display size.
   void Fit_Viewport(int32_t W, int32_t H);
+  // The drawn view seen on a layer of depth Depth.
   void Layer_View_Rect(TFloatRect& Rect, float Depth, float Zoom) const;
   bool Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSegment*& Segment,
                 float X0, float Y0, float X1, float Y1);
@@ -231,6 +242,7 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   bool Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
                            const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
                            TVuxter& Figure);
+  // Through the reference view: the tick asks it (the moon crystals and the moon quests).
   void Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result,
                               float Depth) const override;
   void Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoint& Result) const;
