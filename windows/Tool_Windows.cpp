@@ -24,9 +24,11 @@ void Create_Editor_Windows() {
   };
   // Scene lighting follows the editor's "Lights ON" box.
   Scene_Lighting_Switch = [] { return !Editor || Editor->CheckBox6.Checked(); };
-  // The player figure's music-speed tween lands on the editor's music track bar.
-  Show_Music_Speed = [](int32_t Position) {
-    if (Editor) Editor->TrackBar1.Set_Position(Position);
+  Music_Speed_Bar = [](int32_t Position) {
+    if (!Editor) return;
+    Editor->Begin_Update(1);
+    Editor->TrackBar1.Set_Position(Position);
+    Editor->End_Update();
   };
   Editor_Layer_Panel = Make_Editor_Layer_Panel(*Editor);
   Layer_Panel = Editor_Layer_Panel.get();
@@ -51,7 +53,7 @@ void Free_Tool_Windows() {
   Sets_Window.reset();
   ColorPicker.reset();
   Scene_Lighting_Switch = nullptr;
-  Show_Music_Speed = nullptr;
+  Music_Speed_Bar = nullptr;
   Layer_Panel = nullptr;
   Decimal_Separator = '.';
   Editor_Layer_Panel.reset();

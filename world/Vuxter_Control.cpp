@@ -10,6 +10,8 @@
 
 using LD = long double;
 
+std::function<void(int32_t Position)> Music_Speed_Bar;
+
 void TVuxter::Set_Tween(TTween& T, bool Relative, int32_t Frames, float Target) {
   T.Target = Relative ? Target + T.Target : Target;
   T.Start = T.Current;
@@ -36,9 +38,8 @@ void TVuxter::Step_Tweens() {
   Step_Tween(Screen_Angle_Tween);
   Step_Tween(Play_Speed_Tween);
   Step_Tween(Music_Speed_Tween);
-  if (Is_Player && Show_Music_Speed)
-    Show_Music_Speed(Checked_Trunc(static_cast<LD>(Music_Speed_Tween.Current) * 100, INT32_MIN,
-                                   INT32_MAX));
+  if (Music_Speed_Bar)
+    Music_Speed_Bar(Checked_Trunc(LD(Music_Speed_Tween.Current) * 100, INT32_MIN, INT32_MAX));
   Step_Tween(Roll_Power_Tween);
   Step_Tween(Repulsion_Tween);
 }
