@@ -15,6 +15,7 @@ bool (*Current_Viewport_Origin)(int32_t& X, int32_t& Y) = nullptr;
 static bool In_Table(int32_t Code) { return Code >= 0 && Code < Key_Table_Size; }
 
 void Set_Key_State(int32_t Code, bool Down) {
+  Set_Err_Site(102001);
   if (!In_Table(Code)) return;
   Key_Down[Code] = Down ? 1 : 0;
   if (Changed_Key_Count <= 1000) Changed_Keys[Changed_Key_Count++] = Code;
@@ -23,18 +24,21 @@ void Set_Key_State(int32_t Code, bool Down) {
 bool Key_Hit(int32_t Code) { return In_Table(Code) && Key_Down[Code] == 1 && Key_Down_Prev[Code] == 0; }
 
 bool Any_Key_Hit() {
+  Set_Err_Site(102002);
   for (int32_t I = 0; I < Changed_Key_Count; ++I)
     if (Key_Hit(Changed_Keys[I])) return true;
   return false;
 }
 
 void Clear_Keys() {
+  Set_Err_Site(102003);
   std::memset(Key_Down, 0, sizeof Key_Down);
   std::memset(Key_Down_Prev, 0, sizeof Key_Down_Prev);
   Changed_Key_Count = 0;
 }
 
 void End_Tick_Input() {
+  Set_Err_Site(102004);
   for (int32_t I = 0; I < Changed_Key_Count; ++I) {
     int32_t Code = Changed_Keys[I];
     Key_Down_Prev[Code] = Key_Down[Code];
@@ -46,6 +50,7 @@ void End_Tick_Input() {
 }
 
 void TGameMouse::Update(int32_t New_X, int32_t New_Y, uint32_t Shift) {
+  Set_Err_Site(102005);
   int32_t Origin_X = 0, Origin_Y = 0;
   if (Current_Viewport_Origin && Current_Viewport_Origin(Origin_X, Origin_Y)) {
     New_X -= Origin_X;
@@ -61,5 +66,6 @@ void TGameMouse::Update(int32_t New_X, int32_t New_Y, uint32_t Shift) {
 }
 
 void Reset_Joystick() {
+  Set_Err_Site(102006);
   if (Joystick && Joystick->Present) Joystick->Reset();
 }
