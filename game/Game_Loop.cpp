@@ -4,7 +4,7 @@
 #include "game/Frame_Timing.h"
 
 void Run_Steps(TLoop_Host& Host, int32_t Count) {
-  Set_Err_Site(31021);
+  Set_Err_Site(505001);
   for (int32_t i = 0; i < Count; ++i) {
     Step_Count = 1;
     Frame_Delta_Ms = 10;
@@ -31,7 +31,7 @@ void Run_Steps(TLoop_Host& Host, int32_t Count) {
 }
 
 bool Run_Loop_Event(TLoop_Host& Host) {
-  Set_Err_Site(31022);
+  Set_Err_Site(505002);
   if (!Host.Has_Level()) return false;
   Host.Editor_Timer();
   if (Paused) return false;

@@ -25,6 +25,7 @@ std::u16string W(const std::string& S) { return Utf8_To_Wide(S); }
 
 // Every digit written as "0", so that a line measured by it does not move as digits change.
 std::u16string Zeroed(std::u16string S) {
+  Set_Err_Site(511001);
   for (char16_t& C : S)
     if (C >= u'0' && C <= u'9') C = u'0';
   return S;
@@ -34,6 +35,7 @@ std::u16string Zeroed(std::u16string S) {
 }  // namespace
 
 float Clock_Scale(int32_t Left) {
+  Set_Err_Site(511002);
   float S = 0.8f;
   if (Left <= 1000) {
     S += (10 - Left / 100) * 0.05f;
@@ -47,6 +49,7 @@ float Clock_Scale(int32_t Left) {
 }
 
 float Held_Boost_Scale(int32_t Remaining, int32_t Duration) {
+  Set_Err_Site(511003);
   float S;
   if (Remaining > 50) {
     const float T = Duration == 50 ? 1.0f : static_cast<float>(Remaining - 50) / (Duration - 50);
@@ -58,7 +61,7 @@ float Held_Boost_Scale(int32_t Remaining, int32_t Duration) {
 }
 
 void TLevel::Draw_Hud() {
-  Set_Err_Site(310602);
+  Set_Err_Site(511004);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   Drawing_Hud = true;
   Hud_Size[0] = 1024;
@@ -142,6 +145,7 @@ void TLevel::Draw_Hud() {
 }
 
 void TLevel::Draw_Oxygen() {
+  Set_Err_Site(511005);
   const TVuxter* P = Player();
   if (!P || !P->Any_In_Water || P->Air > 5800) return;
   Draw_Boost_Bar({512, Hud_Size[1] - 90}, P->Air / 6000.0f);
@@ -150,6 +154,7 @@ void TLevel::Draw_Oxygen() {
 }
 
 void TLevel::Draw_Boost_Bar(const TFloatPoint& Pos, float Value) {
+  Set_Err_Site(511006);
   TMyTexture* Frame = TexLib ? TexLib->Probe("Menu\\BoostBar1.png") : nullptr;
   TMyTexture* Fill = TexLib ? TexLib->Probe("Menu\\BoostBar2.png") : nullptr;
   if (!Frame || !Fill) return;
@@ -164,6 +169,7 @@ void TLevel::Draw_Boost_Bar(const TFloatPoint& Pos, float Value) {
 }
 
 void TLevel::Draw_Key_Hints() {
+  Set_Err_Site(511007);
   TVuxter* P = Player();
   if (!P || !P->Has_Default_Keys()) return;
   const bool Hiccups = P->Boosts->Hiccups_Controlled();
@@ -186,6 +192,7 @@ void TLevel::Draw_Key_Hints() {
 }
 
 void TLevel::Draw_Key_Hint(const std::string& Name) {
+  Set_Err_Site(511008);
   const TVuxter* P = Player();
   if (!P) return;
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
@@ -213,7 +220,7 @@ void TLevel::Draw_Key_Hint(const std::string& Name) {
 }
 
 void TLevel::Draw_Loading_Screen(int32_t Step) {
-  Set_Err_Site(310603);
+  Set_Err_Site(511009);
   if (!Show_Loading_Text) return;
   if (!Test_Mode && ((Russian_Edition && !Russian_Logo_Shown) ||
                      (Show_Publisher_Logo && !Publisher_Logo_Shown)))
@@ -271,6 +278,7 @@ constexpr int32_t Kind_Shard = 20, Kind_Secret = 21;
 // A spline object drawn into the display: scaled by S about its centre and put at Position,
 // shown for the call and culled against nothing.
 void Draw_Object_In_Hud(TLevel& L, TSplineObj& O, const TFloatPoint& Position, float S) {
+  Set_Err_Site(511010);
   if (!MDX || O.Meshes.Is_Empty()) return;
   const TFloatPoint C = O.Meshes.Get_Centre();
   const TFloatRect Saved_View = View_Rect;
@@ -291,6 +299,7 @@ void Draw_Object_In_Hud(TLevel& L, TSplineObj& O, const TFloatPoint& Position, f
 }  // namespace
 
 void TLevel_Draw_Hooks::Held_Boosts(TLevel& L) {
+  Set_Err_Site(511011);
   TVuxter* P = L.Player();
   const TBoosts* Held = P && P->Boosts ? P->Boosts->Held_List() : nullptr;
   if (Held)
@@ -317,11 +326,13 @@ void TLevel_Draw_Hooks::Held_Boosts(TLevel& L) {
 }
 
 bool TLevel_Draw_Hooks::Current_Player_Name(std::u16string& Name) {
+  Set_Err_Site(511012);
   if (!Game_Man || !Game_Man->Current_Player) return false;
   Name = Game_Man->Current_Player->Name;
   return true;
 }
 
 void TLevel_Draw_Hooks::Hud_Burst(TLevel& L) {
+  Set_Err_Site(511013);
   if (L.Hud_Burst && MDX) L.Hud_Burst->Render(*MDX, View_Rect);
 }

@@ -21,6 +21,7 @@ namespace {
 
 // Normal, angle, tangent and the inverse deltas of a segment whose ends are set.
 void Finish_Segment(TCollisionSegment& S, float NX, float NY) {
+  Set_Err_Site(526001);
   Normalize_XY(NX, NY);
   S.Normal = {NX, NY};
   S.Angle = static_cast<float>(std::atan2(static_cast<LD>(NY), static_cast<LD>(NX)));
@@ -28,6 +29,7 @@ void Finish_Segment(TCollisionSegment& S, float NX, float NY) {
 }
 
 void Set_Inverse_Deltas(TCollisionSegment& S) {
+  Set_Err_Site(526002);
   const LD DX = LD(S.B.X) - S.A.X, DY = LD(S.B.Y) - S.A.Y;
   S.Inv_DX = DX != 0 ? static_cast<float>(1 / DX) : 0;
   S.Inv_DY = DY != 0 ? static_cast<float>(1 / DY) : 0;
@@ -42,7 +44,7 @@ float Safe_Depth(float D) { return D > 0 && std::isfinite(D) ? D : 1.0f; }
 // Segments
 
 TCollisionSegment* TLevel::New_Segment() {
-  Set_Err_Site(310412);
+  Set_Err_Site(526003);
   // The array never grows past what the build reserved, so neighbour pointers stay valid.
   if (Segments.size() >= Segment_Capacity) return nullptr;
   Segments.push_back(TCollisionSegment{});
@@ -50,7 +52,7 @@ TCollisionSegment* TLevel::New_Segment() {
 }
 
 void TLevel::Build_Collision_Segments() {
-  Set_Err_Site(310401);
+  Set_Err_Site(526004);
   Timing_Reset = true;  // a long build must not count as game time
   Segments.clear();
   std::vector<TSplineObj*> Contributing;
@@ -155,6 +157,7 @@ float Units_For_Width(int32_t Width, float Zoom) {
 // A coordinate on the pixel grid of a view of U units per pixel. Rounded in floating point: a
 // camera far out (a figure flung away) has no integer form.
 float On_Pixel_Grid(float V, float U) {
+  Set_Err_Site(526005);
   if (U == 0) return V;
   const LD S = 1 / LD(U);
   return static_cast<float>(std::nearbyintl(V * S) / S);
@@ -162,6 +165,7 @@ float On_Pixel_Grid(float V, float U) {
 
 // The rectangle seen around Centre by a view W x H units wide, on a layer of depth Depth.
 TFloatRect Layer_Rect(const TFloatPoint& Centre, LD W, LD H, LD Depth, LD Zoom) {
+  Set_Err_Site(526006);
   TFloatRect R;
   R.X1 = static_cast<float>(Centre.X * Depth - W * 0.5L * Zoom / Depth);
   R.X2 = static_cast<float>(R.X1 + W * Zoom / Depth);
@@ -172,6 +176,7 @@ TFloatRect Layer_Rect(const TFloatPoint& Centre, LD W, LD H, LD Depth, LD Zoom) 
 
 // The rectangle a view of W x H pixels of U units each shows around Centre, stored as floats.
 TFloatRect View_Rect_Around(const TFloatPoint& Centre, LD W, LD H, LD U) {
+  Set_Err_Site(526007);
   TFloatRect R;
   R.X1 = static_cast<float>(Centre.X - W * 0.5L * U);
   R.X2 = static_cast<float>(R.X1 + W * U);
@@ -183,7 +188,7 @@ TFloatRect View_Rect_Around(const TFloatPoint& Centre, LD W, LD H, LD U) {
 }  // namespace
 
 void TLevel::Update_View() {
-  Set_Err_Site(310402);
+  Set_Err_Site(526008);
   if (Fixed_Camera) Camera = Fixed_Camera_Pos;
   // A view without width (a minimised window) keeps the last scale.
   if (View_Width > 0) Units_Per_Pixel = Units_For_Width(View_Width, Zoom);
@@ -217,7 +222,7 @@ void TLevel::Update_View() {
 }
 
 void TLevel::Update_Camera() {
-  Set_Err_Site(310403);
+  Set_Err_Site(526009);
   const float U = Units_For_Width(Reference_View_Width, Zoom);
   const TFloatPoint Prev = Camera;
   TVuxter* P = Player();
@@ -248,7 +253,7 @@ void TLevel::Update_Camera() {
 }
 
 void TLevel::Fit_Viewport(int32_t W, int32_t H) {
-  Set_Err_Site(310404);
+  Set_Err_Site(526010);
   if (H > Round(0.75L * W)) H = static_cast<int32_t>(Round(0.75L * W));
   if (W > Round(H * 16.0L / 9)) W = static_cast<int32_t>(Round(H * 16.0L / 9));
   View_Width = W;
@@ -259,7 +264,7 @@ void TLevel::Fit_Viewport(int32_t W, int32_t H) {
 }
 
 void TLevel::Layer_View_Rect(TFloatRect& Rect, float Depth, float Zoom_) const {
-  Set_Err_Site(310405);
+  Set_Err_Site(526011);
   const LD D = Depth > 0 ? Depth : 1, Z = Zoom_ > 0 ? Zoom_ : 1;
   Rect = Layer_Rect(View_Centre, LD(View.X2) - View.X1, LD(View.Y2) - View.Y1, D, Z);
 }
@@ -273,7 +278,7 @@ bool TLevel::Border_Hit(float&, float&, TCollisionSegment*&, float, float, float
 
 bool TLevel::Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSegment*& Segment,
                       float X0, float Y0, float X1, float Y1) {
-  Set_Err_Site(310406);
+  Set_Err_Site(526012);
   // The grid, the border test for the player, then the other figures of the mover's group.
   if (Figure && Figures) return Figures->Cast_Ray(Hit_X, Hit_Y, *Figure, Segment, X0, Y0, X1, Y1);
   return Grid && Grid->Segment_Hit(Hit_X, Hit_Y, X0, Y0, X1, Y1, Segment, true, false);
@@ -282,7 +287,7 @@ bool TLevel::Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSeg
 bool TLevel::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
                                  const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
                                  TVuxter& Figure) {
-  Set_Err_Site(310407);
+  Set_Err_Site(526013);
   return Figures && Figures->Find_Touched_Figure(A, B, Moving_Point, Push, Touched, Figure);
 }
 
@@ -290,7 +295,7 @@ bool TLevel::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
 // Layers
 
 void TLevel::Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, float Depth) const {
-  Set_Err_Site(310408);
+  Set_Err_Site(526014);
   if (Depth == 1.0f) {
     Result = P;
     return;
@@ -310,7 +315,7 @@ void TLevel::Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, f
 }
 
 void TLevel::Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoint& Result) const {
-  Set_Err_Site(310409);
+  Set_Err_Site(526015);
   const TLayer* L = Layers ? Layers->Get_Layer(Layer_Index) : nullptr;
   if (!L) {
     Result = P;
@@ -320,7 +325,7 @@ void TLevel::Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoi
 }
 
 bool TLevel::Near_Sky_Moon(const TFloatPoint& P) const {
-  Set_Err_Site(310410);
+  Set_Err_Site(526016);
   if (!Sky) return false;
   TFloatPoint Moon;
   Parallax_To_Base_Point(Sky->Moon_Position, Moon, Sky->Clouds.Scale);
@@ -329,7 +334,7 @@ bool TLevel::Near_Sky_Moon(const TFloatPoint& P) const {
 }
 
 void TLevel::Place_Player_Light() {
-  Set_Err_Site(310411);
+  Set_Err_Site(526017);
   TVuxter* P = Player();
   if (!P || !Lights || Lights->Defaults.empty()) return;
   TLight& L = *Lights->Defaults[0];
