@@ -32,6 +32,7 @@ TProgram::~TProgram() { Close(); }
 namespace {
 
 std::unique_ptr<TForm_Window> Window_For(TForm& Form) {
+  Set_Err_Site(702001);
   try {
     return std::make_unique<TForm_Window>(Form);
   } catch (const std::exception& E) {
@@ -41,6 +42,7 @@ std::unique_ptr<TForm_Window> Window_For(TForm& Form) {
 }
 
 TStart_Hooks Start_Hooks() {
+  Set_Err_Site(702002);
   TStart_Hooks H;
   H.Check_Display = Check_DirectX;
   H.Close_Main_Window = [] {
@@ -62,7 +64,7 @@ TStart_Hooks Start_Hooks() {
 }  // namespace
 
 bool TProgram::Open(const std::string& Folder, std::string& Error) {
-  Set_Err_Site(310103);
+  Set_Err_Site(702003);
   Window_Caption = Product_Title + "         ";
   Program_Dir = Folder;
   Exe_Dir = Folder;
@@ -143,6 +145,7 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
 }
 
 void TProgram::Run() {
+  Set_Err_Site(702004);
   while (!App.Terminated() && App.Is_Open()) {
     App.Run_Once(true);
     Draw_Form_Windows();
@@ -150,7 +153,7 @@ void TProgram::Run() {
 }
 
 void TProgram::Close() {
-  Set_Err_Site(310104);
+  Set_Err_Site(702005);
   if (Fullscreen && Main) Main->Restore_Display_Mode();
   Frame_Slots = nullptr;
   delete Game_Man;
@@ -187,6 +190,7 @@ void TProgram::Close() {
 }
 
 int Run_Program(int, char**) {
+  Set_Err_Site(702006);
   Window_Caption = Product_Title + "         ";
   switch (Claim_Single_Instance(Window_Caption)) {
     case TInstance_Claim::Signalled: return 0;  // the running copy comes to the front

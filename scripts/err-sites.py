@@ -38,7 +38,7 @@ SKIP_FILES = {
 }
 SKIP_NAMES = [
     "Set_Err_Site", "Handle_Runtime_Error", "Write_Error_Log", "Reset_Trace_For_Tests",
-    "Hook_Errors_To_App", "Unhook_Errors",
+    "Hook_Errors_To_App", "Unhook_Errors", "main",
 ]
 SKIP_CLASSES = ["TFSpinEdit", "TMDX_All_Resources", "TMDX_Resource", "TMDX_VertexBuffer",
                 "TMDX_IndexBuffer"]
