@@ -515,6 +515,51 @@ TEST_F(LevelFile, HostileCounts) {
   }
 }
 
+// The error log names where a read failed: a water record cut short leaves as the last site one
+// of the routines that reading a water runs, and the water reader's own site is in the ring.
+TEST_F(LevelFile, TheErrorLogNamesTheReaderThatFailed) {
+  TLevel_Fixture F;
+  F.Further = false;
+  const std::vector<uint8_t> Without = Level_File_Bytes(F);
+  TWater_Fixture W;
+  W.Seed_X = 50;
+  W.Surface_Y = 100;
+  W.Outline = Square_Outline(0, 100, 80);
+  W.Columns = 2;
+  W.Spouts = 1;
+  F.Waters = {W};
+  const std::vector<uint8_t> With = Level_File_Bytes(F);
+  // The file ends with the water record and the two i32 of the empty wind section.
+  const size_t Record = With.size() - Without.size(), Record_End = With.size() - 8;
+  const std::vector<uint8_t> Water(With.begin() + std::ptrdiff_t(Record_End - Record),
+                                   With.begin() + std::ptrdiff_t(Record_End));
+
+  // The sites a whole water record passes through, the reader's own first.
+  std::vector<int32_t> Passed;
+  {
+    TLevel L;
+    TWater Read(&L);
+    TMassFileStream S("Water", Water);
+    Reset_Trace_For_Tests();
+    Read.Load_From_Stream(S);
+    ASSERT_LT(Err_Site_Cursor, 101) << "the ring has wrapped";
+    Passed.assign(Err_Site_Ring, Err_Site_Ring + Err_Site_Cursor);
+  }
+  ASSERT_FALSE(Passed.empty());
+  const int32_t Reader = Passed[0];
+  EXPECT_NE(Reader, 0);
+
+  Reset_Trace_For_Tests();
+  auto L = Load({With.begin(), With.begin() + std::ptrdiff_t(Record_End - Record / 2)});
+  ASSERT_EQ(Error_Count, 1);
+  const std::string Log = Dir.Read_File("Vuxter_Error.txt");
+  const std::string First = "Last Err_Site: " + std::to_string(Last_Err_Site) + "\r\n";
+  ASSERT_EQ(Log.rfind(First, 0), 0u) << Log;
+  EXPECT_NE(std::find(Passed.begin(), Passed.end(), Last_Err_Site), Passed.end())
+      << Last_Err_Site << " is not a site of reading a water";
+  EXPECT_NE(Log.find("," + std::to_string(Reader) + ","), std::string::npos) << Log;
+}
+
 TEST_F(LevelFile, LoadFromTheArchives) {
   TLevel_Fixture F;
   F.Objects = {Square_Object(0, 0, 50)};
