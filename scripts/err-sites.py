@@ -21,6 +21,7 @@ the float spin edit.
 Routines are found with clang-query over the build's compile_commands.json (default build-asan).
 """
 import argparse
+import collections
 import json
 import os
 import re
@@ -183,12 +184,13 @@ def layer_of(rel):
 
 
 def unit_number(rel, text, used_by_layer):
-    """The unit's number: from its sites, else the next free one of its folder."""
+    """The unit's number: the one most of its sites carry, else the next free one of its
+    folder."""
     lay = layer_of(rel)
-    for m in SITE.finditer(text):
-        v = int(m.group(1))
-        if v // 100000 == lay:
-            return v // 1000 % 100
+    units = collections.Counter(int(m.group(1)) // 1000 % 100 for m in SITE.finditer(text)
+                                if int(m.group(1)) // 100000 == lay)
+    if units:
+        return units.most_common(1)[0][0]
     n = max(used_by_layer.get(lay, {0})) + 1
     used_by_layer.setdefault(lay, set()).add(n)
     return n
@@ -223,6 +225,12 @@ def main():
             for o, _ in missing(text, found[rel]):
                 print("%s:%d: routine without a site" % (rel, text.count("\n", 0, o) + 1))
                 bad += 1
+            base = layer_of(rel) * 100000 + unit_number(rel, text, {}) * 1000
+            for m in SITE.finditer(text):
+                if int(m.group(1)) // 1000 != base // 1000:
+                    print("%s:%d: id %s is not of the unit's numbers %d..." %
+                          (rel, text.count("\n", 0, m.start()) + 1, m.group(1), base // 1000))
+                    bad += 1
         for site_id, where in sorted(all_ids().items()):
             if len(where) > 1:
                 print("id %d used %d times: %s" % (site_id, len(where), ", ".join(where)))
@@ -252,20 +260,32 @@ def main():
                 return "Set_Err_Site(%d);" % (layer_of(rel) * 100000 + unit * 1000 + count[0])
 
             text = SITE.sub(renum, text)
+            top = 0
             if count[0] > 999:
                 sys.exit("%s: more than 999 sites" % rel)
         else:
-            if not todo:
-                continue
+            # New sites, and sites of another unit's numbers (code moved in), take the next
+            # numbers of the unit.
             unit = unit_number(rel, text, used)
             base = layer_of(rel) * 100000 + unit * 1000
+            text, failed = insert_sites(text, todo, [999999] * len(todo))
             top = max([int(m.group(1)) for m in SITE.finditer(text)
                        if int(m.group(1)) // 1000 == base // 1000] or [base])
-            if top - base + len(todo) > 999:
+            count = [top]
+
+            def fresh(m):
+                if int(m.group(1)) // 1000 == base // 1000:
+                    return m.group(0)
+                count[0] += 1
+                return "Set_Err_Site(%d);" % count[0]
+
+            text = SITE.sub(fresh, text)
+            if count[0] - base > 999:
                 sys.exit("%s: more than 999 sites" % rel)
-            text, failed = insert_sites(text, todo, range(top + 1, top + 1 + len(todo)))
+            if count[0] == top and not failed:
+                continue
         open(path, "w").write(text)
-        print("%s: %d added" % (rel, len(todo) - len(failed)))
+        print("%s: %d added or renumbered" % (rel, count[0] - top if not a.renumber else len(todo)))
         for o, _ in failed:
             print("%s:%d: place the site by hand" % (rel, original.count("\n", 0, o) + 1))
     return 0

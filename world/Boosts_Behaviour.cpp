@@ -389,10 +389,15 @@ float TBoosts::Max_Stick() const {
 
 void TBoosts::Apply_Magnetizer(TVuxter& Figure) const {
   Set_Err_Site(401026);
-  if (TBoost* B = Find_By_Type(11))
+  if (TBoost* B = Find_By_Type(11)) {
     Figure.Tween_Repulsion(B->Params.Bytes[12] != 0, B->Param_Float(4));
-  else
+    Figure.Magnet_Value = B->Param_Int(8);
+    Figure.Magnet_Flag = B->Params.Bytes[13];
+  } else {
     Figure.Tween_Repulsion(false, 0);
+    Figure.Magnet_Value = 0;
+    Figure.Magnet_Flag = 0;
+  }
 }
 
 void TBoosts::Tick(int32_t Steps) {
@@ -471,12 +476,14 @@ void TBoosts::Tick_Expiry() {
       }
       B.Remaining = 0;
       if (Figure) Figure->Elapsed_Ticks = L->Get_Tick_Count();
-      Boost_Services().Finish_Level(*L);
-      if (Figure && B.Params.Bytes[8] && B.Source && B.Source->Has_Object())
-        Figure->Start_Exit(B.Source->Object_Centre());
-      Boost_Services().Start_Transition(*L, B.Param_Int(4),
-                                        Figure ? Figure->Centre : L->Get_Camera(),
-                                        Gate_Next_Level(B.Gate_Target, L->Get_Level_Name()), 100);
+      if (!Boost_Services().End_Timed_Round(*L)) {
+        Boost_Services().Finish_Level(*L);
+        if (Figure && B.Params.Bytes[8] && B.Source && B.Source->Has_Object())
+          Figure->Start_Exit(B.Source->Object_Centre());
+        Boost_Services().Start_Transition(*L, B.Param_Int(4),
+                                          Figure ? Figure->Centre : L->Get_Camera(),
+                                          Gate_Next_Level(B.Gate_Target, L->Get_Level_Name()), 100);
+      }
     }
     if (B.Remaining == 0) Remove(&B, false, false);
   }
@@ -512,11 +519,7 @@ class TFigure_Held_Boosts : public THeld_Boosts {
   bool Holds_Copy_Of(const TBoost* Source) const override {
     return List.Find_By_Source(Source) != nullptr;
   }
-  int32_t First_Kind() const override {
-    Set_Err_Site(401033);
-    const TBoost* B = List.First_Carried(0);
-    return B ? B->Boost_Type : 0;
-  }
+  int32_t First_Kind() const override { return List.Count() > 0 ? List.Items[0]->Boost_Type : 0; }
   void Remove_All() override { List.Remove_All(); }
   const TBoosts* Held_List() const override { return &List; }
   bool Hiccups_Controlled() const override {

@@ -84,6 +84,10 @@ class TBoost : public TEmitter_Boost, public TLight_Carrier {
   void Disappear(bool Quiet);
   // Taken by a figure: hides, hands back an exchanged boost, then the list's take.
   void Take(TVuxter& Figure);
+  // The player touched a segment of this boost's object: a visible boost of show mode 1 is
+  // taken, one that asks for a carried kind only from a figure that carries a boost and whose
+  // first held copy is of that kind.
+  void Touch(TVuxter& Figure);
   void Light_Up();
   void Open_Gate();
   // The appear sound where the object is, in hearing range, with its level sound's settings.
@@ -199,6 +203,9 @@ class TBoost_Level_Services {
   virtual void Start_Transition(TWorld_Level&, int32_t /*Kind*/, const TFloatPoint& /*At*/,
                                 const std::string& /*Next_Level*/, int32_t /*Delay*/) {}
   virtual void Finish_Level(TWorld_Level&) {}
+  // A gate reached in a timed round ends the round, as its clock running out does, instead of
+  // leaving the level: true when it did (the level plays a timed round).
+  virtual bool End_Timed_Round(TWorld_Level&) { return false; }
   virtual void Open_Menu_Page(TWorld_Level&, int32_t /*Page*/) {}
   virtual void Add_Score_Hint(TWorld_Level&, const TFloatPoint& /*At*/, int32_t /*Score*/) {}
   virtual void Quest_Boost_Taken(TWorld_Level&, int32_t /*Index*/) {}
