@@ -52,6 +52,7 @@ TFloat4 Make_Float4(float A, float B, float C, float D) { return TFloat4{A, B, C
 TFloatPoint Make_Point(float X, float Y) { return TFloatPoint{X, Y}; }
 
 static uint8_t Channel_From_Float(float F) {
+  Set_Err_Site(101001);
   // A channel that is no number (a damaged file) reads as 0.
   long double V = F >= 0 ? std::min(F, 1.0f) : 0.0f;
   return static_cast<uint8_t>(Round(V * 255));
@@ -63,6 +64,7 @@ TColor Color_From_Floats(const TFloatColor& C) {
 }
 
 TFloatColor Color_To_Floats(TColor Color) {
+  Set_Err_Site(101002);
   TFloatColor C;
   C.B = float(Color & 0xFF) / 255;
   C.G = float((Color >> 8) & 0xFF) / 255;
@@ -78,6 +80,7 @@ TColor Swap_RB(TColor Color) {
 TFloatColor Swap_RB_F(const TFloatColor& C) { return TFloatColor{C.R, C.G, C.B, C.A}; }
 
 TColor Lerp_Color(TColor A, TColor B, float T) {
+  Set_Err_Site(101003);
   T = T >= 0 ? std::min(T, 1.0f) : 0.0f;  // not a number gives A
   TColor Result = 0;
   for (int Shift = 0; Shift < 32; Shift += 8) {
@@ -90,11 +93,13 @@ TColor Lerp_Color(TColor A, TColor B, float T) {
 
 // Between two channel values by F (0..254): from the lower one upward.
 static uint32_t Channel_Between(uint32_t a, uint32_t b, uint32_t F) {
+  Set_Err_Site(101004);
   if (a <= b) return a + (((b - a) * F) >> 8);
   return b + (((a - b) * (255 - F)) >> 8);
 }
 
 TColor Random_Color_Between(TColor A, TColor B) {
+  Set_Err_Site(101005);
   uint32_t F = static_cast<uint32_t>(Random_Below(255));
   TColor Result = 0;
   for (int Shift = 0; Shift < 24; Shift += 8)
@@ -109,16 +114,19 @@ TColor Random_Color_Between(TColor A, TColor B) {
 uint32_t RandSeed = 0;
 
 long double Random() {
+  Set_Err_Site(101006);
   RandSeed = RandSeed * 134775813u + 1u;
   return static_cast<long double>(RandSeed) * 0x1p-32L;
 }
 
 int32_t Random(int32_t N) {
+  Set_Err_Site(101007);
   RandSeed = RandSeed * 134775813u + 1u;
   return static_cast<int32_t>((uint64_t(RandSeed) * uint64_t(uint32_t(N))) >> 32);
 }
 
 void Randomize() {
+  Set_Err_Site(101008);
   using namespace std::chrono;
   auto Now = system_clock::now().time_since_epoch();
   int64_t Ms = duration_cast<milliseconds>(Now).count() % 86400000;
@@ -129,18 +137,21 @@ float Random_Table[1001];
 int32_t Random_Table_Index = 0;
 
 void Reset_Random_Table() {
+  Set_Err_Site(101009);
   RandSeed = 100;
   for (float& V : Random_Table) V = static_cast<float>(Random());
   Random_Table_Index = 0;
 }
 
 float Next_Random() {
+  Set_Err_Site(101010);
   float V = Random_Table[Random_Table_Index];
   if (++Random_Table_Index > 1000) Random_Table_Index = 0;
   return V;
 }
 
 int32_t Random_Below(int32_t N) {
+  Set_Err_Site(101011);
   float V = Next_Random();
   if (V == 1.0f) V = 0.9f;
   return static_cast<int32_t>(Trunc(static_cast<long double>(N) * V));
@@ -149,12 +160,14 @@ int32_t Random_Below(int32_t N) {
 // ---------------------------------------------------------------------------------------------
 
 std::string Zero_Pad(int32_t N, uint8_t Width) {
+  Set_Err_Site(101012);
   std::string S = std::to_string(N);
   if (S.size() < Width) S.insert(0, Width - S.size(), '0');
   return S;
 }
 
 std::string Format_Thousands(int32_t N, uint8_t Width) {
+  Set_Err_Site(101013);
   std::string S = Zero_Pad(N, Width);
   if (S.size() > 3) S.insert(S.size() - 3, ".");
   if (S.size() > 7) S.insert(S.size() - 7, ".");
@@ -162,11 +175,13 @@ std::string Format_Thousands(int32_t N, uint8_t Width) {
 }
 
 std::string Format_Centiseconds(int32_t N) {
+  Set_Err_Site(101014);
   auto Two = [](int32_t V) { return (V < 10 ? "0" : "") + std::to_string(V); };
   return std::to_string(N / 6000) + ":" + Two((N / 100) % 60) + "." + Two(N % 100);
 }
 
 int32_t Digit_Count(int32_t N) {
+  Set_Err_Site(101015);
   uint32_t V = N < 0 ? 0u - uint32_t(N) : uint32_t(N);
   int32_t Count = 1;
   while (V >= 10) {
@@ -181,6 +196,7 @@ bool Is_All_Digits(const std::string& S) {
 }
 
 std::string File_Name_No_Ext(const std::string& Path) {
+  Set_Err_Site(101016);
   size_t Slash = Path.find_last_of("\\/:");
   std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
   size_t Dot = Name.rfind('.');
@@ -190,6 +206,7 @@ std::string File_Name_No_Ext(const std::string& Path) {
 // ---------------------------------------------------------------------------------------------
 
 void TMemoryStream::Read_Buffer(void* Dest, size_t Count) {
+  Set_Err_Site(101017);
   if (Count == 0) return;
   if (Count > static_cast<size_t>(Size() - Pos)) throw EDataError("read past the end of the data");
   std::memcpy(Dest, Data.data() + Pos, Count);
@@ -197,6 +214,7 @@ void TMemoryStream::Read_Buffer(void* Dest, size_t Count) {
 }
 
 void TMemoryStream::Write_Buffer(const void* Src, size_t Count) {
+  Set_Err_Site(101018);
   if (Count == 0) return;
   size_t End = static_cast<size_t>(Pos) + Count;
   if (End > Data.size()) Data.resize(End);
@@ -205,11 +223,13 @@ void TMemoryStream::Write_Buffer(const void* Src, size_t Count) {
 }
 
 void TMemoryStream::Seek(int64_t P) {
+  Set_Err_Site(101019);
   if (P < 0 || P > Size()) throw EDataError("seek outside the data");
   Pos = P;
 }
 
 TFileStream::TFileStream(const std::string& Path, TMode Mode) {
+  Set_Err_Site(101020);
   F = std::fopen(Path.c_str(), Mode == Open_Read ? "rb" : "wb");
   if (!F) throw std::runtime_error("cannot open " + Path + ": " + std::strerror(errno));
 }
@@ -219,11 +239,13 @@ TFileStream::~TFileStream() {
 }
 
 void TFileStream::Read_Buffer(void* Dest, size_t Count) {
+  Set_Err_Site(101021);
   if (Count == 0) return;
   if (std::fread(Dest, 1, Count, F) != Count) throw EDataError("read past the end of the file");
 }
 
 void TFileStream::Write_Buffer(const void* Src, size_t Count) {
+  Set_Err_Site(101022);
   if (Count == 0) return;
   if (std::fwrite(Src, 1, Count, F) != Count) throw std::runtime_error("write failed");
 }
@@ -231,6 +253,7 @@ void TFileStream::Write_Buffer(const void* Src, size_t Count) {
 int64_t TFileStream::Position() const { return std::ftell(F); }
 
 int64_t TFileStream::Size() const {
+  Set_Err_Site(101023);
   long Here = std::ftell(F);
   std::fseek(F, 0, SEEK_END);
   long End = std::ftell(F);
@@ -239,20 +262,24 @@ int64_t TFileStream::Size() const {
 }
 
 void TFileStream::Seek(int64_t Pos) {
+  Set_Err_Site(101024);
   if (Pos < 0 || Pos > Size()) throw EDataError("seek outside the file");
   std::fseek(F, static_cast<long>(Pos), SEEK_SET);
 }
 
 void TFileStream::Flush() {
+  Set_Err_Site(101025);
   if (std::fflush(F) != 0) throw std::runtime_error("write failed");
 }
 
 void Write_Ansi_String(TStream& S, const std::string& Value) {
+  Set_Err_Site(101026);
   Write_Int(S, static_cast<int32_t>(Value.size()));
   S.Write_Buffer(Value.data(), Value.size());
 }
 
 void Read_Ansi_String(TStream& S, std::string& Value) {
+  Set_Err_Site(101027);
   int32_t Len = Read_Int(S);
   Value.clear();
   if (Len <= 0 || Len > Max_String_Length) return;
@@ -262,6 +289,7 @@ void Read_Ansi_String(TStream& S, std::string& Value) {
 }
 
 void Write_Wide_String(TStream& S, const std::u16string& Value) {
+  Set_Err_Site(101028);
   Write_Int(S, static_cast<int32_t>(Value.size()));
   for (char16_t C : Value) {
     uint8_t B[2] = {uint8_t(C & 0xFF), uint8_t(C >> 8)};
@@ -270,6 +298,7 @@ void Write_Wide_String(TStream& S, const std::u16string& Value) {
 }
 
 void Read_Wide_String(TStream& S, std::u16string& Value) {
+  Set_Err_Site(101029);
   int32_t Count = Read_Int(S);
   Value.clear();
   if (Count <= 0 || Count > Max_String_Length) return;
@@ -282,6 +311,7 @@ void Read_Wide_String(TStream& S, std::u16string& Value) {
 }
 
 void Write_Int(TStream& S, int32_t I) {
+  Set_Err_Site(101030);
   uint32_t U = static_cast<uint32_t>(I);
   uint8_t B[4] = {uint8_t(U), uint8_t(U >> 8), uint8_t(U >> 16), uint8_t(U >> 24)};
   S.Write_Buffer(B, 4);
@@ -290,6 +320,7 @@ void Write_Int(TStream& S, int32_t I) {
 void Read_Int(TStream& S, int32_t& I) { I = Read_Int(S); }
 
 int32_t Read_Int(TStream& S) {
+  Set_Err_Site(101031);
   uint8_t B[4];
   S.Read_Buffer(B, 4);
   return static_cast<int32_t>(uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 |
@@ -299,18 +330,21 @@ int32_t Read_Int(TStream& S) {
 void Write_Byte(TStream& S, uint8_t B) { S.Write_Buffer(&B, 1); }
 
 uint8_t Read_Byte(TStream& S) {
+  Set_Err_Site(101032);
   uint8_t B;
   S.Read_Buffer(&B, 1);
   return B;
 }
 
 void Write_Single(TStream& S, float F) {
+  Set_Err_Site(101033);
   uint32_t U;
   std::memcpy(&U, &F, 4);
   Write_Int(S, static_cast<int32_t>(U));
 }
 
 float Read_Single(TStream& S) {
+  Set_Err_Site(101034);
   uint32_t U = static_cast<uint32_t>(Read_Int(S));
   float F;
   std::memcpy(&F, &U, 4);
@@ -318,6 +352,7 @@ float Read_Single(TStream& S) {
 }
 
 void Write_Vector(TStream& S, const TFloatPoint& P) {
+  Set_Err_Site(101035);
   Write_Single(S, P.X);
   Write_Single(S, P.Y);
 }
@@ -325,6 +360,7 @@ void Write_Vector(TStream& S, const TFloatPoint& P) {
 void Write_Color(TStream& S, TColor Color) { Write_Int(S, static_cast<int32_t>(Swap_RB(Color))); }
 
 void Write_Zeros(TStream& S, int32_t N) {
+  Set_Err_Site(101036);
   while (N > 0) {
     int32_t Chunk = std::min(N, 1024);
     S.Write_Buffer(Zero_Buffer, static_cast<size_t>(Chunk));
@@ -335,12 +371,14 @@ void Write_Zeros(TStream& S, int32_t N) {
 void Skip_Bytes(TStream& S, int64_t N) { S.Seek(S.Position() + N); }
 
 void Init_Program_Globals() {
+  Set_Err_Site(101037);
   Program_Dir = Program_Folder();
   Exe_Dir = Program_Dir;
   Computer_Name = Host_Computer_Name();
 }
 
 std::string Disk_Path(const std::string& Logical) {
+  Set_Err_Site(101038);
   std::string P = Logical;
   std::replace(P.begin(), P.end(), '\\', '/');
   return P;

@@ -312,7 +312,8 @@ extern bool Tracing_Stopped;
 extern int32_t Error_Count;
 extern bool Error_Log_Written;
 
-// First statement of nearly every routine: a few stores, no call, no allocation.
+// First statement of nearly every routine: a few stores, no call, no allocation. An id is six
+// digits, folder, unit and routine, unique across the code (scripts/err-sites.py keeps them so).
 inline void Set_Err_Site(int32_t Id) {
   if (Tracing_Stopped) return;
   Last_Err_Site = Id;

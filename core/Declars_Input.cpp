@@ -16,6 +16,7 @@ bool (*Current_Viewport_Origin)(int32_t& X, int32_t& Y) = nullptr;
 static bool In_Table(int32_t Code) { return Code >= 0 && Code < Key_Table_Size; }
 
 void Set_Key_State(int32_t Code, bool Down) {
+  Set_Err_Site(102001);
   if (!In_Table(Code)) return;
   Key_Down[Code] = Down ? 1 : 0;
   if (Changed_Key_Count <= 1000) Changed_Keys[Changed_Key_Count++] = Code;
@@ -24,6 +25,7 @@ void Set_Key_State(int32_t Code, bool Down) {
 bool Key_Hit(int32_t Code) { return In_Table(Code) && Key_Down[Code] == 1 && Key_Down_Prev[Code] == 0; }
 
 bool Any_Key_Hit() {
+  Set_Err_Site(102002);
   for (int32_t I = 0; I < Changed_Key_Count; ++I)
     if (Key_Hit(Changed_Keys[I])) return true;
   return false;
@@ -51,6 +53,7 @@ bool Not_After(uint32_t A, uint32_t B) { return static_cast<int32_t>(A - B) <= 0
 }  // namespace
 
 void Clear_Keys() {
+  Set_Err_Site(102003);
   std::memset(Key_Down, 0, sizeof Key_Down);
   std::memset(Key_Down_Prev, 0, sizeof Key_Down_Prev);
   Changed_Key_Count = 0;
@@ -58,6 +61,7 @@ void Clear_Keys() {
 }
 
 void Queue_Key_State(int32_t Code, bool Down, uint32_t Earliest, uint32_t Latest) {
+  Set_Err_Site(102007);
   if (!In_Table(Code)) return;
   if (!Is_Wheel(Code)) {
     bool State = Key_Down[Code] != 0;
@@ -76,6 +80,7 @@ void Queue_Key_State(int32_t Code, bool Down, uint32_t Earliest, uint32_t Latest
 }
 
 void Apply_Queued_Keys(uint32_t End_Ms) {
+  Set_Err_Site(102008);
   // The codes changed in this step; a step takes few changes.
   int32_t Changed[16];
   int32_t Count = 0;
@@ -91,6 +96,7 @@ void Apply_Queued_Keys(uint32_t End_Ms) {
 }
 
 bool Take_Queued_Press(int32_t Code) {
+  Set_Err_Site(102009);
   for (TQueued_Key& K : Key_Queue)
     if (K.Code == Code && K.Down && !K.Reported) {
       K.Reported = true;
@@ -102,6 +108,7 @@ bool Take_Queued_Press(int32_t Code) {
 int32_t Queued_Key_Count() { return static_cast<int32_t>(Key_Queue.size()); }
 
 void End_Tick_Input() {
+  Set_Err_Site(102004);
   for (int32_t I = 0; I < Changed_Key_Count; ++I) {
     int32_t Code = Changed_Keys[I];
     Key_Down_Prev[Code] = Key_Down[Code];
@@ -113,6 +120,7 @@ void End_Tick_Input() {
 }
 
 void TGameMouse::Update(int32_t New_X, int32_t New_Y, uint32_t Shift) {
+  Set_Err_Site(102005);
   int32_t Origin_X = 0, Origin_Y = 0;
   if (Current_Viewport_Origin && Current_Viewport_Origin(Origin_X, Origin_Y)) {
     New_X -= Origin_X;
@@ -128,5 +136,6 @@ void TGameMouse::Update(int32_t New_X, int32_t New_Y, uint32_t Shift) {
 }
 
 void Reset_Joystick() {
+  Set_Err_Site(102006);
   if (Joystick && Joystick->Present) Joystick->Reset();
 }

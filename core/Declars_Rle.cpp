@@ -6,6 +6,7 @@
 #include "core/Declars.h"
 
 void Rle_Encode(const uint8_t* Src, uint8_t* Dst, int32_t Count, int32_t& Out_Len) {
+  Set_Err_Site(103001);
   int32_t p = 0, o = 0, k = 0;  // k: bytes in the open literal group, whose control byte is at o - k - 1
   auto Close_Literal = [&] {
     if (k == 0) return;
@@ -33,6 +34,7 @@ void Rle_Encode(const uint8_t* Src, uint8_t* Dst, int32_t Count, int32_t& Out_Le
 }
 
 int32_t Rle_Decode(const uint8_t* Src, uint8_t* Dst, int32_t Src_Len, int32_t Dst_Len) {
+  Set_Err_Site(103002);
   int32_t i = 0, o = 0;
   while (o < Dst_Len && i < Src_Len) {
     uint8_t c = Src[i++];
@@ -53,6 +55,7 @@ int32_t Rle_Decode(const uint8_t* Src, uint8_t* Dst, int32_t Src_Len, int32_t Ds
 
 bool Strided_Copy(const uint8_t* Src, uint8_t* Dst, int32_t Src_Step, int32_t Dst_Step,
                   int32_t Count) {
+  Set_Err_Site(103003);
   if (Count < 1 || !Src || !Dst) return false;
   for (int32_t i = 0; i < Count; ++i) {
     *Dst = *Src;
@@ -63,6 +66,7 @@ bool Strided_Copy(const uint8_t* Src, uint8_t* Dst, int32_t Src_Step, int32_t Ds
 }
 
 void Quantize_Pixels(TColor* Pixels, int32_t Count) {
+  Set_Err_Site(103004);
   if (!Pixels || Count <= 0) return;
   uint8_t* B = reinterpret_cast<uint8_t*>(Pixels);
   for (size_t i = 0; i < size_t(Count) * 4; ++i) {
@@ -74,6 +78,7 @@ void Quantize_Pixels(TColor* Pixels, int32_t Count) {
 
 void Write_Channel_Planes(TStream& Stream, TColor* Pixels, int32_t Count, bool With_Red,
                           bool With_Green, bool With_Blue, bool With_Alpha, bool Quantize) {
+  Set_Err_Site(103005);
   if (!Pixels || Count <= 0) {
     Write_Int(Stream, 0);
     return;

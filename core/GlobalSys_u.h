@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 class CGlobalSys {
  public:
@@ -13,3 +14,23 @@ class CGlobalSys {
 };
 
 extern CGlobalSys Global_Sys;
+
+// Times the enclosing scope with Global_Sys: Seconds receives the time when the scope ends. A
+// scope left by an error keeps the last time and reads no clock, so the trace still ends where
+// the error happened.
+class TStopwatch_Scope {
+ public:
+  explicit TStopwatch_Scope(double& Seconds)
+      : Out(Seconds), Errors_In_Flight(std::uncaught_exceptions()) {
+    Global_Sys.Timer_Start();
+  }
+  ~TStopwatch_Scope() {
+    if (std::uncaught_exceptions() == Errors_In_Flight) Out = Global_Sys.Timer_Elapsed();
+  }
+  TStopwatch_Scope(const TStopwatch_Scope&) = delete;
+  TStopwatch_Scope& operator=(const TStopwatch_Scope&) = delete;
+
+ private:
+  double& Out;
+  int Errors_In_Flight;
+};

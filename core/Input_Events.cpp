@@ -7,11 +7,13 @@ int32_t TInput_Events::Button_Code(TMouse_Button B) {
 }
 
 void TInput_Events::Queue_Key_Event(int32_t Code, bool Down) {
+  Set_Err_Site(107005);
   const TEvent_Time T = App.Event_Time();
   Queue_Key_State(Code, Down, T.Earliest, T.Latest);
 }
 
 void TInput_Events::Key_Down(int32_t Key) {
+  Set_Err_Site(107001);
   if (Key == 19)
     Paused = !Paused;
   else
@@ -21,11 +23,13 @@ void TInput_Events::Key_Down(int32_t Key) {
 void TInput_Events::Key_Up(int32_t Key) { Queue_Key_Event(Key, false); }
 
 void TInput_Events::Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) {
+  Set_Err_Site(107002);
   Queue_Key_Event(Button_Code(Button), true);
   Game_Mouse.Update(X, Y, Shift);
 }
 
 void TInput_Events::Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) {
+  Set_Err_Site(107003);
   Queue_Key_Event(Button_Code(Button), false);
   Game_Mouse.Update(X, Y, Shift);
 }
@@ -36,6 +40,7 @@ void TInput_Events::Mouse_Wheel_Up() { Queue_Key_Event(Key_Wheel_Up, true); }
 void TInput_Events::Mouse_Wheel_Down() { Queue_Key_Event(Key_Wheel_Down, true); }
 
 void TInput_Events::Activate() {
+  Set_Err_Site(107004);
   Clear_Keys();
   Reset_Joystick();
   TApp_Events::Activate();

@@ -14,6 +14,7 @@ void Free_Joystick() { Joystick.reset(); }
 static constexpr int32_t Direction_Threshold = 5000;
 
 TJoystick::TJoystick(std::unique_ptr<TJoystick_Device> D) : Device(std::move(D)) {
+  Set_Err_Site(108001);
   if (!Device) return;
   Present = Device->Query_Position(Joy_Return_X | Joy_Return_Y | Joy_Return_Buttons, Info) ? 1 : 0;
   if (!Present) return;
@@ -36,18 +37,21 @@ TJoystick::TJoystick(std::unique_ptr<TJoystick_Device> D) : Device(std::move(D))
 }
 
 int32_t TJoystick::Get_X() {
+  Set_Err_Site(108002);
   if (!Present) return -1;
   Device->Query_Position(Joy_Return_X, Info);
   return static_cast<int32_t>(Info.X);
 }
 
 int32_t TJoystick::Get_Y() {
+  Set_Err_Site(108003);
   if (!Present) return -1;
   Device->Query_Position(Joy_Return_Y, Info);
   return static_cast<int32_t>(Info.Y);
 }
 
 void TJoystick::Poll() {
+  Set_Err_Site(108004);
   if (!Present) return;
   Prev_X = Cur_X;
   Prev_Y = Cur_Y;
@@ -82,6 +86,7 @@ bool TJoystick::Button_Pressed(int32_t N) const { return Bit(Cur_Buttons, N) && 
 bool TJoystick::Button_Released(int32_t N) const { return !Bit(Cur_Buttons, N) && Bit(Prev_Buttons, N); }
 
 bool TJoystick::Is_Held(int32_t Control) const {
+  Set_Err_Site(108005);
   switch (Control) {
     case 0: return Left_Held();
     case 1: return Right_Held();
@@ -92,6 +97,7 @@ bool TJoystick::Is_Held(int32_t Control) const {
 }
 
 bool TJoystick::Was_Pressed(int32_t Control) const {
+  Set_Err_Site(108006);
   switch (Control) {
     case 0: return Left_Pressed();
     case 1: return Right_Pressed();
@@ -102,6 +108,7 @@ bool TJoystick::Was_Pressed(int32_t Control) const {
 }
 
 bool TJoystick::Was_Released(int32_t Control) const {
+  Set_Err_Site(108007);
   switch (Control) {
     case 0: return Left_Released();
     case 1: return Right_Released();
@@ -114,6 +121,7 @@ bool TJoystick::Was_Released(int32_t Control) const {
 bool TJoystick::Any_Button_Pressed() const { return (Cur_Buttons & ~Prev_Buttons) != 0; }
 
 void TJoystick::Reset() {
+  Set_Err_Site(108008);
   Cur_Buttons = Prev_Buttons = 0;
   Cur_X = Prev_X = Center_X;
   Cur_Y = Prev_Y = Center_Y;

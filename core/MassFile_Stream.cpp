@@ -5,6 +5,7 @@
 #include "core/MassFile_u.h"
 
 TMassFileStream::TMassFileStream(const std::string& Name, uint16_t Mode) : Name(Name) {
+  Set_Err_Site(109001);
   if (Mode == Mode_Read) {
     int32_t Size = 0;
     Loaded = Archives && Archives->Read_File(Name, Data, Size);
@@ -17,7 +18,7 @@ TMassFileStream::TMassFileStream(const std::string& Name, uint16_t Mode) : Name(
 }
 
 TMassFileStream::TMassFileStream(const std::string& Name, std::vector<uint8_t> Bytes)
-    : Name(Name), Data(std::move(Bytes)), Loaded(true) {}
+    : Name(Name), Data(std::move(Bytes)), Loaded(true) { Set_Err_Site(109002); }
 
 TMassFileStream::~TMassFileStream() {
   if (File_Stream && !Closed) {
@@ -30,6 +31,7 @@ TMassFileStream::~TMassFileStream() {
 }
 
 void TMassFileStream::Close() {
+  Set_Err_Site(109003);
   if (!File_Stream || Closed) return;
   Closed = true;
   const std::vector<uint8_t>& Bytes = File_Stream->Data;
@@ -38,11 +40,13 @@ void TMassFileStream::Close() {
 }
 
 void TMassFileStream::Need(int64_t Count) const {
+  Set_Err_Site(109004);
   if (Count < 0 || Count > static_cast<int64_t>(Data.size()) - Pos)
     throw EDataError(Name + ": read past the end of the data");
 }
 
 TMemoryStream& TMassFileStream::Out() {
+  Set_Err_Site(109005);
   if (!File_Stream || Closed) throw std::logic_error(Name + ": stream not open for writing");
   return *File_Stream;
 }
@@ -51,6 +55,7 @@ TMemoryStream& TMassFileStream::Out() {
 // TStream
 
 void TMassFileStream::Read_Buffer(void* Dest, size_t Count) {
+  Set_Err_Site(109006);
   if (Count == 0) return;
   if (Count > static_cast<size_t>(INT32_MAX)) throw EDataError(Name + ": read past the end of the data");
   Need(static_cast<int64_t>(Count));
@@ -67,6 +72,7 @@ int64_t TMassFileStream::Size() const {
 }
 
 void TMassFileStream::Seek(int64_t P) {
+  Set_Err_Site(109007);
   if (File_Stream) {
     File_Stream->Seek(P);
     return;
@@ -80,17 +86,20 @@ void TMassFileStream::Seek(int64_t P) {
 // Readers
 
 int32_t TMassFileStream::Read(void* Buffer, int32_t Count) {
+  Set_Err_Site(109008);
   if (Count < 0) throw EDataError(Name + ": negative read count");
   Read_Buffer(Buffer, static_cast<size_t>(Count));
   return Count;
 }
 
 uint8_t TMassFileStream::Read_Byte() {
+  Set_Err_Site(109009);
   Need(1);
   return Data[static_cast<size_t>(Pos++)];
 }
 
 int16_t TMassFileStream::Read_Small_Int() {
+  Set_Err_Site(109010);
   uint8_t B[2];
   Read_Buffer(B, 2);
   return static_cast<int16_t>(uint16_t(B[0] | (B[1] << 8)));
@@ -101,6 +110,7 @@ int32_t TMassFileStream::Read_Int() { return ::Read_Int(*this); }
 float TMassFileStream::Read_Single() { return ::Read_Single(*this); }
 
 void TMassFileStream::Read_Vector(TFloatPoint& P) {
+  Set_Err_Site(109011);
   P.X = Read_Single();
   P.Y = Read_Single();
 }
@@ -108,6 +118,7 @@ void TMassFileStream::Read_Vector(TFloatPoint& P) {
 void TMassFileStream::Read_Color(TColor& C) { C = Swap_RB(static_cast<TColor>(Read_Int())); }
 
 void TMassFileStream::Read_Color_F(TFloatColor& C) {
+  Set_Err_Site(109012);
   TFloatColor F;
   F.B = Read_Single();  // in memory order: floats 0..3, then 0 and 2 exchanged
   F.G = Read_Single();
@@ -121,6 +132,7 @@ void TMassFileStream::Read_String(std::string& S) { Read_Ansi_String(*this, S); 
 void TMassFileStream::Read_Wide_String(std::u16string& S) { ::Read_Wide_String(*this, S); }
 
 void TMassFileStream::Read_Channel_Planes(TColor* Pixels, int32_t& Count) {
+  Set_Err_Site(109013);
   if (!Pixels) {
     int32_t N = Read_Int();
     if (N < 0 || N > Max_Channel_Pixels) throw EDataError(Name + ": bad pixel count in colour planes");
@@ -147,6 +159,7 @@ void TMassFileStream::Read_Channel_Planes(TColor* Pixels, int32_t& Count) {
 void TMassFileStream::Skip(int32_t N) { Seek(Position() + N); }
 
 int32_t TMassFileStream::Seek(int32_t Offset, int32_t Origin) {
+  Set_Err_Site(109014);
   if (Origin == 0)
     Seek(static_cast<int64_t>(Offset));
   else if (Origin == 1)
@@ -157,6 +170,7 @@ int32_t TMassFileStream::Seek(int32_t Offset, int32_t Origin) {
 }
 
 std::unique_ptr<TMassFileStream> TMassFileStream::Copy_Range(int32_t Offset, int32_t Count) const {
+  Set_Err_Site(109015);
   if (Offset < 0 || Count < 0 || int64_t(Offset) + Count > static_cast<int64_t>(Data.size()))
     throw EDataError(Name + ": range outside the data");
   return std::make_unique<TMassFileStream>(
@@ -167,6 +181,7 @@ std::unique_ptr<TMassFileStream> TMassFileStream::Copy_Range(int32_t Offset, int
 // Writers
 
 void TMassFileStream::Write(const void* Buffer, int32_t Count) {
+  Set_Err_Site(109016);
   if (Count < 0) throw std::invalid_argument("negative write count");
   Out().Write_Buffer(Buffer, static_cast<size_t>(Count));
 }

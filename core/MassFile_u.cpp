@@ -10,6 +10,7 @@
 std::unique_ptr<TMassFile> Archives;
 
 std::string Upper_Ascii(std::string S) {
+  Set_Err_Site(110001);
   for (char& C : S)
     if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
   return S;
@@ -22,6 +23,7 @@ namespace {
 // of the full path's folder part. False when the relative folder is empty.
 bool Split_Path(const std::string& Path, std::string& Folder, std::string& Name,
                 size_t& Folder_Length) {
+  Set_Err_Site(110002);
   std::string U = Upper_Ascii(Path);
   size_t Slash = U.rfind('\\');
   if (Slash == std::string::npos) return false;
@@ -42,19 +44,22 @@ std::string Key(const std::string& Folder, const std::string& Name) {
 // the bytes the file still holds.
 class TDir_Reader {
  public:
-  TDir_Reader(TFileStream& S, int64_t File_Size) : Left(File_Size), S(S) {}
+  TDir_Reader(TFileStream& S, int64_t File_Size) : Left(File_Size), S(S) { Set_Err_Site(110003); }
   void Bytes(void* Dest, int64_t Count) {
+    Set_Err_Site(110004);
     if (Count > Left) throw EDataError("archive directory runs past the end of the file");
     S.Read_Buffer(Dest, static_cast<size_t>(Count));
     Left -= Count;
   }
   int32_t Int() {
+    Set_Err_Site(110005);
     uint8_t B[4];
     Bytes(B, 4);
     return static_cast<int32_t>(uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 |
                                 uint32_t(B[3]) << 24);
   }
   std::string String() {
+    Set_Err_Site(110006);
     int32_t Len = Int();
     std::string R;
     if (Len <= 0 || Len > Max_String_Length) return R;
@@ -64,6 +69,7 @@ class TDir_Reader {
     return R;
   }
   int32_t Count(int32_t Record_Min, const char* What) {
+    Set_Err_Site(110007);
     int32_t N = Int();
     if (N < 0 || int64_t(N) * Record_Min > Left)
       throw EDataError(std::string("archive directory has a bad ") + What + " count");
@@ -80,10 +86,12 @@ class TDir_Reader {
 // ---------------------------------------------------------------------------------------------
 
 TMassFileFile::TMassFileFile(const std::string& File_Name) {
+  Set_Err_Site(110008);
   if (!File_Name.empty()) Read_Directory(File_Name);
 }
 
 void TMassFileFile::Read_Directory(const std::string& File_Name) {
+  Set_Err_Site(110009);
   Stream = std::make_unique<TFileStream>(File_Name, TFileStream::Open_Read);
   int64_t File_Size = Stream->Size();
   TDir_Reader R(*Stream, File_Size);
@@ -116,6 +124,7 @@ void TMassFileFile::Read_Directory(const std::string& File_Name) {
 }
 
 const TMassFileHeader* TMassFileFile::Find(const std::string& Path) const {
+  Set_Err_Site(110010);
   std::string Folder, Name;
   size_t Folder_Length;
   if (!Split_Path(Path, Folder, Name, Folder_Length)) return nullptr;
@@ -124,6 +133,7 @@ const TMassFileHeader* TMassFileFile::Find(const std::string& Path) const {
 }
 
 bool TMassFileFile::Exists(const std::string& Path) const {
+  Set_Err_Site(110011);
   std::string Folder, Name;
   size_t Folder_Length;
   if (!Split_Path(Path, Folder, Name, Folder_Length) || Folder_Length <= 4) return false;
@@ -131,6 +141,7 @@ bool TMassFileFile::Exists(const std::string& Path) const {
 }
 
 bool TMassFileFile::Read_File(const std::string& Path, std::vector<uint8_t>& Data, int32_t& Size) {
+  Set_Err_Site(110012);
   Data.clear();
   const TMassFileHeader* F = Find(Path);
   if (!F) return false;
@@ -142,6 +153,7 @@ bool TMassFileFile::Read_File(const std::string& Path, std::vector<uint8_t>& Dat
 }
 
 int32_t TMassFileFile::File_Size(const std::string& Path) const {
+  Set_Err_Site(110013);
   const TMassFileHeader* F = Find(Path);
   return F ? F->Size : -1;
 }
@@ -149,11 +161,13 @@ int32_t TMassFileFile::File_Size(const std::string& Path) const {
 // ---------------------------------------------------------------------------------------------
 
 TMassFile::TMassFile(const std::string& Dir) {
+  Set_Err_Site(110014);
   Add_Archive(Dir + "Vuxter.msf");
   for (int N = 2; N <= 20; ++N) Add_Archive(Dir + "Vuxter" + std::to_string(N) + ".msf");
 }
 
 bool TMassFile::Add_Archive(const std::string& File_Name) {
+  Set_Err_Site(110015);
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(File_Name, Ec)) return false;
   try {
@@ -168,6 +182,7 @@ bool TMassFile::Add_Archive(const std::string& File_Name) {
 }
 
 bool TMassFile::Exists(const std::string& Path) const {
+  Set_Err_Site(110016);
   for (const auto& A : Archive_List)
     if (A->Exists(Path)) return true;
   if (On_Missing) On_Missing(Path);
@@ -175,6 +190,7 @@ bool TMassFile::Exists(const std::string& Path) const {
 }
 
 bool TMassFile::Read_File(const std::string& Path, std::vector<uint8_t>& Data, int32_t& Size) {
+  Set_Err_Site(110017);
   for (auto It = Archive_List.rbegin(); It != Archive_List.rend(); ++It)
     if ((*It)->Read_File(Path, Data, Size)) return true;
   if (On_Missing) On_Missing(Path);
@@ -183,6 +199,7 @@ bool TMassFile::Read_File(const std::string& Path, std::vector<uint8_t>& Data, i
 }
 
 int32_t TMassFile::File_Size(const std::string& Path) const {
+  Set_Err_Site(110018);
   for (auto It = Archive_List.rbegin(); It != Archive_List.rend(); ++It) {
     int32_t S = (*It)->File_Size(Path);
     if (S >= 0) return S;
@@ -191,6 +208,7 @@ int32_t TMassFile::File_Size(const std::string& Path) const {
 }
 
 int32_t TMassFile::List_Files(const std::string& Dir, const std::string& Ext) {
+  Set_Err_Site(110019);
   List.clear();
   std::string D = Upper_Ascii(Dir), E = Upper_Ascii(Ext);
   bool All = (E == ".*");
@@ -207,6 +225,7 @@ int32_t TMassFile::List_Files(const std::string& Dir, const std::string& Ext) {
 }
 
 void TMassFile::Add_To_List(const std::string& Path) {
+  Set_Err_Site(110020);
   std::string U = Upper_Ascii(Path);
   for (const std::string& S : List)
     if (S == U) return;
@@ -218,6 +237,7 @@ bool File_In_Archive(const std::string& Path) { return Archives && Archives->Exi
 // ---------------------------------------------------------------------------------------------
 
 std::vector<uint8_t> Build_Mass_File(const std::vector<TMassFileEntry>& Entries) {
+  Set_Err_Site(110021);
   struct TFolder {
     std::string Name;
     std::vector<const TMassFileEntry*> Files;

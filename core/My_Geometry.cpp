@@ -8,6 +8,7 @@ using LD = long double;
 static constexpr LD Pi = 3.141592653589793238462643383279502884L;
 
 void Normalize_XY(float& X, float& Y) {
+  Set_Err_Site(111001);
   float L = static_cast<float>(std::sqrt(LD(X) * X + LD(Y) * Y));
   if (L != 0) {
     float F = static_cast<float>(1.0L / L);
@@ -24,6 +25,7 @@ void Normalize_Vec(TFloatPoint& P) { Normalize_XY(P.X, P.Y); }
 TIntPoint Make_Int_Point(int32_t X, int32_t Y) { return TIntPoint{X, Y}; }
 
 void Rotate_Sin_Cos(float& X, float& Y, float Sin, float Cos) {
+  Set_Err_Site(111002);
   LD OX = X, OY = Y;
   X = static_cast<float>(OX * Cos + OY * Sin);
   Y = static_cast<float>(OY * Cos - OX * Sin);
@@ -38,6 +40,7 @@ static float Length(const TFloatPoint& P) {
 }
 
 void Lerp_Direction(const TFloatPoint& A, const TFloatPoint& B, TFloatPoint& R, float T) {
+  Set_Err_Site(111003);
   R.X = static_cast<float>(A.X + (LD(B.X) - A.X) * T);
   R.Y = static_cast<float>(A.Y + (LD(B.Y) - A.Y) * T);
   Normalize_XY(R.X, R.Y);
@@ -58,6 +61,7 @@ bool Rects_Overlap(const TFloatRect& A, const TFloatRect& B) {
 }
 
 bool Point_Far_From_Rect(const TFloatPoint& P, const TFloatRect& R, float Tol) {
+  Set_Err_Site(111004);
   if (Point_In_Rect(P, R)) return false;
   return LD(R.X1) - P.X > Tol || LD(R.Y1) - P.Y > Tol || LD(P.X) - R.X2 > Tol ||
          LD(P.Y) - R.Y2 > Tol;
@@ -66,11 +70,13 @@ bool Point_Far_From_Rect(const TFloatPoint& P, const TFloatRect& R, float Tol) {
 static bool Same_Point(const TFloatPoint& A, const TFloatPoint& B) { return A.X == B.X && A.Y == B.Y; }
 
 bool Point_Side(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& P) {
+  Set_Err_Site(111005);
   if (Same_Point(P, A) || Same_Point(P, B)) return false;
   return (LD(P.X) - A.X) * (LD(B.Y) - A.Y) - (LD(P.Y) - A.Y) * (LD(B.X) - A.X) > 0;
 }
 
 bool Point_On_Segment(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& P) {
+  Set_Err_Site(111006);
   if (Same_Point(P, A) || Same_Point(P, B)) return false;
   if (P.X < std::min(A.X, B.X) || P.X > std::max(A.X, B.X) || P.Y < std::min(A.Y, B.Y) ||
       P.Y > std::max(A.Y, B.Y))
@@ -90,6 +96,7 @@ struct TEdges {
 
 TEdges Edge_Values(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                    const TFloatPoint& P) {
+  Set_Err_Site(111007);
   auto E_AC = [&](const TFloatPoint& Q) {
     return (double(C.Y) - A.Y) * (double(Q.X) - A.X) - (double(C.X) - A.X) * (double(Q.Y) - A.Y);
   };
@@ -105,6 +112,7 @@ TEdges Edge_Values(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint
 
 bool Point_In_Triangle(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                        const TFloatPoint& P) {
+  Set_Err_Site(111008);
   TEdges E = Edge_Values(A, B, C, P);
   if (E.AC_B > 0) return E.AC_P >= 0 && E.AB_P <= 0 && E.CB_P >= 0;
   return E.AC_P <= 0 && E.AB_P >= 0 && E.CB_P <= 0;
@@ -112,6 +120,7 @@ bool Point_In_Triangle(const TFloatPoint& A, const TFloatPoint& B, const TFloatP
 
 bool Point_In_Triangle_Strict(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                               const TFloatPoint& P) {
+  Set_Err_Site(111009);
   TEdges E = Edge_Values(A, B, C, P);
   if (E.AC_B > 0) return E.AC_P > 0 && E.AB_P < 0 && E.CB_P > 0;
   return E.AC_P < 0 && E.AB_P > 0 && E.CB_P < 0;
@@ -122,6 +131,7 @@ static bool Between(float V, float P, float Q) { return std::min(P, Q) <= V && V
 // Steps 2 to 4 of the segment crossing: the crossing point of the lines AB and CD.
 static bool Line_Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                           const TFloatPoint& D, float& X, float& Y) {
+  Set_Err_Site(111010);
   float L = static_cast<float>(LD(D.X) - C.X), M = static_cast<float>(LD(D.Y) - C.Y);
   double N = (double(C.Y) - A.Y) * L - (double(C.X) - A.X) * M;
   if (N == 0) return false;
@@ -136,6 +146,7 @@ static bool Line_Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFlo
 
 static bool Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                      const TFloatPoint& D, float& X, float& Y, bool Box_Reject) {
+  Set_Err_Site(111011);
   if (Box_Reject && (std::min(A.X, B.X) > std::max(C.X, D.X) || std::max(A.X, B.X) < std::min(C.X, D.X) ||
                      std::min(A.Y, B.Y) > std::max(C.Y, D.Y) || std::max(A.Y, B.Y) < std::min(C.Y, D.Y)))
     return false;
@@ -157,6 +168,7 @@ static bool Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoi
 
 bool Segments_Intersect(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                         const TFloatPoint& D) {
+  Set_Err_Site(111012);
   float X, Y;
   return Crossing(A, B, C, D, X, Y, true);
 }
@@ -178,6 +190,7 @@ bool Segment_Intersection_Pair(const TFloatPoint& A, const TFloatPoint& B, const
 
 bool Line_Edge_Intersection(const TFloatPoint& P1, const TFloatPoint& P2, const TFloatPoint& Q1,
                             const TFloatPoint& Q2, TFloatPoint& R) {
+  Set_Err_Site(111013);
   float X, Y;
   if (P1.X == P2.X && Q1.X != Q2.X) {
     X = P1.X;
@@ -195,6 +208,7 @@ bool Line_Edge_Intersection(const TFloatPoint& P1, const TFloatPoint& P2, const 
 
 void Interpolate_On_Edge(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& P,
                          const TFloatPoint& UA, const TFloatPoint& UB, TFloatPoint& R) {
+  Set_Err_Site(111014);
   float L = static_cast<float>(
       std::sqrt((LD(B.X) - A.X) * (LD(B.X) - A.X) + (LD(B.Y) - A.Y) * (LD(B.Y) - A.Y)));
   if (L == 0) return;
@@ -207,6 +221,7 @@ void Interpolate_On_Edge(const TFloatPoint& A, const TFloatPoint& B, const TFloa
 bool Triangle_UV(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                  const TFloatPoint& UA, const TFloatPoint& UB, const TFloatPoint& UC,
                  const TFloatPoint& P, TFloatPoint& R) {
+  Set_Err_Site(111015);
   if (Same_Point(P, A)) return R = UA, true;
   if (Same_Point(P, B)) return R = UB, true;
   if (Same_Point(P, C)) return R = UC, true;
@@ -230,11 +245,13 @@ bool Triangle_UV(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& 
 }
 
 bool In_Circular_Range(float A, float From, float To) {
+  Set_Err_Site(111016);
   if (From < To) return From < A && A < To;
   return A <= To || A >= From;
 }
 
 bool Points_Centroid(const TFloatPoint* Points, int32_t Count, float& X, float& Y) {
+  Set_Err_Site(111017);
   if (!Points || Count < 1) return false;
   float SX = 0, SY = 0;
   for (int32_t i = Count - 1; i >= 0; --i) {
@@ -247,12 +264,14 @@ bool Points_Centroid(const TFloatPoint* Points, int32_t Count, float& X, float& 
 }
 
 bool Points_Reverse(TFloatPoint* Points, int32_t Count) {
+  Set_Err_Site(111018);
   if (!Points || Count < 1) return false;
   for (int32_t i = 0; i < Count / 2; ++i) std::swap(Points[i], Points[Count - 1 - i]);
   return true;
 }
 
 bool Points_Bounds(const TFloatPoint* Points, int32_t Count, TFloatRect& R) {
+  Set_Err_Site(111019);
   if (!Points || Count < 1) return false;
   R = TFloatRect{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
   for (int32_t i = 1; i < Count; ++i) {
@@ -265,6 +284,7 @@ bool Points_Bounds(const TFloatPoint* Points, int32_t Count, TFloatRect& R) {
 }
 
 bool Points_Translate(TFloatPoint* Points, int32_t Count, float DX, float DY) {
+  Set_Err_Site(111020);
   if (!Points || Count < 1) return false;
   for (int32_t i = 0; i < Count; ++i) {
     Points[i].X = static_cast<float>(LD(Points[i].X) + DX);
@@ -274,6 +294,7 @@ bool Points_Translate(TFloatPoint* Points, int32_t Count, float DX, float DY) {
 }
 
 bool Points_Scale(TFloatPoint* Points, int32_t Count, float SX, float SY, float CX, float CY) {
+  Set_Err_Site(111021);
   if (!Points || Count < 1) return false;
   for (int32_t i = 0; i < Count; ++i) {
     Points[i].X = static_cast<float>(CX + SX * (LD(Points[i].X) - CX));
@@ -283,6 +304,7 @@ bool Points_Scale(TFloatPoint* Points, int32_t Count, float SX, float SY, float 
 }
 
 bool Points_Rotate(TFloatPoint* Points, int32_t Count, float Angle, float CX, float CY) {
+  Set_Err_Site(111022);
   float S = static_cast<float>(std::sin(LD(Angle))), C = static_cast<float>(std::cos(LD(Angle)));
   for (int32_t i = 0; i < Count; ++i) {
     float X = static_cast<float>(LD(Points[i].X) - CX);
@@ -302,6 +324,7 @@ float Ease_Out_Sin(float T) { return static_cast<float>(1 - std::sin(LD(T) * Pi 
 
 // Built from the other curves, so their results are rounded to float on the way.
 float Ease_In_Out(float T) {
+  Set_Err_Site(111023);
   if (T < 0.5f) return static_cast<float>(0.5L * Ease_In(2 * T));
   return static_cast<float>(1 - 0.5L * Ease_Out_Sin(2 * T - 1));
 }
@@ -309,6 +332,7 @@ float Ease_In_Out(float T) {
 float Ease_Table[256];
 
 void Build_Ease_Tables() {
+  Set_Err_Site(111024);
   for (int i = 0; i < 256; ++i) Ease_Table[i] = Ease_In_Out(static_cast<float>(i / 255.0L));
 }
 

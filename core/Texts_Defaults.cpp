@@ -312,13 +312,14 @@ const TDefault_Text Default_Texts[] = {
 }  // namespace
 
 void Set_Default_Texts() {
-  Set_Err_Site(110501);
+  Set_Err_Site(112001);
   for (const TDefault_Text& D : Default_Texts) Texts[D.Index] = D.Text;
 }
 
 int32_t Default_Text_Count() { return static_cast<int32_t>(std::size(Default_Texts)); }
 
 std::vector<std::pair<int32_t, std::u16string>> Default_Text_Entries() {
+  Set_Err_Site(112002);
   std::vector<std::pair<int32_t, std::u16string>> Entries;
   Entries.reserve(std::size(Default_Texts));
   for (const TDefault_Text& D : Default_Texts) Entries.emplace_back(D.Index, D.Text);

@@ -28,6 +28,7 @@ const char16_t Upper_1252[32] = {
 // clang-format on
 
 std::u16string Decode_Utf16(const uint8_t* P, size_t N, bool Big_Endian) {
+  Set_Err_Site(113001);
   std::u16string Out;
   Out.reserve(N / 2);
   for (size_t I = 0; I + 1 < N; I += 2) {
@@ -41,6 +42,7 @@ std::u16string Decode_Utf16(const uint8_t* P, size_t N, bool Big_Endian) {
 }  // namespace
 
 char16_t Code_Page_Char(uint8_t Byte, TCode_Page Page) {
+  Set_Err_Site(113002);
   if (Byte < 0x80) return Byte;
   char16_t C;
   if (Page == TCode_Page::Windows_1250)
@@ -51,7 +53,7 @@ char16_t Code_Page_Char(uint8_t Byte, TCode_Page Page) {
 }
 
 TCode_Page Language_File_Code_Page(std::string_view Path) {
-  Set_Err_Site(110510);
+  Set_Err_Site(113003);
   // The language code is the two letters before the extension: "VuxterSK.txt".
   const size_t Dot = Path.rfind('.');
   const std::string_view Stem = Path.substr(0, Dot == std::string_view::npos ? Path.size() : Dot);
@@ -65,7 +67,7 @@ TCode_Page Language_File_Code_Page(std::string_view Path) {
 }
 
 std::u16string Decode_Text_File(const std::vector<uint8_t>& Bytes, TCode_Page Page) {
-  Set_Err_Site(110511);
+  Set_Err_Site(113004);
   const uint8_t* P = Bytes.data();
   const size_t N = Bytes.size();
   if (N >= 2 && P[0] == 0xFF && P[1] == 0xFE) return Decode_Utf16(P + 2, N - 2, false);
@@ -77,7 +79,7 @@ std::u16string Decode_Text_File(const std::vector<uint8_t>& Bytes, TCode_Page Pa
 }
 
 std::vector<std::u16string> Split_Lines(std::u16string_view Text) {
-  Set_Err_Site(110512);
+  Set_Err_Site(113005);
   std::vector<std::u16string> Lines;
   size_t Start = 0, I = 0;
   const size_t N = Text.size();

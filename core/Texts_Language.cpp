@@ -3,7 +3,7 @@
 #include "core/Texts_u.h"
 
 bool Load_Language_File(const std::string& Path) {
-  Set_Err_Site(110520);
+  Set_Err_Site(114001);
   if (!File_In_Archive(Path)) return false;
   TMassFileStream Stream(Path, TMassFileStream::Mode_Read);
   Load_Language_Data(Stream.Data, Language_File_Code_Page(Path));
@@ -11,7 +11,7 @@ bool Load_Language_File(const std::string& Path) {
 }
 
 void Select_Language(const std::string& Name) {
-  Set_Err_Site(110521);
+  Set_Err_Site(114002);
   Set_Default_Texts();
   const std::string File = Language_File_For(Name);
   // Without the language's file the English one is taken; without that the defaults stay.

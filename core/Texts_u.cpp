@@ -24,6 +24,7 @@ namespace {
 // many digits it has, is no index: the line is ordinary text.
 template <typename TChar>
 int32_t Parse_Index(std::basic_string_view<TChar> S) {
+  Set_Err_Site(115001);
   if (S.size() < 2 || S[0] != TChar('~')) return -1;
   int32_t N = 0;
   size_t I = 1;
@@ -36,6 +37,7 @@ int32_t Parse_Index(std::basic_string_view<TChar> S) {
 
 // The level list's first tutorials are stored in a different order from their texts.
 std::u16string Level_Text(const std::string& File_Name, int32_t Zendrils_Entry, int32_t Base) {
+  Set_Err_Site(115002);
   int32_t I = Level_Text_Index(File_Name);
   if (I == -2) return Texts[Zendrils_Entry];
   if (I < 0) return std::u16string();
@@ -64,19 +66,19 @@ int32_t Parse_Text_Index(std::u16string_view S) { return Parse_Index(S); }
 int32_t Parse_Text_Index(std::string_view S) { return Parse_Index(S); }
 
 std::u16string Text_By_Ref(std::u16string_view S) {
-  Set_Err_Site(110502);
+  Set_Err_Site(115003);
   const int32_t N = Parse_Text_Index(S);
   return N >= 0 ? Texts[N] : std::u16string();
 }
 
 std::u16string Text_By_Ref(std::string_view S) {
-  Set_Err_Site(110503);
+  Set_Err_Site(115004);
   const int32_t N = Parse_Text_Index(S);
   return N >= 0 ? Texts[N] : std::u16string();
 }
 
 void Apply_Language_Lines(const std::vector<std::u16string>& Lines) {
-  Set_Err_Site(110504);
+  Set_Err_Site(115005);
   int32_t Current = -1;
   bool First = false;
   for (const std::u16string& Line : Lines) {
@@ -94,15 +96,16 @@ void Apply_Language_Lines(const std::vector<std::u16string>& Lines) {
 }
 
 void Load_Language_Data(const std::vector<uint8_t>& Bytes, TCode_Page Page) {
-  Set_Err_Site(110505);
+  Set_Err_Site(115006);
   Apply_Language_Lines(Split_Lines(Decode_Text_File(Bytes, Page)));
   const std::u16string Version = Texts[999] + u" " + Utf8_To_Wide(Version_Number);
   Application_Title = Utf8_To_Wide(Product_Title) + u" " + Version;
+  if (Text_Hooks.Show_Application_Title) Text_Hooks.Show_Application_Title(Application_Title);
   if (Text_Hooks.Set_Version_Label) Text_Hooks.Set_Version_Label(Version);
 }
 
 int32_t Level_Text_Index(const std::string& File_Name) {
-  Set_Err_Site(110506);
+  Set_Err_Site(115007);
   std::string Lower = File_Name;
   for (char& C : Lower)
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
@@ -113,17 +116,17 @@ int32_t Level_Text_Index(const std::string& File_Name) {
 }
 
 std::u16string Level_Goal_Text(const std::string& File_Name) {
-  Set_Err_Site(110507);
+  Set_Err_Site(115008);
   return Level_Text(File_Name, 210, 300);
 }
 
 std::u16string Level_Hint(const std::string& File_Name) {
-  Set_Err_Site(110508);
+  Set_Err_Site(115009);
   return Level_Text(File_Name, 211, 500);
 }
 
 std::string Language_File_For(const std::string& Name) {
-  Set_Err_Site(110509);
+  Set_Err_Site(115010);
   std::string Lower = Name;
   for (char& C : Lower)
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');

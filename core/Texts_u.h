@@ -29,6 +29,8 @@ struct TText_Hooks {
   std::function<void()> Apply_Options_Texts;                     // the options window
   std::function<void()> Apply_Start_Language;                    // the start window
   std::function<void(const std::u16string&)> Set_Version_Label;  // the start window's label
+  // Where the desktop names the program: the start window's title.
+  std::function<void(const std::u16string&)> Show_Application_Title;
 };
 extern TText_Hooks Text_Hooks;
 

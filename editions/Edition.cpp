@@ -10,6 +10,7 @@ std::string Edition_Title() {
 char Edition_Letter() { return Edition == TEdition::Zendrils ? 'F' : 'D'; }
 
 void Set_Edition(TEdition E) {
+  Set_Err_Site(701001);
   Edition = E;
   Product_Title = Edition_Title();
   User_Folder_Name = E == TEdition::Zendrils ? "vuxter-zendrils" : "vuxter-quandels";

@@ -32,6 +32,7 @@ TProgram::~TProgram() { Close(); }
 namespace {
 
 std::unique_ptr<TForm_Window> Window_For(TForm& Form) {
+  Set_Err_Site(702001);
   try {
     return std::make_unique<TForm_Window>(Form);
   } catch (const std::exception& E) {
@@ -41,6 +42,7 @@ std::unique_ptr<TForm_Window> Window_For(TForm& Form) {
 }
 
 TStart_Hooks Start_Hooks() {
+  Set_Err_Site(702002);
   TStart_Hooks H;
   H.Check_Display = Check_DirectX;
   H.Close_Main_Window = [] {
@@ -63,7 +65,7 @@ TStart_Hooks Start_Hooks() {
 }  // namespace
 
 bool TProgram::Open(const std::string& Folder, std::string& Error) {
-  Set_Err_Site(310103);
+  Set_Err_Site(702003);
   Window_Caption = Product_Title + "         ";
   Program_Dir = Folder;
   Exe_Dir = Folder;
@@ -124,6 +126,11 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Text_Hooks.Set_Version_Label = [](const std::u16string& Text) {
     if (StartForm) StartForm->TntLabel3.Caption = Text;
   };
+  // The start window has no border: like a program's name on a task bar, its title shows only
+  // where the desktop lists the running programs.
+  Text_Hooks.Show_Application_Title = [](const std::u16string& Title) {
+    if (StartForm) StartForm->Caption = Title;
+  };
   TOptions_Hooks O;
   O.Enable_Start_Window = [](bool On) {
     if (StartForm) StartForm->Enabled = On;
@@ -151,6 +158,7 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
 }
 
 void TProgram::Run() {
+  Set_Err_Site(702004);
   while (!App.Terminated() && App.Is_Open()) {
     App.Run_Once(true);
     Poll_Web_Pages([](const std::string& Url) {
@@ -161,7 +169,7 @@ void TProgram::Run() {
 }
 
 void TProgram::Close() {
-  Set_Err_Site(310104);
+  Set_Err_Site(702005);
   if (Fullscreen && Main) Main->Restore_Display_Mode();
   Frame_Slots = nullptr;
   delete Game_Man;
@@ -198,6 +206,7 @@ void TProgram::Close() {
 }
 
 int Run_Program(int, char**) {
+  Set_Err_Site(702006);
   Window_Caption = Product_Title + "         ";
   switch (Claim_Single_Instance(Window_Caption)) {
     case TInstance_Claim::Signalled: return 0;  // the running copy comes to the front

@@ -17,7 +17,10 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Fuzz_Reset_Run();
+  const int32_t Errors = Error_Count;
   auto L = Fuzz_Play_Level({Data, Data + Size}, 12);
-  FUZZ_CHECK(L->Figures->Count() >= 1);
+  // A file read whole is set up with a player; one whose reading failed was reported and is
+  // played as it stands.
+  FUZZ_CHECK(L->Figures->Count() >= 1 || Error_Count > Errors);
   return 0;
 }

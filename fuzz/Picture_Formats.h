@@ -8,7 +8,13 @@
 inline int Fuzz_Picture(const char* Name, const uint8_t* Data, size_t Size) {
   Fuzz_Reset_Run();
   TPicture P;
-  P.Load_From_Memory(Name, {Data, Size});
+  try {
+    P.Load_From_Memory(Name, {Data, Size});
+  } catch (const EUnsupported_Picture&) {
+    // A kind the readers do not convert is raised for the error handler; nothing was kept.
+    FUZZ_CHECK(P.Empty());
+    return 0;
+  }
   if (P.Empty()) return 0;
   FUZZ_CHECK(P.Bytes_Per_Pixel == 3 || P.Bytes_Per_Pixel == 4);
   FUZZ_CHECK(P.Data.size() == size_t(P.Width) * P.Height * P.Bytes_Per_Pixel);

@@ -16,7 +16,7 @@ int32_t Frame_Ms_Last = 0, Frame_Ms_Min = -1, Frame_Ms_Total = 0, Frame_Count = 
 uint32_t Frame_Start_Tick = 0;
 
 void Update_Frame_Timing(bool Has_Level, bool Level_Running) {
-  Set_Err_Site(31020);
+  Set_Err_Site(501001);
   Tick_Prev = Tick_Now;
   Tick_Now = App_Tick_Count();
   // The counter wraps at 2^32: the difference of the low halves as a signed 32-bit value.
@@ -54,6 +54,7 @@ void Update_Frame_Timing(bool Has_Level, bool Level_Running) {
 }
 
 void Frame_Stats_Add(int32_t Ms) {
+  Set_Err_Site(501002);
   if (Ms < 0) return;
   Frame_Ms_Last = Ms;
   if (Frame_Ms_Min < 0) {
@@ -66,6 +67,7 @@ void Frame_Stats_Add(int32_t Ms) {
 }
 
 void Frame_Stats_Reset() {
+  Set_Err_Site(501003);
   Frame_Ms_Last = 0;
   Frame_Ms_Min = -1;
   Frame_Ms_Total = 0;
@@ -75,12 +77,14 @@ void Frame_Stats_Reset() {
 void Frame_Stamp() { Frame_Start_Tick = App_Tick_Count(); }
 
 int32_t Frame_Elapsed() {
+  Set_Err_Site(501004);
   uint32_t Now = App_Tick_Count();
   if (Frame_Start_Tick == 0 || Now < Frame_Start_Tick) return -1;
   return static_cast<int32_t>(Now - Frame_Start_Tick);
 }
 
 void Reset_Frame_Timing() {
+  Set_Err_Site(501005);
   Timing_Reset = false;
   Step_Count = 0;
   Frame_Delta_Ms = 0;

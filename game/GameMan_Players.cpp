@@ -22,12 +22,14 @@ constexpr int64_t Min_Level_Record_Bytes = 4 + 7 * 4 + 1 + 11;
 constexpr int64_t Key_Pair_Bytes = 9;
 
 void Check_Count(const TStream& S, int32_t Count, int64_t Each, const char* What) {
+  Set_Err_Site(502001);
   if (Count < 0 || int64_t(Count) * Each > S.Remaining())
     throw EDataError(std::string("bad count of ") + What + ": " + std::to_string(Count));
 }
 
 // A text in the Western 8-bit code page; characters it lacks become '?'.
 std::string To_Code_Page(const std::u16string& Text) {
+  Set_Err_Site(502002);
   std::string Out;
   for (char16_t C : Text) {
     char B = '?';
@@ -47,6 +49,7 @@ std::string To_Code_Page(const std::u16string& Text) {
 // Results
 
 TVuxPlayer::TVuxPlayer(TGameMan* Owner) : Owner(Owner) {
+  Set_Err_Site(502003);
   for (int32_t I = 1; I <= 11; ++I)
     Record_Result("Tutorial " + Zero_Pad(I, 2) + ".map", -1, 0, nullptr, No_Score);
   Last_Level = Finished.front().Map;
@@ -54,13 +57,14 @@ TVuxPlayer::TVuxPlayer(TGameMan* Owner) : Owner(Owner) {
 
 TFinishedLevel* TVuxPlayer::Record_Result(const std::string& Path, int32_t Time, int32_t Key,
                                           const TFigure_Result* Figure, int32_t Score) {
-  Set_Err_Site(310810);
+  Set_Err_Site(502004);
   if (Game_Man && Game_Man->Level_Index(Map_Name_Of(Path)) == -1) return nullptr;
   return Record_Any(Path, Time, Key, Figure, Score);
 }
 
 TFinishedLevel* TVuxPlayer::Record_Any(const std::string& Path, int32_t Time, int32_t Key,
                                        const TFigure_Result* Figure, int32_t Score) {
+  Set_Err_Site(502005);
   std::string Map = Map_Name_Of(Path);
   TFinishedLevel* R = Find_Level(Map);
   if (!R) {
@@ -88,6 +92,7 @@ TFinishedLevel* TVuxPlayer::Record_Any(const std::string& Path, int32_t Time, in
 }
 
 TFinishedLevel* TVuxPlayer::Find_Level(const std::string& Map) {
+  Set_Err_Site(502006);
   std::string Name = Map_Name_Of(Map);
   for (TFinishedLevel& R : Finished)
     if (R.Map == Name) return &R;
@@ -99,6 +104,7 @@ const TFinishedLevel* TVuxPlayer::Find_Level(const std::string& Map) const {
 }
 
 bool TVuxPlayer::Has_Records(int32_t First, int32_t Last) const {
+  Set_Err_Site(502007);
   if (Last < First) return true;
   for (int32_t I = std::max(First, 0); I <= Last && I < 40; ++I)
     if (!Find_Level(Owner->Levels[size_t(I)].Map_File)) return false;
@@ -106,6 +112,7 @@ bool TVuxPlayer::Has_Records(int32_t First, int32_t Last) const {
 }
 
 int32_t TVuxPlayer::Total_Best_Score() const {
+  Set_Err_Site(502008);
   int32_t Sum = 0;
   for (const TFinishedLevel& R : Finished)
     if (R.Best_Score > 0) Sum = int32_t(uint32_t(Sum) + uint32_t(R.Best_Score));
@@ -113,6 +120,7 @@ int32_t TVuxPlayer::Total_Best_Score() const {
 }
 
 bool TVuxPlayer::Is_Level_Unlocked(const std::string& Map) const {
+  Set_Err_Site(502009);
   int32_t I = Owner->Level_Index(Map_Name_Of(Map));
   if (Edition == TEdition::Quandels) return I == -2 || I == 0 || I == 1 || I == 11 || I == 12;
   if (I == -2 || (I >= 0 && I <= 11)) return true;
@@ -125,6 +133,7 @@ bool TVuxPlayer::Is_Level_Unlocked(const std::string& Map) const {
 }
 
 int32_t TVuxPlayer::Key_Value(const std::string& Map, int32_t Key) const {
+  Set_Err_Site(502010);
   const TFinishedLevel* R = Find_Level(Map);
   if (!R) return -1;
   for (const TKeyValue& P : R->Key_Values)
@@ -133,6 +142,7 @@ int32_t TVuxPlayer::Key_Value(const std::string& Map, int32_t Key) const {
 }
 
 bool TVuxPlayer::Is_New_Record(const std::string& Map, int32_t Key, int32_t Value) const {
+  Set_Err_Site(502011);
   int32_t V = Key_Value(Map, Key);
   return V > 0 && V < Value;
 }
@@ -141,7 +151,7 @@ bool TVuxPlayer::Is_New_Record(const std::string& Map, int32_t Key, int32_t Valu
 // Player records in the player file
 
 void TVuxPlayer::Read_From_Stream(TStream& S) {
-  Set_Err_Site(310811);
+  Set_Err_Site(502012);
   Read_Wide_String(S, Name);
   int32_t M = Read_Int(S);
   Check_Count(S, M, Min_Level_Record_Bytes, "level records");
@@ -177,6 +187,7 @@ void TVuxPlayer::Read_From_Stream(TStream& S) {
 }
 
 void TVuxPlayer::Write_To_Stream(TStream& S) const {
+  Set_Err_Site(502013);
   Write_Wide_String(S, Name);
   Write_Int(S, int32_t(Finished.size()));
   for (const TFinishedLevel& R : Finished) {
@@ -203,6 +214,7 @@ void TVuxPlayer::Write_To_Stream(TStream& S) const {
 // The player file
 
 std::vector<uint8_t> TGameMan::Profiles_Bytes() const {
+  Set_Err_Site(502014);
   TMemoryStream S;
   Write_Int(S, Profiles_Signal);
   Write_Int(S, int32_t(Players.size()));
@@ -228,7 +240,7 @@ std::vector<uint8_t> TGameMan::Profiles_Bytes() const {
 }
 
 bool TGameMan::Save_Profiles() {
-  Set_Err_Site(310812);
+  Set_Err_Site(502015);
   // A player file that could not be read and could not be kept aside is never replaced.
   if (Keep_Damaged_File) return false;
   std::vector<uint8_t> Bytes = Profiles_Bytes();
@@ -242,7 +254,7 @@ std::string TGameMan::Profiles_Path() const { return Write_Path(Folder, "VuxDat.
 std::string TGameMan::Profiles_Read_Path() const { return Read_Path(Folder, "VuxDat.ini"); }
 
 void TGameMan::Load_Profiles() {
-  Set_Err_Site(310813);
+  Set_Err_Site(502016);
   Set_Default_High_Scores();
   Players.clear();
   Current_Player = nullptr;

@@ -5,11 +5,13 @@
 #include "platform/http/Http.h"
 
 void Encode_Code_Units(const std::u16string& Text, std::string& Result) {
+  Set_Err_Site(503001);
   Result.clear();
   for (char16_t C : Text) Result += std::to_string(uint32_t(C)) + ",";
 }
 
 std::string Percent_Encode(const std::string& Value) {
+  Set_Err_Site(503002);
   static const char Hex[] = "0123456789ABCDEF";
   std::string Out;
   for (unsigned char C : Value) {
@@ -26,6 +28,7 @@ std::string Percent_Encode(const std::string& Value) {
 }
 
 int32_t Records_Check_Value(int32_t Id, const std::vector<TKeyValue>& Pairs) {
+  Set_Err_Site(503003);
   // A multiply-and-add fold over 32 bits (wrapping), seeded with the player's id.
   uint32_t H = uint32_t(Id) ^ 0x5A17C3E9u;
   for (const TKeyValue& P : Pairs) {
@@ -36,7 +39,7 @@ int32_t Records_Check_Value(int32_t Id, const std::vector<TKeyValue>& Pairs) {
 }
 
 void TVuxPlayer::Submit_Scores(std::string& Address) const {
-  Set_Err_Site(310901);
+  Set_Err_Site(503004);
   static const std::string Level = "Zendrils.map";
   Address = Setup.Score_Page;
   const TFinishedLevel* R = Find_Level(Level);

@@ -75,6 +75,7 @@ const char16_t* const Default_Names[5] = {u"| Roller", u"| Speedy", u"| Jammy", 
 template <typename F>
 void Insert_Entry(TScoreEntry (&Table)[10], const std::u16string& Name, int32_t Value,
                   F Keeps_Above) {
+  Set_Err_Site(504001);
   int32_t P = 0;
   for (int32_t I = 9; I >= 0; --I)
     if (!Table[I].Name.empty() && Keeps_Above(Table[I].Value)) {
@@ -89,17 +90,19 @@ void Insert_Entry(TScoreEntry (&Table)[10], const std::u16string& Name, int32_t 
 }  // namespace
 
 uint64_t Next_Level_Serial() {
+  Set_Err_Site(504002);
   static uint64_t Last = 0;
   return ++Last;
 }
 
 std::string Map_Name_Of(const std::string& Path) {
+  Set_Err_Site(504003);
   size_t Slash = Path.find_last_of("\\/");
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
 TGameMan::TGameMan(std::string Folder) : Folder(std::move(Folder)) {
-  Set_Err_Site(310801);
+  Set_Err_Site(504004);
   Init_Level_List();
   Load_Profiles();
 }
@@ -115,7 +118,7 @@ TGameMan::~TGameMan() {
 // Slots
 
 void TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
-  Set_Err_Site(310802);
+  Set_Err_Site(504005);
   std::string Path = File;
   if (!File_In_Archive(Path)) {
     Path = Exe_Dir + "Levels\\" + File;
@@ -134,13 +137,14 @@ void TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
 }
 
 void TGameMan::Set_Current_Level(TGame_Level* Level) {
+  Set_Err_Site(504006);
   Current_Level = Level;
   Other_Slot_Level = (Level && Level == Level_A.get()) ? Level_B.get() : Level_A.get();
   if (Current_Level_Changed) Current_Level_Changed(Level);
 }
 
 void TGameMan::Swap_Levels() {
-  Set_Err_Site(310803);
+  Set_Err_Site(504007);
   Set_Current_Level(Other_Slot_Level);
 }
 
@@ -149,6 +153,7 @@ TGame_Level* TGameMan::Other_Level(TGame_Level* Level) const {
 }
 
 void TGameMan::Refresh_Textures() {
+  Set_Err_Site(504008);
   if (Preload_Slot_Textures) Preload_Slot_Textures(Level_A.get(), Level_B.get());
 }
 
@@ -156,6 +161,7 @@ void TGameMan::Refresh_Textures() {
 // The list and its tables
 
 int32_t TGameMan::Level_Index(const std::string& File) const {
+  Set_Err_Site(504009);
   std::string Lower = File;
   std::transform(Lower.begin(), Lower.end(), Lower.begin(),
                  [](unsigned char C) { return char(std::tolower(C)); });
@@ -166,6 +172,7 @@ int32_t TGameMan::Level_Index(const std::string& File) const {
 }
 
 void TGameMan::Init_Level_List() {
+  Set_Err_Site(504010);
   for (int32_t I = 0; I < 40; ++I) {
     Levels[I].Map_File = List_Rows[I].Map;
     Levels[I].Display_Name = Texts[List_Rows[I].Text];
@@ -173,6 +180,7 @@ void TGameMan::Init_Level_List() {
 }
 
 void TGameMan::Set_Default_High_Scores() {
+  Set_Err_Site(504011);
   for (int32_t I = 0; I < 40; ++I) {
     TLevelInfo& L = Levels[I];
     const TList_Row& R = List_Rows[I];
@@ -187,7 +195,7 @@ void TGameMan::Set_Default_High_Scores() {
 
 void TGameMan::Add_High_Score(const std::string& Map, const std::u16string& Name, int32_t Score,
                               int32_t Time) {
-  Set_Err_Site(310804);
+  Set_Err_Site(504012);
   for (TLevelInfo& L : Levels) {
     if (L.Map_File != Map) continue;
     Insert_Entry(L.Best_Times, Name, Time, [Time](int32_t V) { return V <= Time; });
@@ -200,6 +208,7 @@ void TGameMan::Add_High_Score(const std::string& Map, const std::u16string& Name
 // Players and play
 
 TVuxPlayer* TGameMan::Add_Player(const std::u16string& Name) {
+  Set_Err_Site(504013);
   auto P = std::make_unique<TVuxPlayer>(this);
   P->Name = Name;
   // The absolute value of the tick counter as the system computes it (the lowest value stays).
@@ -211,6 +220,7 @@ TVuxPlayer* TGameMan::Add_Player(const std::u16string& Name) {
 }
 
 void TGameMan::Select_Player(int32_t Index) {
+  Set_Err_Site(504014);
   if (Players.empty()) {
     Current_Player = nullptr;
     return;
@@ -220,7 +230,7 @@ void TGameMan::Select_Player(int32_t Index) {
 }
 
 void TGameMan::Level_Finished(TGame_Level& Level) {
-  Set_Err_Site(310805);
+  Set_Err_Site(504015);
   TFigure_Result F;
   if (Current_Player && Level.Get_Player_Result(F)) {
     std::string M = Map_Name_Of(Level.Get_File_Path());
@@ -232,7 +242,7 @@ void TGameMan::Level_Finished(TGame_Level& Level) {
 }
 
 void TGameMan::Start_Demo(int32_t Index, int32_t Step) {
-  Set_Err_Site(310806);
+  Set_Err_Site(504016);
   Demo_Running = true;
   Index = std::clamp(Index, 0, 39);
   Step = std::max(Step, 1);
@@ -254,12 +264,14 @@ void TGameMan::Start_Demo(int32_t Index, int32_t Step) {
 
 namespace {
 bool Startable(const std::string& Map) {
+  Set_Err_Site(504017);
   int32_t I = Game_Man ? Game_Man->Level_Index(Map_Name_Of(Map)) : -1;
   return I == -2 || I == 0 || I == 1 || I == 11 || I == 12;
 }
 }  // namespace
 
 void Quandels_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
+  Set_Err_Site(504018);
   std::string Target = Next;
   if (Startable(Left.Get_File_Path())) {
     if (Game_Man && Game_Man->Current_Player && !Startable(Next)) {

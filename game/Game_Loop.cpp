@@ -5,7 +5,7 @@
 #include "platform/app/Clock.h"
 
 void Run_Steps(TLoop_Host& Host, int32_t Count, uint32_t Last_End_Ms) {
-  Set_Err_Site(31021);
+  Set_Err_Site(505001);
   for (int32_t i = 0; i < Count; ++i) {
     Apply_Queued_Keys(Last_End_Ms - 10u * static_cast<uint32_t>(Count - 1 - i));
     Step_Count = 1;
@@ -35,11 +35,12 @@ void Run_Steps(TLoop_Host& Host, int32_t Count, uint32_t Last_End_Ms) {
 void Run_Steps(TLoop_Host& Host, int32_t Count) { Run_Steps(Host, Count, App_Tick_Count()); }
 
 bool Run_Loop_Event(TLoop_Host& Host) {
-  Set_Err_Site(31022);
+  Set_Err_Site(505002);
   if (!Host.Has_Level()) return false;
   Host.Editor_Timer();
   if (Paused) return false;
   Update_Frame_Timing(true, Host.Level_Running());
+  Host.Show_Fps(Fps);
   if (Step_Count <= 0 && Host.Level_Running()) return false;
 
   if (Host.Display_Test()) {

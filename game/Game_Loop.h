@@ -32,6 +32,7 @@ class TLoop_Host {
   virtual void Render_Frame() = 0;         // draws the level and drives its transitions
   virtual void Update_Mouse_World_Pos() = 0;
   virtual void Display_Test_Frame() = 0;   // frame-time labels of the display test
+  virtual void Show_Fps(float Fps) = 0;     // the statistics window's frame-rate hook
   virtual bool Display_Test() = 0;
 };
 

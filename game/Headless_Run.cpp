@@ -10,6 +10,7 @@
 namespace {
 
 int32_t Key_By_Name(const std::string& Name) {
+  Set_Err_Site(506001);
   static const struct {
     const char* Name;
     int32_t Code;
@@ -27,6 +28,7 @@ int32_t Key_By_Name(const std::string& Name) {
 struct THash {
   uint64_t H = 14695981039346656037ull;
   void Add(const void* Data, size_t N) {
+    Set_Err_Site(506002);
     const auto* B = static_cast<const uint8_t*>(Data);
     for (size_t I = 0; I < N; ++I) {
       H ^= B[I];
@@ -42,6 +44,7 @@ struct THash {
 }  // namespace
 
 std::vector<TKey_Event> Read_Key_Script(std::istream& In) {
+  Set_Err_Site(506003);
   std::vector<TKey_Event> Events;
   std::string Line;
   int32_t Line_No = 0;
@@ -70,6 +73,7 @@ std::vector<TKey_Event> Read_Key_Script(std::istream& In) {
 }
 
 uint64_t State_Hash(const TLevel& L) {
+  Set_Err_Site(506004);
   THash H;
   H.Add(L.Tick_Count);
   H.Add(RandSeed);
@@ -96,6 +100,7 @@ void THeadless_Host::Update_Sounds(int32_t Steps) { Current_Level->Update_Sounds
 void THeadless_Host::Do_Pending_Restart() { Current_Level->Do_Pending_Restart(); }
 
 void THeadless_Host::End_Tick_Input() {
+  Set_Err_Site(506005);
   // The step's state before the frame re-seeds the generator.
   if (Current_Level) {
     TStep S{Current_Level->Tick_Count, State_Hash(*Current_Level)};
@@ -110,6 +115,7 @@ void THeadless_Host::End_Tick_Input() {
 }
 
 void Set_Headless_Setup() {
+  Set_Err_Site(506006);
   Setup.Width = 1024;
   Setup.Height = 768;
   Setup.Keyb_Left = 0;   // 37
@@ -119,6 +125,7 @@ void Set_Headless_Setup() {
 }
 
 THeadless_Run::THeadless_Run() {
+  Set_Err_Site(506007);
   Set_Clock(&Clock);
   Reset_Frame_Timing();
   Clear_Keys();
@@ -128,6 +135,7 @@ THeadless_Run::THeadless_Run() {
 THeadless_Run::~THeadless_Run() { Set_Clock(nullptr); }
 
 void THeadless_Run::Run(int32_t Count, const std::vector<TKey_Event>& Script) {
+  Set_Err_Site(506008);
   for (int32_t I = 0; I < Count; ++I) {
     ++Step;
     while (Next_Event < Script.size() && Script[Next_Event].Step <= Step) {

@@ -54,6 +54,7 @@ class THeadless_Host : public TLoop_Host {
   void Render_Frame() override {}
   void Update_Mouse_World_Pos() override {}
   void Display_Test_Frame() override {}
+  void Show_Fps(float) override {}  // no statistics window
   bool Display_Test() override { return false; }
 
   struct TStep {

@@ -26,6 +26,7 @@ const char* const Type_5_Lines[] = {"xVuxter\\brrrrr.ogg", "xVuxter\\jam o.ogg",
 }  // namespace
 
 void TLevel::Collect_Animation_Files() {
+  Set_Err_Site(507001);
   Animation_Files.clear();
   auto Add = [this](const std::string& Name) {
     if (!Name.empty() && std::find(Animation_Files.begin(), Animation_Files.end(), Name) ==

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/GlobalSys_u.h"
 #include "core/My_Geometry.h"
 #include "core/Texts_u.h"
 #include "game/Level_u.h"
@@ -27,6 +28,7 @@ void Set_Level_Draw_Hooks(TLevel_Draw_Hooks* H) { Draw_Hooks = H ? H : &Default_
 // Default output
 
 void TLevel_Draw_Hooks::Base_Layer_Begin(TLevel& L) {
+  Set_Err_Site(508001);
   if (const TLayer* B = L.Layers ? L.Layers->Get_Layer(0) : nullptr)
     Set_View(B->Layer_View.X1, B->Layer_View.Y1, B->Layer_View.X2, B->Layer_View.Y2);
   Set_Lighting(true);
@@ -34,6 +36,7 @@ void TLevel_Draw_Hooks::Base_Layer_Begin(TLevel& L) {
 
 void TLevel_Draw_Hooks::Text(std::u16string_view T, TColor Colour, float X, float Y, float Scale,
                              int32_t Mode, bool Centred, float Amp, float Phase) {
+  Set_Err_Site(508002);
   if (!Font) return;
   if (Mode == 0)
     Font->Draw_Plain(T, Colour, X, Y, Scale);
@@ -45,30 +48,32 @@ void TLevel_Draw_Hooks::Text(std::u16string_view T, TColor Colour, float X, floa
 
 float TLevel_Draw_Hooks::Text_Width(std::u16string_view T) { return Font ? Font->Text_Width(T) : 0; }
 
-void TLevel_Draw_Hooks::Picture(TLevel& L, const std::string& Name, const TFloatPoint& Position,
-                                float Scale_X, float Scale_Y, TColor Colour, bool Centred,
-                                bool Lit) {
-  TMyTexture* T = TexLib ? TexLib->Find(Name) : nullptr;
-  if (!T || !MDX) return;
-  if (!T->Is_Loaded()) T->Load();
-  TFloatPoint Q[4];
-  const float W = static_cast<float>(T->Used_Width), H = static_cast<float>(T->Used_Height);
+namespace {
+
+// A texture's used pixels as a quad, centred on the origin or with its top left there, scaled,
+// turned by Angle (radians) and moved to Position: the corners in fan order.
+bool Texture_Quad(TMyTexture& T, const TFloatPoint& Position, float Scale_X, float Scale_Y,
+                  float Angle, bool Centred, TFloatPoint (&Q)[4]) {
+  Set_Err_Site(508003);
+  if (!T.Is_Loaded()) T.Load();
+  const float W = static_cast<float>(T.Used_Width), H = static_cast<float>(T.Used_Height);
   const float X0 = Centred ? -W / 2 : 0, Y0 = Centred ? -H / 2 : 0;
   Q[0] = {X0, Y0};
   Q[1] = {X0 + W, Y0};
   Q[2] = {X0 + W, Y0 + H};
   Q[3] = {X0, Y0 + H};
   if (Scale_X != 1 || Scale_Y != 1) Points_Scale(Q, 4, Scale_X, Scale_Y, 0, 0);
+  if (Angle != 0) Points_Rotate(Q, 4, Angle, 0, 0);
   if (Position.X != 0 || Position.Y != 0) Points_Translate(Q, 4, Position.X, Position.Y);
-  Apply_Default_Material(L);
-  TFloatRect B{Q[0].X, Q[0].Y, Q[2].X, Q[2].Y};
-  if (Lit)
-    L.Apply_Lights(B, 0);
-  else
-    MDX->Set_Lighting(false);
+  return true;
+}
+
+// The quad as one textured fan in one colour; the states are set by the caller.
+void Draw_Texture_Quad(TMyTexture& T, const TFloatPoint (&Q)[4], TColor Colour) {
+  Set_Err_Site(508004);
   uint8_t* Cursor = nullptr;
   if (!MDX->Begin_Batch(false, true, true, Cursor)) return;
-  const float UV[4][2] = {{T->U0, T->V0}, {T->U1, T->V0}, {T->U1, T->V1}, {T->U0, T->V1}};
+  const float UV[4][2] = {{T.U0, T.V0}, {T.U1, T.V0}, {T.U1, T.V1}, {T.U0, T.V1}};
   for (int I = 0; I < 4; ++I) {
     std::memcpy(Cursor, &Q[I].X, 4);
     std::memcpy(Cursor + 4, &Q[I].Y, 4);
@@ -77,22 +82,69 @@ void TLevel_Draw_Hooks::Picture(TLevel& L, const std::string& Name, const TFloat
     std::memcpy(Cursor + 20, &UV[I][1], 4);
     Cursor += 24;
   }
-  MDX->Flush_Batch(2, gfx::TPrimitive::Triangle_Fan, T, nullptr, 0, nullptr, 0);
+  MDX->Flush_Batch(2, gfx::TPrimitive::Triangle_Fan, &T, nullptr, 0, nullptr, 0);
+}
+
+// Lit: the level's lights for the quad's bounds; else lighting off.
+void Light_Quad(TLevel& L, const TFloatPoint (&Q)[4], bool Lit) {
+  Set_Err_Site(508005);
+  if (!Lit) {
+    MDX->Set_Lighting(false);
+    return;
+  }
+  TFloatRect B;
+  Points_Bounds(Q, 4, B);
+  L.Apply_Lights(B, 0);
+}
+
+}  // namespace
+
+void TLevel_Draw_Hooks::Picture(TLevel& L, const std::string& Name, const TFloatPoint& Position,
+                                float Scale_X, float Scale_Y, TColor Colour, bool Centred,
+                                bool Lit) {
+  Set_Err_Site(508006);
+  TMyTexture* T = TexLib ? TexLib->Find(Name) : nullptr;
+  if (!T || !MDX) return;
+  TFloatPoint Q[4];
+  Texture_Quad(*T, Position, Scale_X, Scale_Y, 0, Centred, Q);
+  Apply_Default_Material(L);
+  Light_Quad(L, Q, Lit);
+  Draw_Texture_Quad(*T, Q, Colour);
+}
+
+void TLevel_Draw_Hooks::Sprite(TLevel& L, const std::string& Name, const TFloatPoint& Position,
+                               float Scale_X, float Scale_Y, float Angle, TColor Colour,
+                               int32_t Blend_Index, int32_t Color_Op, bool Lit) {
+  Set_Err_Site(508007);
+  TMyTexture* T = TexLib ? TexLib->Find(Name) : nullptr;
+  if (!T || !MDX) return;
+  TFloatPoint Q[4];
+  Texture_Quad(*T, Position, Scale_X, Scale_Y, Angle, true, Q);
+  const TBlender& B = Blend_Presets[static_cast<size_t>(
+      std::clamp<int32_t>(Blend_Index, 0, static_cast<int32_t>(Blend_Presets.size()) - 1))];
+  MDX->Set_Blend(B.Src, B.Dest);
+  MDX->Set_Color_Op(Color_Op);
+  Light_Quad(L, Q, Lit);
+  Draw_Texture_Quad(*T, Q, Colour);
 }
 
 void TLevel_Draw_Hooks::Fill_Rect(const TFloatRect& R, TColor Colour) {
+  Set_Err_Site(508008);
   if (MDX) MDX->Fill_Rect(R, Colour);
 }
 
 void TLevel_Draw_Hooks::Set_Lighting(bool On) {
+  Set_Err_Site(508009);
   if (MDX) MDX->Set_Lighting(On);
 }
 
 void TLevel_Draw_Hooks::Set_View(float X1, float Y1, float X2, float Y2) {
+  Set_Err_Site(508010);
   if (MDX) MDX->Set_View(true, X1, Y1, X2, Y2);
 }
 
 void TLevel_Draw_Hooks::Apply_Default_Material(TLevel& L) {
+  Set_Err_Site(508011);
   if (L.Materials && MDX) L.Materials->Builtin_1.Apply();
 }
 
@@ -100,7 +152,8 @@ void TLevel_Draw_Hooks::Apply_Default_Material(TLevel& L) {
 // The frame
 
 void TLevel::Render() {
-  Set_Err_Site(310601);
+  Set_Err_Site(508012);
+  TStopwatch_Scope Timed(Draw_Seconds);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   Drawing_Hud = false;
   if (Transition_Countdown > 0) {
@@ -137,6 +190,7 @@ void TLevel::Render() {
 // Score hints
 
 void TLevel::Add_Score_Hint(const std::string& Text, const TFloatPoint& Position) {
+  Set_Err_Site(508013);
   TScoreHint H;
   H.Text = Text;
   H.X = Position.X;
@@ -151,11 +205,13 @@ void TLevel::Add_Score_Hint(const std::string& Text, const TFloatPoint& Position
 }
 
 void TLevel::Age_Score_Hints(int32_t Steps) {
+  Set_Err_Site(508014);
   for (TScoreHint& H : Score_Hints) H.Age += Steps;
   std::erase_if(Score_Hints, [](const TScoreHint& H) { return H.Age >= H.Life; });
 }
 
 void TLevel::Draw_Score_Hints() {
+  Set_Err_Site(508015);
   if (Score_Hints.empty()) return;
   TLevel_Draw_Hooks& Hk = Level_Draw_Hooks();
   Hk.Base_Layer_Begin(*this);
@@ -186,12 +242,14 @@ void TLevel::Draw_Score_Hints() {
 // Restart fade
 
 int32_t Restart_Fade_Alpha(int32_t Delay) {
+  Set_Err_Site(508016);
   if (Delay > 150) return -1;
   const long double F = std::clamp<long double>(1 - (Delay - 50) / 100.0L, 0, 1);
   return static_cast<int32_t>(F * 255);
 }
 
 void TLevel::Draw_Restart_Fade() {
+  Set_Err_Site(508017);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   if (H.End_Menu_Open(*this) || Menu_Page_Open || H.Help_Screen_Open(*this)) return;
   if (!Restart_Pending) return;

@@ -65,6 +65,11 @@ class TLevel_Draw_Hooks {
   virtual float Text_Width(std::u16string_view Text);
   virtual void Picture(TLevel& L, const std::string& Name, const TFloatPoint& Position,
                        float Scale_X, float Scale_Y, TColor Colour, bool Centred, bool Lit);
+  // A picture centred on Position, turned by Angle (radians), drawn with the blend pair of
+  // Blend_Presets[Blend_Index] and the stage-0 colour operation Color_Op.
+  virtual void Sprite(TLevel& L, const std::string& Name, const TFloatPoint& Position,
+                      float Scale_X, float Scale_Y, float Angle, TColor Colour,
+                      int32_t Blend_Index, int32_t Color_Op, bool Lit);
   virtual void Fill_Rect(const TFloatRect& Rect, TColor Colour);
   virtual void Set_Lighting(bool On);
   virtual void Set_View(float X1, float Y1, float X2, float Y2);

@@ -4,6 +4,7 @@
 #include "world/Vuxter_u.h"
 
 void TLevel::Get_View_Size(int32_t& Width, int32_t& Height) const {
+  Set_Err_Site(509001);
   Width = View_Width;
   Height = View_Height;
 }
@@ -15,6 +16,7 @@ void TLevel::Apply_Lights(const TFloatRect& Bounds, int32_t Layer) {
 }
 
 bool TLevel::Get_Player_Centre(TFloatPoint& Centre) const {
+  Set_Err_Site(509002);
   const TVuxter* P = Player();
   if (!P) return false;
   Centre = P->Centre;

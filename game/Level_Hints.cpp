@@ -27,11 +27,13 @@
 namespace {
 
 std::string Upper(std::string S) {
+  Set_Err_Site(510001);
   for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
   return S;
 }
 
 std::string Lower(std::string S) {
+  Set_Err_Site(510002);
   for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
   return S;
 }
@@ -42,6 +44,7 @@ std::string Lower(std::string S) {
 // The level's own steps behind the hooks
 
 void TLevel_Hooks::Hints_Age(TLevel& L, int32_t Steps) {
+  Set_Err_Site(510003);
   L.Notice.Advance(Steps);  // the score hints' share of the pulse
   L.Tick_Text_Hints(Steps);
 }
@@ -75,6 +78,7 @@ void TLevel_Draw_Hooks::Loading_Text(TLevel& L) { L.Draw_Loading_Line(); }
 
 int32_t TLevel::Add_Text_Hint(const std::u16string& Text, const TFloatPoint& Position,
                               int32_t Hold, uint32_t Colour, uint8_t Flag) {
+  Set_Err_Site(510004);
   TXHint H;
   H.Id = ++Text_Hint_Id;
   H.Text = Text;
@@ -88,6 +92,7 @@ int32_t TLevel::Add_Text_Hint(const std::u16string& Text, const TFloatPoint& Pos
 }
 
 void TLevel::Tick_Text_Hints(int32_t Steps) {
+  Set_Err_Site(510005);
   Notice.Advance(Steps);
   for (size_t I = Text_Hints.size(); I-- > 0;) {
     TXHint& H = Text_Hints[I];
@@ -100,6 +105,7 @@ void TLevel::Tick_Text_Hints(int32_t Steps) {
 }
 
 bool TLevel::Draw_Text_Hint(int32_t Id) {
+  Set_Err_Site(510006);
   bool Drawn = false;
   TLevel_Draw_Hooks& Hk = Level_Draw_Hooks();
   for (const TXHint& H : Text_Hints) {
@@ -121,6 +127,7 @@ bool TLevel::Draw_Text_Hint(int32_t Id) {
 }
 
 void TLevel::Clear_Text_Hints() {
+  Set_Err_Site(510007);
   Text_Hints.clear();
   Text_Hint_Id = 0;
 }
@@ -129,6 +136,7 @@ void TLevel::Clear_Text_Hints() {
 // Goals, the notice arrows and the collect burst
 
 void TNotice_Pulse::Advance(int32_t Steps) {
+  Set_Err_Site(510008);
   if (Counter <= 0) return;
   Counter += Steps;
   if (Counter > 250)
@@ -138,6 +146,7 @@ void TNotice_Pulse::Advance(int32_t Steps) {
 }
 
 void TNotice_Pulse::Trigger() {
+  Set_Err_Site(510009);
   if (Counter <= 0) {
     Phase = 0;
     Counter = 1;
@@ -147,6 +156,7 @@ void TNotice_Pulse::Trigger() {
 }
 
 int32_t TNotice_Pulse::Alpha() const {
+  Set_Err_Site(510010);
   int32_t A;
   if (Counter <= 24)
     A = Counter * 255 / 25;
@@ -158,6 +168,7 @@ int32_t TNotice_Pulse::Alpha() const {
 }
 
 bool TLevel::Goals_Met(bool Check_Collectibles, bool Check_Quests) {
+  Set_Err_Site(510011);
   const TVuxter* P = Player();
   if (Check_Collectibles && (P ? P->Score : 0) < Required_Count) return false;
   if (Check_Quests && !Level_Hooks().Quests_All_Done(*this)) return false;
@@ -165,23 +176,28 @@ bool TLevel::Goals_Met(bool Check_Collectibles, bool Check_Quests) {
 }
 
 void TLevel::Trigger_Notice_Arrow() {
+  Set_Err_Site(510012);
   const TVuxter* P = Player();
   if ((P ? P->Score : 0) < Required_Count && Goals_Met(false, true)) Notice.Trigger();
 }
 
 void TLevel::Draw_Notice_Arrow() {
+  Set_Err_Site(510013);
   if (Notice.Counter <= 0) return;
   if (!TexLib || !TexLib->Probe("Menu\\nottice_arrow.png")) return;
   const int32_t P = Notice.Phase > 24 ? 50 - Notice.Phase : Notice.Phase;
   const float Swing = 25 * Ease_In(0.04f * P);
   const TColor C = Make_Color(255, 88, 88, static_cast<uint8_t>(Notice.Alpha()));
-  TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   const float Mid = Hud_Size[0] / 2;
-  H.Picture(*this, "Menu\\nottice_arrow.png", {Mid + 150 - Swing, 40}, -1, 1, C, true, false);
-  H.Picture(*this, "Menu\\nottice_arrow.png", {Mid - 150 + Swing + 3, 40}, 1, 1, C, true, false);
+  // Unlit sprites with the normal blend, the right one mirrored.
+  Draw_Sprite("Menu\\nottice_arrow.png", {Mid + 150 - Swing, 40}, -1, 1, 0, C, 0,
+              gfx::Top_Modulate, false);
+  Draw_Sprite("Menu\\nottice_arrow.png", {Mid - 150 + Swing + 3, 40}, 1, 1, 0, C, 0,
+              gfx::Top_Modulate, false);
 }
 
 void TLevel::Collect_Burst() {
+  Set_Err_Site(510014);
   Collect_Pulse_Direction = 1;
   if (!Hud_Burst || !Hud_Burst->Emiter) return;
   TParticleSystem_Emiter& E = *Hud_Burst->Emiter;
@@ -208,6 +224,7 @@ void TLevel::Collect_Burst() {
 }
 
 bool TLevel::All_Collected() const {
+  Set_Err_Site(510015);
   const TVuxter* P = Player();
   return (P ? P->Score : 0) >= Required_Count;
 }
@@ -216,12 +233,14 @@ bool TLevel::All_Collected() const {
 // Level sounds
 
 int32_t TLevel::Next_Level_Sound_Id() {
+  Set_Err_Site(510016);
   for (const auto& S : Level_Sounds)
     if (S->Id >= Next_Sound_Id) Next_Sound_Id = S->Id + 1;
   return Next_Sound_Id++;
 }
 
 TLevelSound* TLevel::Level_Sound_By_Id(int32_t Id) const {
+  Set_Err_Site(510017);
   if (Id == 0) return nullptr;
   for (const auto& S : Level_Sounds)
     if (S->Id == Id) return S.get();
@@ -229,6 +248,7 @@ TLevelSound* TLevel::Level_Sound_By_Id(int32_t Id) const {
 }
 
 void TLevel::Reset_Level_Sounds() {
+  Set_Err_Site(510018);
   for (auto& S : Level_Sounds) {
     S->Reset_Position();
     S->Countdown = 0;
@@ -239,6 +259,7 @@ void TLevel::Reset_Level_Sounds() {
 // Preloading, the end of a level, transitions, the main menu's keys, credits
 
 void TLevel::Collect_Figure_Textures(std::vector<std::string>& Names, int32_t& Count) const {
+  Set_Err_Site(510019);
   Count = 0;
   auto Add = [&](int32_t Number) {
     const char* Name = nullptr;
@@ -269,6 +290,7 @@ void TLevel::Collect_Figure_Textures(std::vector<std::string>& Names, int32_t& C
 
 
 void TLevel::Draw_Main_Menu_Keys() {
+  Set_Err_Site(510020);
   if (!Show_Menu_Key_Hints) return;
   const TVuxter* Pl = Player();
   if (!Pl || !Pl->Has_Default_Keys()) return;
@@ -277,13 +299,13 @@ void TLevel::Draw_Main_Menu_Keys() {
   const float Ht = View_Width > 0 ? 1024.0f * View_Height / View_Width : 768;
   H.Set_View(0, 0, 1024, Ht);
   H.Set_Lighting(false);
-  if (MDX) MDX->Normal_Blend_Textured();
   int32_t P = (3 * Tick_Count) % 256;
   if (P > 127) P = 255 - P;
+  // White sprites, unscaled and unlit, with the normal textured blend.
   auto Key = [&](const char* Pic, float X, float Y, int32_t Alpha) {
-    H.Picture(*this, Pic, {X, Y}, 1, 1,
-              Make_Color(255, 255, 255, static_cast<uint8_t>(std::clamp(Alpha, 0, 255))), true,
-              false);
+    Draw_Sprite(Pic, {X, Y}, 1, 1, 0,
+                Make_Color(255, 255, 255, static_cast<uint8_t>(std::clamp(Alpha, 0, 255))), 0,
+                gfx::Top_Modulate, false);
   };
   Key("Menu\\Key left.png", 512 - 45, Ht / 2 + 264, 62 + P);
   Key("Menu\\Key right.png", 512 + 45, Ht / 2 + 264, 62 + P);
@@ -292,11 +314,19 @@ void TLevel::Draw_Main_Menu_Keys() {
 }
 
 void TLevel::Optimize_Textures() {
+  Set_Err_Site(510021);
   for (auto& O : Spline_Objects) O->Choose_Texture_Levels();
   All_Meshes.Invalidate_All();
 }
 
+void TLevel::Deoptimize_Textures() {
+  Set_Err_Site(510022);
+  for (auto& O : Spline_Objects) O->Restore_Textures();
+  All_Meshes.Invalidate_All();
+}
+
 void TLevel::Localise_Intro_Credits() {
+  Set_Err_Site(510023);
   if (Upper(Map_Name_Of(File_Path)) != "INTRO.MAP") return;
   static const struct {
     const char16_t* English;

@@ -25,6 +25,7 @@ std::u16string W(const std::string& S) { return Utf8_To_Wide(S); }
 
 // Every digit written as "0", so that a line measured by it does not move as digits change.
 std::u16string Zeroed(std::u16string S) {
+  Set_Err_Site(511001);
   for (char16_t& C : S)
     if (C >= u'0' && C <= u'9') C = u'0';
   return S;
@@ -34,6 +35,7 @@ std::u16string Zeroed(std::u16string S) {
 }  // namespace
 
 float Clock_Scale(int32_t Left) {
+  Set_Err_Site(511002);
   float S = 0.8f;
   if (Left <= 1000) {
     S += (10 - Left / 100) * 0.05f;
@@ -47,6 +49,7 @@ float Clock_Scale(int32_t Left) {
 }
 
 float Held_Boost_Scale(int32_t Remaining, int32_t Duration) {
+  Set_Err_Site(511003);
   float S;
   if (Remaining > 50) {
     const float T = Duration == 50 ? 1.0f : static_cast<float>(Remaining - 50) / (Duration - 50);
@@ -58,7 +61,7 @@ float Held_Boost_Scale(int32_t Remaining, int32_t Duration) {
 }
 
 void TLevel::Draw_Hud() {
-  Set_Err_Site(310602);
+  Set_Err_Site(511004);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   Drawing_Hud = true;
   Hud_Size[0] = 1024;
@@ -142,6 +145,7 @@ void TLevel::Draw_Hud() {
 }
 
 void TLevel::Draw_Oxygen() {
+  Set_Err_Site(511005);
   const TVuxter* P = Player();
   if (!P || !P->Any_In_Water || P->Air > 5800) return;
   Draw_Boost_Bar({512, Hud_Size[1] - 90}, P->Air / 6000.0f);
@@ -150,6 +154,7 @@ void TLevel::Draw_Oxygen() {
 }
 
 void TLevel::Draw_Boost_Bar(const TFloatPoint& Pos, float Value) {
+  Set_Err_Site(511006);
   TMyTexture* Frame = TexLib ? TexLib->Probe("Menu\\BoostBar1.png") : nullptr;
   TMyTexture* Fill = TexLib ? TexLib->Probe("Menu\\BoostBar2.png") : nullptr;
   if (!Frame || !Fill) return;
@@ -164,6 +169,7 @@ void TLevel::Draw_Boost_Bar(const TFloatPoint& Pos, float Value) {
 }
 
 void TLevel::Draw_Key_Hints() {
+  Set_Err_Site(511007);
   TVuxter* P = Player();
   if (!P || !P->Has_Default_Keys()) return;
   const bool Hiccups = P->Boosts->Hiccups_Controlled();
@@ -186,6 +192,7 @@ void TLevel::Draw_Key_Hints() {
 }
 
 void TLevel::Draw_Key_Hint(const std::string& Name) {
+  Set_Err_Site(511008);
   const TVuxter* P = Player();
   if (!P) return;
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
@@ -213,7 +220,7 @@ void TLevel::Draw_Key_Hint(const std::string& Name) {
 }
 
 void TLevel::Draw_Loading_Screen(int32_t Step) {
-  Set_Err_Site(310603);
+  Set_Err_Site(511009);
   if (!Show_Loading_Text) return;
   if (!Test_Mode && ((Russian_Edition && !Russian_Logo_Shown) ||
                      (Show_Publisher_Logo && !Publisher_Logo_Shown)))
@@ -221,18 +228,24 @@ void TLevel::Draw_Loading_Screen(int32_t Step) {
   if (Menu_Level_Loaded) Step += 16;
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   if (MDX) MDX->Begin_Frame();  // a frame of its own, presented at once
-  long double Wd = View_Width, Ht = View_Height;
-  if (Wd > 0 && Wd < 800) {
-    const long double F = Wd / 800;
-    Wd = Round(Wd / F);
-    Ht = Round(Ht / F);
+  Fit_Viewport(Setup.Width, Setup.Height);
+  // The screen is 800 units wide or wider; its texts grow with it (scale factor F).
+  long double Wd = View_Width, Ht = View_Height, F = Wd / 800;
+  if (Wd < 800) {
+    if (Wd > 0) {
+      Wd = Round(Wd / F);
+      Ht = Round(Ht / F);
+    } else {  // no view yet (a minimised window): the 800 x 600 screen
+      Wd = 800;
+      Ht = 600;
+    }
+    F = 1;
   }
-  const float Wf = static_cast<float>(Wd), Hf = static_cast<float>(Ht);
+  const float Wf = static_cast<float>(Wd), Hf = static_cast<float>(Ht), Scale = static_cast<float>(F);
   H.Set_View(0, 0, Wf, Hf);
   if (Edition == TEdition::Quandels) {
     H.Picture(*this, "MenuVuxs\\logo bitmap vux copy.png", {Wf / 2, Hf / 2}, 1, 1, Color_White,
               true, false);
-    const float Scale = std::max(1.0f, Wf / 800);
     H.Text(Texts[42], Make_Color(200, 28, 0, 255), Wf / 2, Hf / 2 + 135, 0.6f * Scale, 2, true,
            0.1f, 1000);
   } else {
@@ -244,10 +257,11 @@ void TLevel::Draw_Loading_Screen(int32_t Step) {
   int32_t N = Len * Step / (Test_Mode ? 16 : 32);
   N = std::clamp(N, std::min(1, Len), Len);
   const TColor Green = Make_Color(0, 156, 68, 255);
-  const float Full_W = 0.6f * H.Text_Width(Line);
-  H.Text(Line.substr(0, static_cast<size_t>(N)), Green, Wf / 2 - Full_W / 2, Hf - 60, 0.6f, 2,
-         false, 0.1f, 1000);
-  H.Text(Texts[999] + u" " + W(Version_Number), Green, Wf / 2, Hf - 30, 0.4f, 1, true, 0, 0);
+  const float Full_W = 0.6f * Scale * H.Text_Width(Line);
+  H.Text(Line.substr(0, static_cast<size_t>(N)), Green, Wf / 2 - Full_W / 2, Hf - 60,
+         0.6f * Scale, 2, false, 0.1f, 1000);
+  H.Text(Texts[999] + u" " + W(Version_Number), Green, Wf / 2, Hf - 30, 0.4f * Scale, 1, true, 0,
+         0);
   if (MDX) {
     MDX->End_Scene();
     MDX->Present_Frame();
@@ -264,6 +278,7 @@ constexpr int32_t Kind_Shard = 20, Kind_Secret = 21;
 // A spline object drawn into the display: scaled by S about its centre and put at Position,
 // shown for the call and culled against nothing.
 void Draw_Object_In_Hud(TLevel& L, TSplineObj& O, const TFloatPoint& Position, float S) {
+  Set_Err_Site(511010);
   if (!MDX || O.Meshes.Is_Empty()) return;
   const TFloatPoint C = O.Meshes.Get_Centre();
   const TFloatRect Saved_View = View_Rect;
@@ -284,6 +299,7 @@ void Draw_Object_In_Hud(TLevel& L, TSplineObj& O, const TFloatPoint& Position, f
 }  // namespace
 
 void TLevel_Draw_Hooks::Held_Boosts(TLevel& L) {
+  Set_Err_Site(511011);
   TVuxter* P = L.Player();
   const TBoosts* Held = P && P->Boosts ? P->Boosts->Held_List() : nullptr;
   if (Held)
@@ -310,11 +326,13 @@ void TLevel_Draw_Hooks::Held_Boosts(TLevel& L) {
 }
 
 bool TLevel_Draw_Hooks::Current_Player_Name(std::u16string& Name) {
+  Set_Err_Site(511012);
   if (!Game_Man || !Game_Man->Current_Player) return false;
   Name = Game_Man->Current_Player->Name;
   return true;
 }
 
 void TLevel_Draw_Hooks::Hud_Burst(TLevel& L) {
+  Set_Err_Site(511013);
   if (L.Hud_Burst && MDX) L.Hud_Burst->Render(*MDX, View_Rect);
 }

@@ -35,6 +35,7 @@ constexpr int64_t Min_Level_Sound = 21;
 
 // A string of at most 255 bytes with its length byte.
 std::string Read_Short_String(TMassFileStream& S) {
+  Set_Err_Site(512001);
   const uint8_t N = S.Read_Byte();
   std::string R(N, '\0');
   if (N > 0) S.Read(R.data(), N);
@@ -48,7 +49,7 @@ bool Has_Folder(const std::string& Path) {
 }  // namespace
 
 void TLevel::Load_From_File(const std::string& Name) {
-  Set_Err_Site(310301);
+  Set_Err_Site(512002);
   std::string Path = Name;
   if (!Has_Folder(Path)) Path = Exe_Dir + "Levels\\" + Path;
   if (!File_In_Archive(Path)) {
@@ -68,24 +69,24 @@ void TLevel::Load_From_File(const std::string& Name) {
 }
 
 void TLevel::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(310302);
-  // A damaged file keeps what was read before the damage; the level is made playable either way.
+  Set_Err_Site(512003);
+  // A read that fails goes to the error handler with what was read so far, and the steps that
+  // make a read level playable do not run on it. A spline object record that reports failure
+  // is no error: the reading stops after the spline objects and the level is set up.
   try {
     Read_Sections(S);
-  } catch (...) {
-    Handle_Runtime_Error();
-  }
-  try {
     Post_Load();
     Start_After_Load();
+    Optimize_Textures();
+    Draw_Loading_Screen(16);
+    Localise_Intro_Credits();
   } catch (...) {
     Handle_Runtime_Error();
   }
-  Draw_Loading_Screen(16);
 }
 
 void TLevel::Read_Header(TMassFileStream& S) {
-  Set_Err_Site(310303);
+  Set_Err_Site(512004);
   Level_Name = Read_Short_String(S);
   Second_Name = Read_Short_String(S);
   S.Read_Color(Sky_Colour);
@@ -121,7 +122,7 @@ void TLevel::Read_Header(TMassFileStream& S) {
 }
 
 void TLevel::Read_Sections(TMassFileStream& S) {
-  Set_Err_Site(310304);
+  Set_Err_Site(512005);
   Read_Header(S);
   Sky->Load_From_Level(S);
   Sky->Rebuild();
@@ -150,7 +151,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   }
 
   if (S.Remaining() <= 0) return;
-  Set_Err_Site(310307);
+  Set_Err_Site(512006);
   Boosts->Load_From_Stream(S, Spline_Object_List());
   if (S.Read_Int() == 1) Lights->Load_From_Level(S);
   Materials->Load_Builtins(S);
@@ -160,7 +161,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   if (S.Read_Int() == 1515) Spline_Animations->Load_From_Stream(S);
   if (S.Read_Int() == 1212) Fog->Load_From_Level(S);
 
-  Set_Err_Site(310308);
+  Set_Err_Site(512007);
   const int32_t Emitters = S.Read_Int();
   while (!Particle_Systems.empty()) Delete_Particle_System(Particle_Systems.back());
   Checked_Count(S, Emitters, Min_Emitter, "emitter");
@@ -184,7 +185,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   }
   S.Skip(24);
 
-  Set_Err_Site(310309);
+  Set_Err_Site(512008);
   if (S.Read_Int() == 110011) {
     const int32_t N = Checked_Count(S, S.Read_Int(), Min_Level_Sound, "level sound");
     const size_t First = Level_Sounds.size();
@@ -207,12 +208,11 @@ void TLevel::Read_Sections(TMassFileStream& S) {
 }
 
 void TLevel::Post_Load() {
-  Set_Err_Site(310305);
+  Set_Err_Site(512009);
   Layers->Assign_Objects();
   Layers->Fill_Editor_List();
   Layers->Show_In_Editor();
   Draw_Loading_Screen(13);
-  Lights->Pick_Lights_For_Level();
   for (auto& W : Waters) W->Rebuild(false, false, W->Seed_X, W->Surface_Y, nullptr);
   Build_Collision_Segments();
   if (Figures->Count() == 0) Figures->Add_Original();
@@ -228,11 +228,10 @@ void TLevel::Post_Load() {
   }
   Update_View();
   Update_Camera();
+  Lights->Pick_Lights_For_Level();
   Draw_Loading_Screen(14);
   Start_Ambient_Sounds();
   Refresh_Textures();
-  Optimize_Textures();
-  Localise_Intro_Credits();
   Draw_Loading_Screen(15);
   if (Game_Man) Preload_Slot_Level_Sounds(Game_Man->Level_A.get(), Game_Man->Level_B.get());
 }

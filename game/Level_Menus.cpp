@@ -22,6 +22,7 @@
 // Small routines without a level
 
 bool Menu_Key_Repeat(TMenu_Repeat& R, int32_t Key, bool Held, int32_t First, int32_t Later) {
+  Set_Err_Site(513001);
   if (!Held) {
     R.Count[Key] = 0;
     R.First_Due[Key] = 1;
@@ -37,6 +38,7 @@ bool Menu_Key_Repeat(TMenu_Repeat& R, int32_t Key, bool Held, int32_t First, int
 }
 
 void Text_Entry_Type(TText_Entry& Entry, char16_t C) {
+  Set_Err_Site(513002);
   if (C == 13 || C == 8) return;
   if (C == u' ' && Entry.Text.empty()) return;
   Entry.Text.push_back(C);
@@ -45,12 +47,14 @@ void Text_Entry_Type(TText_Entry& Entry, char16_t C) {
 }
 
 void Text_Entry_Back(TText_Entry& Entry) {
+  Set_Err_Site(513003);
   if (!Entry.Text.empty()) Entry.Text.pop_back();
 }
 
 char16_t Char_To_Wide_By_Layout(uint32_t Code) { return static_cast<char16_t>(Code); }
 
 int32_t Row_To_Level(int32_t Row) {
+  Set_Err_Site(513004);
   int32_t Below = Row > 0 ? 1 : 0;  // row 0, the back entry
   for (int32_t H : Level_Choice_Headings)
     if (H < Row) ++Below;
@@ -58,6 +62,7 @@ int32_t Row_To_Level(int32_t Row) {
 }
 
 int32_t Level_To_Row(int32_t Index) {
+  Set_Err_Site(513005);
   static constexpr int32_t Thresholds[6] = {11, 17, 25, 31, 34, 40};
   int32_t Row = Index + 2;
   for (int32_t T : Thresholds)
@@ -67,6 +72,7 @@ int32_t Level_To_Row(int32_t Index) {
 
 void Navigate_Rows(int32_t& Row, int32_t Count, bool Up, bool Down, const int32_t* Skip,
                    int32_t Skip_Count) {
+  Set_Err_Site(513006);
   if (Up) {
     --Row;
     for (int32_t I = 0; I < Skip_Count; ++I)
@@ -83,6 +89,7 @@ void Navigate_Rows(int32_t& Row, int32_t Count, bool Up, bool Down, const int32_
 
 void Menu_List_Window(int32_t Count, int32_t& Visible, int32_t& Top, int32_t& Row, bool Wrap,
                       float& Y_Shift) {
+  Set_Err_Site(513007);
   Y_Shift = 0;
   if (Count < Visible) {
     Y_Shift = (Visible - Count) / 2.0f;
@@ -102,12 +109,14 @@ void Menu_List_Window(int32_t Count, int32_t& Visible, int32_t& Top, int32_t& Ro
 }
 
 std::string Boost_Icon_Name(int32_t Kind) {
+  Set_Err_Site(513008);
   std::string N = std::to_string(Kind);
   if (N.size() < 2) N = "0" + N;
   return "BoostIcons\\BoostIcon" + N + ".png";
 }
 
 bool Is_Tutorial_File(const std::string& File_Name) {
+  Set_Err_Site(513009);
   std::string U = File_Name;
   for (char& C : U) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
   return U.size() > 7 && U.rfind("TUTORIAL", 0) == 0;
@@ -123,13 +132,14 @@ bool Joystick_Present() { return Joystick && Joystick->Present; }
 TColor With_Alpha(TColor C, uint8_t A) { return (C & 0x00FFFFFFu) | (uint32_t(A) << 24); }
 
 void Show_Layer(TLevel& L, int32_t Index, bool On) {
+  Set_Err_Site(513010);
   if (TLayer* Y = L.Layers ? L.Layers->Get_Layer(Index) : nullptr) Y->Visible = Y->Shown = On;
 }
 
 }  // namespace
 
 void TLevel::Read_Menu_Keys() {
-  Set_Err_Site(312001);
+  Set_Err_Site(513011);
   const bool Joy = Joystick_Present();
   Menu_Up = Key_Hit(38) || Key_Hit(37) || Key_Hit(Key_Wheel_Up) ||
             (Joy && (Joystick->Up_Pressed() || Joystick->Was_Pressed(Setup.Joy_Left)));
@@ -153,6 +163,7 @@ void TLevel::Read_Menu_Keys() {
 }
 
 bool TLevel::Navigate_Menu(int32_t& Row, int32_t Count, const int32_t* Skip, int32_t Skip_Count) {
+  Set_Err_Site(513012);
   if (Menu_Up) Play_Menu_Tick();
   if (Menu_Down) Play_Menu_Tick();
   if (Menu_Select || Menu_Back) Play_Menu_Tick();
@@ -161,18 +172,20 @@ bool TLevel::Navigate_Menu(int32_t& Row, int32_t Count, const int32_t* Skip, int
 }
 
 void TLevel::Play_Menu_Tick() {
+  Set_Err_Site(513013);
   if (!Sound_Man) return;
   const TFloatPoint At{Sound_Man->Listener_X, Sound_Man->Listener_Y};
   if (TMySound* S = Sound_Man->Play_At("FX\\Menu tick.ogg", At)) {
-    // It belongs to no level, so it may outlive this one: it sits where the listener is rather
-    // than holding on to a point of the level (the menus keep the listener still anyway).
+    // It belongs to no level, so it may outlive this one; it stays with the listener.
     S->Level = nullptr;
+    S->Follows_Listener = 1;
     S->Set_Frequency(1 - 0.02L * Next_Random());
     S->Start();
   }
 }
 
 void TLevel::Start_Text_Entry(int32_t Max_Length) {
+  Set_Err_Site(513014);
   Text_Entry.Active = 1;
   Text_Caret = Menu_Tick_Count % 100 >= 50 ? u"_" : u"";
   Text_Entry.Max_Length = Max_Length;
@@ -182,7 +195,7 @@ void TLevel::Start_Text_Entry(int32_t Max_Length) {
 // Pages
 
 void TLevel::Open_Menu_Page(int32_t Page) {
-  Set_Err_Site(312002);
+  Set_Err_Site(513015);
   Menu_Page = Page;
   Menu_Page_Open = Page != 0;
   Text_Entry.Text.clear();
@@ -216,7 +229,7 @@ void TLevel::Open_Menu_Page(int32_t Page) {
 }
 
 void TLevel::Close_Menu_Page() {
-  Set_Err_Site(312003);
+  Set_Err_Site(513016);
   if (Menu_Page >= 1 && Menu_Page <= 4) Show_Layer(*this, 2, false);
   if (Menu_Page == 5) Show_Layer(*this, 3, false);
   if (Menu_Page == 2) Menu_Save_Settings();
@@ -225,13 +238,14 @@ void TLevel::Close_Menu_Page() {
 }
 
 void TLevel::Set_Menu_Level_Row() {
+  Set_Err_Site(513017);
   if (!Game_Man || !Game_Man->Current_Player) return;
   Menu_Rows.Level_Choice =
       Level_To_Row(Game_Man->Level_Index(Map_Name_Of(Game_Man->Current_Player->Last_Level)));
 }
 
 void TLevel::Menu_Tick() {
-  Set_Err_Site(312004);
+  Set_Err_Site(513018);
   Text_Entry.Active = 0;
   ++Menu_Tick_Count;
   Read_Menu_Keys();
@@ -359,6 +373,7 @@ void TLevel::Menu_Tick() {
 // Drawing
 
 void TLevel::Draw_Menu_Highlight(float X1, float Y1, float X2, float Y2) {
+  Set_Err_Site(513019);
   if (!MDX) return;
   MDX->Set_Lighting(false);
   MDX->Set_Blend(Blend_Presets[1].Src, Blend_Presets[1].Dest);
@@ -377,6 +392,7 @@ void TLevel::Draw_Menu_List(const TFloatPoint& Position, const std::vector<std::
                             const std::vector<TColor>& Colours, int32_t Visible, int32_t& Top,
                             int32_t& Row, float Scale, TColor Default_Colour, bool Centred,
                             bool Highlight, float Spacing, bool Wrap) {
+  Set_Err_Site(513020);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   const int32_t Count = static_cast<int32_t>(List.size());
   if (Count == 0) return;
@@ -423,6 +439,7 @@ void Title(const std::u16string& Text, float Ax, float Ay) {
 }
 
 void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
+  Set_Err_Site(513021);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   TGameMan* G = Game_Man;
   const TVuxPlayer* P = G ? G->Current_Player : nullptr;
@@ -450,10 +467,10 @@ void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
     }
     const TLevelInfo& I = G->Levels[size_t(Row_To_Level(R))];
     Rows[size_t(R)] = I.Display_Name;
-    const TFinishedLevel* F = P->Find_Level(I.Map_File);
+    // A record is any result the player has on the level, the pre-recorded tutorials included.
     if (!P->Is_Level_Unlocked(I.Map_File))
       Colours[size_t(R)] = A(110, 110, 110);
-    else if (F && F->Last_Time > 0)
+    else if (P->Find_Level(I.Map_File))
       Colours[size_t(R)] = A(130, 180, 130);
     else
       Colours[size_t(R)] = A(180, 255, 180);
@@ -473,12 +490,13 @@ void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
   };
   Line(17, 140, Has ? Utf8_To_Wide(Format_Centiseconds(F->Last_Time)) : u"");
   Line(18, 165, Has ? Number(F->Last_Score) : u"");
-  const float End_19 = Bx + 10 + 0.69f * H.Text_Width(Texts[19]);
+  // The parts of the score at 0.6, the lower two labels ending where the first one ends.
+  const float End_19 = Bx + 10 + 0.6f * H.Text_Width(Texts[19]);
   const int32_t Parts[3] = {Has ? F->Jewels : 0, Has ? F->Secrets : 0, Has ? F->Bonus : 0};
   const float Part_Y[3] = {190, 210, 230};
   for (int32_t I = 0; I < 3; ++I) {
     const std::u16string& T = Texts[19 + I];
-    const float X = I == 0 ? Bx + 10 : End_19 - 0.69f * H.Text_Width(T);
+    const float X = I == 0 ? Bx + 10 : End_19 - 0.6f * H.Text_Width(T);
     H.Text(T + u" " + (Has ? Number(Parts[I]) : u""), Label, X, By + Part_Y[I], 0.6f, 0, false,
            0, 0);
   }
@@ -516,7 +534,7 @@ void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
 }  // namespace
 
 void TLevel::Draw_Menu(uint8_t Alpha) {
-  Set_Err_Site(312005);
+  Set_Err_Site(513022);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   // The game-menu level keeps the level-choice list in step with its row while no page is open.
   const bool Title_Page = Level_Name == "GAMEMENU" && Menu_Page == 0;

@@ -12,6 +12,7 @@ namespace {
 enum class TPause_Row { Continue, Skip_Tutorial, Restart, Help, Exit };
 
 TPause_Row Row_Action(const TLevel& L, int32_t Row) {
+  Set_Err_Site(514001);
   static constexpr TPause_Row Tutorial[5] = {TPause_Row::Continue, TPause_Row::Skip_Tutorial,
                                              TPause_Row::Restart, TPause_Row::Help,
                                              TPause_Row::Exit};
@@ -24,6 +25,7 @@ int32_t Row_Text(TPause_Row R) { return 26 + static_cast<int32_t>(R); }
 
 // Leaves the level through a gate effect from the player's centre, at once.
 void Leave_For(TLevel& L, const std::string& Next) {
+  Set_Err_Site(514002);
   L.End_Screen_Open = 0;
   Clear_Keys();
   if (Joystick) Joystick->Reset();
@@ -41,7 +43,7 @@ bool Level_Startable(const TLevel& L) {
 }
 
 void Pause_Menu_Tick(TLevel& L) {
-  Set_Err_Site(510201);
+  Set_Err_Site(514003);
   L.Read_Menu_Keys();
   ++L.Menu_Tick_Count;
   if (L.End_Picture) {
@@ -65,7 +67,7 @@ void Pause_Menu_Tick(TLevel& L) {
 }
 
 void Draw_Pause_Menu(TLevel& L) {
-  Set_Err_Site(510202);
+  Set_Err_Site(514004);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   L.Hud_Size[0] = 1024;
   L.Hud_Size[1] = L.View_Width > 0 ? 1024.0f * L.View_Height / L.View_Width : 768;

@@ -21,7 +21,8 @@ TFog* TLevel::Render_Fog() const { return Fog.get(); }
 
 void TLevel::Get_Camera(TFloatPoint& Camera_Centre, int32_t& Width, int32_t& Height,
                         float& Units) const {
-  Camera_Centre = Camera;
+  Set_Err_Site(515001);
+  Camera_Centre = View_Centre;
   Width = View_Width;
   Height = View_Height;
   Units = Units_Per_Pixel;
@@ -30,6 +31,7 @@ void TLevel::Get_Camera(TFloatPoint& Camera_Centre, int32_t& Width, int32_t& Hei
 void TLevel::Make_Current() { Current_Level = this; }
 
 void TLevel::Assign_Layer_Objects(TLayers& L) {
+  Set_Err_Site(515002);
   for (auto& W : Waters)
     if (TLayer* Y = L.Layer_For(W->Layer)) Y->Waters.push_back(W.get());
   for (auto& O : Spline_Objects)
@@ -46,6 +48,7 @@ void TLevel::Assign_Layer_Objects(TLayers& L) {
 }
 
 void TLevel::Each_Lit_Mesh(const std::function<void(TMesh& Mesh, int32_t Layer)>& Visit) {
+  Set_Err_Site(515003);
   for (auto& O : Spline_Objects) {
     for (auto& M : O->Meshes.Meshes) Visit(*M, O->Layer);
     for (auto& M : O->Sidewalk.Meshes) Visit(*M, O->Layer);
@@ -54,6 +57,7 @@ void TLevel::Each_Lit_Mesh(const std::function<void(TMesh& Mesh, int32_t Layer)>
 }
 
 TLight_Carrier* TLevel::Light_Carrier(int32_t Boost_Index) {
+  Set_Err_Site(515004);
   // A boost index the level does not hold links nothing.
   if (!Boosts || Boost_Index < 0 || Boost_Index >= Boosts->Count()) return nullptr;
   return Boosts->Items[Boost_Index].get();

@@ -22,12 +22,14 @@ constexpr int32_t Bit_Left = 1, Bit_Right = 2, Bit_Turbo = 4, Bit_Jump = 8, Bit_
 constexpr int32_t Replay_Trailer = 32;
 
 std::string File_Part(const std::string& Path) {
+  Set_Err_Site(516001);
   const size_t Slash = Path.find_last_of("\\/");
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
 // The extension with its dot, "" when there is none.
 std::string Extension(const std::string& Path) {
+  Set_Err_Site(516002);
   const std::string Name = File_Part(Path);
   const size_t Dot = Name.rfind('.');
   return Dot == std::string::npos ? std::string() : Name.substr(Dot);
@@ -40,6 +42,7 @@ int32_t Input_Bits(const TVuxter& F) {
 }
 
 void Set_Key(uint8_t& Held, uint8_t& Pressed, uint8_t& Released, bool Now) {
+  Set_Err_Site(516003);
   const bool Before = Held != 0;
   Held = Now;
   Pressed = Now && !Before;
@@ -49,6 +52,7 @@ void Set_Key(uint8_t& Held, uint8_t& Pressed, uint8_t& Released, bool Now) {
 }  // namespace
 
 void Read_Replay(TStream& S, std::string& Level_File, std::vector<TReplayEvent>& Events) {
+  Set_Err_Site(516004);
   Read_Ansi_String(S, Level_File);
   int64_t N = Read_Int(S);
   // The format carries no check of its own: a count that the bytes cannot hold is cut to what
@@ -64,6 +68,7 @@ void Read_Replay(TStream& S, std::string& Level_File, std::vector<TReplayEvent>&
 
 void Write_Replay(TStream& S, const std::string& Level_File,
                   const std::vector<TReplayEvent>& Events) {
+  Set_Err_Site(516005);
   Write_Ansi_String(S, Level_File);
   Write_Int(S, static_cast<int32_t>(Events.size()));
   for (const auto& E : Events) {
@@ -76,12 +81,14 @@ void Write_Replay(TStream& S, const std::string& Level_File,
 bool Auto_Save_Replays = false;
 
 bool TLevel::Auto_Save_Replay(std::string& Full_Name) {
+  Set_Err_Site(516006);
   if (!Auto_Save_Replays || Demo_Running || Replay_Mode || Playing_Replay) return false;
   Save_Replay("", Full_Name);
   return true;
 }
 
 void TLevel::Record_Input() {
+  Set_Err_Site(516007);
   TVuxter* P = Player();
   if (!P) return;
   const int32_t Bits = Input_Bits(*P);
@@ -93,6 +100,7 @@ void TLevel::Record_Input() {
 }
 
 int32_t TLevel::Recorded_Input_At(int32_t Tick) const {
+  Set_Err_Site(516008);
   int32_t Bits = 0;
   for (const auto& E : Replay_Events) {
     if (E.Tick > Tick) break;
@@ -102,6 +110,7 @@ int32_t TLevel::Recorded_Input_At(int32_t Tick) const {
 }
 
 void TLevel::Apply_Recorded_Input(TVuxter& F) {
+  Set_Err_Site(516009);
   const int32_t Bits = Recorded_Input_At(Tick_Count);
   Set_Key(F.Held_Left, F.Pressed_Left, F.Released_Left, Bits & Bit_Left);
   Set_Key(F.Held_Right, F.Pressed_Right, F.Released_Right, Bits & Bit_Right);
@@ -112,7 +121,7 @@ void TLevel::Apply_Recorded_Input(TVuxter& F) {
 }
 
 bool TLevel::Load_Replay(const std::string& Name, std::string* Error) {
-  Set_Err_Site(7301);
+  Set_Err_Site(516010);
   if (Error) Error->clear();
   std::string N = Name;
   if (Extension(N).size() != 4) N += ".vxv";
@@ -136,7 +145,7 @@ bool TLevel::Load_Replay(const std::string& Name, std::string* Error) {
 }
 
 void TLevel::Save_Replay(const std::string& Name, std::string& Full_Name) {
-  Set_Err_Site(7302);
+  Set_Err_Site(516011);
   const std::string Target = Write_Folder(Exe_Dir);
   const std::string Folder = (Target.empty() ? Exe_Dir : Target) + "Vxvs\\";
   std::string N = Name;
@@ -163,7 +172,7 @@ void TLevel::Save_Replay(const std::string& Name, std::string& Full_Name) {
 }
 
 void TLevel::Start_Replay_Playback(bool /*Whole*/) {
-  Set_Err_Site(7303);
+  Set_Err_Site(516012);
   // Sounds stay off until the sound manager is made again.
   if (Sound_Man) Sound_Man->Enabled = 0;
   Replay_Mode = 1;
@@ -171,7 +180,7 @@ void TLevel::Start_Replay_Playback(bool /*Whole*/) {
 }
 
 void TLevel::Start_After_Load() {
-  Set_Err_Site(7304);
+  Set_Err_Site(516013);
   if (Auto_Play_Replay) Load_Replay(Auto_Replay_Name);
   Restart(Auto_Play_Replay != 0, false);
 }

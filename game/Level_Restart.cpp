@@ -16,6 +16,7 @@ namespace {
 
 // The level's file name without folders.
 std::string File_Part(const std::string& Path) {
+  Set_Err_Site(517001);
   const size_t Slash = Path.find_last_of("\\/");
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
@@ -23,7 +24,7 @@ std::string File_Part(const std::string& Path) {
 }  // namespace
 
 void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
-  Set_Err_Site(7201);
+  Set_Err_Site(517002);
   TLevel_Hooks& H = Level_Hooks();
   // A timed round's clock runs on through the restarts a death schedules: only a new round
   // (or a level started afresh) gets the whole time again.
@@ -115,11 +116,13 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
 }
 
 void TLevel::Schedule_Restart(int32_t Ticks, bool From_Checkpoint) {
+  Set_Err_Site(517003);
   Restart_Delay = Ticks;
   Restart_Pending = 1;
   Restart_From_Check_Point = From_Checkpoint ? 1 : 0;
 }
 
 void TLevel::Do_Pending_Restart() {
+  Set_Err_Site(517004);
   if (Restart_Pending && Restart_Delay <= 0) Restart(false, true);
 }

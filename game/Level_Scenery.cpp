@@ -10,37 +10,44 @@
 #include "world/Water_u.h"
 
 void TLevel_Hooks::Sky_Fog_Tick(TLevel& L, int32_t Steps) {
+  Set_Err_Site(519001);
   if (L.Sky) L.Sky->Tick(Steps);
   if (L.Fog) L.Fog->Tick(Steps);
 }
 
 void TLevel_Hooks::Layers_Tick(TLevel& L, int32_t Steps) {
+  Set_Err_Site(519002);
   if (L.Layers) L.Layers->Tick(Steps);
 }
 
 void TLevel_Hooks::Lights_Tick(TLevel& L, int32_t Ms) {
+  Set_Err_Site(519003);
   if (L.Lights) L.Lights->Tick_All(Ms);
 }
 
 void TLevel_Hooks::Camera_Effects_Advance(TLevel& L, float Seconds) {
+  Set_Err_Site(519004);
   if (L.Camera_Effects) L.Camera_Effects->Advance(Seconds);
 }
 
 void TLevel_Hooks::Layers_Reset(TLevel& L) {
+  Set_Err_Site(519005);
   if (L.Layers) L.Layers->Reset();
 }
 
 void TLevel_Hooks::Lights_Reset_All(TLevel& L) {
+  Set_Err_Site(519006);
   if (L.Lights) L.Lights->Reset_All();
 }
 
 void TLevel_Hooks::Sky_Fog_Reset(TLevel& L) {
+  Set_Err_Site(519007);
   if (L.Sky) L.Sky->Reset();
   if (L.Fog) L.Fog->Reset();
 }
 
 void TLevel::Start_Ambient_Sounds() {
-  Set_Err_Site(310306);
+  Set_Err_Site(519008);
   if (!Sound_Man) return;
   for (auto& W : Waters)
     for (TBubbleSpout& Spout : W->Spouts)

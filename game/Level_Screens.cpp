@@ -27,12 +27,14 @@ int32_t Player_Count() { return Game_Man ? static_cast<int32_t>(Game_Man->Player
 const TColor Title_Blue = Make_Color(80, 167, 220, 255);
 
 void Open_Name_Entry(TLevel& L) {
+  Set_Err_Site(520001);
   L.Name_Entry_Open = 1;
   L.Text_Entry.Text.clear();
   L.Text_Entry.Active = 1;
 }
 
 void Game_Timer(bool On) {
+  Set_Err_Site(520002);
   if (Menu_Effects().Game_Timer)
     Menu_Effects().Game_Timer(On);
   else
@@ -51,12 +53,14 @@ int32_t TLevel::End_Screen_Row_Count() const {
 }
 
 void TLevel::Open_End_Screen() {
+  Set_Err_Site(520003);
   End_Screen_Open = 1;
   End_Screen_Row = 0;
   Play_Menu_Tick();
 }
 
 void TLevel::Close_In_Level_Menu() {
+  Set_Err_Site(520004);
   if (Edition == TEdition::Quandels) {  // the pause menu has no name entry or player choice
     End_Screen_Open = 0;
     return;
@@ -72,8 +76,9 @@ void TLevel::Close_In_Level_Menu() {
 }
 
 void TLevel::End_Screen_Tick() {
+  Set_Err_Site(520005);
   if (Edition == TEdition::Quandels) return Pause_Menu_Tick(*this);
-  Set_Err_Site(312101);
+  Set_Err_Site(520006);
   Read_Menu_Keys();
   ++Menu_Tick_Count;
   Text_Entry.Active = 0;
@@ -162,16 +167,19 @@ void TLevel::End_Screen_Tick() {
 }
 
 void TLevel::Open_Boost_Icons() {
+  Set_Err_Site(520007);
   Boost_Icons_Open = 1;
   Play_Menu_Tick();
 }
 
 void TLevel::Close_Boost_Icons() {
+  Set_Err_Site(520008);
   Boost_Icons_Open = 0;
   Play_Menu_Tick();
 }
 
 void TLevel::Open_Start_Screens(int32_t Kind) {
+  Set_Err_Site(520009);
   if (Edition == TEdition::Quandels) {
     // Every level the demonstration can start opens with its help screen for a player.
     if (!Demo_Running && Kind != 1 && Level_Startable(*this)) Open_Boost_Icons();
@@ -188,7 +196,7 @@ void TLevel_Hooks::Open_Start_Screens(TLevel& L, bool, bool) {
 bool TLevel::Is_Tutorial() const { return Is_Tutorial_File(Map_Name_Of(File_Path)); }
 
 void TLevel::Give_Up_Time_Out() {
-  Set_Err_Site(312102);
+  Set_Err_Site(520010);
   Clear_Time_Out();
   TVuxPlayer* P = Current_Player();
   TFigure_Result F;
@@ -213,6 +221,7 @@ namespace {
 
 // The 1024-wide screen of the display; its height follows the view's shape.
 float Hud_Screen(TLevel& L) {
+  Set_Err_Site(520011);
   L.Hud_Size[0] = 1024;
   L.Hud_Size[1] = L.View_Width > 0 ? 1024.0f * L.View_Height / L.View_Width : 768;
   Level_Draw_Hooks().Set_View(0, 0, L.Hud_Size[0], L.Hud_Size[1]);
@@ -227,8 +236,9 @@ void Cover(const TLevel& L, TColor Colour) {
 }  // namespace
 
 void TLevel::Draw_End_Screen() {
+  Set_Err_Site(520012);
   if (Edition == TEdition::Quandels) return Draw_Pause_Menu(*this);
-  Set_Err_Site(312103);
+  Set_Err_Site(520013);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   const float Ht = Hud_Screen(*this);
   Cover(*this, End_Picture ? Make_Color(0, 0, 0, 255) : Make_Color(0, 0, 10, 200));
@@ -287,7 +297,7 @@ void TLevel::Draw_End_Screen() {
 }
 
 void TLevel::Draw_Boost_Icons_Screen() {
-  Set_Err_Site(312104);
+  Set_Err_Site(520014);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   Hud_Size[1] = 768;
   Hud_Size[0] = View_Height > 0 ? 768.0f * View_Width / View_Height : 1024;
@@ -353,7 +363,7 @@ void TLevel::Draw_Boost_Icons_Screen() {
 }
 
 void TLevel::Draw_Time_Out() {
-  Set_Err_Site(312105);
+  Set_Err_Site(520015);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   const float Ht = Hud_Screen(*this), W = Hud_Size[0];
   Cover(*this, Make_Color(0, 10, 0, 200));
@@ -375,6 +385,7 @@ void TLevel::Draw_Time_Out() {
 }
 
 void TLevel::Draw_Loading_Line() {
+  Set_Err_Site(520016);
   const float Ht = Hud_Screen(*this);
   Level_Draw_Hooks().Text(Texts[0], Make_Color(255, 255, 255, 200), 512, 0.75f * Ht, 0.8f, 1,
                           true, 0, 0);

@@ -15,6 +15,7 @@ namespace {
 constexpr int32_t Preload_Owner = 111101;
 
 std::string Base_Name(const std::string& Path) {
+  Set_Err_Site(522001);
   const size_t Cut = Path.find_last_of("\\/");
   return Cut == std::string::npos ? Path : Path.substr(Cut + 1);
 }
@@ -22,6 +23,7 @@ std::string Base_Name(const std::string& Path) {
 }  // namespace
 
 TLevel_Sound_List Level_Sound_Needs(TLevel& L) {
+  Set_Err_Site(522002);
   TLevel_Sound_List Out;
   Out.File_Name = Base_Name(L.File_Path);
   std::vector<std::string>& N = Out.Names;
@@ -48,6 +50,7 @@ TLevel_Sound_List Level_Sound_Needs(TLevel& L) {
 }
 
 void Preload_Slot_Level_Sounds(TGame_Level* A, TGame_Level* B) {
+  Set_Err_Site(522003);
   if (!Sound_Man) return;
   std::vector<TLevel_Sound_List> Lists;
   for (TGame_Level* G : {A, B})

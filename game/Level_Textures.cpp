@@ -21,15 +21,17 @@ constexpr int32_t Preload_Owner = 111101;
 
 // A texture by its name when it has one, else by its library index.
 TMyTexture* Named_Or_Indexed(const std::string& Name, int32_t Index) {
+  Set_Err_Site(523001);
   if (!TexLib) return nullptr;
   return Name.empty() ? TexLib->Get(Index) : TexLib->Find_Exact(Name);
 }
 
 class TLevel_Needs : public TLevel_Texture_Needs {
  public:
-  explicit TLevel_Needs(TLevel& L) : L(L) {}
+  explicit TLevel_Needs(TLevel& L) : L(L) { Set_Err_Site(523002); }
 
   void Object_Textures(std::vector<TMyTexture*>& Out) override {
+    Set_Err_Site(523003);
     if (L.Figures)
       for (const auto& F : L.Figures->Items) {
         Out.push_back(F->Texture);
@@ -64,6 +66,7 @@ class TLevel_Needs : public TLevel_Texture_Needs {
   }
   // The level's animation files are collected first; then at most 30 skin names.
   std::vector<std::string> Figure_Skin_Names() override {
+    Set_Err_Site(523004);
     L.Collect_Animation_Files();
     std::vector<std::string> Names(30);
     int32_t Count = 0;
@@ -73,6 +76,7 @@ class TLevel_Needs : public TLevel_Texture_Needs {
   }
   // The frames of every collected animation, through an instance made and let go again.
   void Animation_Frames(std::vector<TMyTexture*>& Out) override {
+    Set_Err_Site(523005);
     if (!L.Frame_Animations) return;
     for (const std::string& Name : L.Animation_Files) {
       TFrmAnim* A = L.Frame_Animations->Find(Name, Preload_Owner);
@@ -89,6 +93,7 @@ class TLevel_Needs : public TLevel_Texture_Needs {
 }  // namespace
 
 void Preload_Slot_Level_Textures(TGame_Level* A, TGame_Level* B) {
+  Set_Err_Site(523006);
   if (!TexLib) return;
   std::vector<TLevel_Needs> Needs;
   Needs.reserve(2);

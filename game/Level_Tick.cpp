@@ -4,6 +4,7 @@
 // number and the places of both.
 #include <algorithm>
 
+#include "core/GlobalSys_u.h"
 #include "game/Frame_Timing.h"
 #include "game/Level_Hooks.h"
 #include "game/Level_u.h"
@@ -31,7 +32,8 @@ TLevel_Hooks& Level_Hooks() { return *Hooks; }
 void Set_Level_Hooks(TLevel_Hooks* H) { Hooks = H ? H : &No_Hooks; }
 
 void TLevel::Tick() {
-  Set_Err_Site(7101);
+  Set_Err_Site(524001);
+  TStopwatch_Scope Timed(Tick_Seconds);
   TLevel_Hooks& H = Level_Hooks();
   Step_Count = 1;
 
@@ -134,12 +136,13 @@ void TLevel::Tick() {
 }
 
 void TLevel::Restart_Countdown() {
+  Set_Err_Site(524002);
   Seed(*this);
   if (Restart_Pending) Restart_Delay -= Step_Count;
 }
 
 void TLevel::Transition_Tick(int32_t Steps) {
-  Set_Err_Site(7102);
+  Set_Err_Site(524003);
   if (Transition_Delay > 0) {
     Transition_Delay -= Steps;
     if (Transition_Delay <= 0) Begin_Capture();
@@ -155,7 +158,7 @@ void TLevel::Transition_Tick(int32_t Steps) {
 }
 
 void TLevel::Update_Sounds(int32_t Steps) {
-  Set_Err_Site(7103);
+  Set_Err_Site(524004);
   TVuxter* P = Player();
   const TFloatPoint Listener = P ? P->Centre : Camera;
   if (Sound_Man) {

@@ -25,6 +25,7 @@
 namespace {
 
 std::string Upper(std::string S) {
+  Set_Err_Site(525001);
   for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
   return S;
 }
@@ -35,12 +36,14 @@ bool Stage_Set(const TLevel& L) {
 }
 
 void First_Stage(TLevel& L) {
+  Set_Err_Site(525002);
   L.Transition_Stage[0] = 1;
   L.Transition_Stage[1] = L.Transition_Stage[2] = L.Transition_Stage[3] = 0;
 }
 
 // The set flag moves one place on; after the fourth none is set.
 void Next_Stage(TLevel& L) {
+  Set_Err_Site(525003);
   for (int I = 3; I >= 0; --I) {
     if (!L.Transition_Stage[I]) continue;
     L.Transition_Stage[I] = 0;
@@ -52,6 +55,7 @@ void Next_Stage(TLevel& L) {
 // A tutorial level: its file name, upper-cased, is longer than 7 characters and begins with
 // "TUTORIAL".
 bool Tutorial_Level(const TLevel& L) {
+  Set_Err_Site(525004);
   const std::string Name = Upper(Map_Name_Of(L.File_Path));
   return Name.size() > 7 && Name.compare(0, 8, "TUTORIAL") == 0;
 }
@@ -65,6 +69,7 @@ TColor White(int32_t Alpha) {
 
 // A new mesh replaces the level's transition mesh; unlit, white with Alpha.
 TMesh& New_Mesh(TLevel& L) {
+  Set_Err_Site(525005);
   L.Transition_Mesh = std::make_unique<TMesh>(nullptr, &L);
   if (!L.Transition_Material) {
     L.Transition_Material = std::make_unique<TMaterial>();
@@ -76,6 +81,7 @@ TMesh& New_Mesh(TLevel& L) {
 
 // Draws the mesh opaque (ONE, ZERO) or blended (SRCALPHA, INVSRCALPHA).
 void Draw_Mesh(TLevel& L, TMesh& M, bool Opaque) {
+  Set_Err_Site(525006);
   L.Transition_Material->Src_Blend = Opaque ? 2 : 5;
   L.Transition_Material->Dest_Blend = Opaque ? 1 : 6;
   M.Vertices_Dirty = M.Indices_Dirty = 1;
@@ -85,6 +91,7 @@ void Draw_Mesh(TLevel& L, TMesh& M, bool Opaque) {
 // The teleport's wobbling grid: 20 x 20 points, each pushed by a sine of a random phase; the
 // border points only ever outwards.
 void Build_Wobbled_Grid(TMesh& M, const TFloatRect& R, float E, float S, float Fx, float Fy) {
+  Set_Err_Site(525007);
   RandSeed = 100;
   M.Build_Grid_Rect(R, Target_1(), 19, 19);
   for (int32_t I = 0; I <= 19; ++I)
@@ -104,6 +111,7 @@ void Build_Wobbled_Grid(TMesh& M, const TFloatRect& R, float E, float S, float F
 
 // Brightens the screen by up to half (DESTCOLOR, ONE) with a grey of F * 0.5.
 void Flash(float F) {
+  Set_Err_Site(525008);
   if (!MDX) return;
   const TColor C = static_cast<TColor>(std::clamp(static_cast<int32_t>(F * 0.5f * 255), 0, 255));
   const TColor Grey = 0xFF000000u | (C << 16) | (C << 8) | C;
@@ -130,7 +138,7 @@ void Flash(float F) {
 
 void TLevel::Start_Transition(int32_t Kind, const TFloatPoint& Position,
                               const std::string& Next_File, int32_t Delay) {
-  Set_Err_Site(310701);
+  Set_Err_Site(525009);
   std::string Next = Next_File;
   if (Kind != 1 && Demo_Running) {
     // The self-test walks through the level list, Demo_Step transitions per level.
@@ -157,7 +165,7 @@ void TLevel::Start_Transition(int32_t Kind, const TFloatPoint& Position,
 }
 
 void TLevel::Begin_Capture() {
-  Set_Err_Site(310702);
+  Set_Err_Site(525010);
   TLevel_Hooks& H = Level_Hooks();
   if (Transition_Kind != 1) {
     if (Sound_Man) Sound_Man->Stop_Sounds_Of(this);
@@ -171,7 +179,7 @@ void TLevel::Begin_Capture() {
 }
 
 void TLevel::Capture_Transition_Frame() {
-  Set_Err_Site(310703);
+  Set_Err_Site(525011);
   Timing_Reset = true;
   if (Capture_Old_Pending) {
     Capture_Old_Pending = 0;
@@ -191,14 +199,14 @@ void TLevel::Capture_Transition_Frame() {
 }
 
 void TLevel::Reset_Transition() {
-  Set_Err_Site(310704);
+  Set_Err_Site(525012);
   Capture_Old_Pending = Capture_New_Pending = 0;
   First_Stage(*this);
   Transition_Length = Transition_Countdown = 0;
 }
 
 void TLevel::Draw_Transition() {
-  Set_Err_Site(310705);
+  Set_Err_Site(525013);
   const float W = static_cast<float>(View_Width), Hh = static_cast<float>(View_Height);
   Transition_Size[0] = View_Width;
   Transition_Size[1] = View_Height;
@@ -288,7 +296,7 @@ void TLevel::Draw_Transition() {
 }
 
 void TLevel::Level_Started() {
-  Set_Err_Site(310706);
+  Set_Err_Site(525014);
   TLevel_Hooks& H = Level_Hooks();
   if (Transition_Kind != 1 && Demo_Running) {
     // The self-test goes on with this level's own replay.
@@ -307,7 +315,7 @@ void TLevel::Level_Started() {
 }
 
 void TLevel::Play_Transition_Sound() {
-  Set_Err_Site(310707);
+  Set_Err_Site(525015);
   Level_Hooks().Play_Transition_Sound(*this);
   if (Game_Man && Game_Man->Other_Slot_Level &&
       Upper(Game_Man->Other_Slot_Level->Get_Next_Level_File()) == "TREMORA 1.MAP")
@@ -319,17 +327,19 @@ void TLevel::Play_Transition_Sound() {
   if (!Sound_Man) return;
   if (TMySound* S = Sound_Man->Play_At(Name, {Sound_Man->Listener_X, Sound_Man->Listener_Y})) {
     S->Level = nullptr;  // no level's stop or free reaches it
+    S->Follows_Listener = 1;
     S->Start();
   }
 }
 
 void TLevel::Finish_Level(bool Failed) {
-  Set_Err_Site(310708);
+  Set_Err_Site(525016);
   if (Failed || !Game_Man) return;
   if (TPlay_Level* P = Play_Level_Holding(*this)) Game_Man->Level_Finished(*P);
 }
 
 void TLevel::Count_Play_Tick() {
+  Set_Err_Site(525017);
   if (Game_Man && Game_Man->Current_Player &&
       Game_Man->Level_Index(Map_Name_Of(File_Path)) != -1)
     ++Game_Man->Current_Player->Play_Ticks;

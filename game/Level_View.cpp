@@ -6,6 +6,7 @@
 #include "core/My_Geometry.h"
 #include "game/Frame_Timing.h"
 #include "game/Level_u.h"
+#include "game/Unit1.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "render/Sky_u.h"
@@ -20,6 +21,7 @@ namespace {
 
 // Normal, angle, tangent and the inverse deltas of a segment whose ends are set.
 void Finish_Segment(TCollisionSegment& S, float NX, float NY) {
+  Set_Err_Site(526001);
   Normalize_XY(NX, NY);
   S.Normal = {NX, NY};
   S.Angle = static_cast<float>(std::atan2(static_cast<LD>(NY), static_cast<LD>(NX)));
@@ -27,6 +29,7 @@ void Finish_Segment(TCollisionSegment& S, float NX, float NY) {
 }
 
 void Set_Inverse_Deltas(TCollisionSegment& S) {
+  Set_Err_Site(526002);
   const LD DX = LD(S.B.X) - S.A.X, DY = LD(S.B.Y) - S.A.Y;
   S.Inv_DX = DX != 0 ? static_cast<float>(1 / DX) : 0;
   S.Inv_DY = DY != 0 ? static_cast<float>(1 / DY) : 0;
@@ -41,7 +44,7 @@ float Safe_Depth(float D) { return D > 0 && std::isfinite(D) ? D : 1.0f; }
 // Segments
 
 TCollisionSegment* TLevel::New_Segment() {
-  Set_Err_Site(310412);
+  Set_Err_Site(526003);
   // The array never grows past what the build reserved, so neighbour pointers stay valid.
   if (Segments.size() >= Segment_Capacity) return nullptr;
   Segments.push_back(TCollisionSegment{});
@@ -49,7 +52,7 @@ TCollisionSegment* TLevel::New_Segment() {
 }
 
 void TLevel::Build_Collision_Segments() {
-  Set_Err_Site(310401);
+  Set_Err_Site(526004);
   Timing_Reset = true;  // a long build must not count as game time
   Segments.clear();
   std::vector<TSplineObj*> Contributing;
@@ -143,14 +146,57 @@ void TLevel::Build_Collision_Segments() {
 // ---------------------------------------------------------------------------------------------
 // View and camera
 
+namespace {
+
+// World units per pixel of a view Width pixels wide: a view 1024 pixels wide shows 1433.6 units
+// at zoom 1.
+float Units_For_Width(int32_t Width, float Zoom) {
+  return static_cast<float>((1024.0L / Width) * Zoom * 1.4L);
+}
+
+// A coordinate on the pixel grid of a view of U units per pixel. Rounded in floating point: a
+// camera far out (a figure flung away) has no integer form.
+float On_Pixel_Grid(float V, float U) {
+  Set_Err_Site(526005);
+  if (U == 0) return V;
+  const LD S = 1 / LD(U);
+  return static_cast<float>(std::nearbyintl(V * S) / S);
+}
+
+// The rectangle seen around Centre by a view W x H units wide, on a layer of depth Depth.
+TFloatRect Layer_Rect(const TFloatPoint& Centre, LD W, LD H, LD Depth, LD Zoom) {
+  Set_Err_Site(526006);
+  TFloatRect R;
+  R.X1 = static_cast<float>(Centre.X * Depth - W * 0.5L * Zoom / Depth);
+  R.X2 = static_cast<float>(R.X1 + W * Zoom / Depth);
+  R.Y1 = static_cast<float>(Centre.Y * Depth - H * 0.5L * Zoom / Depth);
+  R.Y2 = static_cast<float>(R.Y1 + H * Zoom / Depth);
+  return R;
+}
+
+// The rectangle a view of W x H pixels of U units each shows around Centre, stored as floats.
+TFloatRect View_Rect_Around(const TFloatPoint& Centre, LD W, LD H, LD U) {
+  Set_Err_Site(526007);
+  TFloatRect R;
+  R.X1 = static_cast<float>(Centre.X - W * 0.5L * U);
+  R.X2 = static_cast<float>(R.X1 + W * U);
+  R.Y1 = static_cast<float>(Centre.Y - H * 0.5L * U);
+  R.Y2 = static_cast<float>(R.Y1 + H * U);
+  return R;
+}
+
+}  // namespace
+
 void TLevel::Update_View() {
-  Set_Err_Site(310402);
+  Set_Err_Site(526008);
   if (Fixed_Camera) Camera = Fixed_Camera_Pos;
-  const LD CX = Camera.X, CY = Camera.Y, W = View_Width, H = View_Height, U = Units_Per_Pixel;
-  View.X1 = static_cast<float>(CX - W * 0.5L * U);
-  View.X2 = static_cast<float>(View.X1 + W * U);
-  View.Y1 = static_cast<float>(CY - H * 0.5L * U);
-  View.Y2 = static_cast<float>(View.Y1 + H * U);
+  // A view without width (a minimised window) keeps the last scale.
+  if (View_Width > 0) Units_Per_Pixel = Units_For_Width(View_Width, Zoom);
+  if (Camera_Effects) Camera_Effects->Apply(Units_Per_Pixel);
+  View_Centre = {On_Pixel_Grid(Camera.X, Units_Per_Pixel), On_Pixel_Grid(Camera.Y, Units_Per_Pixel)};
+  const LD CX = View_Centre.X, CY = View_Centre.Y, W = View_Width, H = View_Height,
+           U = Units_Per_Pixel;
+  View = View_Rect_Around(View_Centre, W, H, U);
   if (Layers)
     for (auto& L : Layers->Layers) {
       const LD D = Safe_Depth(L->Depth);
@@ -176,9 +222,8 @@ void TLevel::Update_View() {
 }
 
 void TLevel::Update_Camera() {
-  Set_Err_Site(310403);
-  // A view without width (a minimised window) keeps the last scale.
-  if (View_Width > 0) Units_Per_Pixel = static_cast<float>((1024.0L / View_Width) * Zoom * 1.4L);
+  Set_Err_Site(526009);
+  const float U = Units_For_Width(Reference_View_Width, Zoom);
   const TFloatPoint Prev = Camera;
   TVuxter* P = Player();
   if (P) Camera = P->Centre;
@@ -200,36 +245,28 @@ void TLevel::Update_Camera() {
 
   Camera.X = static_cast<float>(Prev.X + (LD(Camera.X) - Prev.X) * 0.13L);
   Camera.Y = static_cast<float>(Prev.Y + (LD(Camera.Y) - Prev.Y) * 0.16L);
-
-  if (Units_Per_Pixel != 0) {
-    const LD S = 1 / LD(Units_Per_Pixel);
-    // Rounded in floating point: a camera far out (a figure flung away) has no integer form.
-    Camera.X = static_cast<float>(std::nearbyintl(Camera.X * S) / S);
-    Camera.Y = static_cast<float>(std::nearbyintl(Camera.Y * S) / S);
-  }
+  Camera = {On_Pixel_Grid(Camera.X, U), On_Pixel_Grid(Camera.Y, U)};
   if (P) View_Angle = P->Screen_Angle_Tween.Current;
-  if (Camera_Effects) Camera_Effects->Apply(Units_Per_Pixel);
+  Reference_Units_Per_Pixel = U;
+  if (Camera_Effects) Camera_Effects->Apply(Reference_Units_Per_Pixel);
   Update_View();
 }
 
 void TLevel::Fit_Viewport(int32_t W, int32_t H) {
-  Set_Err_Site(310404);
+  Set_Err_Site(526010);
   if (H > Round(0.75L * W)) H = static_cast<int32_t>(Round(0.75L * W));
   if (W > Round(H * 16.0L / 9)) W = static_cast<int32_t>(Round(H * 16.0L / 9));
   View_Width = W;
   View_Height = H;
   Offset_X = (Setup.Width - W) / 2;
   Offset_Y = (Setup.Height - H) / 2;
+  if (Form1) Form1->Set_Render_Panel_Rect(Offset_X, Offset_Y, H, W);
 }
 
 void TLevel::Layer_View_Rect(TFloatRect& Rect, float Depth, float Zoom_) const {
-  Set_Err_Site(310405);
+  Set_Err_Site(526011);
   const LD D = Depth > 0 ? Depth : 1, Z = Zoom_ > 0 ? Zoom_ : 1;
-  const LD W = LD(View.X2) - View.X1, H = LD(View.Y2) - View.Y1;
-  Rect.X1 = static_cast<float>(Camera.X * D - W * 0.5L * Z / D);
-  Rect.X2 = static_cast<float>(Rect.X1 + W * Z / D);
-  Rect.Y1 = static_cast<float>(Camera.Y * D - H * 0.5L * Z / D);
-  Rect.Y2 = static_cast<float>(Rect.Y1 + H * Z / D);
+  Rect = Layer_Rect(View_Centre, LD(View.X2) - View.X1, LD(View.Y2) - View.Y1, D, Z);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,7 +278,7 @@ bool TLevel::Border_Hit(float&, float&, TCollisionSegment*&, float, float, float
 
 bool TLevel::Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSegment*& Segment,
                       float X0, float Y0, float X1, float Y1) {
-  Set_Err_Site(310406);
+  Set_Err_Site(526012);
   // The grid, the border test for the player, then the other figures of the mover's group.
   if (Figure && Figures) return Figures->Cast_Ray(Hit_X, Hit_Y, *Figure, Segment, X0, Y0, X1, Y1);
   return Grid && Grid->Segment_Hit(Hit_X, Hit_Y, X0, Y0, X1, Y1, Segment, true, false);
@@ -250,7 +287,7 @@ bool TLevel::Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSeg
 bool TLevel::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
                                  const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
                                  TVuxter& Figure) {
-  Set_Err_Site(310407);
+  Set_Err_Site(526013);
   return Figures && Figures->Find_Touched_Figure(A, B, Moving_Point, Push, Touched, Figure);
 }
 
@@ -258,14 +295,18 @@ bool TLevel::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
 // Layers
 
 void TLevel::Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, float Depth) const {
-  Set_Err_Site(310408);
+  Set_Err_Site(526014);
   if (Depth == 1.0f) {
     Result = P;
     return;
   }
-  TFloatRect From, To;
-  Layer_View_Rect(From, Depth, 1);
-  Layer_View_Rect(To, 1, 1);
+  // The reference view around the camera, not the window's: the answer must not depend on the
+  // window's size.
+  const TFloatRect Ref = View_Rect_Around(Camera, Reference_View_Width, Reference_View_Height,
+                                          Reference_Units_Per_Pixel);
+  const LD W = LD(Ref.X2) - Ref.X1, H = LD(Ref.Y2) - Ref.Y1;
+  const TFloatRect From = Layer_Rect(Camera, W, H, Depth > 0 ? Depth : 1, 1);
+  const TFloatRect To = Layer_Rect(Camera, W, H, 1, 1);
   const LD FW = LD(From.X2) - From.X1, FH = LD(From.Y2) - From.Y1;
   const LD U = FW != 0 ? (LD(P.X) - From.X1) / FW : 0;
   const LD V = FH != 0 ? (LD(P.Y) - From.Y1) / FH : 0;
@@ -274,7 +315,7 @@ void TLevel::Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result, f
 }
 
 void TLevel::Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoint& Result) const {
-  Set_Err_Site(310409);
+  Set_Err_Site(526015);
   const TLayer* L = Layers ? Layers->Get_Layer(Layer_Index) : nullptr;
   if (!L) {
     Result = P;
@@ -284,7 +325,7 @@ void TLevel::Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoi
 }
 
 bool TLevel::Near_Sky_Moon(const TFloatPoint& P) const {
-  Set_Err_Site(310410);
+  Set_Err_Site(526016);
   if (!Sky) return false;
   TFloatPoint Moon;
   Parallax_To_Base_Point(Sky->Moon_Position, Moon, Sky->Clouds.Scale);
@@ -293,7 +334,7 @@ bool TLevel::Near_Sky_Moon(const TFloatPoint& P) const {
 }
 
 void TLevel::Place_Player_Light() {
-  Set_Err_Site(310411);
+  Set_Err_Site(526017);
   TVuxter* P = Player();
   if (!P || !Lights || Lights->Defaults.empty()) return;
   TLight& L = *Lights->Defaults[0];

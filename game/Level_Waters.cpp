@@ -7,7 +7,7 @@
 #include "world/Wind_u.h"
 
 void TLevel_Hooks::Winds_Tick(TLevel& L, bool Odd_Tick) {
-  Set_Err_Site(310520);
+  Set_Err_Site(527001);
   std::vector<TWater*> Waters;
   Waters.reserve(L.Waters.size());
   for (auto& W : L.Waters) Waters.push_back(W.get());
@@ -25,14 +25,16 @@ void TLevel_Hooks::Winds_Tick(TLevel& L, bool Odd_Tick) {
 }
 
 void TLevel_Hooks::Waters_Tick(TLevel& L) {
-  Set_Err_Site(310521);
+  Set_Err_Site(527002);
   for (auto& W : L.Waters) W->Tick();
 }
 
 void TLevel_Hooks::Waters_Reset(TLevel& L) {
+  Set_Err_Site(527003);
   for (auto& W : L.Waters) W->Reset();
 }
 
 void TLevel_Hooks::Winds_Restart(TLevel& L) {
+  Set_Err_Site(527004);
   for (auto& W : L.Winds) W->Restart();
 }

@@ -16,7 +16,7 @@ void Put(TParticle& P, const TFigure_Particle& F) {
 
 class TLevel_World : public TVuxter_World {
  public:
-  explicit TLevel_World(TLevel& L) : Level(L) {}
+  explicit TLevel_World(TLevel& L) : Level(L) { Set_Err_Site(528001); }
 
   int32_t Tick_Count() const override { return Level.Tick_Count; }
   float Gravity_Factor() const override { return Level.Gravity_Factor; }
@@ -31,6 +31,7 @@ class TLevel_World : public TVuxter_World {
     return Level.Border_Hit(HX, HY, Segment, X0, Y0, X1, Y1);
   }
   TFloatRect Grid_Bounds() const override {
+    Set_Err_Site(528002);
     if (!Level.Grid) return {};
     return {Level.Grid->Min_X, Level.Grid->Min_Y, Level.Grid->Max_X, Level.Grid->Max_Y};
   }
@@ -40,18 +41,22 @@ class TLevel_World : public TVuxter_World {
   bool Water_Is_Acid(const TWater* W) const override { return W && W->Acid; }
   float Water_Acid_Strength(const TWater* W) const override { return W ? W->Acid_Strength : 0; }
   void Water_Splash(TWater* W, float X, float Strength) override {
+    Set_Err_Site(528003);
     if (W) W->Splash(X, Strength);
   }
   void Water_Add_Bubble(TWater* W, int32_t Kind, float X, float Y, float MX, float MY) override {
+    Set_Err_Site(528004);
     if (W) W->Add_Bubble(static_cast<uint8_t>(Kind), X, Y, MX, MY, 0);
   }
   void Water_Add_Bubble_Scaled(TWater* W, int32_t Kind, float X, float Y, float MX, float MY,
                                float Scale) override {
+    Set_Err_Site(528005);
     if (W) W->Add_Bubble_Scaled(static_cast<uint8_t>(Kind), X, Y, MX, MY, Scale, 0);
   }
   // The splash system spawns with its own draws; the figure's particle then sets it up.
   void Water_Splash_Particles(TWater* W, int32_t N,
                               const std::function<void(TFigure_Particle&)>& Init) override {
+    Set_Err_Site(528008);
     TParticleSystem* S = W ? W->Splash_System : nullptr;
     if (!S || !S->Emiter) return;
     S->Emiter->Set_Start_Color(W->Line_Color);
@@ -76,6 +81,7 @@ class TLevel_World : public TVuxter_World {
   }
   // The drop system spawns with its own draws; the figure's particle then sets it up.
   void Add_Drop(int32_t System, const TFigure_Particle& F) override {
+    Set_Err_Site(528006);
     TParticleSystem* S = System == 0 || System == 1 ? Level.Drop_Systems[System] : nullptr;
     TParticle* P = S ? S->Emiter->Spawn(1) : nullptr;
     if (!P) return;
@@ -87,6 +93,7 @@ class TLevel_World : public TVuxter_World {
     return Level.Boosts ? Level.Boosts->Nearest_Of_Type(P, Kind) : -1;
   }
   void Touch_Owner(TVuxter& Figure, TSplineObj* Owner) override {
+    Set_Err_Site(528009);
     if (Owner && Owner->Boost) Owner->Boost->Touch(Figure);
   }
 
@@ -101,6 +108,7 @@ std::unique_ptr<TVuxter_World> Make_Level_World(TLevel& Level) {
 }
 
 bool Read_Archive_Entry(const std::string& Path, std::vector<uint8_t>& Bytes) {
+  Set_Err_Site(528007);
   const std::string Full = Exe_Dir + Path;
   if (!File_In_Archive(Full)) return false;
   int32_t Size = 0;

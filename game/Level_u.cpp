@@ -27,6 +27,8 @@
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 #include "world/Wind_u.h"
+#include "windows/AseFile_u.h"
+#include "windows/MyBrush_u.h"
 
 TLevel* Current_Level = nullptr;
 
@@ -34,6 +36,7 @@ namespace {
 
 // The star burst of the in-game display's jewel counter.
 void Setup_Hud_Burst(TParticleSystem& P) {
+  Set_Err_Site(530001);
   P.Gravity = 0;
   P.Texture_Name = "Effects\\hvezda_4.png";
   if (P.Draw_Material) P.Draw_Material->Lighting = 0;
@@ -63,6 +66,7 @@ void Setup_Hud_Burst(TParticleSystem& P) {
 
 // Clamps an index to 0..Count-1 (0 for an empty list).
 int32_t Clamp_Index(int32_t Index, size_t Count) {
+  Set_Err_Site(530002);
   if (Count == 0) return 0;
   if (Index < 0) return 0;
   if (static_cast<size_t>(Index) >= Count) return static_cast<int32_t>(Count) - 1;
@@ -72,7 +76,7 @@ int32_t Clamp_Index(int32_t Index, size_t Count) {
 }  // namespace
 
 TLevel::TLevel() {
-  Set_Err_Site(310310);
+  Set_Err_Site(530003);
   Current_Level = this;
   Running = 1;
   Edit_View = 0;
@@ -80,7 +84,8 @@ TLevel::TLevel() {
   View = {0, 0, static_cast<float>(Setup.Width), static_cast<float>(Setup.Height)};
   View_Width = Setup.Width;
   View_Height = Setup.Height;
-  Camera = {Setup.Width * 0.5f, Setup.Height * 0.5f};
+  // The camera starts at the middle of the reference view, whatever the window.
+  Camera = View_Centre = {Reference_View_Width * 0.5f, Reference_View_Height * 0.5f};
 
   for (int I = 0; I < 4; ++I) {
     Border_Segments[I].Border_Index = I + 1;
@@ -118,6 +123,7 @@ TLevel::TLevel() {
   Install_Light_Hooks([](TLevel* L) { return L ? L->Lights.get() : nullptr; });
   Spare_Spline_Object = std::make_unique<TSplineObj>(this);
   Spare_Spline_Object->Meshes.Add_Mesh();
+  Ase_File = std::make_unique<TAseFile>();
   Groups = std::make_unique<TMultiMultiSelection>(this);
   Selection[0] = std::make_unique<TMultiSelection>(this);
   Selection[1] = std::make_unique<TMultiSelection>(this);
@@ -125,6 +131,7 @@ TLevel::TLevel() {
   Fog = std::make_unique<TFog>(this);
   Camera_Effects = std::make_unique<TCameraEffects>();
   Figure_Creator = std::make_unique<TVuxFigureCreator>();
+  Brush = std::make_unique<TMyBrush>(this);
   Layers = std::make_unique<TLayers>(this);
   Spare_Water = std::make_unique<TWater>(this);
   // The bitmap font is built once and kept; every level still rebuilds its wobble field, which
@@ -136,7 +143,7 @@ TLevel::TLevel() {
 }
 
 TLevel::~TLevel() {
-  Set_Err_Site(310311);
+  Set_Err_Site(530004);
   // First every link between objects goes, so that nothing unlinks from an object already freed.
   for (auto It = Spline_Objects.rbegin(); It != Spline_Objects.rend(); ++It) (*It)->Clear_Refs();
   if (Particle_Manager) Particle_Manager->Clear_Refs();
@@ -170,8 +177,10 @@ TLevel::~TLevel() {
   Segments.clear();
   Grid.reset();
   Spare_Spline_Object.reset();
+  Ase_File.reset();
   Boosts.reset();
   Quests.reset();
+  Brush.reset();
   Frame_Animations.reset();
   Lights.reset();
   Spline_Animations.reset();
@@ -187,6 +196,7 @@ TVuxter* TLevel::Player() const {
 }
 
 std::vector<TSplineObj*> TLevel::Spline_Object_List() const {
+  Set_Err_Site(530005);
   std::vector<TSplineObj*> L;
   L.reserve(Spline_Objects.size());
   for (auto& O : Spline_Objects) L.push_back(O.get());
@@ -197,7 +207,7 @@ std::vector<TSplineObj*> TLevel::Spline_Object_List() const {
 // Object lists
 
 TParticleSystem* TLevel::Add_Particle_System() {
-  Set_Err_Site(310312);
+  Set_Err_Site(530006);
   TParticleSystem* P = Particle_Manager->New_Drops(Selected_Particle_System);
   Particle_Systems.push_back(P);
   Select_Particle_System(Particle_System_Count() - 1);
@@ -205,7 +215,7 @@ TParticleSystem* TLevel::Add_Particle_System() {
 }
 
 bool TLevel::Delete_Particle_System(TParticleSystem* System) {
-  Set_Err_Site(310313);
+  Set_Err_Site(530007);
   Object_Removed(System);
   const int32_t Index = Index_Of_Particle_System(System);
   if (Index < 0) return false;
@@ -216,12 +226,14 @@ bool TLevel::Delete_Particle_System(TParticleSystem* System) {
 }
 
 void TLevel::Select_Particle_System(int32_t Index) {
+  Set_Err_Site(530008);
   Selected_Particle_System_Index = Clamp_Index(Index, Particle_Systems.size());
   Selected_Particle_System =
       Particle_Systems.empty() ? nullptr : Particle_Systems[Selected_Particle_System_Index];
 }
 
 int32_t TLevel::Index_Of_Particle_System(const TParticleSystem* System) const {
+  Set_Err_Site(530009);
   for (int32_t I = 0; I < Particle_System_Count(); ++I)
     if (Particle_Systems[I] == System) return I;
   return -1;
@@ -232,7 +244,7 @@ void TLevel::Delete_Spline_Object(TSplineObj* Obj) {
 }
 
 void TLevel::Delete_Spline_Object_At(int32_t Index) {
-  Set_Err_Site(310314);
+  Set_Err_Site(530010);
   if (Index < 0 || Index >= Spline_Object_Count()) return;
   TSplineObj* Obj = Spline_Objects[Index].get();
   Object_Removed(Obj);
@@ -244,47 +256,51 @@ void TLevel::Delete_Spline_Object_At(int32_t Index) {
 }
 
 int32_t TLevel::Index_Of_Spline_Object(const TSplineObj* Obj) const {
+  Set_Err_Site(530011);
   for (int32_t I = 0; I < Spline_Object_Count(); ++I)
     if (Spline_Objects[I].get() == Obj) return I;
   return -1;
 }
 
 void TLevel::Select_Spline_Object(int32_t Index) {
+  Set_Err_Site(530012);
   Selected_Spline_Object_Index = Clamp_Index(Index, Spline_Objects.size());
   Selected_Spline_Object =
       Spline_Objects.empty() ? nullptr : Spline_Objects[Selected_Spline_Object_Index].get();
 }
 
 void TLevel::Select_Water(int32_t Index) {
+  Set_Err_Site(530013);
   Selected_Water_Index = Clamp_Index(Index, Waters.size());
   Selected_Water = Waters.empty() ? nullptr : Waters[Selected_Water_Index].get();
 }
 
 void TLevel::Select_Wind(int32_t Index) {
+  Set_Err_Site(530014);
   Selected_Wind_Index = Clamp_Index(Index, Winds.size());
   Selected_Wind = Winds.empty() ? nullptr : Winds[Selected_Wind_Index].get();
 }
 
 TWater* TLevel::Add_Water() {
-  Set_Err_Site(310315);
+  Set_Err_Site(530015);
   Waters.push_back(std::make_unique<TWater>(this));
   return Waters.back().get();
 }
 
 TSplineObj* TLevel::Add_Spline_Object() {
-  Set_Err_Site(310316);
+  Set_Err_Site(530016);
   Spline_Objects.push_back(std::make_unique<TSplineObj>(this));
   return Spline_Objects.back().get();
 }
 
 TWind* TLevel::Add_Wind() {
-  Set_Err_Site(310317);
+  Set_Err_Site(530017);
   Winds.emplace_back(TWind::Create_Default(this));
   return Winds.back().get();
 }
 
 TLevelSound* TLevel::Add_Level_Sound(const std::string& Sample_Name) {
-  Set_Err_Site(310318);
+  Set_Err_Site(530018);
   // Ids stay unique within the level even after sounds came from the file with their own.
   const int32_t Id = Next_Level_Sound_Id();
   Level_Sounds.push_back(std::make_unique<TLevelSound>(this, Id));
@@ -293,11 +309,12 @@ TLevelSound* TLevel::Add_Level_Sound(const std::string& Sample_Name) {
 }
 
 bool TLevel::Water_At(TWater*& Water, float X, float Y) const {
-  Set_Err_Site(310319);
+  Set_Err_Site(530019);
   return Grid && Grid->Water_At({X, Y}, Water);
 }
 
 void TLevel::Refresh_Textures() {
+  Set_Err_Site(530020);
   // The texture preload lists of both level slots are the game manager's; nothing to do while
   // no manager exists.
   if (Game_Man) Game_Man->Refresh_Textures();
@@ -311,6 +328,7 @@ void TLevel::Refresh_Textures() {
 namespace {
 
 void Remove_From_Groups(TLevel& L, const void* Object) {
+  Set_Err_Site(530021);
   if (L.Selection[0]) L.Selection[0]->Remove(Object);
   if (L.Groups) L.Groups->Object_Removed(Object);
 }
@@ -318,7 +336,7 @@ void Remove_From_Groups(TLevel& L, const void* Object) {
 }  // namespace
 
 void TLevel::Object_Removed(TWater* W) {
-  Set_Err_Site(310320);
+  Set_Err_Site(530022);
   if (!W) return;
   if (Figures)
     for (auto& F : Figures->Items) {
@@ -333,14 +351,14 @@ void TLevel::Object_Removed(TWater* W) {
 }
 
 void TLevel::Object_Removed(TSplineObj* O) {
-  Set_Err_Site(310321);
+  Set_Err_Site(530023);
   if (!O) return;
   if (O->Boost) O->Boost->Unlink_Spline_Obj();
   Remove_From_Groups(*this, O);
 }
 
 void TLevel::Object_Removed(TWind* W) {
-  Set_Err_Site(310322);
+  Set_Err_Site(530024);
   if (!W) return;
   for (TParticleSystem* P : Particle_Systems)
     if (P->Emiter->Wind == W) P->Emiter->Wind = nullptr;
@@ -348,7 +366,7 @@ void TLevel::Object_Removed(TWind* W) {
 }
 
 void TLevel::Object_Removed(TParticleSystem* P) {
-  Set_Err_Site(310323);
+  Set_Err_Site(530025);
   if (!P) return;
   for (TParticleSystem* Q : Particle_Systems)
     if (Q->Emiter->Source_System == P) Q->Emiter->Source_System = nullptr;
@@ -357,7 +375,7 @@ void TLevel::Object_Removed(TParticleSystem* P) {
 }
 
 void TLevel::Object_Removed(TVuxter* F) {
-  Set_Err_Site(310324);
+  Set_Err_Site(530026);
   if (!F) return;
   for (TParticleSystem* P : Particle_Systems)
     if (P->Emiter->Vuxter == F) P->Emiter->Vuxter = nullptr;
@@ -365,7 +383,7 @@ void TLevel::Object_Removed(TVuxter* F) {
 }
 
 void TLevel::Object_Removed(TBoost* B) {
-  Set_Err_Site(310325);
+  Set_Err_Site(530027);
   if (!B) return;
   for (auto& S : Level_Sounds)
     if (S->Boost == B) S->Clear_Boost();
@@ -385,7 +403,7 @@ void TLevel::Object_Removed(TBoost* B) {
 }
 
 void TLevel::Object_Removed(TLevelSound* S) {
-  Set_Err_Site(310326);
+  Set_Err_Site(530028);
   if (!S) return;
   Remove_From_Groups(*this, S);
 }

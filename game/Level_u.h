@@ -54,6 +54,8 @@ class TMaterialMan;
 class TFrmAnimMan;
 class TMaterial;
 class TMesh;
+class TAseFile;
+class TMyBrush;
 
 struct TReplayEvent {
   int32_t Tick = 0;
@@ -126,16 +128,25 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   TSplineObj* Selected_Spline_Object = nullptr;
   int32_t Selected_Spline_Object_Index = -1;
   std::unique_ptr<TSplineObj> Spare_Spline_Object;
+  std::unique_ptr<TAseFile> Ase_File;  // nothing fills it
   std::unique_ptr<TBoosts> Boosts;
   std::unique_ptr<TQuests> Quests;
+  std::unique_ptr<TMyBrush> Brush;     // the editor's vertex brush; nothing draws it
 
   // --- view (world units; y grows downwards) --------------------------------------------------
+  // What the tick decides must not hang on the window: the camera follows the player on the
+  // pixel grid of a fixed reference view of 1024 x 768 pixels, and the tick's own view queries
+  // (the moon seen through the sky's parallax) use that reference. The drawn view is the
+  // window's: its size, its units per pixel and the camera centre put on its own pixel grid.
+  static constexpr int32_t Reference_View_Width = 1024, Reference_View_Height = 768;
+  TFloatPoint Camera;                 // camera centre, as the tick moves it
+  float Reference_Units_Per_Pixel = 1.4f;   // of the reference view, camera effects included
   TFloatRect View;                    // the world rectangle seen on screen
   int32_t View_Width = 0, View_Height = 0;  // pixels
   int32_t Offset_X = 0, Offset_Y = 0;       // letterbox offsets in pixels
-  TFloatPoint Camera;                 // camera centre
+  TFloatPoint View_Centre;            // the camera centre on the drawn view's pixel grid
   float Zoom = 1.0f;
-  float Units_Per_Pixel = 0;
+  float Units_Per_Pixel = 0;          // of the drawn view
   float View_Angle = 0;
   float Camera_Distance = 70.0f;
   float Header_Values[2] = {0, 1.0f};  // read from the header, not used
@@ -164,7 +175,9 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   // folder is looked up under "Levels\"; an absent file loads nothing. Errors while reading or
   // setting up go to Handle_Runtime_Error; what was read stays and the level stays usable.
   void Load_From_File(const std::string& Path);
-  // The reading and the post-load steps on an open stream (Load_From_File's middle part).
+  // The reading and the post-load steps on an open stream (Load_From_File's middle part). A
+  // read that throws goes to Handle_Runtime_Error and skips the post-load steps: the level keeps
+  // what was read, without figure, segments or restart.
   void Load_From_Stream(TMassFileStream& S);
   void Read_Header(TMassFileStream& S);
   void Start_Ambient_Sounds();
@@ -215,10 +228,14 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   // --- segments, view, camera ------------------------------------------------------------------
   void Build_Collision_Segments();
   TCollisionSegment* New_Segment();  // within the size the build reserved
+  // The drawn view from the camera: its scale for the window, its centre on the window's
+  // pixel grid, the view rectangle, the layers' rectangles and the border segments.
   void Update_View();
+  // The camera centre (on the reference view's pixel grid), the view angle, then Update_View.
   void Update_Camera();
   // Fits the view between 4:3 and 16:9 and centres it in the settings' display size.
   void Fit_Viewport(int32_t W, int32_t H);
+  // The drawn view seen on a layer of depth Depth.
   void Layer_View_Rect(TFloatRect& Rect, float Depth, float Zoom) const;
   bool Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSegment*& Segment,
                 float X0, float Y0, float X1, float Y1);
@@ -227,6 +244,7 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   bool Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
                            const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
                            TVuxter& Figure);
+  // Through the reference view: the tick asks it (the moon crystals and the moon quests).
   void Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result,
                               float Depth) const override;
   void Point_On_Layer(const TFloatPoint& P, int32_t Layer_Index, TFloatPoint& Result) const;
@@ -242,6 +260,8 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   uint8_t Menu_Page_Open = 0;  // a menu page takes the player's keys
   // One simulation step of 10 ms.
   void Tick();
+  // The stopwatch's time of the last tick and of the last frame drawn, in seconds.
+  double Tick_Seconds = 0, Draw_Seconds = 0;
   void Restart_Countdown();
   void Transition_Tick(int32_t Steps);
   void Update_Sounds(int32_t Steps);
@@ -425,6 +445,8 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   void Localise_Intro_Credits();
   // Every spline object picks its texture detail; every mesh buffer is filled again.
   void Optimize_Textures();
+  // Every spline object goes back to its full textures; every mesh buffer is filled again.
+  void Deoptimize_Textures();
 
   // --- what the world's objects ask of their level (Level_World_Level.cpp) --------------------
   TLevel* As_Level() override { return this; }
@@ -478,6 +500,11 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   void Hook_Start_On_Figure_Death(int32_t Id) override;
   void Draw_Picture(const std::string& Name, const TFloatPoint& Position, float Scale_X,
                     float Scale_Y, TColor Colour, bool Centred, bool Lit) override;
+  // A picture centred on Position, turned by Angle (radians), with the blend pair of preset
+  // Blend_Index and the stage-0 colour operation Color_Op; lit or unlit.
+  void Draw_Sprite(const std::string& Name, const TFloatPoint& Position, float Scale_X,
+                   float Scale_Y, float Angle, TColor Colour, int32_t Blend_Index,
+                   int32_t Color_Op, bool Lit);
 
  private:
   void Read_Sections(TMassFileStream& S);

@@ -10,11 +10,13 @@
 #include "windows/Start_u.h"
 
 TMenu_Effects& Menu_Effects() {
+  Set_Err_Site(531001);
   static TMenu_Effects E;
   return E;
 }
 
 void Menu_Start_Transition(TLevel& L, const TFloatPoint& At, const std::string& Next) {
+  Set_Err_Site(531002);
   if (Game_Man)
     for (TGame_Level* G : {Game_Man->Level_A.get(), Game_Man->Level_B.get()})
       if (TPlay_Level* P = Play_Level_Of(G); P && &P->Level == &L) {
@@ -25,6 +27,7 @@ void Menu_Start_Transition(TLevel& L, const TFloatPoint& At, const std::string& 
 }
 
 void Menu_Save_Settings() {
+  Set_Err_Site(531003);
   if (Menu_Effects().Save_Settings)
     Menu_Effects().Save_Settings();
   else if (OptionsForm)
@@ -32,12 +35,14 @@ void Menu_Save_Settings() {
 }
 
 void Menu_Open_Web_Page(const std::string& Url) {
+  Set_Err_Site(531004);
   Clear_Keys();
   if (Joystick) Joystick->Reset();
   Menu_Minimize_And_Open(Url);
 }
 
 void Menu_Minimize_And_Open(const std::string& Url) {
+  Set_Err_Site(531005);
   TMenu_Effects& E = Menu_Effects();
   if (E.Minimize)
     E.Minimize();

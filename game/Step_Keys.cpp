@@ -12,6 +12,7 @@ bool Joystick_Present() { return Joystick && Joystick->Present; }
 bool Joy_Menu_Pressed() { return Joystick_Present() && Joystick->Was_Pressed(Setup.Joy_Menu); }
 
 bool Skip_Key() {
+  Set_Err_Site(533001);
   static constexpr int32_t Keys[] = {27, 32, 13, 112, 17, 38, 37, 39};
   for (int32_t K : Keys)
     if (Key_Hit(K)) return true;
@@ -19,12 +20,14 @@ bool Skip_Key() {
 }
 
 std::string File_Part(const std::string& Path) {
+  Set_Err_Site(533002);
   const size_t P = Path.find_last_of("\\/");
   return P == std::string::npos ? Path : Path.substr(P + 1);
 }
 
 // True when the level took the skip key.
 bool Take_Skip_Key(TStep_Keys_Host& Host, const std::string& Name) {
+  Set_Err_Site(533003);
   if (Name == "Obrine.map" || Name == "Publisher_Logo.map") {
     Host.Add_Player_Score(100);  // the timer event hands over once the score reaches 100
     return true;
@@ -41,6 +44,7 @@ bool Take_Skip_Key(TStep_Keys_Host& Host, const std::string& Name) {
 }
 
 void Escape_Key(TStep_Keys_Host& Host, const std::string& Name) {
+  Set_Err_Site(533004);
   if (!(Key_Hit(27) || Joy_Menu_Pressed())) return;
   if (Host.Display_Test() || Name == "_MainMenu_.map" || Name == "testing.map") return;
   if (Name == "outro.map") {
@@ -59,7 +63,7 @@ void Escape_Key(TStep_Keys_Host& Host, const std::string& Name) {
 }  // namespace
 
 void Step_Keys(TStep_Keys_Host& Host) {
-  Set_Err_Site(31023);
+  Set_Err_Site(533005);
   if (Host.Transition_Countdown() <= 0 && !Host.Menu_Just_Closed() && !Host.Boost_Icons_Open()) {
     const std::string Name = File_Part(Host.Level_File_Path());
     if (!(Skip_Key() && Take_Skip_Key(Host, Name))) Escape_Key(Host, Name);
@@ -77,7 +81,7 @@ void Step_Keys(TStep_Keys_Host& Host) {
 }
 
 void Update_Mouse_World_Pos(const TFloatRect& Base_View, int32_t Width, int32_t Height) {
-  Set_Err_Site(31024);
+  Set_Err_Site(533006);
   TGameMouse& M = Game_Mouse;
   if (M.X == M.Prev_X && M.Y == M.Prev_Y) {
     M.Still_Time += Step_Count;

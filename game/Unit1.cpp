@@ -38,6 +38,7 @@ bool TMain_Loop_Host::Has_Level() { return Play() != nullptr; }
 bool TMain_Loop_Host::Level_Running() { return Play()->Level.Running != 0; }
 int32_t TMain_Loop_Host::Level_Tick_Count() { return Play() ? Play()->Level.Tick_Count : 0; }
 bool TMain_Loop_Host::Capture_Pending() {
+  Set_Err_Site(534001);
   TPlay_Level* P = Play();
   return P && (P->Level.Capture_Old_Pending || P->Level.Capture_New_Pending);
 }
@@ -45,25 +46,34 @@ void TMain_Loop_Host::Level_Tick() { Play()->Level.Tick(); }
 void TMain_Loop_Host::Update_Sounds(int32_t Steps) { Play()->Level.Update_Sounds(Steps); }
 void TMain_Loop_Host::Do_Pending_Restart() { Play()->Level.Do_Pending_Restart(); }
 void TMain_Loop_Host::Poll_Joystick() {
+  Set_Err_Site(534002);
   if (Joystick && Joystick->Present) Joystick->Poll();
 }
 void TMain_Loop_Host::Replay_Pause_Key() {
+  Set_Err_Site(534003);
   TLevel& L = Play()->Level;
   // Read before the steps take the frame's key changes from the queue.
   if (L.Replay_Mode && (Key_Hit(81) || Take_Queued_Press(81))) L.Replay_Paused = L.Replay_Paused ? 0 : 1;
 }
 void TMain_Loop_Host::Render_Frame() {
+  Set_Err_Site(534004);
   // Without a device the frame routine still takes the level through its transitions.
   if (MDX) MDX->Render_Frame();
 }
 void TMain_Loop_Host::Update_Mouse_World_Pos() {
+  Set_Err_Site(534005);
   TLevel& L = Play()->Level;
   TFloatRect Base;
   L.Layer_View_Rect(Base, L.Layers ? L.Layers->Depth_Of(0) : 1.0f, L.Zoom);
   ::Update_Mouse_World_Pos(Base, L.View_Width, L.View_Height);
 }
 void TMain_Loop_Host::Editor_Timer() {
+  Set_Err_Site(534006);
   if (Editor) Editor->Editor_Timer(Lag_Ms);
+}
+void TMain_Loop_Host::Show_Fps(float Fps) {
+  Set_Err_Site(534007);
+  if (Status) Status->Show_Fps(Fps);
 }
 void TMain_Loop_Host::Display_Test_Frame() {
   Show_Frame_Times(Frame_Ms_Last, Frame_Ms_Min, Frame_Ms_Total, Frame_Count);
@@ -87,9 +97,11 @@ bool TMain_Loop_Host::Level_Listed() {
   return Game_Man && Game_Man->Level_Index(Map_Name_Of(Play()->Level.File_Path)) != -1;
 }
 void TMain_Loop_Host::Add_Player_Score(int32_t Points) {
+  Set_Err_Site(534008);
   if (TVuxter* P = Play()->Level.Player()) P->Add_Score(Points);
 }
 void TMain_Loop_Host::Start_Transition(const std::string& Next) {
+  Set_Err_Site(534009);
   TPlay_Level* P = Play();
   TFloatPoint Centre;
   P->Get_Player_Centre(Centre);
@@ -99,6 +111,7 @@ void TMain_Loop_Host::Start_Transition(const std::string& Next) {
 // --- the window ------------------------------------------------------------------------------
 
 TForm1::TForm1() {
+  Set_Err_Site(534010);
   Form1 = this;
   if (App.Is_Open()) {
     App.Set_Caption(Window_Caption);
@@ -111,11 +124,13 @@ TForm1::~TForm1() {
 }
 
 void TForm1::Form_Show() {
+  Set_Err_Site(534011);
   App.Show();
   App.Set_Timer_Enabled(true);
 }
 
 void TForm1::Set_Render_Panel_Rect(int32_t Left, int32_t Top, int32_t Height, int32_t Width) {
+  Set_Err_Site(534012);
   Panel2.X = Left;
   Panel2.Y = Top;
   Panel2.Width = Width;
@@ -123,6 +138,7 @@ void TForm1::Set_Render_Panel_Rect(int32_t Left, int32_t Top, int32_t Height, in
 }
 
 void TForm1::Layout_Render_Panel() {
+  Set_Err_Site(534013);
   const int32_t W = Setup.Width, H = Setup.Height;
   const int32_t Hh = std::min<int32_t>(static_cast<int32_t>(Round(W * 0.75L)), H);
   const int32_t Ww = std::min<int32_t>(static_cast<int32_t>(Round(Hh * 16.0L / 9.0L)), W);
@@ -130,6 +146,7 @@ void TForm1::Layout_Render_Panel() {
 }
 
 void Apply_Window_Placement() {
+  Set_Err_Site(534014);
   TMonitor Monitor;
   if (OptionsForm) {
     const std::vector<TMonitor> List =
@@ -150,6 +167,7 @@ void Apply_Window_Placement() {
 }
 
 bool TForm1::Enter_Fullscreen() {
+  Set_Err_Site(534015);
   App.Set_Timer_Enabled(false);
   TDisplay_Mode Mode = OptionsForm ? OptionsForm->Selected_Mode : TDisplay_Mode{};
   Mode.Width = Setup.Width;
@@ -167,7 +185,7 @@ void TForm1::Restore_Display_Mode() { Leave_Fullscreen(); }
 void TForm1::Minimize_App() { App.Minimize(); }
 
 void TForm1::Start_Game() {
-  Set_Err_Site(310101);
+  Set_Err_Site(534016);
   if (!Game_Started) {
     Game_Started = true;
     Randomize();
@@ -222,6 +240,7 @@ void TForm1::Start_Game() {
 }
 
 void TForm1::Begin_Play() {
+  Set_Err_Site(534017);
   Start_Pending = false;
   Apply_Window_Placement();
   Start_Game();
@@ -231,7 +250,7 @@ void TForm1::Begin_Play() {
 }
 
 void TForm1::End_Session() {
-  Set_Err_Site(310102);
+  Set_Err_Site(534018);
   App.Set_Timer_Enabled(false);
   Start_Pending = true;
   if (StartForm) StartForm->Play_Requested = 0;
@@ -262,7 +281,7 @@ void TForm1::End_Session() {
 }
 
 void TForm1::Timer1Timer(int32_t Lag) {
-  Set_Err_Site(310201);
+  Set_Err_Site(534019);
   Loop.Lag_Ms = Lag;
   try {
     if (Start_Pending) {
@@ -314,6 +333,7 @@ void TForm1::Timer1Timer(int32_t Lag) {
 // --- handlers --------------------------------------------------------------------------------
 
 void TForm1::Key_Down(int32_t Key) {
+  Set_Err_Site(534020);
   if (!Current_Level) return;
   if (Key == 8 && Current_Level->Text_Entry.Active) Text_Entry_Back(Current_Level->Text_Entry);
   if (Key == 19) {
@@ -326,15 +346,18 @@ void TForm1::Key_Down(int32_t Key) {
 }
 
 void TForm1::Key_Up(int32_t Key) {
+  Set_Err_Site(534021);
   if (Current_Level) Queue_Key_Event(Key, false);
 }
 
 void TForm1::Key_Press(char16_t C) {
+  Set_Err_Site(534022);
   if (Current_Level && Current_Level->Text_Entry.Active)
     Text_Entry_Type(Current_Level->Text_Entry, Char_To_Wide_By_Layout(C));
 }
 
 void TForm1::Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) {
+  Set_Err_Site(534023);
   if (Swallow_Click) {  // the click that brought the window back is not a game click
     Swallow_Click = 0;
     return;
@@ -344,17 +367,20 @@ void TForm1::Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shi
 }
 
 void TForm1::Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) {
+  Set_Err_Site(534024);
   Queue_Key_Event(Button_Code(Button), false);
   if (Current_Level) Game_Mouse.Update(X, Y, Shift);
 }
 
 void TForm1::Mouse_Move(int32_t X, int32_t Y, uint32_t Shift) {
+  Set_Err_Site(534025);
   if (!Current_Level) return;
   Game_Mouse.Update(X, Y, Shift);
   Main_Window_Mouse_Moved();
 }
 
 void TForm1::Button4Click() {
+  Set_Err_Site(534026);
   if (!Game_Man || !Game_Man->Current_Level) return;
   const int32_t Index = Game_Man->Level_Index(Map_Name_Of(Game_Man->Current_Level->Get_File_Path()));
   Game_Man->Start_Demo(Index, static_cast<int32_t>(FSpinEdit2));
@@ -363,6 +389,7 @@ void TForm1::Button4Click() {
 void TForm1::Activate() { TInput_Events::Activate(); }
 
 void TForm1::Deactivate() {
+  Set_Err_Site(534027);
   if (!Deactivate_Installed) return;
   Swallow_Click = 1;
   if (Demo_Running || (Current_Level && Current_Level->Replay_Mode)) return;
@@ -375,6 +402,7 @@ void TForm1::Deactivate() {
 }
 
 void TForm1::Resize(int32_t Width, int32_t Height) {
+  Set_Err_Site(534028);
   // A minimised window reports no client area; a view without pixels would divide by zero.
   if (!Current_Level || Width <= 0 || Height <= 0) return;
   Setup.Width = Width;
@@ -388,11 +416,13 @@ void TForm1::Resize(int32_t Width, int32_t Height) {
 }
 
 void TForm1::Close() {
+  Set_Err_Site(534029);
   if (Fullscreen) Restore_Display_Mode();
   App.Terminate();
 }
 
 void TForm1::Instance_Message(int32_t W_Param, int32_t L_Param) {
+  Set_Err_Site(534030);
   if (W_Param != 5555 || L_Param != 8888) return;
   App.Show();
   App.Restore();

@@ -43,6 +43,7 @@ class TMain_Loop_Host : public TLoop_Host, public TStep_Keys_Host {
   void Render_Frame() override;
   void Update_Mouse_World_Pos() override;
   void Display_Test_Frame() override;
+  void Show_Fps(float Fps) override;
   bool Display_Test() override { return Test_Mode; }
   // TStep_Keys_Host
   std::string Level_File_Path() override;

@@ -15,6 +15,7 @@ using LD = long double;
 
 TFloatRect Parallax_View(const TFloatPoint& Camera, int32_t Width, int32_t Height,
                          float Units_Per_Pixel, float Depth) {
+  Set_Err_Site(201001);
   const LD D = Depth > 0 && Depth <= 3.4e38f ? Depth : 1;
   const LD U = Units_Per_Pixel;
   TFloatRect R;
@@ -26,12 +27,14 @@ TFloatRect Parallax_View(const TFloatPoint& Camera, int32_t Width, int32_t Heigh
 }
 
 void TLayer::Reset_Blink() {
+  Set_Err_Site(201002);
   Current_Colour = Start_Colour = Target_Colour = Light_Colour;
   Blink_Clock = Blink_Period = 0;
   Shown = Visible;
 }
 
 void TLayer::Tick_Blink(int32_t Ticks) {
+  Set_Err_Site(201003);
   if (!Blink) {
     Current_Colour = Light_Colour;
     return;
@@ -56,18 +59,22 @@ void TLayer::Tick_Blink(int32_t Ticks) {
 }
 
 void TLayers::Tick(int32_t Ticks) {
+  Set_Err_Site(201004);
   for (auto& L : Layers) L->Tick_Blink(Ticks);
 }
 
 void TLayers::Reset() {
+  Set_Err_Site(201005);
   for (auto& L : Layers) L->Reset_Blink();
 }
 
 void TLayer::Set_Camera() {
+  Set_Err_Site(201006);
   if (MDX) MDX->Set_View(true, Layer_View.X1, Layer_View.Y1, Layer_View.X2, Layer_View.Y2);
 }
 
 void TLayer::Begin_Draw() {
+  Set_Err_Site(201007);
   if (Layers) Layers->Drawn_Layer = Index;
   Set_Camera();
   if (MDX) MDX->Set_Lighting(true);
@@ -78,7 +85,7 @@ void TLayer::Begin_Draw() {
 }
 
 void TLayer::Render() {
-  Set_Err_Site(114303);
+  Set_Err_Site(201008);
   Begin_Draw();
   TLayer_Scene* Scene = Layers ? Layers->Scene : nullptr;
   TMaterialMan* Materials = Level ? Level->Render_Materials() : nullptr;

@@ -10,6 +10,7 @@ TLayer_Panel* Layer_Panel = nullptr;
 namespace {
 
 std::u16string Widen(const char* S) {
+  Set_Err_Site(202001);
   std::u16string R;
   for (; *S; ++S) R.push_back(static_cast<char16_t>(static_cast<unsigned char>(*S)));
   return R;
@@ -18,12 +19,14 @@ std::u16string Widen(const char* S) {
 }  // namespace
 
 std::u16string Layer_Item_Text(int32_t Index, float Depth) {
+  Set_Err_Site(202002);
   char Buf[64];
   std::snprintf(Buf, sizeof Buf, "%d    p: %5.3f", static_cast<int>(Index), static_cast<double>(Depth));
   return Widen(Buf);
 }
 
 void TLayers::Select_Layer(int32_t Index, bool Update_Editor) {
+  Set_Err_Site(202003);
   if (Index < Min_Index) Index = Min_Index;
   if (Index > Max_Index) Index = Max_Index;
   Selected_Index = Index;
@@ -38,6 +41,7 @@ void TLayers::Select_Layer(int32_t Index, bool Update_Editor) {
 }
 
 void TLayers::Fill_Editor_List() {
+  Set_Err_Site(202004);
   if (!Layer_Panel) return;
   Layer_Panel->Begin_Update();
   std::vector<std::u16string> Items;
@@ -51,6 +55,7 @@ void TLayers::Fill_Editor_List() {
 }
 
 void TLayers::Show_In_Editor() {
+  Set_Err_Site(202005);
   if (!Selected || !Layer_Panel) return;
   TLayer_Panel_Values V;
   V.Depth = Selected->Depth;

@@ -6,7 +6,7 @@
 #include "render/Sky_u.h"
 
 void TLayers::Load_From_Level(TMassFileStream& S) {
-  Set_Err_Site(114301);
+  Set_Err_Site(203001);
   const int32_t Min = S.Read_Int();
   const int32_t Count = S.Read_Int();
   // The range must hold layer 0 and every record must be there.

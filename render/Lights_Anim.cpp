@@ -10,6 +10,7 @@
 namespace {
 
 TFloatColor Mix(const TFloatColor& A, const TFloatColor& B, long double T) {
+  Set_Err_Site(205001);
   auto C = [T](float X, float Y) { return static_cast<float>(X + (static_cast<long double>(Y) - X) * T); };
   return {C(A.B, B.B), C(A.G, B.G), C(A.R, B.R), C(A.A, B.A)};
 }
@@ -23,23 +24,27 @@ int32_t Held_Key_Period(int64_t Period) {
 }  // namespace
 
 void TLight::Fade_To(const TFloatColor& Colour, int32_t Ms) {
+  Set_Err_Site(205002);
   Fade_From = Current_Colour;
   Fade_Goal = Colour;
   Fade_Left = Fade_Total = Ms;
 }
 
 void TLight::Step_Fade(int32_t Ms) {
+  Set_Err_Site(205003);
   if (Fade_Left <= 0 || Fade_Total <= 0) return;
   Fade_Left -= Ms;
   Current_Colour = Mix(Fade_From, Fade_Goal, 1 - static_cast<long double>(Fade_Left) / Fade_Total);
 }
 
 void TLight::Tick(int32_t Ms) {
+  Set_Err_Site(205004);
   if (Has_Keys || Blink) Animate(Ms);
   Step_Fade(Ms);
 }
 
 void TLight::Animate(int32_t Ms) {
+  Set_Err_Site(205005);
   // A light on a hidden object rests.
   if (Boost && Boost->Has_Carrier_Shape() && !Boost->Carrier_Shape_Visible()) return;
   const int32_t Key_Count = static_cast<int32_t>(Keys.size());
@@ -83,6 +88,7 @@ void TLight::Animate(int32_t Ms) {
 }
 
 void TLight::Reset() {
+  Set_Err_Site(205006);
   Current_Colour = Base_Colour;
   Fade_Left = 0;
   Blink_Phase = Blink_Program[8];
@@ -95,6 +101,7 @@ void TLight::Reset() {
 }
 
 void TLight::Attach_To_Boost(TLight_Carrier* B, bool Repick) {
+  Set_Err_Site(205007);
   if (B == Boost) return;
   Detach_From_Boost();
   Boost = B;
@@ -103,11 +110,13 @@ void TLight::Attach_To_Boost(TLight_Carrier* B, bool Repick) {
 }
 
 void TLight::Detach_From_Boost() {
+  Set_Err_Site(205008);
   if (Boost && Boost->Light == this) Boost->Light = nullptr;
   Boost = nullptr;
 }
 
 void TLight::Follow_Boost(bool Repick) {
+  Set_Err_Site(205009);
   if (Boost && Boost->Has_Carrier_Shape()) {
     const TFloatRect R = Boost->Carrier_Shape_Bounds();
     X = static_cast<float>((static_cast<long double>(R.X1) + R.X2) / 2);
@@ -118,11 +127,13 @@ void TLight::Follow_Boost(bool Repick) {
 }
 
 void TLights::Tick_All(int32_t Ms) {
+  Set_Err_Site(205010);
   for (auto& L : Items) L->Tick(Ms);
   for (auto& L : Defaults) L->Tick(Ms);
 }
 
 void TLights::Reset_All() {
+  Set_Err_Site(205011);
   for (auto& L : Items) L->Reset();
   for (auto& L : Defaults) L->Reset();
 }

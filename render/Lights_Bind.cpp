@@ -16,6 +16,7 @@ namespace {
 gfx::TColor_Value Device_Colour(const TFloatColor& C) { return {C.R, C.G, C.B, C.A}; }
 
 int32_t Drawn_Layer(const TRender_Level* Level) {
+  Set_Err_Site(206001);
   const TLayers* Layers = Level ? Level->Render_Layers() : nullptr;
   return Layers ? Layers->Drawn_Layer : 0;
 }
@@ -23,12 +24,14 @@ int32_t Drawn_Layer(const TRender_Level* Level) {
 }  // namespace
 
 TFloatPoint TLight::Get_Position(int32_t Layer) const {
+  Set_Err_Site(206002);
   TFloatPoint P{X, Y};
   if (Layer != 0 && Level) Level->Layer_Point(TFloatPoint{X, Y}, Layer, P);
   return P;
 }
 
 TFloatRect TLight::Get_Bounds(int32_t Layer) const {
+  Set_Err_Site(206003);
   if (Layer == 0 || !Level) return Bounds;
   TFloatPoint A, B;
   Level->Layer_Point(TFloatPoint{Bounds.X1, Bounds.Y1}, Layer, A);
@@ -37,6 +40,7 @@ TFloatRect TLight::Get_Bounds(int32_t Layer) const {
 }
 
 bool TLight::Touches_Rect(const TFloatRect& R, int32_t Layer) const {
+  Set_Err_Site(206004);
   const TFloatRect B = Get_Bounds(Layer);
   if (!Rects_Overlap(B, R)) return false;
   const TFloatPoint C = Get_Position(Layer);
@@ -59,6 +63,7 @@ bool TLight::Touches_Rect(const TFloatRect& R, int32_t Layer) const {
 }
 
 gfx::TLight TLight::Device_Params(int32_t Layer) const {
+  Set_Err_Site(206005);
   gfx::TLight P;
   if (Spot != 0) {
     P.Type = gfx::TLight_Type::Spot;
@@ -81,12 +86,13 @@ gfx::TLight TLight::Device_Params(int32_t Layer) const {
 }
 
 void TLight::Upload(int32_t Device_Index, int32_t Layer) {
+  Set_Err_Site(206006);
   if (MDX) MDX->Set_Light(Device_Index, Device_Params(Layer));
   Uploaded = 1;
 }
 
 void TLights::Setup_Default_Lights(int32_t Layer) {
-  Set_Err_Site(114403);
+  Set_Err_Site(206007);
   const TLayers* Layers = Level ? Level->Render_Layers() : nullptr;
   const TLayer* L = Layers ? Layers->Get_Layer(Layer) : nullptr;
   if (Defaults.size() > 1 && L) Defaults[1]->Current_Colour = L->Current_Colour;
@@ -99,6 +105,7 @@ void TLights::Setup_Default_Lights(int32_t Layer) {
 }
 
 void TLights::Pick_Lights_For_Cell(TFragment_Of_Triangles& Cell, int32_t Layer) const {
+  Set_Err_Site(206008);
   Cell.Light_Count = 0;
   for (auto& L : Items) {
     if (Cell.Light_Count >= 6) break;
@@ -108,6 +115,7 @@ void TLights::Pick_Lights_For_Cell(TFragment_Of_Triangles& Cell, int32_t Layer) 
 }
 
 void TLights::Pick_Lights_For_Mesh(TMesh& Mesh, int32_t Layer) const {
+  Set_Err_Site(206009);
   const TFragment_Of_Triangles* Prev = nullptr;
   for (TFragment_Of_Triangles& Cell : Mesh.Light_Cells) {
     Pick_Lights_For_Cell(Cell, Layer);
@@ -119,12 +127,13 @@ void TLights::Pick_Lights_For_Mesh(TMesh& Mesh, int32_t Layer) const {
 }
 
 void TLights::Pick_Lights_For_Level() {
-  Set_Err_Site(114404);
+  Set_Err_Site(206010);
   if (!Level) return;
   Level->Each_Lit_Mesh([this](TMesh& M, int32_t Layer) { Pick_Lights_For_Mesh(M, Layer); });
 }
 
 void TLights::Bind_Lights(TLight* const* Lights, int32_t Count) {
+  Set_Err_Site(206011);
   for (int32_t S = 0; S < 6; ++S) {
     if (!Slots[S]) continue;
     Slots[S]->Wanted = Slots[S]->Uploaded = 0;
@@ -146,6 +155,7 @@ void TLights::Bind_Lights(TLight* const* Lights, int32_t Count) {
 }
 
 void TLights::Apply_To_Rect(const TFloatRect& Rect, int32_t Layer) {
+  Set_Err_Site(206012);
   TLight* Chosen[6];
   int32_t N = 0;
   for (auto& L : Items) {
@@ -158,6 +168,7 @@ void TLights::Apply_To_Rect(const TFloatRect& Rect, int32_t Layer) {
 std::function<bool()> Scene_Lighting_Switch;
 
 void TLights::Update_Enabled() {
+  Set_Err_Site(206013);
   Lights_On = Scene_Lighting_Switch ? (Scene_Lighting_Switch() ? 1 : 0) : Lights_Switch;
   if (MDX) {
     MDX->Set_Lighting(Lights_On != 0);
@@ -171,6 +182,7 @@ void TLights::Update_Enabled() {
 }
 
 void Install_Light_Hooks(std::function<TLights*(TLevel*)> Lights_Of) {
+  Set_Err_Site(206014);
   Mesh_Hooks.Lights_On = [Lights_Of](TLevel* L) {
     TLights* Ls = Lights_Of(L);
     return Ls && Ls->Lights_On != 0;

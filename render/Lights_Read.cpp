@@ -4,7 +4,7 @@
 #include "render/Render_Level.h"
 
 void TLight::Load_From_Stream(TMassFileStream& S, bool In_Level) {
-  Set_Err_Site(114401);
+  Set_Err_Site(207001);
   Radius = S.Read_Single();
   S.Read_Color_F(Base_Colour);
   Height_Param = S.Read_Single();
@@ -45,7 +45,7 @@ void TLight::Load_From_Stream(TMassFileStream& S, bool In_Level) {
 }
 
 void TLights::Load_From_Level(TMassFileStream& S) {
-  Set_Err_Site(114402);
+  Set_Err_Site(207002);
   Lights_On = S.Read_Byte();
   // A light record takes at least 56 bytes.
   const int32_t Count = Checked_Count(S, S.Read_Int(), 56, "light");

@@ -4,6 +4,7 @@
 
 
 float Light_Height(float Param, float Radius) {
+  Set_Err_Site(208001);
   const long double D = -std::fabs(static_cast<long double>(Radius)) * 4.5L;
   return static_cast<float>(D - std::sin((1 - Param / 128.0L) * 3.14159265358979323846L / 2) * D);
 }
@@ -13,6 +14,7 @@ TLight::TLight(TRender_Level* Level_, TLights* Owner_) : Level(Level_), Owner(Ow
 TLight::~TLight() { Detach_From_Boost(); }
 
 void TLight::Set_Radius(float R) {
+  Set_Err_Site(208002);
   Radius = R;
   Z = Light_Height(Height_Param, R);
   Update_Bounds();
@@ -21,6 +23,7 @@ void TLight::Set_Radius(float R) {
 void TLight::Update_Bounds() { Bounds = {X - Radius, Y - Radius, X + Radius, Y + Radius}; }
 
 TLights::TLights(TRender_Level* Level_) : Level(Level_) {
+  Set_Err_Site(208003);
   Defaults.push_back(std::make_unique<TLight>(Level, this));
   Defaults[0]->Set_Radius(300);
   Defaults.push_back(std::make_unique<TLight>(Level, this));
@@ -33,6 +36,7 @@ TLights::TLights(TRender_Level* Level_) : Level(Level_) {
 TLights::~TLights() = default;
 
 TLight* TLights::Add_Light(const TLight* T) {
+  Set_Err_Site(208004);
   Items.push_back(std::make_unique<TLight>(Level, this));
   TLight* L = Items.back().get();
   if (T) {
@@ -53,11 +57,13 @@ TLight* TLights::Add_Light(const TLight* T) {
 }
 
 void TLights::Forget_Boosts() {
+  Set_Err_Site(208005);
   for (auto& L : Items) L->Forget_Boost();
   for (auto& L : Defaults) L->Forget_Boost();
 }
 
 void TLights::Boost_Removed(TLight_Carrier* B) {
+  Set_Err_Site(208006);
   for (auto& L : Items)
     if (L->Boost == B) L->Boost = nullptr;
 }

@@ -6,13 +6,14 @@
 
 namespace {
 void Call(const std::function<void()>& Hook) {
+  Set_Err_Site(209001);
   if (Hook) Hook();
 }
 }  // namespace
 
 int32_t TMDX::Init_Device(int32_t Width, int32_t Height, gfx::TPanel* Focus_Window,
                           gfx::TPanel* DirectDraw_Window) {
-  Set_Err_Site(1201);
+  Set_Err_Site(209002);
   D3D = gfx::Create_System();
   if (!D3D) return MDX_E_Fail;
 
@@ -50,13 +51,13 @@ int32_t TMDX::Init_Device(int32_t Width, int32_t Height, gfx::TPanel* Focus_Wind
 }
 
 void TMDX::Init_DirectDraw(gfx::TPanel* Window) {
-  Set_Err_Site(1202);
+  Set_Err_Site(209003);
   DDraw.reset();
   if (D3D) DDraw = D3D->Create_Encoder(Window);
 }
 
 void TMDX::Free_Device() {
-  Set_Err_Site(1203);
+  Set_Err_Site(209004);
   Release_Default_Resources();
   Device.reset();
   D3D.reset();
@@ -65,7 +66,7 @@ void TMDX::Free_Device() {
 
 void TMDX::Reset_Device(int32_t Width, int32_t Height, gfx::TPanel* Focus_Window,
                         gfx::TPanel* DirectDraw_Window) {
-  Set_Err_Site(1204);
+  Set_Err_Site(209005);
   if (!Device) return;
   gfx::TPresent_Params Params = Present_Params;
   Params.Back_Buffer_Width = static_cast<uint32_t>(Width < 0 ? 0 : Width);
@@ -83,13 +84,13 @@ void TMDX::Reset_Device(int32_t Width, int32_t Height, gfx::TPanel* Focus_Window
 // The device is reset to the size it was made with: that is the render panel's size, which is
 // smaller than the display when the panel is letterboxed.
 void TMDX::Handle_Lost_Device() {
-  Set_Err_Site(1205);
+  Set_Err_Site(209006);
   Reset_Device(static_cast<int32_t>(Present_Params.Back_Buffer_Width),
                static_cast<int32_t>(Present_Params.Back_Buffer_Height), nullptr, nullptr);
 }
 
 void TMDX::Release_Default_Resources() {
-  Set_Err_Site(1206);
+  Set_Err_Site(209007);
   Call(MDX_Hooks.Mark_Loaded);
   All_Resources.Release_All();
   Call(MDX_Hooks.Unload_All);
@@ -97,7 +98,7 @@ void TMDX::Release_Default_Resources() {
 }
 
 void TMDX::Restore_Default_Resources() {
-  Set_Err_Site(1207);
+  Set_Err_Site(209008);
   Create_Dynamic_Buffers();
   Call(MDX_Hooks.Init_Render_Targets);
   Call(MDX_Hooks.Load_Marked);
@@ -107,14 +108,14 @@ void TMDX::Restore_Default_Resources() {
 bool TMDX::Has_W_Buffer() const { return (Caps.Raster_Caps & gfx::Raster_Caps_W_Buffer) != 0; }
 
 bool TMDX::Check_Texture_Format(gfx::TFormat Format) {
-  Set_Err_Site(1208);
+  Set_Err_Site(209009);
   return D3D && D3D->Check_Device_Format(Caps.Adapter_Ordinal, Caps.Device_Type,
                                          Present_Params.Back_Buffer_Format, 0,
                                          gfx::TResource_Type::Texture, Format);
 }
 
 bool TMDX::Create_Dynamic_Buffers() {
-  Set_Err_Site(1209);
+  Set_Err_Site(209010);
   for (int i = 0; i < 8; ++i) {
     if (!Batch_Buffers[i]) Batch_Buffers[i] = std::make_unique<TMDX_VertexBuffer>();
     Batch_FVF[i] = gfx::FVF_XYZ | ((i & 1) ? gfx::FVF_Normal : 0) |
@@ -154,6 +155,7 @@ namespace {
 // none, and writes Value (Size bytes) at Offset of every vertex.
 bool Prefill(TMDX& M, int32_t Format, int32_t Count, int32_t Offset, const void* Value,
              int32_t Size) {
+  Set_Err_Site(209011);
   if (!M.Batch_Buffers[Format]) M.Batch_Buffers[Format] = std::make_unique<TMDX_VertexBuffer>();
   TMDX_VertexBuffer* W = M.Batch_Buffers[Format].get();
   if (!W->Buffer) {
@@ -171,6 +173,7 @@ bool Prefill(TMDX& M, int32_t Format, int32_t Count, int32_t Offset, const void*
 }  // namespace
 
 bool TMDX::Prefill_Z(bool Normals, bool Diffuse, int32_t Count, bool Textured) {
+  Set_Err_Site(209012);
   Batch_Format = (Normals ? 1 : 0) + (Diffuse ? 2 : 0) + (Textured ? 4 : 0);
   if (Batch_Stride[Batch_Format] == 0) {
     Batch_FVF[Batch_Format] = gfx::FVF_XYZ | (Normals ? gfx::FVF_Normal : 0) |
@@ -182,6 +185,7 @@ bool TMDX::Prefill_Z(bool Normals, bool Diffuse, int32_t Count, bool Textured) {
 }
 
 bool TMDX::Prefill_Normals(bool Normals, bool Diffuse, int32_t Count, bool Textured) {
+  Set_Err_Site(209013);
   Batch_Format = (Normals ? 1 : 0) + (Diffuse ? 2 : 0) + (Textured ? 4 : 0);
   if (!Normals) return true;
   if (Batch_Stride[Batch_Format] == 0) {

@@ -14,6 +14,7 @@ TFrame_Level* Frame_Current_Level() {
 }
 
 std::string Level_File_Name(const std::string& Path) {
+  Set_Err_Site(210001);
   size_t Slash = Path.find_last_of("\\/");
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
@@ -25,6 +26,7 @@ TNext_Level_Rule Next_Level_Rule;
 void Set_Next_Level_Rule(TNext_Level_Rule Rule) { Next_Level_Rule = std::move(Rule); }
 
 void Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
+  Set_Err_Site(210002);
   if (Next_Level_Rule) {
     Next_Level_Rule(Slots, Left, Next);
     return;
@@ -37,22 +39,26 @@ void Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string
 }
 
 void TMDX::Begin_Frame() {
+  Set_Err_Site(210003);
   if (Device) Device->Begin_Scene();
   Set_Default_States();
   Set_Camera(0, 0, 1, 1, 0);
 }
 
 void TMDX::End_Scene() {
+  Set_Err_Site(210004);
   if (Device) Device->End_Scene();
 }
 
 void TMDX::Present_Frame() {
+  Set_Err_Site(210005);
   if (!Device) return;
   if (Device->Present() == gfx::TPresent_Result::Device_Lost) Handle_Lost_Device();
 }
 
 namespace {
 void Draw_Level(TMDX& M, TFrame_Level& Level) {
+  Set_Err_Site(210006);
   M.Begin_Frame();
   Level.Render_Begin();
   Level.Render();
@@ -63,6 +69,7 @@ void Draw_Level(TMDX& M, TFrame_Level& Level) {
 }  // namespace
 
 void TMDX::Render_Frame() {
+  Set_Err_Site(210007);
   TFrame_Level* L = Frame_Current_Level();
   if (!L) return;
   bool Old = L->Get_Capture_Old_Pending(), New = L->Get_Capture_New_Pending();
@@ -121,6 +128,7 @@ void TMDX::Render_Frame() {
 }
 
 void TMDX::Render_To_Texture(TMyTexture* Target) {
+  Set_Err_Site(210008);
   if (!Device) {
     // Drawn into nothing, so the level goes through the same steps as on screen.
     if (TFrame_Level* Level = Frame_Current_Level()) {

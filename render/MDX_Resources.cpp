@@ -49,7 +49,7 @@ void TMDX_IndexBuffer::Release_Buffer() { Buffer.reset(); }
 TMDX::TMDX()
     : World(gfx::TMatrix::Identity()),
       View(gfx::TMatrix::Identity()),
-      Projection(gfx::TMatrix::Identity()) {}
+      Projection(gfx::TMatrix::Identity()) { Set_Err_Site(211001); }
 
 TMDX::~TMDX() {
   Release_Default_Resources();
@@ -57,11 +57,12 @@ TMDX::~TMDX() {
 }
 
 bool Check_DirectX() {
-  Set_Err_Site(1200);
+  Set_Err_Site(211002);
   return gfx::Video_Can_Start() && gfx::GL_Can_Start() && gfx::Audio_Can_Start();
 }
 
 int32_t TMDX::Vertex_Size(uint32_t FVF) {
+  Set_Err_Site(211003);
   int32_t Size = 0;
   if (FVF & gfx::FVF_XYZ) Size += 12;
   if (FVF & gfx::FVF_Normal) Size += 12;
@@ -72,6 +73,7 @@ int32_t TMDX::Vertex_Size(uint32_t FVF) {
 
 bool TMDX::Create_Vertex_Buffer(int32_t Count, uint32_t FVF, TMDX_VertexBuffer* Wrapper,
                                 const void* Owner) {
+  Set_Err_Site(211004);
   if (!Wrapper) return false;
   Wrapper->Release_Buffer();
   int64_t Length = static_cast<int64_t>(Vertex_Size(FVF)) * Count;
@@ -87,6 +89,7 @@ bool TMDX::Create_Vertex_Buffer(int32_t Count, uint32_t FVF, TMDX_VertexBuffer* 
 }
 
 bool TMDX::Create_Index_Buffer(int32_t Count, TMDX_IndexBuffer* Wrapper, const void* Owner) {
+  Set_Err_Site(211005);
   if (!Wrapper) return false;
   Wrapper->Release_Buffer();
   int64_t Length = static_cast<int64_t>(Count) * 2;
@@ -102,6 +105,7 @@ bool TMDX::Create_Index_Buffer(int32_t Count, TMDX_IndexBuffer* Wrapper, const v
 }
 
 void TMDX::Unregister_Buffers(const void* Owner) {
+  Set_Err_Site(211006);
   std::erase_if(VB_Owners, [Owner](const TVB_Owner& P) { return P.Owner == Owner; });
   std::erase_if(IB_Owners, [Owner](const TIB_Owner& P) { return P.Owner == Owner; });
 }

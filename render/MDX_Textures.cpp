@@ -6,6 +6,7 @@
 #include "render/MDX_u.h"
 
 bool TMDX::Set_Color_Op(int32_t Op) {
+  Set_Err_Site(212001);
   if (Op == Color_Op_Cache) return true;
   Color_Op_Cache = Op;  // taken even when the call fails
   return Device && Device->Set_Texture_Stage_State(0, gfx::TStage_State::Color_Op,
@@ -13,6 +14,7 @@ bool TMDX::Set_Color_Op(int32_t Op) {
 }
 
 bool TMDX::Set_Texture_Raw(gfx::TTexture* Texture) {
+  Set_Err_Site(212002);
   if (!Device) return false;
   bool Ok = Device->Set_Texture(0, Texture);
   if (!Texture)
@@ -25,7 +27,7 @@ bool TMDX::Set_Texture_Raw(gfx::TTexture* Texture) {
 bool TMDX::Create_Texture(uint32_t Width, uint32_t Height, gfx::TFormat Format,
                           std::unique_ptr<gfx::TTexture>& Texture, uint32_t Usage, bool Compress,
                           bool& Compressed) {
-  Set_Err_Site(1220);
+  Set_Err_Site(212003);
   gfx::TPool Pool;
   gfx::TFormat Use_Format = Format;
   if (Usage == gfx::Usage_Render_Target) {
@@ -90,7 +92,7 @@ bool TMDX::Create_Managed_Texture(uint32_t Width, uint32_t Height, gfx::TFormat 
 
 bool TMDX::Upload_Pixels(std::unique_ptr<gfx::TTexture>& Texture, int32_t Width, int32_t Height,
                          gfx::TFormat Format, const uint8_t* Pixels, bool& Compressed) {
-  Set_Err_Site(1221);
+  Set_Err_Site(212004);
   if (!Texture || !Pixels || Width <= 0 || Height <= 0) return false;
   int32_t Bpp = 3;
   if (Format == gfx::TFormat::A8R8G8B8)
@@ -151,7 +153,7 @@ bool TMDX::Upload_Pixels(std::unique_ptr<gfx::TTexture>& Texture, int32_t Width,
 
 bool TMDX::Compress_DXT3(const uint8_t* Pixels, int32_t Width, int32_t Height, uint8_t* Dest,
                          int32_t Bytes_Per_Pixel) {
-  Set_Err_Site(1222);
+  Set_Err_Site(212005);
   if (!DDraw || !Pixels || !Dest || Width < 4 || Height < 4 || Width % 4 || Height % 4 ||
       (Bytes_Per_Pixel != 3 && Bytes_Per_Pixel != 4))
     return false;

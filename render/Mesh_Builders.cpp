@@ -21,6 +21,7 @@ struct TUV_Rect {
   float U0 = 0, V0 = 0, U1 = 1, V1 = 1, W = 1, H = 1, CU = 0.5f, CV = 0.5f;
 };
 TUV_Rect UV_Rect(const TMyTexture* T) {
+  Set_Err_Site(214001);
   TUV_Rect R;
   if (!T) return R;
   R.U0 = T->U0;
@@ -44,7 +45,7 @@ bool Grid_Fits(int32_t Cols, int32_t Rows) {
 // --- Texture grids -----------------------------------------------------------------------------
 
 bool TMesh::Tessellate_Grid(int32_t Cols, int32_t Rows) {
-  Set_Err_Site(12320);
+  Set_Err_Site(214002);
   if (!Texture || Cols < 1 || Rows < 1) return false;
   if (Texture->Grouped) return Tessellate_Full_Grid(Cols, Rows);
   if (!Grid_Fits(Cols, Rows)) return false;
@@ -82,7 +83,7 @@ bool TMesh::Tessellate_Grid(int32_t Cols, int32_t Rows) {
 }
 
 bool TMesh::Tessellate_Full_Grid(int32_t Cols, int32_t Rows) {
-  Set_Err_Site(12321);
+  Set_Err_Site(214003);
   if (!Texture || Cols < 1 || Rows < 1 || !Grid_Fits(Cols, Rows)) return false;
   Grid_Cols = Cols;
   Grid_Rows = Rows;
@@ -109,7 +110,7 @@ bool TMesh::Tessellate_Full_Grid(int32_t Cols, int32_t Rows) {
 
 void TMesh::Build_Strip(const TFloatPoint* Points, int32_t Count, float Offset, float U_Scale,
                         float Width, TMyTexture* Tex) {
-  Set_Err_Site(12322);
+  Set_Err_Site(214004);
   if (!Points || Count <= 0 || 2 * int64_t(Count) + 2 > Max_Mesh_Vertices) return;
   Fixed_UVs = 1;
   Set_Vertex_Count(2 * Count + 2);
@@ -154,7 +155,7 @@ void TMesh::Build_Strip(const TFloatPoint* Points, int32_t Count, float Offset, 
 // --- Rectangle grid and fan --------------------------------------------------------------------
 
 bool TMesh::Build_Grid_Rect(const TFloatRect& Rect, TMyTexture* Tex, int32_t Cols, int32_t Rows) {
-  Set_Err_Site(12323);
+  Set_Err_Site(214005);
   if (Cols < 1 || Rows < 1 || !Grid_Fits(Cols, Rows)) return false;
   Set_Texture(Tex);
   TUV_Rect T = UV_Rect(Tex);
@@ -188,7 +189,7 @@ bool TMesh::Build_Grid_Rect(const TFloatRect& Rect, TMyTexture* Tex, int32_t Col
 
 bool TMesh::Build_Rect_Fan(const TFloatRect& Rect, TMyTexture* Tex, int32_t Cols, int32_t Rows,
                            bool Fan) {
-  Set_Err_Site(12324);
+  Set_Err_Site(214006);
   if (Cols <= 0 || Rows <= 0 || 4 * (int64_t(Cols) + Rows) > Max_Mesh_Vertices) return false;
   Set_Texture(Tex);
   TUV_Rect T = UV_Rect(Tex);
@@ -246,7 +247,7 @@ bool TMesh::Build_Rect_Fan(const TFloatRect& Rect, TMyTexture* Tex, int32_t Cols
 
 void TMesh::Build_Random_Quads(int32_t Count, TColor Colour_A, float Area, float Min_Size,
                                float Max_Size, TColor Colour_B, int64_t Max_Cells) {
-  Set_Err_Site(12325);
+  Set_Err_Site(214007);
   if (Count <= 0 || 4 * int64_t(Count) > Max_Mesh_Vertices) return;
   Set_Deformed_Count(4 * Count);
   Set_Color_Count(4 * Count);
@@ -295,6 +296,7 @@ void TMesh::Build_Random_Quads(int32_t Count, TColor Colour_A, float Area, float
 // --- Texture coordinates and colours ------------------------------------------------------------
 
 void TMesh::Compute_Pixel_UVs() {
+  Set_Err_Site(214008);
   if (!Texture) return;
   Set_UV_Count(Vertex_Count);
   long double PW = Texture->Pic_Width, PH = Texture->Pic_Height;
@@ -307,7 +309,7 @@ void TMesh::Compute_Pixel_UVs() {
 }
 
 void TMesh::Compute_UVs() {
-  Set_Err_Site(12326);
+  Set_Err_Site(214009);
   if (Pixel_Space) {
     Compute_Pixel_UVs();
     return;
@@ -339,6 +341,7 @@ void TMesh::Compute_UVs() {
 }
 
 bool TMesh::Replace_Texture(TMyTexture* New_Texture) {
+  Set_Err_Site(214010);
   if (!New_Texture || !Texture) return false;
   TMyTexture* Old = Texture;
   Set_Texture(New_Texture);
@@ -355,7 +358,7 @@ bool TMesh::Replace_Texture(TMyTexture* New_Texture) {
 }
 
 void TMesh::Set_Gradient(TColor Top, TColor Bottom) {
-  Set_Err_Site(12327);
+  Set_Err_Site(214011);
   Update_Bounds();
   int32_t N = 0;
   const TFloatPoint* Pts = Geometry_Points(N);
@@ -381,6 +384,7 @@ namespace {
 
 // The figure's triangles with -1 turned into the centre's index; out-of-range ones dropped.
 std::vector<TMesh_Triangle> Skin_Triangles(const TMesh_Skin_Figure& F, int32_t Centre_Index) {
+  Set_Err_Site(214012);
   std::vector<TMesh_Triangle> Out;
   auto Fix = [&](int32_t I) { return I == -1 ? Centre_Index : I; };
   for (const TMesh_Triangle& T : F.Type_Triangles()) {
@@ -395,6 +399,7 @@ std::vector<TMesh_Triangle> Skin_Triangles(const TMesh_Skin_Figure& F, int32_t C
 }  // namespace
 
 int32_t TMesh::Begin_Skin(const TMesh_Skin_Figure* Figure, bool& Result) {
+  Set_Err_Site(214013);
   Result = false;
   if (!Figure) return -1;
   TMyTexture* Skin = Figure->Skin_Texture();
@@ -410,6 +415,7 @@ int32_t TMesh::Begin_Skin(const TMesh_Skin_Figure* Figure, bool& Result) {
 }
 
 void TMesh::Finish_Skin(const TMesh_Skin_Figure& Figure, int32_t N) {
+  Set_Err_Site(214014);
   Set_Outline(Deformed, N);
   Set_UV_Count(N + 1);
   Figure.Fill_UVs(UVs, N + 1);
@@ -420,7 +426,7 @@ void TMesh::Finish_Skin(const TMesh_Skin_Figure& Figure, int32_t N) {
 }
 
 bool TMesh::Skin_To_Figure(const TMesh_Skin_Figure* Figure) {
-  Set_Err_Site(12328);
+  Set_Err_Site(214015);
   bool Result;
   const int32_t N = Begin_Skin(Figure, Result);
   if (N < 0) return Result;
@@ -436,7 +442,7 @@ bool TMesh::Skin_To_Figure(const TMesh_Skin_Figure* Figure) {
 }
 
 bool TMesh::Skin_To_Rest_Shape(const TMesh_Skin_Figure* Figure) {
-  Set_Err_Site(12329);
+  Set_Err_Site(214016);
   bool Result;
   const int32_t N = Begin_Skin(Figure, Result);
   if (N < 0) return Result;

@@ -8,12 +8,14 @@ namespace {
 
 // The box of a triangle's points; false when an index lies outside the points.
 bool Triangle_Box(const TMesh_Triangle& T, const TFloatPoint* P, int32_t N, TFloatRect& R) {
+  Set_Err_Site(215001);
   if (T.A < 0 || T.B < 0 || T.C < 0 || T.A >= N || T.B >= N || T.C >= N) return false;
   const TFloatPoint Pts[3] = {P[T.A], P[T.B], P[T.C]};
   return Points_Bounds(Pts, 3, R);
 }
 
 void Grow(TFloatRect& R, const TFloatRect& B) {
+  Set_Err_Site(215002);
   R.X1 = std::min(R.X1, B.X1);
   R.Y1 = std::min(R.Y1, B.Y1);
   R.X2 = std::max(R.X2, B.X2);
@@ -26,7 +28,7 @@ constexpr int32_t Max_Cell_Side = 4096;
 }  // namespace
 
 bool TMesh::Build_Light_Fragments(float Cell_Size, int64_t Max_Cells) {
-  Set_Err_Site(12330);
+  Set_Err_Site(215003);
   Clear_Light_Fragments();
   Light_Grid_Cells = 0;
   Max_Cells = std::clamp<int64_t>(Max_Cells, 1, Max_Light_Cells);
@@ -113,6 +115,7 @@ bool TMesh::Build_Light_Fragments(float Cell_Size, int64_t Max_Cells) {
 }
 
 void TMesh::Update_Cell_Bounds() {
+  Set_Err_Site(215004);
   if (Cell_Count == 0) return;
   int32_t N = 0;
   const TFloatPoint* Pts = Geometry_Points(N);
@@ -138,24 +141,28 @@ void TMesh::Update_Cell_Bounds() {
 }
 
 void TMesh::Clear_Light_Fragments() {
+  Set_Err_Site(215005);
   Light_Cells.clear();
   Cell_Count = 0;
 }
 
 // --- TMultiMesh --------------------------------------------------------------------------------
 
-TMultiMesh::TMultiMesh(void* Owner, TLevel* Level) : Owner(Owner), Level(Level) {}
+TMultiMesh::TMultiMesh(void* Owner, TLevel* Level) : Owner(Owner), Level(Level) {
+  Set_Err_Site(215006);
+}
 
 TMultiMesh::~TMultiMesh() { Clear(); }
 
 TMesh* TMultiMesh::Add_Mesh() {
-  Set_Err_Site(12340);
+  Set_Err_Site(215007);
   Meshes.push_back(std::make_unique<TMesh>(this, Level));
   Select_Mesh(Count() - 1);
   return Meshes.back().get();
 }
 
 bool TMultiMesh::Select_Mesh(int32_t Index) {
+  Set_Err_Site(215008);
   if (Index > Count() - 1) Index = Count() - 1;
   if (Index < 0) Index = 0;
   Current_Index = Index;
@@ -164,7 +171,7 @@ bool TMultiMesh::Select_Mesh(int32_t Index) {
 }
 
 void TMultiMesh::Delete_Mesh(int32_t Index) {
-  Set_Err_Site(12341);
+  Set_Err_Site(215009);
   if (Index < 0 || Index >= Count()) return;
   TMesh* Gone = Meshes[Index].get();
   for (auto& M : Meshes)
@@ -177,6 +184,7 @@ void TMultiMesh::Delete_Mesh(int32_t Index) {
 }
 
 void TMultiMesh::Clear() {
+  Set_Err_Site(215010);
   // Meshes sharing geometry point into the list; free the sharers first.
   for (auto& M : Meshes) M->Clear_Source();
   Meshes.clear();
@@ -185,12 +193,14 @@ void TMultiMesh::Clear() {
 }
 
 void TMultiMesh::Update_Bounds() {
+  Set_Err_Site(215011);
   if (Meshes.empty()) return;
   Bounds = Meshes[0]->Get_Bounds();
   for (size_t i = 1; i < Meshes.size(); ++i) Grow(Bounds, Meshes[i]->Get_Bounds());
 }
 
 TFloatPoint TMultiMesh::Get_Centre() const {
+  Set_Err_Site(215012);
   if (!Meshes.empty()) return Meshes[0]->Get_Centre();
   return Make_Point((Bounds.X1 + Bounds.X2) / 2, (Bounds.Y1 + Bounds.Y2) / 2);
 }
@@ -198,6 +208,7 @@ TFloatPoint TMultiMesh::Get_Centre() const {
 bool TMultiMesh::Is_Visible() const { return Rects_Overlap(Bounds, View_Rect); }
 
 bool TMultiMesh::Render(int32_t& Triangle_Total) {
+  Set_Err_Site(215013);
   if (!Is_Visible()) return false;
   bool Drew = false;
   for (auto& M : Meshes)
@@ -206,6 +217,7 @@ bool TMultiMesh::Render(int32_t& Triangle_Total) {
 }
 
 bool TMultiMesh::Contains_Point(const TFloatPoint& P) const {
+  Set_Err_Site(215014);
   if (!Point_In_Rect(P, Bounds)) return false;
   for (auto& M : Meshes)
     if (M->Contains_Point(P)) return true;
@@ -213,18 +225,20 @@ bool TMultiMesh::Contains_Point(const TFloatPoint& P) const {
 }
 
 void TMultiMesh::Build_Light_Fragments(bool Only_Missing) {
+  Set_Err_Site(215015);
   for (auto& M : Meshes)
     if (!Only_Missing || M->Cell_Count == 0) M->Build_Light_Fragments(300);
 }
 
 void TMultiMesh::Pick_Lights(int32_t Layer) {
+  Set_Err_Site(215016);
   if (!Mesh_Hooks.Pick_Lights_For_Mesh) return;
   for (auto& M : Meshes) Mesh_Hooks.Pick_Lights_For_Mesh(Level, M.get(), Layer);
 }
 
 void TMultiMesh::Deform(const TMesh_Warp& Splines, const TFloatRect& Rect, int32_t Columns,
                         int32_t Rows, bool Quick, bool With_Outline) {
-  Set_Err_Site(12342);
+  Set_Err_Site(215017);
   Columns = std::max(Columns, 1);
   Rows = std::max(Rows, 1);
   for (auto& Ptr : Meshes) {

@@ -8,6 +8,7 @@
 #include "render/TexLib_u.h"
 
 void TMesh::Create_Vertex_Buffer() {
+  Set_Err_Site(216001);
   int32_t N = 0;
   Geometry_Points(N);
   if (N <= 0 || !MDX) return;
@@ -20,6 +21,7 @@ void TMesh::Create_Vertex_Buffer() {
 }
 
 void TMesh::Create_Index_Buffer() {
+  Set_Err_Site(216002);
   if (Sorted_Count <= 0 || !MDX) return;
   if (Index_Buffer->Buffer && Sorted_Count <= Index_Capacity) return;
   if (MDX->Create_Index_Buffer(3 * Sorted_Count, Index_Buffer.get(), Level)) {
@@ -29,6 +31,7 @@ void TMesh::Create_Index_Buffer() {
 }
 
 void TMesh::Create_Buffers() {
+  Set_Err_Site(216003);
   Create_Vertex_Buffer();
   Create_Index_Buffer();
 }
@@ -37,6 +40,7 @@ namespace {
 
 // Writes vertices First..First + Count - 1 of the mesh's geometry with its own colours and UVs.
 void Write_Vertices(TMesh& M, int32_t First, int32_t Count) {
+  Set_Err_Site(216004);
   gfx::TVertex_Buffer* B = M.Vertex_Buffer->Buffer.get();
   int32_t N = 0;
   const TFloatPoint* P = M.Geometry_Points(N);
@@ -72,6 +76,7 @@ void Write_Vertices(TMesh& M, int32_t First, int32_t Count) {
 }  // namespace
 
 void TMesh::Upload_Vertices(bool Force) {
+  Set_Err_Site(216005);
   if (!Force && !Vertices_Dirty) return;
   Vertices_Dirty = 0;
   int32_t N = 0;
@@ -80,11 +85,13 @@ void TMesh::Upload_Vertices(bool Force) {
 }
 
 void TMesh::Upload_Vertex_Range(int32_t First, int32_t Count) {
+  Set_Err_Site(216006);
   if (Count <= 0) return;
   Write_Vertices(*this, First, Count);
 }
 
 void TMesh::Upload_Indices(bool Force) {
+  Set_Err_Site(216007);
   if (!Force && !Indices_Dirty) return;
   Indices_Dirty = 0;
   gfx::TIndex_Buffer* B = Index_Buffer->Buffer.get();
@@ -107,11 +114,13 @@ void TMesh::Upload_Indices(bool Force) {
 }
 
 void TMesh::Upload_Buffers(bool Force) {
+  Set_Err_Site(216008);
   Upload_Vertices(Force);
   Upload_Indices(Force);
 }
 
 bool TMesh::Render(int32_t& Triangle_Total, bool Cull) {
+  Set_Err_Site(216009);
   Create_Buffers();
   Upload_Buffers(false);
   if (Cell_Count == 0 || !MDX) return false;
@@ -164,6 +173,7 @@ bool TMesh::Render(int32_t& Triangle_Total, bool Cull) {
 // --- Editor views --------------------------------------------------------------------------------
 
 void TMesh::Draw_Wireframe() {
+  Set_Err_Site(216010);
   int32_t N = 0;
   const TFloatPoint* P = Geometry_Points(N);
   if (!P || N <= 0 || Sorted_Count <= 0 || !MDX) return;
@@ -182,6 +192,7 @@ void TMesh::Draw_Wireframe() {
 }
 
 void TMesh::Draw_Outline(TColor Colour) {
+  Set_Err_Site(216011);
   if (!MDX) return;
   MDX->Draw_Polyline(Outline.data(), Outline_Count, Colour, true);
   TFloatPoint C = Get_Centre();
@@ -191,10 +202,12 @@ void TMesh::Draw_Outline(TColor Colour) {
 void TMesh::Draw_Default_Outline() { Draw_Outline(Make_Color(255, 255, 0, 255)); }
 
 void TMesh::Draw_Bounds() {
+  Set_Err_Site(216012);
   if (MDX) MDX->Draw_Rect(Get_Bounds(), Make_Color(255, 255, 55, 255));
 }
 
 void TMesh::Draw_Sharp_Points() {
+  Set_Err_Site(216013);
   if (!MDX || Outline_Count <= 0) return;
   std::vector<uint32_t> Colours(static_cast<size_t>(Outline_Count));
   std::vector<TFloatPoint> Lines;
@@ -214,6 +227,7 @@ void TMesh::Draw_Sharp_Points() {
 }
 
 void TMesh::Draw_Vertices() {
+  Set_Err_Site(216014);
   if (!MDX) return;
   if (Deformed && Deformed_Count > 0)
     MDX->Draw_Points(Deformed, Deformed_Count, Make_Color(255, 255, 255, 255), 2);
@@ -222,11 +236,13 @@ void TMesh::Draw_Vertices() {
 }
 
 void TMesh::Draw_Light_Cells() {
+  Set_Err_Site(216015);
   if (!MDX) return;
   for (int32_t c = 0; c < Cell_Count; ++c)
     MDX->Draw_Rect(Light_Cells[c].Bounds, Make_Color(100, 255, 100, 180));
 }
 
 void TMultiMesh::Draw_Bounds() {
+  Set_Err_Site(216016);
   if (MDX) MDX->Draw_Rect(Bounds, Make_Color(255, 255, 55, 255));
 }

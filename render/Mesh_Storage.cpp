@@ -41,6 +41,7 @@ struct TSection {
 
 // A count of records of Size bytes each that must fit in what is left of the stream.
 int32_t Read_Count(TMassFileStream& S, int64_t Size, const char* What, int32_t Max = INT32_MAX) {
+  Set_Err_Site(217001);
   int32_t N = S.Read_Int();
   if (N < 0) throw EDataError(S.Name + ": negative " + What + " count in a mesh record");
   if (N > Max) throw EDataError(S.Name + ": too many " + What + " in a mesh record");
@@ -50,6 +51,7 @@ int32_t Read_Count(TMassFileStream& S, int64_t Size, const char* What, int32_t M
 }
 
 std::vector<TFloatPoint> Read_Points(TMassFileStream& S, int32_t Max = INT32_MAX) {
+  Set_Err_Site(217002);
   int32_t N = Read_Count(S, 8, "point", Max);
   std::vector<TFloatPoint> P(static_cast<size_t>(N));
   for (auto& Q : P) S.Read_Vector(Q);
@@ -61,6 +63,7 @@ struct TMesh_Sections_Record {
 };
 
 TMesh_Sections_Record Parse_Sections(TMesh& M, TMassFileStream& S, bool Cache_Mode) {
+  Set_Err_Site(217003);
   TMesh_Sections_Record R;
   int32_t Count = Read_Count(S, 4, "section");
   // What the mesh's counts will be at each point of the record, for the rules and the checks.
@@ -188,6 +191,7 @@ TMesh_Sections_Record Parse_Sections(TMesh& M, TMassFileStream& S, bool Cache_Mo
 }
 
 void Apply_Sections(TMesh& M, TMesh_Sections_Record& R) {
+  Set_Err_Site(217004);
   for (TSection& Sec : R.Sections) {
     if (!Sec.Apply) continue;
     switch (Sec.Tag) {
@@ -254,13 +258,13 @@ void Apply_Sections(TMesh& M, TMesh_Sections_Record& R) {
 }  // namespace
 
 void TMesh::Read_Sections(TMassFileStream& Stream, bool Cache_Mode) {
-  Set_Err_Site(12350);
+  Set_Err_Site(217005);
   TMesh_Sections_Record R = Parse_Sections(*this, Stream, Cache_Mode);
   Apply_Sections(*this, R);
 }
 
 bool TMesh::Read_Appearance(TMassFileStream& Stream) {
-  Set_Err_Site(12351);
+  Set_Err_Site(217006);
   int32_t Source_Index = Stream.Read_Int();
   int32_t Value = Stream.Read_Int();
   float Length = Stream.Read_Single();
@@ -293,7 +297,7 @@ bool TMesh::Read_Appearance(TMassFileStream& Stream) {
 }
 
 void TMesh::Load_From_Library(TMassFileStream& Stream, const std::string& Name) {
-  Set_Err_Site(12352);
+  Set_Err_Site(217007);
   TMesh_Sections_Record R = Parse_Sections(*this, Stream, false);
   float Length = Stream.Read_Single();
   Stream.Skip(32);
@@ -308,6 +312,7 @@ namespace {
 
 // "<name without .vxs>.cache" under the object-library folder; empty for other extensions.
 std::string Cache_Name(const std::string& Name) {
+  Set_Err_Site(217008);
   if (Name.size() < 4 || Upper_Ascii(Name.substr(Name.size() - 4)) != ".VXS") return "";
   return Objects_Base_Path() + Name.substr(0, Name.size() - 4) + ".cache";
 }
@@ -315,7 +320,7 @@ std::string Cache_Name(const std::string& Name) {
 }  // namespace
 
 bool TMesh::Load_Cache(const std::string& Name) {
-  Set_Err_Site(12353);
+  Set_Err_Site(217009);
   std::string Path = Cache_Name(Name);
   if (Path.empty() || !File_In_Archive(Path)) return false;
   TMassFileStream S(Path, TMassFileStream::Mode_Read);
@@ -329,7 +334,7 @@ bool TMesh::Load_Cache(const std::string& Name) {
 }
 
 bool TMesh::Load_From_File(const std::string& Name) {
-  Set_Err_Site(12354);
+  Set_Err_Site(217010);
   if (!Load_Cache(Name)) {
     if (!Mesh_Hooks.Load_Library_Mesh || !Mesh_Hooks.Load_Library_Mesh(Name, *this)) return false;
     if (!Triangulate()) return false;

@@ -15,6 +15,7 @@ struct TRing_Node {
 };
 
 float Squared_Distance(const TFloatPoint& A, const TFloatPoint& B) {
+  Set_Err_Site(218001);
   long double DX = static_cast<long double>(B.X) - A.X, DY = static_cast<long double>(B.Y) - A.Y;
   return static_cast<float>(DX * DX + DY * DY);
 }
@@ -22,7 +23,7 @@ float Squared_Distance(const TFloatPoint& A, const TFloatPoint& B) {
 }  // namespace
 
 bool TMesh::Triangulate() {
-  Set_Err_Site(12310);
+  Set_Err_Site(218002);
   const int32_t N = Outline_Count;
   if (N < 3 || static_cast<int32_t>(Outline.size()) < N) return false;
   if (N > Max_Mesh_Vertices) return false;  // the triangles could not index every point
@@ -134,6 +135,7 @@ namespace {
 
 // Exact coordinates as a map key; -0 and +0 are the same point.
 uint64_t Point_Key(const TFloatPoint& P) {
+  Set_Err_Site(218003);
   float X = P.X == 0 ? 0.0f : P.X, Y = P.Y == 0 ? 0.0f : P.Y;
   uint32_t BX, BY;
   std::memcpy(&BX, &X, 4);
@@ -144,7 +146,7 @@ uint64_t Point_Key(const TFloatPoint& P) {
 }  // namespace
 
 void TMesh::Subdivide(float Max_Edge) {
-  Set_Err_Site(12311);
+  Set_Err_Site(218004);
   if (!(Max_Edge > 0)) return;
   Subdivide_Length = Max_Edge;
   Vertex_Edge.resize(static_cast<size_t>(Vertex_Count), -1);

@@ -23,7 +23,7 @@ TMesh::TMesh(TMultiMesh* Owner, TLevel* Level)
       Level(Level),
       Vertex_Buffer(std::make_unique<TMDX_VertexBuffer>()),
       Index_Buffer(std::make_unique<TMDX_IndexBuffer>()) {
-  Set_Err_Site(12301);
+  Set_Err_Site(219001);
   if (Mesh_Hooks.Materials)
     if (TMaterialMan* Man = Mesh_Hooks.Materials(Level)) Material = Man->New_Material();
   All_Meshes.Add(this);
@@ -37,6 +37,7 @@ TMesh::~TMesh() {
 }
 
 void TMesh::Point_Views() {
+  Set_Err_Site(219002);
   Vertices = Vertex_Store.empty() ? nullptr : Vertex_Store.data();
   Deformed = Deformed_Store.empty() ? nullptr : Deformed_Store.data();
   Colors = Color_Store.empty() ? nullptr : Color_Store.data();
@@ -44,6 +45,7 @@ void TMesh::Point_Views() {
 }
 
 void TMesh::Set_Vertex_Count(int32_t N) {
+  Set_Err_Site(219003);
   N = std::max(N, 0);
   Vertex_Store.resize(static_cast<size_t>(N));
   Vertex_Count = N;
@@ -51,6 +53,7 @@ void TMesh::Set_Vertex_Count(int32_t N) {
 }
 
 void TMesh::Set_Deformed_Count(int32_t N) {
+  Set_Err_Site(219004);
   N = std::max(N, 0);
   Deformed_Store.resize(static_cast<size_t>(N));
   Deformed_Count = N;
@@ -58,6 +61,7 @@ void TMesh::Set_Deformed_Count(int32_t N) {
 }
 
 void TMesh::Set_Color_Count(int32_t N) {
+  Set_Err_Site(219005);
   N = std::max(N, 0);
   Color_Store.resize(static_cast<size_t>(N), 0xFFFFFFFFu);
   Color_Count = N;
@@ -65,6 +69,7 @@ void TMesh::Set_Color_Count(int32_t N) {
 }
 
 void TMesh::Set_UV_Count(int32_t N) {
+  Set_Err_Site(219006);
   N = std::max(N, 0);
   UV_Store.resize(static_cast<size_t>(N));
   UV_Count = N;
@@ -72,12 +77,14 @@ void TMesh::Set_UV_Count(int32_t N) {
 }
 
 void TMesh::Set_Triangle_Count(int32_t N) {
+  Set_Err_Site(219007);
   N = std::max(N, 0);
   Triangles.resize(static_cast<size_t>(N));
   Triangle_Count = N;
 }
 
 bool TMesh::Ensure_Color_Count(bool Fill_White) {
+  Set_Err_Site(219008);
   int32_t N = Geometry().Vertex_Count;
   if (Color_Count == N) return false;
   Set_Color_Count(N);
@@ -86,6 +93,7 @@ bool TMesh::Ensure_Color_Count(bool Fill_White) {
 }
 
 const TFloatPoint* TMesh::Geometry_Points(int32_t& Count) const {
+  Set_Err_Site(219009);
   const TMesh& G = Geometry();
   if (G.Deformed && G.Deformed_Count > 0) {
     Count = G.Deformed_Count;
@@ -101,12 +109,13 @@ void TMesh::Set_Centre(float X, float Y) { Centre = Make_Point(X, Y); }
 void TMesh::Set_Source(TMesh* Mesh) { Source = Mesh == this ? nullptr : Mesh; }
 
 void TMesh::Set_Texture(TMyTexture* Tex) {
+  Set_Err_Site(219010);
   Texture = Tex;
   Texture_Index = Tex ? Tex->Index : -1;
 }
 
 void TMesh::Set_Texture_Index(int32_t Index) {
-  Set_Err_Site(12302);
+  Set_Err_Site(219011);
   if (Index < 0 || !TexLib) {
     Texture = nullptr;
     Texture_Index = -1;
@@ -118,17 +127,20 @@ void TMesh::Set_Texture_Index(int32_t Index) {
 }
 
 void TMesh::Set_Anim(TFrmAnim* A) {
+  Set_Err_Site(219012);
   Anim = A;
   if (A && Mesh_Hooks.Anim_First_Texture)
     if (TMyTexture* T = Mesh_Hooks.Anim_First_Texture(A)) Set_Texture(T);
 }
 
 void TMesh::Set_Color(TColor C) {
+  Set_Err_Site(219013);
   Clear_Colors();
   Color = C;
 }
 
 void TMesh::Clear_Colors() {
+  Set_Err_Site(219014);
   Set_Color_Count(0);
   Vertices_Dirty = 1;
 }
@@ -138,7 +150,7 @@ bool TMesh::Is_Visible() const { return Rects_Overlap(Get_Bounds(), View_Rect); 
 // --- Bounds ---------------------------------------------------------------------------------
 
 void TMesh::Update_Bounds() {
-  Set_Err_Site(12303);
+  Set_Err_Site(219015);
   if (Source) return;
   if (Deformed && Deformed_Count > 0)
     Points_Bounds(Deformed, Deformed_Count, Bounds);
@@ -157,6 +169,7 @@ void TMesh::Update_Vertex_Bounds() { Points_Bounds(Vertices, Vertex_Count, Verte
 // --- Outline ---------------------------------------------------------------------------------
 
 void TMesh::Set_Outline(const TFloatPoint* Points, int32_t Count) {
+  Set_Err_Site(219016);
   Count = std::max(Count, 0);
   bool From_Outline = Points && !Outline.empty() && Points == Outline.data();
   if (Points && Points != Source_Outline.data()) {
@@ -171,7 +184,7 @@ void TMesh::Set_Outline(const TFloatPoint* Points, int32_t Count) {
 }
 
 void TMesh::Outline_From_Texture(int32_t Threshold, bool Reverse) {
-  Set_Err_Site(12304);
+  Set_Err_Site(219017);
   if (!Texture) return;
   Source_Outline.assign(20000, TFloatPoint{});
   int32_t N = 0;
@@ -187,6 +200,7 @@ void TMesh::Outline_From_Texture(int32_t Threshold, bool Reverse) {
 }
 
 void TMesh::Outline_From_Edges() {
+  Set_Err_Site(219018);
   if (Edge_Count <= 0 || !Deformed) return;
   if (Outline_Count != Edge_Count) {
     Outline.resize(static_cast<size_t>(Edge_Count));
@@ -202,6 +216,7 @@ void TMesh::Outline_From_Edges() {
 }
 
 void TMesh::Reverse_Outline() {
+  Set_Err_Site(219019);
   if (Pixel_Space) {
     std::reverse(Source_Outline.begin(), Source_Outline.begin() + Source_Outline_Count);
     return;
@@ -210,6 +225,7 @@ void TMesh::Reverse_Outline() {
 }
 
 void TMesh::Compute_Outline_Normals() {
+  Set_Err_Site(219020);
   int32_t N = Outline_Count;
   Outline_Info.resize(static_cast<size_t>(N));
   for (int32_t i = 0; i < N; ++i) {
@@ -227,6 +243,7 @@ void TMesh::Compute_Outline_Normals() {
 }
 
 void TMesh::Compute_Edge_Normals() {
+  Set_Err_Site(219021);
   int32_t N = Outline_Count;
   Edge_Normals.resize(static_cast<size_t>(N));
   for (int32_t i = 0; i < N; ++i) {
@@ -240,7 +257,7 @@ void TMesh::Compute_Edge_Normals() {
 }
 
 void TMesh::Update_Edge_Surface() {
-  Set_Err_Site(12305);
+  Set_Err_Site(219022);
   if (Pixel_Space) {
     int32_t N = Outline_Count;
     Edges.resize(static_cast<size_t>(N));
@@ -274,6 +291,7 @@ void TMesh::Update_Edge_Surface() {
 // --- Transforms ------------------------------------------------------------------------------
 
 void TMesh::Move_By(float DX, float DY) {
+  Set_Err_Site(219023);
   Centre.X += DX;
   Centre.Y += DY;
   Points_Translate(Outline.data(), Outline_Count, DX, DY);
@@ -290,6 +308,7 @@ void TMesh::Move_By(float DX, float DY) {
 }
 
 void TMesh::Rotate_About(float Angle, float CX, float CY) {
+  Set_Err_Site(219024);
   Points_Rotate(&Centre, 1, Angle, CX, CY);
   Points_Rotate(Outline.data(), Outline_Count, Angle, CX, CY);
   Points_Rotate(Vertices, Vertex_Count, Angle, CX, CY);
@@ -298,6 +317,7 @@ void TMesh::Rotate_About(float Angle, float CX, float CY) {
 }
 
 void TMesh::Scale_About(float SX, float SY, float CX, float CY) {
+  Set_Err_Site(219025);
   Points_Scale(&Centre, 1, SX, SY, CX, CY);
   Points_Scale(Outline.data(), Outline_Count, SX, SY, CX, CY);
   Points_Scale(Vertices, Vertex_Count, SX, SY, CX, CY);
@@ -308,6 +328,7 @@ void TMesh::Scale_About(float SX, float SY, float CX, float CY) {
 }
 
 bool TMesh::Contains_Point(const TFloatPoint& P) const {
+  Set_Err_Site(219026);
   if (!Point_In_Rect(P, Get_Bounds())) return false;
   int32_t N = 0;
   const TFloatPoint* Pts = Geometry_Points(N);
@@ -335,6 +356,7 @@ bool TMesh::Contains_Point(const TFloatPoint& P) const {
 void TAll_Meshes::Add(TMesh* Mesh) { Items.push_back(Mesh); }
 
 void TAll_Meshes::Remove(TMesh* Mesh) {
+  Set_Err_Site(219027);
   for (size_t i = Items.size(); i-- > 0;)
     if (Items[i] == Mesh) {
       Items[i] = Items.back();
@@ -344,6 +366,7 @@ void TAll_Meshes::Remove(TMesh* Mesh) {
 }
 
 void TAll_Meshes::Invalidate_All() {
+  Set_Err_Site(219028);
   for (size_t i = Items.size(); i-- > 0;) {
     Items[i]->Create_Buffers();
     Items[i]->Upload_Buffers(true);

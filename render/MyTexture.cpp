@@ -7,6 +7,7 @@
 #include "render/TexLib_u.h"
 
 int32_t NextPowerOfTwo(int32_t N) {
+  Set_Err_Site(220001);
   for (int32_t P = 1; P <= 1024; P *= 2)
     if (P >= N) return P;
   return 0;
@@ -14,12 +15,12 @@ int32_t NextPowerOfTwo(int32_t N) {
 
 TMyTexture::TMyTexture(const std::string& Name, TTexLib* Lib, int32_t Index)
     : Lib(Lib), Index(Index) {
-  Set_Err_Site(114101);
+  Set_Err_Site(220002);
   Set_Name(Name);
 }
 
 void TMyTexture::Set_Name(const std::string& New_Name) {
-  Set_Err_Site(114102);
+  Set_Err_Site(220003);
   Name = New_Name;
   size_t Sep = Name.find_last_of('\\');
   Folder = Sep == std::string::npos ? std::string() : Name.substr(0, Sep);
@@ -40,18 +41,31 @@ bool TMyTexture::Picture_Loaded() const {
 }
 
 void TMyTexture::Set_Picture(std::unique_ptr<TPicture> P) {
+  Set_Err_Site(220004);
   TMyTexture* Owner = Is_Variant() ? Variants[0] : this;
   Owner->Own_Picture = std::move(P);
   Owner->Own_Picture_Loaded = Owner->Own_Picture != nullptr;
 }
 
 bool TMyTexture::Load_Picture() {
-  Set_Err_Site(114103);
+  Set_Err_Site(220005);
   // A render target is drawn into; it has no picture file to read.
   if (Render_Target) return false;
   if (Picture_Loaded() && Picture()) return true;
+  TMyTexture* Owner = Is_Variant() ? Variants[0] : this;
+  if (Owner->Picture_Refused) return false;
   const std::string& Path = Lib ? Lib->Textures_Path : Textures_Path;
-  auto P = std::make_unique<TPicture>(Path + Name);
+  std::unique_ptr<TPicture> P;
+  try {
+    P = std::make_unique<TPicture>(Path + Name);
+  } catch (const EUnsupported_Picture&) {
+    // Reported once: the entry is not read again, so a texture drawn every frame does not count
+    // an error every frame. Whoever asked draws without it, as for a missing picture.
+    Owner->Picture_Refused = true;
+    Set_Picture(nullptr);
+    Handle_Runtime_Error();
+    return false;
+  }
   if (P->Data.empty()) {
     Set_Picture(nullptr);
     return false;
@@ -61,6 +75,7 @@ bool TMyTexture::Load_Picture() {
 }
 
 gfx::TFormat TMyTexture::Pixel_Format() const {
+  Set_Err_Site(220006);
   const TPicture* P = Picture();
   if (!P || P->Bytes_Per_Pixel == 4) return gfx::TFormat::A8R8G8B8;
   if (P->Bytes_Per_Pixel == 3) return gfx::TFormat::R8G8B8;
@@ -68,6 +83,7 @@ gfx::TFormat TMyTexture::Pixel_Format() const {
 }
 
 void TMyTexture::Setup_UVs(int32_t Used_W, int32_t Used_H, int32_t Tex_H, int32_t Tex_W) {
+  Set_Err_Site(220007);
   U0 = V0 = 0;
   U1 = Tex_W != 0 ? float(Used_W) / float(Tex_W) : 0.0f;
   V1 = Tex_H != 0 ? float(Used_H) / float(Tex_H) : 0.0f;
@@ -82,7 +98,7 @@ void TMyTexture::Setup_UVs(int32_t Used_W, int32_t Used_H, int32_t Tex_H, int32_
 }
 
 bool TMyTexture::Upload(const std::vector<uint8_t>& Buffer) {
-  Set_Err_Site(114104);
+  Set_Err_Site(220008);
   if (Buffer.empty() || !MDX) return false;
   bool Comp = false;
   if (!MDX->Create_Managed_Texture(uint32_t(Tex_Width), uint32_t(Tex_Height),
@@ -97,7 +113,7 @@ bool TMyTexture::Upload(const std::vector<uint8_t>& Buffer) {
 }
 
 bool TMyTexture::Load() {
-  Set_Err_Site(114105);
+  Set_Err_Site(220009);
   if (Render_Target) return false;
   if (Texture) return true;
   if (Scale != 1.0f) return Load_Scaled();
@@ -120,7 +136,7 @@ bool TMyTexture::Load() {
 }
 
 bool TMyTexture::Load_Scaled() {
-  Set_Err_Site(114106);
+  Set_Err_Site(220010);
   if (Texture) return true;
   if (!Load_Picture()) return false;
   const TPicture* P = Picture();
@@ -137,7 +153,7 @@ bool TMyTexture::Load_Scaled() {
 }
 
 void TMyTexture::Unload() {
-  Set_Err_Site(114107);
+  Set_Err_Site(220011);
   Texture.reset();
   if (Scale == 1.0f)
     for (int K = 1; K < 8; ++K)
@@ -145,12 +161,13 @@ void TMyTexture::Unload() {
 }
 
 TMyTexture* TMyTexture::Base_Texture() {
+  Set_Err_Site(220012);
   if (Is_Variant()) return Lib ? Lib->Get(Index) : Variants[0];
   return this;
 }
 
 TMyTexture* TMyTexture::Variant(int32_t K) {
-  Set_Err_Site(114108);
+  Set_Err_Site(220013);
   K = std::clamp(K, 1, 8);
   if (Is_Variant()) return Variants[0]->Variant(K);
   if (Grouped || K == 8) return this;
@@ -165,7 +182,7 @@ TMyTexture* TMyTexture::Variant(int32_t K) {
 }
 
 void TMyTexture::Init_Variant(TMyTexture* Base, float New_Scale) {
-  Set_Err_Site(114109);
+  Set_Err_Site(220014);
   Scale = New_Scale;
   Outline = Base->Outline;
   Outline_Count = Base->Outline_Count;
@@ -182,6 +199,7 @@ void TMyTexture::Init_Variant(TMyTexture* Base, float New_Scale) {
 }
 
 void TMyTexture::Set_Needed(bool Value) {
+  Set_Err_Site(220015);
   if (Is_Variant()) {
     Variants[0]->Set_Needed(Value);
     Needed = Value;
@@ -194,7 +212,7 @@ void TMyTexture::Set_Needed(bool Value) {
 
 void TMyTexture::Init_Render_Target(const std::string& New_Name, int32_t New_Index,
                                     TTexLib* New_Lib) {
-  Set_Err_Site(114110);
+  Set_Err_Site(220016);
   Lib = New_Lib;
   Render_Target = 1;
   Set_Name(New_Name);

@@ -10,6 +10,7 @@
 namespace {
 
 std::string Upper_Extension(const std::string& Name) {
+  Set_Err_Site(221001);
   size_t Dot = Name.find_last_of('.');
   size_t Sep = Name.find_last_of("\\/");
   if (Dot == std::string::npos || (Sep != std::string::npos && Dot < Sep)) return "";
@@ -23,26 +24,28 @@ std::string Upper_Extension(const std::string& Name) {
 TPicture::TPicture(const std::string& File_Name) { Load_From_File(File_Name); }
 
 void TPicture::Clear() {
+  Set_Err_Site(221002);
   Width = Height = Bytes_Per_Pixel = 0;
   Data.clear();
 }
 
 void TPicture::Load_From_Memory(const std::string& Name, std::span<const uint8_t> Bytes) {
-  Set_Err_Site(114002);
+  Set_Err_Site(221003);
   Load_Entry(TMassFileStream(Name, std::vector<uint8_t>(Bytes.begin(), Bytes.end())));
 }
 
 void TPicture::Load_Entry(const TMassFileStream& Entry) {
+  Set_Err_Site(221004);
   Clear();
   File_Name = Entry.Name;
   Read_Entry(Upper_Extension(Entry.Name), Entry);
   Finish();
 }
 
-// Any failure of a reader (short data, a lying header, a palette kind we do not read) leaves the
-// picture empty: a bad picture loads nothing and is not reported.
+// A damaged file (short data, a lying header) leaves the picture empty: it loads nothing and is
+// not reported. A kind the readers do not convert goes on to the caller's error handler.
 void TPicture::Read_Entry(const std::string& Ext, const TMassFileStream& Entry) {
-  Set_Err_Site(114003);
+  Set_Err_Site(221005);
   const std::span<const uint8_t> Bytes(Entry.Data);
   try {
     if (Ext == ".BMP" || Ext == ".JPG" || Ext == ".JPEG" || Ext == ".PNG") {
@@ -73,6 +76,9 @@ void TPicture::Read_Entry(const std::string& Ext, const TMassFileStream& Entry) 
       Bytes_Per_Pixel = 4;
       Data = std::move(Psp.Pixels);
     }
+  } catch (const EUnsupported_Picture&) {
+    Clear();
+    throw;
   } catch (const std::exception&) {
     Clear();
   }
@@ -83,12 +89,13 @@ void TPicture::Read_Entry(const std::string& Ext, const TMassFileStream& Entry) 
 }
 
 void TPicture::Finish() {
+  Set_Err_Site(221006);
   Crop_To_Opaque(1);
   Clear_Transparent_Color();
 }
 
 TPicture_Rect TPicture::Find_Opaque_Bounds() const {
-  Set_Err_Site(114004);
+  Set_Err_Site(221007);
   TPicture_Rect R{Width, Height, 0, 0};
   if (Bytes_Per_Pixel != 4) return R;
   auto Alpha = [&](int32_t X, int32_t Y) { return Data[(size_t(Y) * Width + X) * 4 + 3]; };
@@ -119,7 +126,7 @@ TPicture_Rect TPicture::Find_Opaque_Bounds() const {
 }
 
 void TPicture::Crop_To_Opaque(int32_t Margin) {
-  Set_Err_Site(114005);
+  Set_Err_Site(221008);
   Orig_Width = Width;
   Orig_Height = Height;
   Bounds = {0, 0, Width - 1, Height - 1};
@@ -148,7 +155,7 @@ void TPicture::Crop_To_Opaque(int32_t Margin) {
 }
 
 void TPicture::Clear_Transparent_Color() {
-  Set_Err_Site(114006);
+  Set_Err_Site(221009);
   if (Bytes_Per_Pixel != 4) return;
   for (size_t I = 0; I + 3 < Data.size(); I += 4)
     if (Data[I + 3] == 0) Data[I] = Data[I + 1] = Data[I + 2] = 0;
@@ -168,7 +175,7 @@ bool Buffer_Args_Ok(const TPicture& Pic, int32_t Tex_W, int32_t Tex_H) {
 
 std::vector<uint8_t> Copy_To_Texture_Buffer(const TPicture& Pic, int32_t Tex_W, int32_t Tex_H,
                                             int32_t Off_X, int32_t Off_Y) {
-  Set_Err_Site(114007);
+  Set_Err_Site(221010);
   if (!Buffer_Args_Ok(Pic, Tex_W, Tex_H)) return {};
   const int32_t Bpp = Pic.Bytes_Per_Pixel;
   std::vector<uint8_t> Buf(size_t(Tex_W) * Tex_H * Bpp, 0);
@@ -194,7 +201,7 @@ std::vector<uint8_t> Copy_To_Texture_Buffer(const TPicture& Pic, int32_t Tex_W, 
 std::vector<uint8_t> Scale_To_Texture_Buffer(const TPicture& Pic, int32_t Tex_W, int32_t Tex_H,
                                              int32_t Off_X, int32_t Off_Y, int32_t Dst_W,
                                              int32_t Dst_H) {
-  Set_Err_Site(114008);
+  Set_Err_Site(221011);
   if (!Buffer_Args_Ok(Pic, Tex_W, Tex_H)) return {};
   const int32_t Bpp = Pic.Bytes_Per_Pixel;
   std::vector<uint8_t> Buf(size_t(Tex_W) * Tex_H * Bpp, 0);

@@ -26,11 +26,13 @@ struct TMask {
   uint32_t Mask = 0;
   int Shift = 0, Bits = 0;
   explicit TMask(uint32_t M = 0) : Mask(M) {
+    Set_Err_Site(222001);
     if (!M) return;
     while (!((M >> Shift) & 1)) ++Shift;
     while (Shift + Bits < 32 && ((M >> (Shift + Bits)) & 1)) ++Bits;
   }
   uint8_t Get(uint32_t V) const {
+    Set_Err_Site(222002);
     if (!Mask || Bits == 0) return 0;
     uint32_t C = (V & Mask) >> Shift;
     uint32_t Max = Bits >= 32 ? 0xFFFFFFFFu : ((1u << Bits) - 1);
@@ -46,7 +48,7 @@ struct TMask {
 // The result is always 3 bytes a pixel; any alpha is dropped.
 
 bool Decode_BMP(std::span<const uint8_t> B, TDecoded_Image& Out) {
-  Set_Err_Site(114030);
+  Set_Err_Site(222003);
   Out = {};
   const size_t N = B.size();
   if (N < 14 + 12 || B[0] != 'B' || B[1] != 'M') return false;
@@ -170,10 +172,11 @@ struct TJpeg_Error {
 
 // A warning (premature end of data, corrupt entropy data) means a damaged picture: refuse it.
 void Jpeg_Emit_Message(j_common_ptr Info, int Level) {
+  Set_Err_Site(222004);
   if (Level < 0) longjmp(reinterpret_cast<TJpeg_Error*>(Info->err)->Jump, 1);
 }
 
-void Jpeg_Output_Message(j_common_ptr) {}
+void Jpeg_Output_Message(j_common_ptr) { Set_Err_Site(222005); }
 
 // The decoder's state lives in the caller's frame, so what the library changes before a jump
 // is still valid after it; Out is owned by the caller too.
@@ -183,6 +186,7 @@ struct TJpeg_State {
 };
 
 bool Jpeg_Decode(const uint8_t* Data, unsigned long Size, TJpeg_State* S, TDecoded_Image* Out) {
+  Set_Err_Site(222006);
   jpeg_decompress_struct* Info = &S->Info;
   std::memset(Info, 0, sizeof *Info);
   Info->err = jpeg_std_error(&S->Err.Pub);
@@ -223,7 +227,7 @@ bool Jpeg_Decode(const uint8_t* Data, unsigned long Size, TJpeg_State* S, TDecod
 }  // namespace
 
 bool Decode_JPEG(std::span<const uint8_t> Bytes, TDecoded_Image& Out) {
-  Set_Err_Site(114031);
+  Set_Err_Site(222007);
   Out = {};
   if (Bytes.empty()) return false;
   TJpeg_State State;
@@ -243,6 +247,7 @@ struct TPng_Source {
 };
 
 void Png_Read(png_structp Png, png_bytep Dest, png_size_t Count) {
+  Set_Err_Site(222008);
   auto* Src = static_cast<TPng_Source*>(png_get_io_ptr(Png));
   if (Count > Src->Size - Src->Pos) png_error(Png, "data ends early");
   std::memcpy(Dest, Src->Data + Src->Pos, Count);
@@ -250,9 +255,10 @@ void Png_Read(png_structp Png, png_bytep Dest, png_size_t Count) {
 }
 
 [[noreturn]] void Png_Error(png_structp Png, png_const_charp) { png_longjmp(Png, 1); }
-void Png_Warning(png_structp, png_const_charp) {}
+void Png_Warning(png_structp, png_const_charp) { Set_Err_Site(222009); }
 
 bool Png_Decode(const uint8_t* Data, size_t Size, TDecoded_Image* Out) {
+  Set_Err_Site(222010);
   TPng_Source Src{Data, Size, 0};
   png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Png_Error, Png_Warning);
   if (!Png) return false;
@@ -307,7 +313,7 @@ bool Png_Decode(const uint8_t* Data, size_t Size, TDecoded_Image* Out) {
 }  // namespace
 
 bool Decode_PNG(std::span<const uint8_t> Bytes, TDecoded_Image& Out) {
-  Set_Err_Site(114032);
+  Set_Err_Site(222011);
   Out = {};
   bool Ok = Png_Decode(Bytes.data(), Bytes.size(), &Out);
   if (!Ok) Out = {};

@@ -4,7 +4,7 @@
 #include "render/Pictures_u.h"
 
 void TPicture::Load_From_File(const std::string& Name) {
-  Set_Err_Site(114001);
+  Set_Err_Site(223001);
   if (Name.empty() || !File_In_Archive(Name)) {
     Clear();
     Finish();
@@ -15,7 +15,7 @@ void TPicture::Load_From_File(const std::string& Name) {
 }
 
 TPSPImage::TPSPImage(const std::string& File_Name) {
-  Set_Err_Site(114021);
+  Set_Err_Site(223002);
   if (File_Name.empty() || !File_In_Archive(File_Name)) return;
   TMassFileStream S(File_Name, TMassFileStream::Mode_Read);
   Load_From_Stream(S);

@@ -14,6 +14,7 @@ uint32_t Get_U32(const uint8_t* P) {
 int32_t Get_I32(const uint8_t* P) { return static_cast<int32_t>(Get_U32(P)); }
 
 void Need(TStream& S, int64_t Count) {
+  Set_Err_Site(224001);
   if (Count < 0 || Count > S.Remaining()) throw EDataError("picture data ends early");
 }
 
@@ -23,7 +24,7 @@ void Need(TStream& S, int64_t Count) {
 // TGA
 
 void TTGAImage::Load_From_Stream(TStream& Stream) {
-  Set_Err_Site(114010);
+  Set_Err_Site(224002);
   uint8_t H[18];
   Stream.Read_Buffer(H, 18);
   Header.IDLength = H[0];
@@ -105,11 +106,11 @@ void TTGAImage::Load_From_Stream(TStream& Stream) {
 }
 
 void TTGAImage::Convert_To_24_Bit() {
-  Set_Err_Site(114011);
+  Set_Err_Site(224003);
   if (Header.ImageType == 2) return;
   const bool Mapped = Header.ColorMapType == 1;
   if (Mapped && Header.ColorMapEntrySize != 24)
-    throw EDataError("Unsupported color palette type!");
+    throw EUnsupported_Picture("Unsupported color palette type!");
   std::vector<uint8_t> Out(Pixels.size() * 3);
   const size_t Entries = Palette.size() / 3;
   for (size_t I = 0; I < Pixels.size(); ++I) {
@@ -136,7 +137,7 @@ void TTGAImage::Convert_To_24_Bit() {
 // PSP
 
 void TPSPImage::Load_From_Stream(TStream& S) {
-  Set_Err_Site(114020);
+  Set_Err_Site(224004);
   Pixels.clear();
   Width = Height = 0;
   int32_t Compression = -1;

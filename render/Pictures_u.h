@@ -31,11 +31,19 @@ struct TPicture_Rect {
   bool operator==(const TPicture_Rect&) const = default;
 };
 
+// A picture whose kind the readers know but do not convert (a TGA colour map of other than
+// 24-bit entries). Unlike damaged data, which reads as an empty picture, it is raised to the
+// caller's error handler.
+class EUnsupported_Picture : public EDataError {
+ public:
+  using EDataError::EDataError;
+};
+
 class TPicture {
  public:
   TPicture() = default;
-  // Reads the archive entry at once; the object always exists, with Data empty when nothing
-  // could be read.
+  // Reads the archive entry at once, with Data empty when nothing could be read. Throws
+  // EUnsupported_Picture for a kind the readers do not convert.
   explicit TPicture(const std::string& File_Name);
 
   // Picks the reader by the upper-cased extension of File_Name and reads the archive entry, then
@@ -112,8 +120,8 @@ class TTGAImage {
  public:
   // Throws EDataError when the data ends early or is inconsistent.
   void Load_From_Stream(TStream& Stream);
-  // Palette or greyscale indices to 24-bit colour; throws EDataError "Unsupported color palette
-  // type!" for a colour map whose entries are not 24 bits.
+  // Palette or greyscale indices to 24-bit colour; throws EUnsupported_Picture "Unsupported
+  // color palette type!" for a colour map whose entries are not 24 bits.
   void Convert_To_24_Bit();
 
   TTGA_Header Header;

@@ -22,6 +22,7 @@ constexpr int32_t Max_Star_Count = Max_Mesh_Vertices / 4;
 constexpr int32_t Max_Dancing_Count = 10000;
 
 void Resolve(int32_t& Index, const std::string& Name) {
+  Set_Err_Site(225001);
   if (Name.empty() || !TexLib) return;
   if (TMyTexture* T = TexLib->Find(Name)) Index = T->Index;
 }
@@ -29,12 +30,14 @@ void Resolve(int32_t& Index, const std::string& Name) {
 float Sky_Brightness(const void*) { return static_cast<float>(Random(200)); }
 
 float Fog_Alpha(const void* Fog) {
+  Set_Err_Site(225002);
   const TFog& F = *static_cast<const TFog*>(Fog);
   const LD A = F.Second_Colour.A, B = F.Colour.A;
   return static_cast<float>(A + Random() * (B - A));
 }
 
 TFloatRect Level_View(const TRender_Level* Level, float Depth) {
+  Set_Err_Site(225003);
   if (!Level) return {};
   TFloatPoint Camera;
   int32_t Width = 0, Height = 0;
@@ -47,6 +50,7 @@ TFloatRect Level_View(const TRender_Level* Level, float Depth) {
 TMSky::~TMSky() = default;
 
 void TMSky::Resolve_Textures() {
+  Set_Err_Site(225004);
   Resolve(Cloud_Texture, Cloud_Texture_Name);
   Resolve(Moon_Texture, Moon_Texture_Name);
   Resolve(Glow_Texture, Glow_Texture_Name);
@@ -61,7 +65,7 @@ void TMSky::Set_Cloud_Params() { Sheet.Set_Params(Clouds, true); }
 void TMSky::Set_Star_Params() { Star_Spacing = static_cast<float>(200.0L / Sheet.P.Scale); }
 
 void TMSky::Rebuild() {
-  Set_Err_Site(114203);
+  Set_Err_Site(225005);
   Resolve_Textures();
   Sheet.Offset_X = Sheet.Offset_Y = 0;
   Set_Cloud_Params();
@@ -129,6 +133,7 @@ void TMSky::Rebuild() {
 }
 
 void TMSky::Tick(int32_t Ticks) {
+  Set_Err_Site(225006);
   Sheet.Tick(Ticks, Sky_Brightness, this);
   if (!Dancing_On) return;
   Dancing_Countdown -= Ticks;
@@ -154,7 +159,7 @@ void TFog::Set_Params(bool Reset_Cells) { Cells.Set_Params(Sheet, Reset_Cells); 
 float TFog::Random_Alpha() const { return Fog_Alpha(this); }
 
 void TFog::Rebuild() {
-  Set_Err_Site(114204);
+  Set_Err_Site(225007);
   Cells.Offset_X = Cells.Offset_Y = 0;
   Set_Params(true);
   const int32_t WP = Cells.Wobble_Period;
@@ -173,6 +178,7 @@ void TFog::Rebuild() {
 void TFog::Tick(int32_t Ticks) { Cells.Tick(Ticks, Fog_Alpha, this); }
 
 void TFog::Draw() {
+  Set_Err_Site(225008);
   if (!Enabled) return;
   if (Level) Level->Make_Current();
   Fog_View = Level_View(Level, Cells.P.Scale);

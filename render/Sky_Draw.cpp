@@ -29,6 +29,7 @@ int32_t Wrap6(int64_t I) { return static_cast<int32_t>(((I % 6) + 6) % 6); }
 
 // Writes the vertices as one textured batch and draws them as a fan.
 void Draw_Textured_Fan(const std::vector<TTex_Vertex>& Vertices, TMyTexture* Texture) {
+  Set_Err_Site(226001);
   uint8_t* Cursor = nullptr;
   MDX->Normal_Blend_Textured();
   if (!MDX->Begin_Batch(false, true, true, Cursor) || !Cursor) return;
@@ -43,6 +44,7 @@ TColor Opaque(TColor C) { return C | 0xFF000000u; }
 }  // namespace
 
 void TMSky::Draw_Background() {
+  Set_Err_Site(226002);
   if (!MDX) return;
   const TColor Top = Opaque(Background_Top), Bottom = Opaque(Background_Bottom);
   Compute_View();
@@ -62,6 +64,7 @@ void TMSky::Draw_Background() {
 }
 
 void TMSky::Draw(int32_t& Triangles, bool Only_View) {
+  Set_Err_Site(226003);
   if (!MDX) return;
   MDX->Set_Lighting(false);
   MDX->Set_Alpha_Test(-1);
@@ -92,6 +95,7 @@ void TMSky::Draw(int32_t& Triangles, bool Only_View) {
 }
 
 void TMSky::Draw_Stars(int32_t& Triangles) {
+  Set_Err_Site(226004);
   if (!Stars_On || !(Star_Spacing > 0)) return;
   MDX->Set_Texture(TexLib ? TexLib->Get(Star_Texture) : nullptr);
   const LD S = Star_Spacing;
@@ -125,6 +129,7 @@ void TMSky::Draw_Stars(int32_t& Triangles) {
 }
 
 void TMSky::Draw_Moon() {
+  Set_Err_Site(226005);
   TMyTexture* T = TexLib ? TexLib->Get(Moon_Texture) : nullptr;
   if (!Moon_On || !T) return;
   const LD R = T->Used_Width * 0.5L * Moon_Size / Sheet.P.Scale;
@@ -148,6 +153,7 @@ void TMSky::Draw_Moon() {
 }
 
 void TMSky::Draw_Glow() {
+  Set_Err_Site(226006);
   TMyTexture* T = TexLib ? TexLib->Get(Glow_Texture) : nullptr;
   if (!Moon_On || !Glow_On || !T) return;
   const float HW = T->Used_Width * Glow_Scale, HH = T->Used_Height * Glow_Scale;

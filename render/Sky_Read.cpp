@@ -6,6 +6,7 @@
 namespace {
 
 void Read_Sheet(TMassFileStream& S, TSheet_Params& P) {
+  Set_Err_Site(227001);
   P.Direction = S.Read_Single();
   P.Speed = S.Read_Single();
   P.Wobble_Amp = S.Read_Single();
@@ -17,6 +18,7 @@ void Read_Sheet(TMassFileStream& S, TSheet_Params& P) {
 
 // A material record into Target, or read and dropped when there is none.
 void Load_Material(TMassFileStream& S, TMaterial* Target) {
+  Set_Err_Site(227002);
   TMaterial Scratch;
   (Target ? *Target : Scratch).Load(S);
 }
@@ -24,7 +26,7 @@ void Load_Material(TMassFileStream& S, TMaterial* Target) {
 }  // namespace
 
 void TMSky::Load_From_Level(TMassFileStream& S) {
-  Set_Err_Site(114201);
+  Set_Err_Site(227003);
   S.Read_Color(Background_Top);
   Clouds_On = S.Read_Byte();
   Cloud_Texture = S.Read_Int();
@@ -70,7 +72,7 @@ void TMSky::Load_From_Level(TMassFileStream& S) {
 }
 
 void TFog::Load_From_Level(TMassFileStream& S) {
-  Set_Err_Site(114202);
+  Set_Err_Site(227004);
   Enabled = S.Read_Byte();
   Read_Sheet(S, Sheet);
   S.Read_Color_F(Colour);

@@ -22,6 +22,7 @@ int32_t Wrap6(int64_t I) { return static_cast<int32_t>(((I % 6) + 6) % 6); }
 }  // namespace
 
 void TSheet::Set_Params(const TSheet_Params& G, bool Reset_Cells) {
+  Set_Err_Site(228001);
   P = G;
   if (!(P.Scale >= 0.001f)) P.Scale = 0.001f;
   if (!(P.Size_X >= 1)) P.Size_X = 60;
@@ -50,12 +51,14 @@ void TSheet::Set_Params(const TSheet_Params& G, bool Reset_Cells) {
 }
 
 TFloatPoint TSheet::Random_Wobble() const {
+  Set_Err_Site(228002);
   const float X = static_cast<float>(Random(2 * Amp_X) - Amp_X);
   const float Y = static_cast<float>(Random(2 * Amp_Y) - Amp_Y);
   return {X, Y};
 }
 
 void TSheet::Start_Wobble(TSheet_Cell& C) const {
+  Set_Err_Site(228003);
   C.Wobble_Start = Random_Wobble();
   C.Offset = C.Wobble_Start;
   C.Wobble_Target = Random_Wobble();
@@ -64,6 +67,7 @@ void TSheet::Start_Wobble(TSheet_Cell& C) const {
 }
 
 void TSheet::Tick(int32_t Ticks, float (*New_Target)(const void*), const void* Context) {
+  Set_Err_Site(228004);
   for (int32_t R = 0; R < Cells_Y; ++R)
     for (int32_t K = 0; K < Cells_X; ++K) {
       TSheet_Cell& C = Cells[K][R];
@@ -97,6 +101,7 @@ void TSheet::Tick(int32_t Ticks, float (*New_Target)(const void*), const void* C
 }
 
 void TSheet::Strips(const TFloatRect& V, std::vector<std::vector<TVertex>>& Out) const {
+  Set_Err_Site(228005);
   Out.clear();
   const LD W = LD(V.X2) - V.X1, H = LD(V.Y2) - V.Y1;
   if (!(W >= 0) || !(H >= 0) || !std::isfinite(static_cast<double>(W + H))) return;
@@ -135,6 +140,7 @@ struct TTex_Vertex {
 void Draw_Sheet(const TSheet& Sheet, const TFloatRect& View, TMyTexture* Texture,
                 TMaterial* Material, TColor (*Colour)(const TSheet::TVertex&, const void*),
                 const void* Context) {
+  Set_Err_Site(228006);
   if (!MDX) return;
   std::vector<std::vector<TSheet::TVertex>> Strips;
   Sheet.Strips(View, Strips);

@@ -11,6 +11,7 @@ std::string Textures_Path;
 TTexLib* TexLib = nullptr;
 
 void Install_TexLib_Hooks() {
+  Set_Err_Site(230001);
   MDX_Hooks.Create_Render_Targets = [] { if (TexLib) TexLib->Create_Render_Targets(); };
   MDX_Hooks.Init_Render_Targets = [] { if (TexLib) TexLib->Init_Render_Targets(); };
   MDX_Hooks.Mark_Loaded = [] { if (TexLib) TexLib->Mark_Loaded(); };
@@ -19,7 +20,7 @@ void Install_TexLib_Hooks() {
 }
 
 void TTexLib::Form_Create() {
-  Set_Err_Site(114120);
+  Set_Err_Site(230002);
   try {
     Textures_Path = Exe_Dir + "Textures\\";
     ::Textures_Path = Textures_Path;
@@ -30,7 +31,7 @@ void TTexLib::Form_Create() {
 }
 
 void TTexLib::Load_TexLib() {
-  Set_Err_Site(114121);
+  Set_Err_Site(230003);
   Loading = 1;
   try {
     const std::string List = Textures_Path + "Vuxter.TexLib";
@@ -67,7 +68,7 @@ void TTexLib::Load_TexLib() {
 }
 
 int32_t TTexLib::Register(const std::string& Name) {
-  Set_Err_Site(114122);
+  Set_Err_Site(230004);
   try {
     for (int32_t I = 0; I < Count(); ++I)
       if (Items[size_t(I)]->Name == Name) return I;
@@ -81,12 +82,14 @@ int32_t TTexLib::Register(const std::string& Name) {
 }
 
 TMyTexture* TTexLib::Get(int32_t Index) const {
+  Set_Err_Site(230005);
   if (Items.empty()) return nullptr;
   if (Index < 0 || Index >= Count()) return Items[0].get();
   return Items[size_t(Index)].get();
 }
 
 TMyTexture* TTexLib::Probe(const std::string& Name) const {
+  Set_Err_Site(230006);
   const std::string U = Upper_Ascii(Name);
   for (const auto& T : Items)
     if (T->Upper_Name == U) return T.get();
@@ -97,12 +100,14 @@ namespace {
 
 // A listed entry whose file the archives lack was told about when the list was read.
 void Tell_Missing(const std::string& Textures_Path, const std::string& Name) {
+  Set_Err_Site(230007);
   if (Archives && Archives->On_Missing) Archives->On_Missing(Textures_Path + Name);
 }
 
 }  // namespace
 
 TMyTexture* TTexLib::Find_Exact(const std::string& Name) const {
+  Set_Err_Site(230008);
   TMyTexture* T = Probe(Name);
   if (!T) Tell_Missing(Textures_Path, Name);
   return T;
@@ -111,11 +116,13 @@ TMyTexture* TTexLib::Find_Exact(const std::string& Name) const {
 namespace {
 
 std::string File_Part(const std::string& Upper) {
+  Set_Err_Site(230009);
   size_t Sep = Upper.find_last_of('\\');
   return Sep == std::string::npos ? Upper : Upper.substr(Sep + 1);
 }
 
 std::string Without_Extension(const std::string& File) {
+  Set_Err_Site(230010);
   size_t Dot = File.find_last_of('.');
   return Dot == std::string::npos ? File : File.substr(0, Dot);
 }
@@ -123,7 +130,7 @@ std::string Without_Extension(const std::string& File) {
 }  // namespace
 
 TMyTexture* TTexLib::Find_Fallback(const std::string& Name, bool Present_Only) const {
-  Set_Err_Site(114123);
+  Set_Err_Site(230011);
   const std::string U = Upper_Ascii(Name);
   const std::string F = File_Part(U);
   const std::string F_Base = Without_Extension(F);
@@ -139,7 +146,7 @@ TMyTexture* TTexLib::Find_Fallback(const std::string& Name, bool Present_Only) c
 }
 
 TMyTexture* TTexLib::Find(const std::string& Name) const {
-  Set_Err_Site(114124);
+  Set_Err_Site(230012);
   const std::string U = Upper_Ascii(Name);
   bool Listed = false;
   for (const auto& T : Items)
@@ -158,7 +165,7 @@ TMyTexture* TTexLib::Find(const std::string& Name) const {
 // Marks
 
 void TTexLib::Unmark_All() {
-  Set_Err_Site(114125);
+  Set_Err_Site(230013);
   for (const auto& T : Items) {
     T->Set_Needed(false);
     for (int K = 1; K < 8; ++K)
@@ -168,7 +175,7 @@ void TTexLib::Unmark_All() {
 
 // A family shares one mark, so the last existing variant's state decides for it.
 void TTexLib::Mark_Loaded() {
-  Set_Err_Site(114126);
+  Set_Err_Site(230014);
   for (const auto& T : Items) {
     T->Set_Needed(T->Is_Loaded());
     for (int K = 1; K < 8; ++K)
@@ -177,7 +184,7 @@ void TTexLib::Mark_Loaded() {
 }
 
 void TTexLib::Load_Marked() {
-  Set_Err_Site(114127);
+  Set_Err_Site(230015);
   for (const auto& T : Items) {
     if (T->Render_Target) continue;
     if (T->Needed) {
@@ -191,16 +198,17 @@ void TTexLib::Load_Marked() {
 }
 
 void TTexLib::Unload_All() {
-  Set_Err_Site(114128);
+  Set_Err_Site(230016);
   for (const auto& T : Items) T->Unload();
 }
 
 void TTexLib::Mark_Name(const std::string& Name) {
+  Set_Err_Site(230017);
   if (TMyTexture* T = Probe(Name)) T->Set_Needed(true);
 }
 
 void TTexLib::Preload_Levels(std::span<TLevel_Texture_Needs* const> Levels) {
-  Set_Err_Site(114129);
+  Set_Err_Site(230018);
   Unmark_All();
   Mark_Name("extra1");
   Mark_Name("extra2");
@@ -253,7 +261,7 @@ void TTexLib::Preload_Levels(std::span<TLevel_Texture_Needs* const> Levels) {
 // Groups and render targets
 
 bool TTexLib::Group_Folder(const std::string& Folder) {
-  Set_Err_Site(114130);
+  Set_Err_Site(230019);
   std::vector<TMyTexture*> Group;
   TPicture_Rect U;
   for (const auto& T : Items) {
@@ -279,7 +287,7 @@ bool TTexLib::Group_Folder(const std::string& Folder) {
 }
 
 TMyTexture* TTexLib::Add_Render_Target(const std::string& Name) {
-  Set_Err_Site(114131);
+  Set_Err_Site(230020);
   const int32_t Idx = Count();
   Items.push_back(std::make_unique<TMyTexture>("", this, Idx));
   Items.back()->Init_Render_Target(Name, Idx, this);
@@ -287,7 +295,7 @@ TMyTexture* TTexLib::Add_Render_Target(const std::string& Name) {
 }
 
 void TTexLib::Create_Render_Targets() {
-  Set_Err_Site(114132);
+  Set_Err_Site(230021);
   if (Render_Target_1)
     Render_Target_1->Init_Render_Target("extra1", Render_Target_1->Index, this);
   else
@@ -299,7 +307,7 @@ void TTexLib::Create_Render_Targets() {
 }
 
 void TTexLib::Init_Render_Targets() {
-  Set_Err_Site(114133);
+  Set_Err_Site(230022);
   if (Render_Target_1) Render_Target_1->Init_Render_Target("extra1", Render_Target_1->Index, this);
   if (Render_Target_2) Render_Target_2->Init_Render_Target("extra2", Render_Target_2->Index, this);
 }

@@ -14,7 +14,7 @@ uint8_t Alpha_At(const TPicture& P, int32_t X, int32_t Y) {
 }  // namespace
 
 TClear_Tex_Fragments* TMyTexture::Clear_Cells(int32_t Cols, int32_t Rows) {
-  Set_Err_Site(114140);
+  Set_Err_Site(231001);
   if (!Load_Picture()) return nullptr;
   const TPicture& P = *Picture();
   if (P.Bytes_Per_Pixel != 4 || Cols < 1 || Rows < 1 || int64_t(Cols) * Rows > (1 << 24))
@@ -57,6 +57,7 @@ TClear_Tex_Fragments* TMyTexture::Clear_Cells(int32_t Cols, int32_t Rows) {
 }
 
 bool TMyTexture::Cell_Is_Clear(int32_t Cols, int32_t Rows, int32_t Idx) {
+  Set_Err_Site(231002);
   TClear_Tex_Fragments* G = Clear_Cells(Cols, Rows);
   if (!G || Idx < 0 || size_t(Idx) >= G->Cells.size()) return false;
   return G->Cells[size_t(Idx)] != 0;
@@ -65,7 +66,7 @@ bool TMyTexture::Cell_Is_Clear(int32_t Cols, int32_t Rows, int32_t Idx) {
 // Walks the pixel edges from the top-left corner of the first solid pixel, keeping the solid
 // area on the right, until it is back at the start.
 bool TMyTexture::Trace_Anew(int32_t Max_Points, int32_t Threshold) {
-  Set_Err_Site(114141);
+  Set_Err_Site(231003);
   const TPicture& P = *Picture();
   const int32_t W = P.Width, H = P.Height;
   Outline.clear();
@@ -118,7 +119,7 @@ bool TMyTexture::Trace_Anew(int32_t Max_Points, int32_t Threshold) {
 bool TMyTexture::Trace_Outline(std::vector<TFloatPoint>& Points, int32_t Max_Index,
                                int32_t& Count, int32_t Max_Points, int32_t Step,
                                int32_t Threshold) {
-  Set_Err_Site(114142);
+  Set_Err_Site(231004);
   Count = 0;
   if (!Load_Picture() || Picture()->Bytes_Per_Pixel != 4) return false;
   if (Outline_Count < 1 || Outline_Threshold != Threshold) Trace_Anew(Max_Points, Threshold);

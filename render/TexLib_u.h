@@ -47,7 +47,9 @@ class TMyTexture {
   bool Load();
   void Unload();  // drops the device texture, and those of the variants of a library entry
   bool Is_Loaded() const { return Texture != nullptr; }
-  bool Load_Picture();  // makes sure the picture is in memory
+  // Makes sure the picture is in memory. A picture of a kind the readers do not convert goes to
+  // Handle_Runtime_Error once; the entry then stays without a picture.
+  bool Load_Picture();
 
   // A variant shares its base entry's picture.
   TPicture* Picture() const;
@@ -113,6 +115,7 @@ class TMyTexture {
 
   std::unique_ptr<TPicture> Own_Picture;
   bool Own_Picture_Loaded = false;
+  bool Picture_Refused = false;  // the picture's kind is not read; the error was reported
   std::array<std::unique_ptr<TMyTexture>, 8> Owned_Variants;
 };
 

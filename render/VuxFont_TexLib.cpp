@@ -12,7 +12,7 @@ class TTexLib_Font_Source : public TFont_Texture_Source {
   }
 
   bool Load(TMyTexture* Texture, TGlyph_Measures& M) override {
-    Set_Err_Site(114511);
+    Set_Err_Site(232001);
     // Without a device the upload fails, but the picture and the sizes are still there.
     Texture->Load();
     const TPicture* P = Texture->Picture();

@@ -44,20 +44,21 @@ TColor Transparent(TColor C) { return C & 0x00FFFFFFu; }
 }  // namespace
 
 std::string Font_Glyph_File(int32_t Glyph) {
+  Set_Err_Site(233001);
   char Name[32];
   std::snprintf(Name, sizeof Name, "Font\\fnt%03d.png", static_cast<int>(Glyph + 1));
   return Name;
 }
 
-TVuxFont::TVuxFont() : TVuxFont(Font_Texture_Source) {}
+TVuxFont::TVuxFont() : TVuxFont(Font_Texture_Source) { Set_Err_Site(233002); }
 
 TVuxFont::TVuxFont(TFont_Texture_Source* Source) {
-  Set_Err_Site(114501);
+  Set_Err_Site(233003);
   Build(Source);
 }
 
 void TVuxFont::Build_Wobble() {
-  Set_Err_Site(114502);
+  Set_Err_Site(233004);
   // Replays rely on the shared generator being re-seeded here and drawn exactly 8188 times.
   RandSeed = 5;
   for (TWobble& W : Wobble) {
@@ -69,7 +70,7 @@ void TVuxFont::Build_Wobble() {
 }
 
 void TVuxFont::Build(TFont_Texture_Source* Source) {
-  Set_Err_Site(114503);
+  Set_Err_Site(233005);
   Build_Wobble();
   Char_Map = std::make_unique<uint16_t[]>(65536);
   for (int32_t C = 0; C < 65536; ++C) Char_Map[C] = Font_Unknown_Glyph;
@@ -92,6 +93,7 @@ void TVuxFont::Build(TFont_Texture_Source* Source) {
 }
 
 void TVuxFont::Draw_Quad(TMyTexture* Texture, const TQuad_Corner (&Quad)[4]) {
+  Set_Err_Site(233006);
   // Batch format 6: x, y, z (left as prefilled), colour, u, v.
   constexpr size_t Stride = 24;
   uint8_t* Cursor = nullptr;
@@ -104,7 +106,7 @@ void TVuxFont::Draw_Quad(TMyTexture* Texture, const TQuad_Corner (&Quad)[4]) {
 }
 
 float TVuxFont::Text_Width(std::u16string_view Text) const {
-  Set_Err_Site(114504);
+  Set_Err_Site(233007);
   float W = 0;
   for (char16_t C : Text) {
     if (C == u' ')
@@ -116,7 +118,7 @@ float TVuxFont::Text_Width(std::u16string_view Text) const {
 }
 
 void TVuxFont::Draw_Plain(std::u16string_view Text, TColor Colour, float X, float Y, float Scale) {
-  Set_Err_Site(114505);
+  Set_Err_Site(233008);
   float Pen = X;
   for (char16_t C : Text) {
     if (C == u' ') {
@@ -141,13 +143,13 @@ void TVuxFont::Draw_Plain(std::u16string_view Text, TColor Colour, float X, floa
 
 void TVuxFont::Draw_Text(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
                          bool Centred) {
-  Set_Err_Site(114506);
+  Set_Err_Site(233009);
   if (Centred) X -= Text_Width(Text) * Scale / 2;
   Draw_Plain(Text, Colour, X, Y, Scale);
 }
 
 TFloatPoint TVuxFont::Warp(TFloatPoint P) const {
-  Set_Err_Site(114507);
+  Set_Err_Site(233010);
   long double V = static_cast<long double>(P.Y) + 10;
   if (!(V >= 0)) V = 0;
   if (V > 32) V = 32;
@@ -172,7 +174,7 @@ TFloatPoint TVuxFont::Warp(TFloatPoint P) const {
 
 void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
                        float Amp, float Phase, bool Centred, bool Flip_Y, int32_t Fade) {
-  Set_Err_Site(114508);
+  Set_Err_Site(233011);
   if (Centred) X -= Text_Width(Text) * Scale / 2;
   const TColor Upper_Colour = Fade == 2 ? Transparent(Colour) : Colour;
   const TColor Lower_Colour = Fade == 1 ? Transparent(Colour) : Colour;
@@ -214,11 +216,12 @@ void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y
 
 void TVuxFont::Draw_Fx_No_Fade(std::u16string_view Text, TColor Colour, float X, float Y,
                                float Scale, float Amp, float Phase, bool Centred, bool Flip_Y) {
-  Set_Err_Site(114509);
+  Set_Err_Site(233012);
   Draw_Fx(Text, Colour, X, Y, Scale, Amp, Phase, Centred, Flip_Y, 0);
 }
 
 std::u16string TVuxFont::Next_Token(std::u16string_view Text, size_t& Pos) {
+  Set_Err_Site(233013);
   std::u16string Word;
   while (Pos < Text.size()) {
     const char16_t C = Text[Pos];
@@ -237,7 +240,7 @@ std::u16string TVuxFont::Next_Token(std::u16string_view Text, size_t& Pos) {
 float TVuxFont::Draw_Wrapped(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
                              float Amp, float Phase, bool /*Reserved*/, bool Flip_Y,
                              float Max_Width) {
-  Set_Err_Site(114510);
+  Set_Err_Site(233014);
   float Pen = X, Line_Y = Y, Height = 0;
   size_t Pos = 0;
   const auto New_Line = [&] {

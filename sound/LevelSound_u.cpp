@@ -5,15 +5,15 @@
 
 #include "core/MassFile_u.h"
 
-TLevelSound::TLevelSound(TLevel* L, int32_t I) : Level(L), Id(I) {}
+TLevelSound::TLevelSound(TLevel* L, int32_t I) : Level(L), Id(I) { Set_Err_Site(301001); }
 
 TLevelSound::~TLevelSound() {
-  Set_Err_Site(10911);
+  Set_Err_Site(301002);
   if (Sound_Man && Handle) Sound_Man->Free_Sound(Handle);
 }
 
 void TLevelSound::Load_From_Level(TMassFileStream& S, const std::function<TEmitter_Boost*(int32_t)>& Boost_At) {
-  Set_Err_Site(10912);
+  Set_Err_Site(301003);
   S.Read_String(Sample_Name);
   TFloatPoint P;
   S.Read_Vector(P);
@@ -43,6 +43,7 @@ void TLevelSound::Load_From_Level(TMassFileStream& S, const std::function<TEmitt
 }
 
 void TLevelSound::Set_Boost(TEmitter_Boost* B) {
+  Set_Err_Site(301004);
   Clear_Boost();
   Boost = B;
 }
@@ -50,13 +51,14 @@ void TLevelSound::Set_Boost(TEmitter_Boost* B) {
 void TLevelSound::Clear_Boost() { Boost = nullptr; }
 
 void TLevelSound::Reset_Position() {
+  Set_Err_Site(301005);
   Pos_X = Start_X;
   Pos_Y = Start_Y;
   Countdown = 0;
 }
 
 bool TLevelSound::Trigger_Due() {
-  Set_Err_Site(10913);
+  Set_Err_Site(301006);
   if (Countdown >= 1) return false;
   if (Min_Delay != 0 || Max_Delay != 0) {
     // Delays come from files: the sum is kept within 32 bits.
@@ -70,7 +72,7 @@ bool TLevelSound::Trigger_Due() {
 }
 
 void TLevelSound::Update() {
-  Set_Err_Site(10914);
+  Set_Err_Site(301007);
   TFloatPoint Centre;
   if (Only_With_Boost && Boost && Boost->Emitter_Boost_Centre(Centre)) {
     Pos_X = Centre.X;
@@ -111,7 +113,7 @@ void TLevelSound::Update() {
 }
 
 void TMySound::Apply_Level_Sound(TMySound* Sound, TLevelSound* E) {
-  Set_Err_Site(10915);
+  Set_Err_Site(301008);
   Sound->Params = E->Params;
   Sound->Wobble = E->Wobble;
   Sound->Last_Volume = 0;

@@ -12,6 +12,7 @@
 #include "core/MassFile_u.h"
 
 int16_t Ogg_Sample_To_Pcm(float X) {
+  Set_Err_Site(302001);
   if (X > 1) return 32767;
   if (X < -1) return -32768;
   if (X != X) return 0;  // not a number: silence rather than an undefined conversion
@@ -19,7 +20,7 @@ int16_t Ogg_Sample_To_Pcm(float X) {
 }
 
 int32_t Ogg_Total_Frames(const uint8_t* Data, size_t Size) {
-  Set_Err_Site(10902);
+  Set_Err_Site(302002);
   if (!Data) return 0;
   const int64_t N = static_cast<int64_t>(Size);
   for (int64_t I = 1; I <= 50; I++) {
@@ -63,6 +64,7 @@ struct TOgg_Decoder {
 
   // The identification header from the first page, then the comment and setup headers.
   bool Read_Headers() {
+    Set_Err_Site(302003);
     ogg_page Page;
     ogg_packet Packet;
     if (ogg_sync_pageout(&Sync, &Page) != 1) return false;
@@ -96,6 +98,7 @@ struct TOgg_Decoder {
   // Synthesises every packet the stream holds into Pcm, up to Limit frames. False on a packet
   // error; Full is set when the limit was reached.
   bool Drain_Packets(std::vector<int16_t>& Pcm, int64_t& Frames, int64_t Limit, bool& Full) {
+    Set_Err_Site(302004);
     ogg_packet Packet;
     const int Channels = Info.channels;
     for (;;) {
@@ -126,7 +129,7 @@ struct TOgg_Decoder {
 
 bool Decode_Ogg(const uint8_t* Data, size_t Size, int32_t& Channels, int32_t& Rate, int32_t& Frames,
                 std::vector<int16_t>& Pcm) {
-  Set_Err_Site(10901);
+  Set_Err_Site(302005);
   if (!Data || Size == 0 || Size > static_cast<size_t>(INT32_MAX)) return false;
   TOgg_Decoder D;
   char* Buffer = ogg_sync_buffer(&D.Sync, static_cast<long>(Size));
@@ -174,7 +177,7 @@ bool Decode_Ogg(const uint8_t* Data, size_t Size, int32_t& Channels, int32_t& Ra
 
 bool Load_Ogg_Entry(const std::string& Path, int32_t& Channels, int32_t& Rate, int32_t& Frames,
                     std::vector<int16_t>& Pcm) {
-  Set_Err_Site(10903);
+  Set_Err_Site(302006);
   if (!File_In_Archive(Path)) return false;
   TMassFileStream S(Path, TMassFileStream::Mode_Read);
   if (!S.Has_Data()) return false;

@@ -9,6 +9,7 @@
 // A rounded value that may be out of range or not a number (file parameters): anything that is
 // no 32-bit number becomes INT32_MIN, which every buffer setting refuses.
 static int32_t Round_To_I32(long double X) {
+  Set_Err_Site(303001);
   if (!(X >= INT32_MIN && X <= INT32_MAX)) return INT32_MIN;
   return static_cast<int32_t>(Round(X));
 }
@@ -17,6 +18,7 @@ static int32_t Round_To_I32(long double X) {
 // Buffers
 
 TSound_Buffer::TSound_Buffer(std::shared_ptr<const TAudio_Sample> S, TAudio_Output* Output) : Sample(std::move(S)) {
+  Set_Err_Site(303002);
   if (Output) Voice = Output->Create_Voice(Sample);
 }
 
@@ -26,6 +28,7 @@ TSound_Buffer::~TSound_Buffer() {
 }
 
 bool TSound_Buffer::Set_Volume(int32_t Millibel) {
+  Set_Err_Site(303003);
   if (Millibel < Audio_Volume_Min || Millibel > Audio_Volume_Max) return false;
   // The voice hears of a setting only when it changes.
   if (Voice && Millibel != Volume) Voice->Set_Volume(Millibel);
@@ -34,6 +37,7 @@ bool TSound_Buffer::Set_Volume(int32_t Millibel) {
 }
 
 bool TSound_Buffer::Set_Pan(int32_t Millibel) {
+  Set_Err_Site(303004);
   if (Millibel < Audio_Pan_Left || Millibel > Audio_Pan_Right) return false;
   if (Voice && Millibel != Pan) Voice->Set_Pan(Millibel);
   Pan = Millibel;
@@ -41,6 +45,7 @@ bool TSound_Buffer::Set_Pan(int32_t Millibel) {
 }
 
 bool TSound_Buffer::Set_Frequency(int32_t Hz) {
+  Set_Err_Site(303005);
   if (Hz != 0 && (Hz < Audio_Freq_Min || Hz > Audio_Freq_Max)) return false;
   if (Voice && Hz != Frequency) Voice->Set_Frequency(Hz);
   Frequency = Hz;
@@ -48,23 +53,27 @@ bool TSound_Buffer::Set_Frequency(int32_t Hz) {
 }
 
 void TSound_Buffer::Rewind() {
+  Set_Err_Site(303006);
   Clock = 0;
   if (Voice) Voice->Set_Position(0);
 }
 
 void TSound_Buffer::Play(bool Loop) {
+  Set_Err_Site(303007);
   Playing = true;
   Looping = Loop;
   if (Voice) Voice->Play(Loop);
 }
 
 void TSound_Buffer::Stop() {
+  Set_Err_Site(303008);
   if (!Playing) return;  // ended by its clock: the voice plays out its last moment
   Playing = false;
   if (Voice) Voice->Stop();
 }
 
 void TSound_Buffer::Advance(int32_t Steps) {
+  Set_Err_Site(303009);
   if (!Playing || Steps <= 0) return;
   // 10 ms at R Hz are R hundredths of a frame.
   const int64_t End = static_cast<int64_t>(Sample->Frames()) * 100;
@@ -82,7 +91,7 @@ void TSound_Buffer::Advance(int32_t Steps) {
 // Sound objects
 
 TMySound::TMySound(TSoundMan* M, TMySample* S) : Man(M), Sample(S) {
-  Set_Err_Site(10820);
+  Set_Err_Site(303010);
   Level = Man->Current_Level_Of ? Man->Current_Level_Of() : nullptr;
   Handle = Man->Next_Handle_Value();
   Wobble = S->Params.Wobble;
@@ -93,7 +102,7 @@ TMySound::TMySound(TSoundMan* M, TMySample* S) : Man(M), Sample(S) {
 TMySound::~TMySound() = default;
 
 void TMySound::Create_Buffer() {
-  Set_Err_Site(10821);
+  Set_Err_Site(303011);
   if (!Sample || Buffer) return;
   if (!Sample->Loaded) Man->Load_Sample(Sample->Index);
   if (!Sample->Loaded) return;
@@ -103,7 +112,7 @@ void TMySound::Create_Buffer() {
 }
 
 void TMySound::Start() {
-  Set_Err_Site(10822);
+  Set_Err_Site(303012);
   bool Audible = Man->Update_Sound(this, 0);
   if (!Buffer) return;
   Buffer->Rewind();
@@ -115,6 +124,7 @@ void TMySound::Start() {
 }
 
 void TMySound::Stop() {
+  Set_Err_Site(303013);
   if (!Buffer) return;
   Buffer->Stop();
   Started = 0;
@@ -123,12 +133,14 @@ void TMySound::Stop() {
 bool TMySound::Is_Playing() const { return Buffer && Buffer->Is_Playing(); }
 
 void TMySound::Set_Volume(long double V) {
+  Set_Err_Site(303014);
   if (!Buffer) return;
   Last_Volume = static_cast<int32_t>(Round(Volume_To_Attenuation(V * Volume_Factor * Params.Volume / 100)));
   Buffer->Set_Volume(Last_Volume);
 }
 
 void TMySound::Set_Frequency(long double F) {
+  Set_Err_Site(303015);
   if (!Buffer) return;
   int32_t Hz = Round_To_I32(F * Freq_Factor * Params.Frequency * 0.01L * Sample->Rate);
   if (Hz == Last_Freq) return;
@@ -140,6 +152,8 @@ void TMySound::Set_Frequency(long double F) {
 // Distance
 
 static TFloatPoint Sound_Position(const TMySound* S) {
+  Set_Err_Site(303016);
+  if (S->Follows_Listener) return TFloatPoint{S->Man->Listener_X, S->Man->Listener_Y};
   return S->Follow ? *S->Follow : TFloatPoint{S->Pos_X, S->Pos_Y};
 }
 
@@ -149,6 +163,7 @@ static bool In_Square(TFloatPoint P, long double R, long double LX, long double 
 }
 
 float TSoundMan::Distance_To_Listener(const TMySound* S) const {
+  Set_Err_Site(303017);
   TFloatPoint P = Sound_Position(S);
   const float R = S->Params.Max_Distance;
   if (!In_Square(P, R, Listener_X, Listener_Y)) return -1;
@@ -160,6 +175,7 @@ float TSoundMan::Distance_To_Listener(const TMySound* S) const {
 }
 
 bool TSoundMan::In_Hearing_Range(TFloatPoint Pos, float Z, float Range) const {
+  Set_Err_Site(303018);
   if (!In_Square(Pos, Range, Listener_X, Listener_Y)) return false;
   long double DX = static_cast<long double>(Pos.X) - Listener_X, DY = static_cast<long double>(Pos.Y) - Listener_Y;
   long double ZZ = Z;
@@ -167,6 +183,7 @@ bool TSoundMan::In_Hearing_Range(TFloatPoint Pos, float Z, float Range) const {
 }
 
 float TSoundMan::Distance_Volume(float D, float Min, float Max) {
+  Set_Err_Site(303019);
   if (D <= Min) return 1;
   if (D >= Max) return 0;
   if (Min == Max) return 1;
@@ -179,6 +196,7 @@ float TSoundMan::Distance_Volume(float D, float Min, float Max) {
 }
 
 float TSoundMan::Distance_Frequency(const TSound_Params& P, float D) {
+  Set_Err_Site(303020);
   if (D > P.Max_Distance) return P.Freq_At_Max;
   if (D >= P.Min_Distance && P.Max_Distance != P.Min_Distance) {
     float Q = static_cast<float>((static_cast<long double>(D) - P.Min_Distance) /
@@ -192,7 +210,7 @@ float TSoundMan::Distance_Frequency(const TSound_Params& P, float D) {
 // The per-step update
 
 void TSoundMan::Update(TFloatPoint Listener, int32_t Steps) {
-  Set_Err_Site(10830);
+  Set_Err_Site(303021);
   Listener_X = Listener.X;
   Listener_Y = Listener.Y;
   // The sounds' clocks run with or without a device, so what the game sees is the same.
@@ -211,7 +229,7 @@ void TSoundMan::Update(TFloatPoint Listener, int32_t Steps) {
 }
 
 void TSoundMan::Update_Pan() {
-  Set_Err_Site(10831);
+  Set_Err_Site(303022);
   for (auto* List : {&Placed, &One_Shots}) {
     const bool Is_Placed = List == &Placed;
     for (auto& S : *List) {
@@ -232,7 +250,7 @@ void TSoundMan::Update_Pan() {
 }
 
 bool TSoundMan::Update_Sound(TMySound* S, int32_t Steps) {
-  Set_Err_Site(10832);
+  Set_Err_Site(303023);
   if ((S->Enabled_Ref && !*S->Enabled_Ref) || !(S->Volume_Factor > 0)) {
     if (S->Is_Playing()) S->Stop();
     return false;

@@ -18,6 +18,7 @@ float Wobble_Table[1024];
 // Parameters
 
 TSound_Params Sound_Params_From_Bytes(const uint8_t (&B)[Sound_Params_Size]) {
+  Set_Err_Site(304001);
   // The record is seven little-endian floats and four bytes, the layout of the struct itself.
   TSound_Params P;
   std::memcpy(&P, B, Sound_Params_Size);
@@ -29,6 +30,7 @@ void Sound_Params_To_Bytes(const TSound_Params& P, uint8_t (&B)[Sound_Params_Siz
 }
 
 long double Volume_To_Attenuation(long double V) {
+  Set_Err_Site(304002);
   if (V <= 0) return -10000;
   long double A = std::log2(V) * 6.02L * 100;
   if (!(A >= -10000)) return -10000;  // also a value that is not a number
@@ -40,6 +42,7 @@ long double Volume_To_Attenuation(long double V) {
 // Wobble table
 
 void Build_Wobble_Table() {
+  Set_Err_Site(304003);
   RandSeed = 100;
   float A = 1.0f;
   int32_t I = 0;
@@ -71,14 +74,14 @@ struct TWobble_Init {
 static bool No_Sound_Told = false;
 
 void Enumerate_Sound_Devices() {
-  Set_Err_Site(10801);
+  Set_Err_Site(304004);
   Sound_Devices.clear();
   for (const TAudio_Device_Entry& E : Audio_Device_List())
     Sound_Devices.push_back({!E.Name.empty(), E.Name, E.Description, E.Module});
 }
 
 TSoundMan::TSoundMan(bool With_Device) {
-  Set_Err_Site(10803);
+  Set_Err_Site(304005);
   Sounds_Dir = Exe_Dir + "Sounds\\";
   Enabled = 1;
   Load_Sound_Lib();
@@ -88,14 +91,14 @@ TSoundMan::TSoundMan(bool With_Device) {
 }
 
 TSoundMan::~TSoundMan() {
-  Set_Err_Site(10804);
+  Set_Err_Site(304006);
   One_Shots.clear();
   Placed.clear();
   Release_Device();
 }
 
 void TSoundMan::Init_Device() {
-  Set_Err_Site(10805);
+  Set_Err_Site(304007);
   Music_Dir = Exe_Dir + "Music\\";
   // The options window selects the device whose description is the setting, else the first
   // entry, the default device.
@@ -118,7 +121,7 @@ void TSoundMan::Init_Device() {
 void Reset_No_Sound_Notice() { No_Sound_Told = false; }
 
 void TSoundMan::Release_Device() {
-  Set_Err_Site(10806);
+  Set_Err_Site(304008);
   Output.reset();  // voices left over fall silent; the sounds keep their own state
 }
 
@@ -128,7 +131,7 @@ void TSoundMan::Set_Master_Volume(int32_t V) { Setup.Master_Volume = V; }
 // Sample list and samples
 
 void TSoundMan::Load_Sound_Lib() {
-  Set_Err_Site(10807);
+  Set_Err_Site(304009);
   Samples.clear();
   const std::string Path = Sounds_Dir + "Vuxter.SoundLib";
   if (!File_In_Archive(Path)) return;
@@ -156,7 +159,7 @@ void TSoundMan::Load_Sound_Lib() {
 }
 
 int32_t TSoundMan::Find_Sample_Index(const std::string& Name) {
-  Set_Err_Site(10808);
+  Set_Err_Site(304010);
   if (Name.empty()) return -1;
   std::string U = Upper_Ascii(Name);
   for (size_t I = 0; I < Samples.size(); I++)
@@ -165,12 +168,13 @@ int32_t TSoundMan::Find_Sample_Index(const std::string& Name) {
 }
 
 TMySample* TSoundMan::Find_Sample(const std::string& Name) {
+  Set_Err_Site(304011);
   int32_t I = Find_Sample_Index(Name);
   return I < 0 ? nullptr : Samples[I].get();
 }
 
 void TSoundMan::Load_Sample(int32_t Index) {
-  Set_Err_Site(10809);
+  Set_Err_Site(304012);
   if (Index < 0 || Index >= static_cast<int32_t>(Samples.size())) return;
   TMySample& S = *Samples[Index];
   S.Needed = 1;
@@ -202,12 +206,13 @@ void TSoundMan::Load_Sample(int32_t Index) {
 }
 
 void TSoundMan::Preload(const std::string& Name) {
+  Set_Err_Site(304013);
   int32_t I = Find_Sample_Index(Name);
   if (I >= 0 && !Samples[I]->Loaded) Load_Sample(I);
 }
 
 void TSoundMan::Unload_Sample(int32_t Index) {
-  Set_Err_Site(10810);
+  Set_Err_Site(304014);
   if (Index < 0 || Index >= static_cast<int32_t>(Samples.size())) return;
   TMySample& S = *Samples[Index];
   S.Buffer.reset();  // copies still playing keep the data alive until they are freed
@@ -216,16 +221,18 @@ void TSoundMan::Unload_Sample(int32_t Index) {
 }
 
 void TSoundMan::Unload_All() {
+  Set_Err_Site(304015);
   for (size_t I = 0; I < Samples.size(); I++) Unload_Sample(static_cast<int32_t>(I));
 }
 
 void TSoundMan::Unload_Unneeded() {
+  Set_Err_Site(304016);
   for (size_t I = 0; I < Samples.size(); I++)
     if (Samples[I]->Loaded && !Samples[I]->Needed) Unload_Sample(static_cast<int32_t>(I));
 }
 
 void TSoundMan::Preload_Levels(const std::vector<TLevel_Sound_List>& Levels) {
-  Set_Err_Site(10811);
+  Set_Err_Site(304017);
   static const char* const Fixed_Head[] = {"Water\\Vuxter bubbles.ogg"};
   static const char* const Fixed_Tail[] = {
       "FX\\woda prask.ogg",    "FX\\Baloon blast.ogg", "Acid\\Acid Hukot vody.ogg", "Water\\Bublina vo vode.ogg",
@@ -260,6 +267,7 @@ void TSoundMan::Preload_Levels(const std::vector<TLevel_Sound_List>& Levels) {
 
 // Names from the sample list only ever name files below the sound folder.
 static bool Is_Plain_Relative_Name(const std::string& Name) {
+  Set_Err_Site(304018);
   if (Name.empty() || Name[0] == '\\' || Name[0] == '/' || Name.find(':') != std::string::npos) return false;
   size_t Start = 0;
   for (size_t I = 0; I <= Name.size(); I++) {
@@ -273,7 +281,7 @@ static bool Is_Plain_Relative_Name(const std::string& Name) {
 }
 
 void TSoundMan::Delete_Unused_Sample_Files() {
-  Set_Err_Site(10812);
+  Set_Err_Site(304019);
   for (const auto& S : Samples) {
     if (S->Used || !Is_Plain_Relative_Name(S->Name)) continue;
     std::error_code Ec;
@@ -285,6 +293,7 @@ void TSoundMan::Delete_Unused_Sample_Files() {
 // Playing and the lists
 
 int32_t TSoundMan::Next_Handle_Value() {
+  Set_Err_Site(304020);
   if (Next_Handle == 0) Next_Handle = 1;
   int32_t H = Next_Handle;
   Next_Handle = static_cast<int32_t>(static_cast<uint32_t>(H) + 1u);  // wraps, never traps
@@ -292,7 +301,7 @@ int32_t TSoundMan::Next_Handle_Value() {
 }
 
 TMySound* TSoundMan::Play_Index(int32_t Index) {
-  Set_Err_Site(10813);
+  Set_Err_Site(304021);
   if (!Enabled || Index < 0 || Index >= static_cast<int32_t>(Samples.size())) return nullptr;
   if (!Samples[Index]->Loaded) Load_Sample(Index);
   One_Shots.push_back(std::make_unique<TMySound>(this, Samples[Index].get()));
@@ -302,17 +311,19 @@ TMySound* TSoundMan::Play_Index(int32_t Index) {
 }
 
 TMySound* TSoundMan::Play(const std::string& Name) {
+  Set_Err_Site(304022);
   if (!Enabled) return nullptr;
   return Play_Index(Find_Sample_Index(Name));
 }
 
 int32_t TSoundMan::Play_Handle(const std::string& Name) {
+  Set_Err_Site(304023);
   TMySound* S = Play(Name);
   return S ? S->Handle : 0;
 }
 
 TMySound* TSoundMan::Play_Index_At(int32_t Index, TFloatPoint Pos) {
-  Set_Err_Site(10814);
+  Set_Err_Site(304024);
   if (!Enabled || Index < 0 || Index >= static_cast<int32_t>(Samples.size())) return nullptr;
   Placed.push_back(std::make_unique<TMySound>(this, Samples[Index].get()));
   TMySound* S = Placed.back().get();
@@ -323,17 +334,19 @@ TMySound* TSoundMan::Play_Index_At(int32_t Index, TFloatPoint Pos) {
 }
 
 TMySound* TSoundMan::Play_At(const std::string& Name, TFloatPoint Pos) {
+  Set_Err_Site(304025);
   if (!Enabled) return nullptr;
   return Play_Index_At(Find_Sample_Index(Name), Pos);
 }
 
 int32_t TSoundMan::Play_At_Handle(const std::string& Name, TFloatPoint Pos) {
+  Set_Err_Site(304026);
   TMySound* S = Play_At(Name, Pos);
   return S ? S->Handle : 0;
 }
 
 TMySound* TSoundMan::Play_In_Range(const std::string& Name, TFloatPoint Pos, float Range) {
-  Set_Err_Site(10815);
+  Set_Err_Site(304027);
   if (!Enabled) return nullptr;
   int32_t I = Find_Sample_Index(Name);
   if (I < 0) return nullptr;
@@ -344,11 +357,13 @@ TMySound* TSoundMan::Play_In_Range(const std::string& Name, TFloatPoint Pos, flo
 }
 
 int32_t TSoundMan::Play_In_Range_Handle(const std::string& Name, TFloatPoint Pos, float Range) {
+  Set_Err_Site(304028);
   TMySound* S = Play_In_Range(Name, Pos, Range);
   return S ? S->Handle : 0;
 }
 
 TMySound* TSoundMan::Find_Sound(int32_t Handle) {
+  Set_Err_Site(304029);
   if (Handle == 0) return nullptr;
   for (auto* List : {&One_Shots, &Placed})
     for (size_t I = List->size(); I-- > 0;)
@@ -357,13 +372,14 @@ TMySound* TSoundMan::Find_Sound(int32_t Handle) {
 }
 
 bool TSoundMan::Remove_Sound(std::vector<std::unique_ptr<TMySound>>& List, size_t Index) {
+  Set_Err_Site(304030);
   List[Index]->Stop();
   List.erase(List.begin() + static_cast<std::ptrdiff_t>(Index));
   return true;
 }
 
 bool TSoundMan::Free_Sound(int32_t Handle) {
-  Set_Err_Site(10816);
+  Set_Err_Site(304031);
   if (Handle == 0) return false;
   for (auto* List : {&One_Shots, &Placed})
     for (size_t I = List->size(); I-- > 0;)
@@ -372,6 +388,7 @@ bool TSoundMan::Free_Sound(int32_t Handle) {
 }
 
 void TSoundMan::Release_References(const void* Begin, size_t Size) {
+  Set_Err_Site(304032);
   const auto Inside = [&](const void* P) {
     const auto A = reinterpret_cast<uintptr_t>(Begin), X = reinterpret_cast<uintptr_t>(P);
     return P && X >= A && X - A < Size;
@@ -388,14 +405,14 @@ void TSoundMan::Release_References(const void* Begin, size_t Size) {
 }
 
 void TSoundMan::Stop_Sounds_Of(TLevel* Level) {
-  Set_Err_Site(10817);
+  Set_Err_Site(304033);
   for (auto* List : {&One_Shots, &Placed})
     for (auto& S : *List)
       if (S->Level == Level) S->Stop();
 }
 
 void TSoundMan::Free_Level_Sounds() {
-  Set_Err_Site(10818);
+  Set_Err_Site(304034);
   for (size_t I = One_Shots.size(); I-- > 0;)
     if (One_Shots[I]->Level) Remove_Sound(One_Shots, I);
   while (!Placed.empty()) Remove_Sound(Placed, Placed.size() - 1);

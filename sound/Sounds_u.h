@@ -108,6 +108,7 @@ class TMySound {
   TMySample* Sample;
   float Pos_X = 0, Pos_Y = 0;
   const TFloatPoint* Follow = nullptr;  // when set, replaces the position
+  uint8_t Follows_Listener = 0;         // the position is the listener's (before Follow)
   const bool* Enabled_Ref = nullptr;    // when set and false, silences the sound
   float Volume_Factor = 1, Freq_Factor = 1;
   uint8_t Wobble = 0;

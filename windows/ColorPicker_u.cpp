@@ -23,12 +23,14 @@ uint8_t G_Of(uint32_t C) { return static_cast<uint8_t>(C >> 8); }
 uint8_t B_Of(uint32_t C) { return static_cast<uint8_t>(C); }
 uint8_t A_Of(uint32_t C) { return static_cast<uint8_t>(C >> 24); }
 uint32_t Rgba(int32_t R, int32_t G, int32_t B, int32_t A = 255) {
+  Set_Err_Site(601001);
   auto K = [](int32_t V) { return static_cast<uint32_t>(std::clamp(V, 0, 255)); };
   return K(A) << 24 | K(R) << 16 | K(G) << 8 | K(B);
 }
 int32_t Clamp_Byte(int32_t V) { return std::clamp(V, 0, 255); }
 
 uint32_t Lerp(uint32_t A, uint32_t B, int32_t T, int32_t Span) {
+  Set_Err_Site(601002);
   if (Span <= 0) return B;
   auto L = [&](uint8_t X, uint8_t Y) { return X + (Y - X) * T / Span; };
   return Rgba(L(R_Of(A), R_Of(B)), L(G_Of(A), G_Of(B)), L(B_Of(A), B_Of(B)));
@@ -52,6 +54,7 @@ TColor TColorPicker::Rgb_To_TColor(uint8_t R, uint8_t G, uint8_t B) {
 }
 
 TColor TColorPicker::Float_Color_To_TColor(const TBgr_Floats& Colour) {
+  Set_Err_Site(601003);
   auto Byte = [](float X) {
     return static_cast<uint8_t>(Checked_Trunc(static_cast<long double>(X) * 255, 0, 255));
   };
@@ -59,12 +62,14 @@ TColor TColorPicker::Float_Color_To_TColor(const TBgr_Floats& Colour) {
 }
 
 uint8_t TColorPicker::Lightness(uint32_t C) {
+  Set_Err_Site(601004);
   const int32_t Max = std::max({R_Of(C), G_Of(C), B_Of(C)});
   const int32_t Min = std::min({R_Of(C), G_Of(C), B_Of(C)});
   return static_cast<uint8_t>((Max + Min) / 2);
 }
 
 int32_t TColorPicker::Hue(uint32_t C) {
+  Set_Err_Site(601005);
   const double R = R_Of(C), G = G_Of(C), B = B_Of(C);
   const double Max = std::max({R, G, B}), Min = std::min({R, G, B});
   if (Max == Min) return 0;
@@ -81,6 +86,7 @@ int32_t TColorPicker::Hue(uint32_t C) {
 }
 
 double TColorPicker::Saturation(uint32_t C) {
+  Set_Err_Site(601006);
   const double L = Lightness(C);
   if (L == 255) return 0;
   double S = 0;
@@ -94,6 +100,7 @@ double TColorPicker::Saturation(uint32_t C) {
 // --- the window ------------------------------------------------------------------------------
 
 TColorPicker::TColorPicker() : TForm("ColorPicker") {
+  Set_Err_Site(601007);
   Caption = u"Color picker";
   Width = 451;
   Height = 177;
@@ -168,6 +175,7 @@ TColorPicker::TColorPicker() : TForm("ColorPicker") {
 }
 
 void TColorPicker::Hook_Bar(TImage_Box& Bar, int32_t Index) {
+  Set_Err_Site(601008);
   Bar.Resize(Bar_Width, Bar_Height);
   Bar.On_Mouse_Down = [this, Index](int32_t Button, int32_t X, int32_t) {
     if (Button != 0) return;
@@ -181,7 +189,7 @@ void TColorPicker::Hook_Bar(TImage_Box& Bar, int32_t Index) {
 }
 
 void TColorPicker::FormCreate() {
-  Set_Err_Site(411001);
+  Set_Err_Site(601009);
   imgRainbow.Resize(128, 128);
   imgRainbow.On_Mouse_Down = [this](int32_t Button, int32_t X, int32_t Y) {
     if (Button != 0) return;
@@ -204,6 +212,7 @@ void TColorPicker::FormCreate() {
 uint32_t TColorPicker::Current() const { return Rgba(Red, Green, Blue, Alpha); }
 
 void TColorPicker::Build_Rainbow() {
+  Set_Err_Site(601010);
   for (int32_t I = 0; I < 6; ++I) {
     const int32_t Start = I * 128 / 6, End = (I + 1) * 128 / 6, W = End - Start;
     for (int32_t J = 0; J < W; ++J) {
@@ -230,6 +239,7 @@ void TColorPicker::Build_Rainbow() {
 }
 
 void TColorPicker::Pick_Rainbow(int32_t X, int32_t Y) {
+  Set_Err_Site(601011);
   const uint32_t C = imgRainbow.Pixel(std::clamp(X, 0, 127), std::clamp(Y, 0, 127));
   Set_Current(Rgba(R_Of(C), G_Of(C), B_Of(C), Alpha), 7);
 }
@@ -240,6 +250,7 @@ void TColorPicker::Set_Blue(int32_t V) { Set_Current(Rgba(Red, Green, V, Alpha),
 void TColorPicker::Set_Alpha(int32_t V) { Set_Current(Rgba(Red, Green, Blue, V), 3); }
 
 uint32_t TColorPicker::Hue_Entry(int32_t I) const {
+  Set_Err_Site(601012);
   const int32_t Max = std::max({Red, Green, Blue}), Min = std::min({Red, Green, Blue});
   const long double H = I * 360.0L / 127;
   int32_t K = static_cast<int32_t>(Trunc(H / 60));
@@ -259,6 +270,7 @@ uint32_t TColorPicker::Hue_Entry(int32_t I) const {
 void TColorPicker::Set_Hue(int32_t X) { Set_Current(Hue_Entry(std::clamp(X, 0, 127)), 4); }
 
 void TColorPicker::Set_Saturation(int32_t V) {
+  Set_Err_Site(601013);
   V = Clamp_Byte(V);
   const uint32_t P = Saturation_Base;
   const int32_t E = (R_Of(P) + G_Of(P) + B_Of(P)) / 3;
@@ -268,6 +280,7 @@ void TColorPicker::Set_Saturation(int32_t V) {
 }
 
 void TColorPicker::Set_Lightness(int32_t V) {
+  Set_Err_Site(601014);
   V = Clamp_Byte(V);
   Lightness_Handle = static_cast<uint8_t>(V);
   if (V == 255) {
@@ -284,6 +297,7 @@ void TColorPicker::Set_Lightness(int32_t V) {
 }
 
 void TColorPicker::Bar_Mouse(int32_t Bar, int32_t X) {
+  Set_Err_Site(601015);
   X = std::clamp(X, 0, 127);
   const int32_t V = X * 255 / 127;
   switch (Bar) {
@@ -298,6 +312,7 @@ void TColorPicker::Bar_Mouse(int32_t Bar, int32_t X) {
 }
 
 void TColorPicker::Spin_Change(int32_t Channel, int32_t Value) {
+  Set_Err_Site(601016);
   Spin_Value[Channel] = Clamp_Byte(Value);
   for (bool D : Dragging)
     if (D) return;
@@ -310,6 +325,7 @@ void TColorPicker::Spin_Change(int32_t Channel, int32_t Value) {
 }
 
 void TColorPicker::Set_Current(uint32_t C, int32_t Source) {
+  Set_Err_Site(601017);
   Red = R_Of(C);
   Green = G_Of(C);
   Blue = B_Of(C);
@@ -318,6 +334,7 @@ void TColorPicker::Set_Current(uint32_t C, int32_t Source) {
 }
 
 void TColorPicker::Changed(int32_t Source) {
+  Set_Err_Site(601018);
   const uint32_t C = Current();
   if (Source != 6) {
     Lightness_Base = C;
@@ -348,6 +365,7 @@ void TColorPicker::Changed(int32_t Source) {
 }
 
 int32_t TColorPicker::Handle_Of(const TImage_Box& Bar) const {
+  Set_Err_Site(601019);
   if (&Bar == &imgRed) return Red / 2;
   if (&Bar == &imgGreen) return Green / 2;
   if (&Bar == &imgBlue) return Blue / 2;
@@ -359,6 +377,7 @@ int32_t TColorPicker::Handle_Of(const TImage_Box& Bar) const {
 
 void TColorPicker::Draw_Gradient(TImage_Box& Bar, uint32_t Start, uint32_t Middle, uint32_t End,
                                  int32_t Split, int32_t Value) {
+  Set_Err_Site(601020);
   const int32_t Mid = Split / 2;
   for (int32_t X = 0; X < Bar_Width; ++X) {
     const uint32_t C = X <= Mid ? Lerp(Start, Middle, X, Mid) : Lerp(Middle, End, X - Mid, 127 - Mid);
@@ -375,6 +394,7 @@ void TColorPicker::Draw_Gradient(TImage_Box& Bar, uint32_t Start, uint32_t Middl
 }
 
 void TColorPicker::Draw_Alpha_Bar() {
+  Set_Err_Site(601021);
   for (int32_t Y = 0; Y < Bar_Height; ++Y)
     for (int32_t X = 0; X < Bar_Width; ++X) {
       const int32_t Grey = ((X / 4 + Y / 4) % 2 == 0) ? 200 : 55;
@@ -391,6 +411,7 @@ void TColorPicker::Draw_Alpha_Bar() {
 }
 
 void TColorPicker::Draw_Hue_Bar() {
+  Set_Err_Site(601022);
   for (int32_t X = 0; X < Bar_Width; ++X) {
     const uint32_t C = Hue_Entry(X) | 0xFF000000u;
     for (int32_t Y = 0; Y < Bar_Height; ++Y) imgHue.Set_Pixel(X, Y, C);
@@ -406,6 +427,7 @@ void TColorPicker::Draw_Hue_Bar() {
 }
 
 void TColorPicker::Draw_Bars() {
+  Set_Err_Site(601023);
   const uint32_t C = Current() | 0xFF000000u;
   Draw_Gradient(imgRed, Rgba(0, Green, Blue), C, Rgba(255, Green, Blue), Red, Red);
   Draw_Gradient(imgGreen, Rgba(Red, 0, Blue), C, Rgba(Red, 255, Blue), Green, Green);
@@ -420,6 +442,7 @@ void TColorPicker::Draw_Bars() {
 }
 
 void TColorPicker::Draw_Preview() {
+  Set_Err_Site(601024);
   for (int32_t Y = 0; Y < imgColor.Height; ++Y)
     for (int32_t X = 0; X < imgColor.Width; ++X) {
       const int32_t Grey = ((X / 4 + Y / 4) % 2 == 0) ? 55 : 200;
@@ -432,6 +455,7 @@ void TColorPicker::Draw_Preview() {
 // --- the palette -----------------------------------------------------------------------------
 
 void TColorPicker::Draw_Palette() {
+  Set_Err_Site(601025);
   std::fill(imgPalette.Pixels.begin(), imgPalette.Pixels.end(), 0xFFD4D0C8u);
   for (int32_t I = 0; I < 256; ++I) {
     const int32_t X0 = (I % 16) * 10, Y0 = (I / 16) * 10;
@@ -447,7 +471,7 @@ void TColorPicker::Draw_Palette() {
 }
 
 void TColorPicker::Set_Default_Palette() {
-  Set_Err_Site(411002);
+  Set_Err_Site(601026);
   auto V = [](int32_t I) { return I * 255 / 16; };
   auto Put = [this](int32_t I, int32_t R, int32_t G, int32_t B) {
     Palette[I] = {static_cast<uint8_t>(B), static_cast<uint8_t>(G), static_cast<uint8_t>(R), 255};
@@ -473,6 +497,7 @@ void TColorPicker::Set_Default_Palette() {
 }
 
 void TColorPicker::Set_Black_White_Palette() {
+  Set_Err_Site(601027);
   for (int32_t I = 0; I < 256; ++I) {
     const uint8_t V = I < 128 ? 0 : 255;
     Palette[I] = {V, V, V, 255};
@@ -481,6 +506,7 @@ void TColorPicker::Set_Black_White_Palette() {
 }
 
 void TColorPicker::Palette_Click(int32_t Button, int32_t X, int32_t Y) {
+  Set_Err_Site(601028);
   if (X < 0 || Y < 0) return;
   const int32_t Col = X / 10, Row = Y / 10;
   if (Col >= 16 || Row >= 16) return;
@@ -494,7 +520,7 @@ void TColorPicker::Palette_Click(int32_t Button, int32_t X, int32_t Y) {
 }
 
 bool TColorPicker::Load_Palette(const std::string& Name) {
-  Set_Err_Site(411003);
+  Set_Err_Site(601029);
   if (!File_In_Archive(Name)) {
     Error_Box("File not found!");
     return false;
@@ -518,7 +544,7 @@ bool TColorPicker::Load_Palette(const std::string& Name) {
 }
 
 bool TColorPicker::Load_Palette_From_Bitmap(const std::string& File_Name) {
-  Set_Err_Site(411004);
+  Set_Err_Site(601030);
   FILE* F = std::fopen(File_Name.c_str(), "rb");
   if (!F) {
     Error_Box("File not found!");
@@ -574,12 +600,14 @@ bool TColorPicker::Load_Palette_From_Bitmap(const std::string& File_Name) {
 }
 
 void TColorPicker::Panel10MouseDown() {
+  Set_Err_Site(601031);
   for (TButton* B : {&Menu_Save, &Menu_Load, &Menu_Bitmap, &Menu_Default, &Menu_Black_White})
     B->Visible = true;
   imgPalette.Visible = false;
 }
 
 void TColorPicker::Close_Menu() {
+  Set_Err_Site(601032);
   for (TButton* B : {&Menu_Save, &Menu_Load, &Menu_Bitmap, &Menu_Default, &Menu_Black_White})
     B->Visible = false;
   imgPalette.Visible = true;

@@ -12,10 +12,11 @@ TColor Panel_Colour(const TFloatColor& C) {
 
 class TEditor_Layer_Panel : public TLayer_Panel {
  public:
-  explicit TEditor_Layer_Panel(TEditor& E) : E(E) {}
+  explicit TEditor_Layer_Panel(TEditor& E) : E(E) { Set_Err_Site(602001); }
   void Begin_Update() override { E.Begin_Update(1); }
   void End_Update() override { E.End_Update(); }
   void Set_Items(const std::vector<std::u16string>& Items) override {
+    Set_Err_Site(602002);
     E.CheckListBox1.Clear();
     for (const auto& I : Items) E.CheckListBox1.Add(I);
   }
@@ -24,6 +25,7 @@ class TEditor_Layer_Panel : public TLayer_Panel {
     E.CheckListBox1.Item_Index = Item >= 0 && Item < Item_Count() ? Item : -1;
   }
   void Show(const TLayer_Panel_Values& V) override {
+    Set_Err_Site(602003);
     E.FSpinEdit2.Set_Value_Withouth_Change_Event(V.Depth);
     E.GroupBox9.Caption = V.Caption;
     E.Panel50_Color = Panel_Colour(V.Light_Colour);
@@ -37,6 +39,7 @@ class TEditor_Layer_Panel : public TLayer_Panel {
 
  private:
   static void Set_Quietly(TCheck_Box& B, bool On) {
+    Set_Err_Site(602004);
     auto Handler = std::move(B.On_Click);
     B.On_Click = nullptr;
     B.Set_Checked(On);

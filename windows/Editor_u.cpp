@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "core/Declars.h"
+#include "game/GameMan_u.h"
 #include "game/Level_u.h"
+#include "game/Play_Level.h"
 #include "platform/app/App.h"
 #include "render/Mesh_u.h"
 #include "render/TexLib_u.h"
@@ -42,6 +44,7 @@ const char16_t* const TEditor::Page_Names[TEditor::Page_Count] = {
     u"Particle Systems", u"About Level", u"Special Sounds"};
 
 void Bind_Spin_Edit(TSpin_Edit_Box& Box, TFSpinEdit& Edit) {
+  Set_Err_Site(603001);
   Box.Get_Text = [&Edit] { return Edit.Text; };
   Box.Set_Text = [&Edit](const std::string& S) { Edit.Set_Text(S); };
   Box.On_Up = [&Edit] { Edit.UpClick(); };
@@ -52,13 +55,14 @@ void Bind_Spin_Edit(TSpin_Edit_Box& Box, TFSpinEdit& Edit) {
 // --- cursor hiding ---------------------------------------------------------------------------
 
 void Main_Window_Mouse_Moved() {
+  Set_Err_Site(603002);
   if (std::abs(Game_Mouse.X - Main_Cursor.Hide_X) > Wake_Distance ||
       std::abs(Game_Mouse.Y - Main_Cursor.Hide_Y) > Wake_Distance)
     Main_Cursor.Idle_Ms = 0;
 }
 
 void TEditor::Editor_Timer(int32_t Ms) {
-  Set_Err_Site(413001);
+  Set_Err_Site(603003);
   TIdle_Cursor& C = Main_Cursor;
   // Held well below overflow over a long idle run.
   if (Ms > 0 && C.Idle_Ms < 1000000000) C.Idle_Ms += Ms;
@@ -78,7 +82,7 @@ void TEditor::Editor_Timer(int32_t Ms) {
 // --- the window ------------------------------------------------------------------------------
 
 TEditor::TEditor() : TForm("Editor") {
-  Set_Err_Site(413002);
+  Set_Err_Site(603004);
   Caption = u"Vuxter Editor";
   Width = 420;
   Height = 360;
@@ -164,6 +168,7 @@ TEditor::TEditor() : TForm("Editor") {
 }
 
 void TEditor::Show_Page() {
+  Set_Err_Site(603005);
   const int32_t P = Page();
   auto Only = [P](int32_t On_Page, std::initializer_list<TControl*> Controls) {
     for (TControl* C : Controls) C->Visible = P == On_Page;
@@ -182,43 +187,44 @@ void TEditor::Show_Page() {
 // --- hooks ------------------------------------------------------------------------------------
 
 bool TEditor::Is_Point_Highlighted(const void*, int32_t) {
-  Set_Err_Site(413010);
+  Set_Err_Site(603006);
   return false;
 }
 bool TEditor::Is_Position_Highlighted(int32_t, float, float) {
-  Set_Err_Site(413011);
+  Set_Err_Site(603007);
   return false;
 }
 bool TEditor::Is_Spline_Highlighted(const void*, int32_t) {
-  Set_Err_Site(413012);
+  Set_Err_Site(603008);
   return false;
 }
 bool TEditor::Is_Creating_Figure() {
-  Set_Err_Site(413013);
+  Set_Err_Site(603009);
   return false;
 }
-void TEditor::Mouse_Down(int32_t, uint32_t) { Set_Err_Site(413014); }
-void TEditor::Mouse_Up(int32_t, uint32_t) { Set_Err_Site(413015); }
-void TEditor::Mouse_Move() { Set_Err_Site(413016); }
-void TEditor::Key_Up(uint32_t) { Set_Err_Site(413017); }
-void TEditor::Level_Swapped() { Set_Err_Site(413018); }
-void TEditor::Set_Edit_Mode(int32_t) { Set_Err_Site(413019); }
-void TEditor::Selection_Inserted() { Set_Err_Site(413020); }
-void TEditor::Groups_Changed() { Set_Err_Site(413021); }
-void TEditor::Figure_Creator_Tick() { Set_Err_Site(413022); }
-void TEditor::Texture_Dropped(int32_t, int32_t, int32_t) { Set_Err_Site(413023); }
-void TEditor::Begin_Update(uint8_t) { Set_Err_Site(413024); }
-void TEditor::End_Update() { Set_Err_Site(413025); }
+void TEditor::Mouse_Down(int32_t, uint32_t) { Set_Err_Site(603010); }
+void TEditor::Mouse_Up(int32_t, uint32_t) { Set_Err_Site(603011); }
+void TEditor::Mouse_Move() { Set_Err_Site(603012); }
+void TEditor::Key_Up(uint32_t) { Set_Err_Site(603013); }
+void TEditor::Level_Swapped() { Set_Err_Site(603014); }
+void TEditor::Set_Edit_Mode(int32_t) { Set_Err_Site(603015); }
+void TEditor::Selection_Inserted() { Set_Err_Site(603016); }
+void TEditor::Groups_Changed() { Set_Err_Site(603017); }
+void TEditor::Figure_Creator_Tick() { Set_Err_Site(603018); }
+void TEditor::Texture_Dropped(int32_t, int32_t, int32_t) { Set_Err_Site(603019); }
+void TEditor::Begin_Update(uint8_t) { Set_Err_Site(603020); }
+void TEditor::End_Update() { Set_Err_Site(603021); }
 
 // --- handlers ----------------------------------------------------------------------------------
 
 void TEditor::Update_Link_Light() {
+  Set_Err_Site(603022);
   TQuest* Q = Current_Level && Current_Level->Quests ? Current_Level->Quests->Selected : nullptr;
   Link_Light = Q && Q->System_Index >= 0 ? 0xFF00FF00u : 0xFF808080u;
 }
 
 void TEditor::LbButton112Click() {
-  Set_Err_Site(413030);
+  Set_Err_Site(603023);
   if (Update_Lock || !Current_Level || !Current_Level->Quests) return;
   if (TQuest* Q = Current_Level->Quests->Selected)
     Q->System_Index = Current_Level->Selected_Particle_System_Index;
@@ -226,37 +232,42 @@ void TEditor::LbButton112Click() {
 }
 
 void TEditor::LbButton113Click() {
-  Set_Err_Site(413031);
+  Set_Err_Site(603024);
   if (Update_Lock || !Current_Level || !Current_Level->Quests) return;
   if (TQuest* Q = Current_Level->Quests->Selected) Q->System_Index = -1;
   Update_Link_Light();
 }
 
 void TEditor::LbButton115Click() {
-  Set_Err_Site(413032);
-  if (!Current_Level) return;
-  for (auto& O : Current_Level->Spline_Objects) O->Restore_Textures();
-  All_Meshes.Invalidate_All();
+  Set_Err_Site(603025);
+  if (Current_Level) Current_Level->Deoptimize_Textures();
 }
 
-void TEditor::LbButton116Click() { Set_Err_Site(413033); }
+void TEditor::LbButton116Click() {
+  Set_Err_Site(603026);
+  if (Current_Level) Current_Level->Optimize_Textures();
+}
 
-void TEditor::LbButton117Click() { Set_Err_Site(413034); }
+void TEditor::LbButton117Click() {
+  Set_Err_Site(603027);
+  if (Update_Lock || !Current_Level || !Current_Level->Quests) return;
+  if (TQuest* Q = Current_Level->Quests->Selected) Q->Finish();
+}
 
 void TEditor::CheckBox141Click() {
-  Set_Err_Site(413035);
+  Set_Err_Site(603028);
   if (Sound_Man) Sound_Man->Enabled = CheckBox141.Checked() ? 1 : 0;
 }
 
 void TEditor::LbSpeedButton1Click() {
-  Set_Err_Site(413036);
+  Set_Err_Site(603029);
   if (!Sound_Man) return;
   if (Current_Level) Sound_Man->Stop_Sounds_Of(Current_Level);
   Sound_Man->Rescan_Sound_Folder();
 }
 
 void TEditor::LbSpeedButton3Click() {
-  Set_Err_Site(413037);
+  Set_Err_Site(603030);
   if (Message_Box("Vuxter Editor", "This will delete all not used samples! Continue?",
                   TBox_Icon::Warning, TBox_Buttons::Yes_No) == Box_No)
     return;
@@ -264,13 +275,14 @@ void TEditor::LbSpeedButton3Click() {
 }
 
 void TEditor::LbButton145Click() {
-  Set_Err_Site(413038);
+  Set_Err_Site(603031);
   if (Current_Level) Extract_Level_Files(*Current_Level);
 }
 
 // --- extracting ----------------------------------------------------------------------------------
 
 bool Copy_To_Extracts(const std::string& Name) {
+  Set_Err_Site(603032);
   const std::string Target = Exe_Dir + "Extracts/" + Disk_Path(Name);
   struct stat St;
   // Every folder on the way, shortest first.
@@ -292,7 +304,12 @@ bool Copy_To_Extracts(const std::string& Name) {
 }
 
 void Extract_Level_Files(TLevel& Level) {
-  Set_Err_Site(413039);
+  Set_Err_Site(603033);
+  // Exactly the samples of the two level slots are loaded, so those are the ones copied.
+  if (Sound_Man) {
+    Sound_Man->Unload_All();
+    if (Game_Man) Preload_Slot_Level_Sounds(Game_Man->Level_A.get(), Game_Man->Level_B.get());
+  }
   for (const char* Name : {"Game\\Vuxter.exe", "Game\\Settings.ini", "Game\\User.ini"}) Copy_To_Extracts(Name);
   if (TexLib)
     for (const auto& T : TexLib->Items)

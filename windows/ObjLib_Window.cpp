@@ -7,6 +7,7 @@
 std::unique_ptr<TObjLib> ObjLib;
 
 TObjLib::TObjLib() : TForm("ObjLib") {
+  Set_Err_Site(604001);
   Caption = u"ObjLib";
   Width = 300;
   Height = 200;
@@ -17,7 +18,7 @@ TObjLib::TObjLib() : TForm("ObjLib") {
 TObjLib::~TObjLib() { Object_Library_Folder.clear(); }
 
 void TObjLib::FormCreate() {
-  Set_Err_Site(412101);
+  Set_Err_Site(604002);
   Base_Path = Exe_Dir + "Objects\\";
   Path_Label.Caption = Utf8_To_Wide(Base_Path);
   // The mesh and figure readers resolve library names against this folder.

@@ -18,11 +18,13 @@ constexpr int32_t Key_Entry_Count = 53;
 constexpr int32_t Joy_Entry_Count = 36;
 
 int32_t* Key_Binding(int32_t I) {
+  Set_Err_Site(605001);
   int32_t* B[4] = {&Setup.Keyb_Left, &Setup.Keyb_Right, &Setup.Keyb_Turbo, &Setup.Keyb_Jump};
   return B[I];
 }
 
 int32_t* Joy_Binding(int32_t I) {
+  Set_Err_Site(605002);
   int32_t* B[5] = {&Setup.Joy_Left, &Setup.Joy_Right, &Setup.Joy_Turbo, &Setup.Joy_Jump,
                    &Setup.Joy_Menu};
   return B[I];
@@ -30,6 +32,7 @@ int32_t* Joy_Binding(int32_t I) {
 
 // A binding is an index into its list; one outside the list reads as the default.
 int32_t Read_Binding(const TIniFile& Ini, const char* Name, int32_t Default, int32_t Count) {
+  Set_Err_Site(605003);
   int32_t V = Ini.Read_Integer(Settings_Section, Name, Default);
   return (V >= 0 && V < Count) ? V : Default;
 }
@@ -38,6 +41,7 @@ int32_t Read_Binding(const TIniFile& Ini, const char* Name, int32_t Default, int
 // Polish, Czech and Slovak (one letter), Italian and German for each whose file the archives
 // hold. A settings file without edition letters lists these.
 std::string Held_Language_Letters() {
+  Set_Err_Site(605007);
   auto Held = [](const char* Name) { return File_In_Archive(Exe_Dir + Language_File_For(Name)); };
   std::string Letters = "e";
   if (Held("polski")) Letters += 'p';
@@ -59,6 +63,7 @@ std::string TOptionsForm::Settings_Read_Path() const {
 }
 
 void TOptionsForm::Load_Settings() {
+  Set_Err_Site(605004);
   ++Loading_Flag;
   struct TDone {
     int32_t& F;
@@ -136,6 +141,7 @@ void TOptionsForm::Load_Settings() {
 }
 
 void TOptionsForm::Fill_Languages() {
+  Set_Err_Site(605005);
   TntComboBox1.Clear();
   auto Add_Once = [this](const std::u16string& L) {
     if (TntComboBox1.Index_Of(L) < 0) TntComboBox1.Add(L);
@@ -157,6 +163,7 @@ void TOptionsForm::Fill_Languages() {
 }
 
 bool TOptionsForm::Save_Settings() {
+  Set_Err_Site(605006);
   const std::string S = Settings_Section;
   TIniFile Ini(Settings_Read_Path());
   Ini.Set_File_Name(Settings_Path());

@@ -29,6 +29,7 @@ bool Same_Text_No_Case(const std::string& A, const std::string& B) {
 }  // namespace
 
 TOptionsForm::TOptionsForm(TOptions_Hooks H) : TForm("OptionsForm"), Hooks(std::move(H)) {
+  Set_Err_Site(606001);
   Width = 384;
   Height = 376;
   Borderless = true;
@@ -127,16 +128,19 @@ TOptionsForm::~TOptionsForm() {
 }
 
 TCombo_Box* TOptionsForm::Key_Box(int32_t I) {
+  Set_Err_Site(606002);
   TCombo_Box* B[4] = {&TntComboBox5, &TntComboBox7, &TntComboBox9, &TntComboBox11};
   return B[I];
 }
 
 TCombo_Box* TOptionsForm::Joy_Box(int32_t I) {
+  Set_Err_Site(606003);
   TCombo_Box* B[5] = {&TntComboBox6, &TntComboBox8, &TntComboBox10, &TntComboBox12, &TntComboBox14};
   return B[I];
 }
 
 void TOptionsForm::Form_Create() {
+  Set_Err_Site(606004);
   Fill_Display_Modes();
   Load_Settings();
   Fill_Sound_Devices();
@@ -145,6 +149,7 @@ void TOptionsForm::Form_Create() {
 }
 
 void TOptionsForm::Form_Show() {
+  Set_Err_Site(606005);
   if (!Hooks.Start_Window_Place) return;
   int32_t L = 0, T = 0, W = 0;
   Hooks.Start_Window_Place(L, T, W);
@@ -153,11 +158,13 @@ void TOptionsForm::Form_Show() {
 }
 
 void TOptionsForm::Form_Close() {
+  Set_Err_Site(606006);
   if (Hooks.Enable_Start_Window) Hooks.Enable_Start_Window(true);
   Save_Settings();
 }
 
 void TOptionsForm::Bindings_Changed() {
+  Set_Err_Site(606007);
   if (Busy()) return;
   // A list without a selection keeps its binding: an index of -1 is no binding.
   int32_t* Keys[4] = {&Setup.Keyb_Left, &Setup.Keyb_Right, &Setup.Keyb_Turbo, &Setup.Keyb_Jump};
@@ -170,6 +177,7 @@ void TOptionsForm::Bindings_Changed() {
 }
 
 void TOptionsForm::Show_Bindings() {
+  Set_Err_Site(606008);
   TFlag_Guard G(Loading_Flag);
   int32_t Keys[4] = {Setup.Keyb_Left, Setup.Keyb_Right, Setup.Keyb_Turbo, Setup.Keyb_Jump};
   int32_t Joys[5] = {Setup.Joy_Left, Setup.Joy_Right, Setup.Joy_Turbo, Setup.Joy_Jump,
@@ -179,6 +187,7 @@ void TOptionsForm::Show_Bindings() {
 }
 
 void TOptionsForm::Fill_Key_Binding_Items(TCombo_Box& Box) {
+  Set_Err_Site(606009);
   int32_t Keep = Box.Item_Index();
   Box.Clear();
   for (int32_t T = 71; T <= 87; ++T) Box.Add(Texts[T]);
@@ -188,6 +197,7 @@ void TOptionsForm::Fill_Key_Binding_Items(TCombo_Box& Box) {
 }
 
 void TOptionsForm::Fill_Joy_Binding_Items(TCombo_Box& Box) {
+  Set_Err_Site(606010);
   int32_t Keep = Box.Item_Index();
   Box.Clear();
   for (int32_t T = 67; T <= 70; ++T) Box.Add(Texts[T]);
@@ -196,6 +206,7 @@ void TOptionsForm::Fill_Joy_Binding_Items(TCombo_Box& Box) {
 }
 
 void TOptionsForm::Fill_Mode_Items() {
+  Set_Err_Site(606011);
   int32_t Keep = TntComboBox2.Item_Index();
   TntComboBox2.Clear();
   for (const TDisplay_Mode& M : Mode_List)
@@ -205,6 +216,7 @@ void TOptionsForm::Fill_Mode_Items() {
 }
 
 void TOptionsForm::Fill_Texture_Items() {
+  Set_Err_Site(606012);
   int32_t Keep = TntComboBox3.Item_Index();
   TntComboBox3.Clear();
   TntComboBox3.Add(Texts[825]);
@@ -213,6 +225,7 @@ void TOptionsForm::Fill_Texture_Items() {
 }
 
 void TOptionsForm::Fill_Monitor_Items() {
+  Set_Err_Site(606013);
   int32_t Keep = TntComboBox4.Item_Index();
   TntComboBox4.Clear();
   std::vector<TMonitor> List = Hooks.Monitors ? Hooks.Monitors() : std::vector<TMonitor>{};
@@ -223,6 +236,7 @@ void TOptionsForm::Fill_Monitor_Items() {
 }
 
 void TOptionsForm::Fill_Display_Modes() {
+  Set_Err_Site(606014);
   Mode_List.clear();
   if (Hooks.List_Modes)
     for (const TDisplay_Mode& M : Hooks.List_Modes())
@@ -232,12 +246,14 @@ void TOptionsForm::Fill_Display_Modes() {
 }
 
 void TOptionsForm::Fill_Monitors() {
+  Set_Err_Site(606015);
   TntComboBox4.Clear();
   Fill_Monitor_Items();
   TntComboBox4.Set_Item_Index(Setup.Monitor == -1 ? Selected_Monitor() : Setup.Monitor);
 }
 
 int32_t TOptionsForm::Selected_Monitor() {
+  Set_Err_Site(606016);
   std::vector<TMonitor> List = Hooks.Monitors ? Hooks.Monitors() : std::vector<TMonitor>{};
   int32_t Count = static_cast<int32_t>(List.size());
   if (Count == 0) return 0;
@@ -250,6 +266,7 @@ int32_t TOptionsForm::Selected_Monitor() {
 }
 
 std::string TOptionsForm::Selected_Display_Device() {
+  Set_Err_Site(606017);
   std::vector<TMonitor> List = Hooks.Monitors ? Hooks.Monitors() : std::vector<TMonitor>{};
   int32_t I = Selected_Monitor();
   if (I >= static_cast<int32_t>(List.size())) return {};
@@ -257,6 +274,7 @@ std::string TOptionsForm::Selected_Display_Device() {
 }
 
 void TOptionsForm::Fill_Sound_Devices() {
+  Set_Err_Site(606018);
   if (Hooks.Enumerate_Sound_Devices)
     Hooks.Enumerate_Sound_Devices();
   else
@@ -276,6 +294,7 @@ void TOptionsForm::Fill_Sound_Devices() {
 }
 
 void TOptionsForm::Apply_Texts() {
+  Set_Err_Site(606019);
   TFlag_Guard G(Relabelling_Flag);
   int32_t Lang = TntComboBox1.Index_Of(Utf8_To_Wide(Setup.Language));
   if (Setup.Language == "russian") Lang = TntComboBox1.Index_Of(Russian_Label.Caption);

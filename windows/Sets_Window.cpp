@@ -23,6 +23,7 @@ const TColumn Columns[] = {{u"VUXA", 1, false},        {u"BALON", 9, false},
                            {u"Car", 77, false}};
 
 int32_t Field(const TColumn& C, int32_t Row, bool Bottom) {
+  Set_Err_Site(607001);
   if (!C.Has_Bottom) return C.First + Row;
   if (Row < 3) return C.First + Row + (Bottom ? 3 : 0);
   if (Row < 6) return C.First + 6 + (Row - 3) + (Bottom ? 3 : 0);
@@ -32,6 +33,7 @@ int32_t Field(const TColumn& C, int32_t Row, bool Bottom) {
 // The box shows and edits spin edit N of the current settings object; every material edit's
 // change runs Vuxter_Property_Change.
 void Bind_Settings_Edit(TSpin_Edit_Box& Box, int32_t N) {
+  Set_Err_Site(607002);
   Box.Get_Text = [N] { return Sets ? Sets->Edit(N).Text : std::string(); };
   Box.Set_Text = [N](const std::string& S) {
     if (Sets) Sets->Edit(N).Set_Text(S);
@@ -50,13 +52,14 @@ constexpr int32_t Row_Top = 70, Row_Pitch = 24, Label_Width = 84, Cell_Width = 9
 }  // namespace
 
 TLabel& TSets_Form::New_Label(const char16_t* Text, int32_t X, int32_t Y, int32_t W) {
+  Set_Err_Site(607003);
   Labels.push_back(std::make_unique<TLabel>("Label" + std::to_string(Labels.size())));
   Labels.back()->Caption = Text;
   return Add(*Labels.back(), X, Y, W, 20);
 }
 
 TSets_Form::TSets_Form() : TForm("Sets") {
-  Set_Err_Site(210510);
+  Set_Err_Site(607004);
   Caption = u"Sets";
   TabbedNotebook1.Caption = u"VuxTer";
   GroupBox1.Caption = u" Vuxter material ";
@@ -112,6 +115,6 @@ TSets_Form::TSets_Form() : TForm("Sets") {
   Height = Bottom_Y + 34;
 }
 
-void TSets_Form::Vuxter_Property_Change() { Set_Err_Site(210511); }
+void TSets_Form::Vuxter_Property_Change() { Set_Err_Site(607005); }
 
-void TSets_Form::Save_Settings_Sets() { Set_Err_Site(210512); }
+void TSets_Form::Save_Settings_Sets() { Set_Err_Site(607006); }

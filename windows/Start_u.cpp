@@ -15,6 +15,7 @@ TMessageForm* MessageForm = nullptr;
 // --- message window --------------------------------------------------------------------------
 
 TMessageForm::TMessageForm() : TForm("MessageForm") {
+  Set_Err_Site(608001);
   Stay_On_Top = true;
   Centred = true;
   Add(TntLabel1, 0, 0, 0, 0);
@@ -38,6 +39,7 @@ TMessageForm::~TMessageForm() {
 }
 
 void TMessageForm::Lay_Out() {
+  Set_Err_Site(608002);
   Width = 360;
   Height = 140;
   TntLabel1.Left = 12;
@@ -51,6 +53,7 @@ void TMessageForm::Lay_Out() {
 }
 
 void TMessageForm::Show_Message(const std::u16string& Text, const std::u16string& Button_Caption) {
+  Set_Err_Site(608003);
   Lay_Out();  // a short text after a long one gets the small window back
   TntLabel1.Caption = Text;
   TntButton1.Caption = Button_Caption;
@@ -74,6 +77,7 @@ const char16_t* const Captions[7][4] = {
 };
 
 std::string Lower(std::string S) {
+  Set_Err_Site(608004);
   for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
   return S;
 }
@@ -81,6 +85,7 @@ std::string Lower(std::string S) {
 }  // namespace
 
 TStartForm::TStartForm(TStart_Hooks H) : TForm("StartForm"), Hooks(std::move(H)) {
+  Set_Err_Site(608005);
   Width = 381;
   Height = 401;
   Borderless = true;
@@ -116,6 +121,7 @@ TStartForm::~TStartForm() {
 }
 
 TButton& TStartForm::Button(int32_t Index) {
+  Set_Err_Site(608006);
   TButton* const B[4] = {&DXPaintBox1, &DXPaintBox2, &DXPaintBox3, &DXPaintBox4};
   return *B[std::clamp(Index, 0, 3)];
 }
@@ -125,12 +131,14 @@ int32_t TStartForm::Picture_Of(int32_t Index) const {
 }
 
 void TStartForm::Draw_Button(int32_t Index) {
+  Set_Err_Site(608007);
   const int32_t Picture = Picture_Of(Index);
   std::u16string Text = Captions[std::clamp(Picture / 8, 0, 6)][(Picture % 8) / 2];
   Button(Index).Caption = (Picture & 1) ? u"> " + Text + u" <" : Text;
 }
 
 void TStartForm::Highlight(int32_t Index) {
+  Set_Err_Site(608008);
   Index = std::clamp(Index, 0, 3);
   if (Index == Hot_Button) return;
   const int32_t Old = Hot_Button;
@@ -140,13 +148,14 @@ void TStartForm::Highlight(int32_t Index) {
 }
 
 void TStartForm::Key_Down(int32_t Key) {
+  Set_Err_Site(608009);
   if (Key == 13) Button(Hot_Button).Click();
   else if (Key == 38) Highlight(Hot_Button - 1);
   else if (Key == 40) Highlight(Hot_Button + 1);
 }
 
 bool TStartForm::Start_Play(bool Test) {
-  Set_Err_Site(41201);
+  Set_Err_Site(608010);
   if (Hooks.Check_Display && !Hooks.Check_Display()) {
     if (MessageForm) {
       MessageForm->Show_Message(Texts[905], Texts[841]);
@@ -194,11 +203,13 @@ bool TStartForm::Start_Play(bool Test) {
 }
 
 void TStartForm::Show_Options() {
+  Set_Err_Site(608011);
   Enabled = false;
   if (OptionsForm) OptionsForm->Show();
 }
 
 bool TStartForm::Open_Url(const std::string& Url) {
+  Set_Err_Site(608012);
   // Only web addresses reach the opener; anything else (a file, a program) is refused.
   if (!Is_Web_Address(Url)) return false;
   const bool Started = Hooks.Open_Web_Page ? Hooks.Open_Web_Page(Url) : Open_Web_Page(Url);
@@ -207,6 +218,7 @@ bool TStartForm::Open_Url(const std::string& Url) {
 }
 
 void TStartForm::Web_Page_Failed(const std::string& Url) {
+  Set_Err_Site(608015);
   if (MessageForm)
     MessageForm->Show_Message(u"No web browser opened the page " + Utf8_To_Wide(Url) +
                                   u". Open it in a browser yourself.",
@@ -216,11 +228,13 @@ void TStartForm::Web_Page_Failed(const std::string& Url) {
 void TStartForm::Open_Runtime_Page() { Open_Url(Runtime_Page_Link); }
 
 void TStartForm::Exit_Program() {
+  Set_Err_Site(608013);
   if (OptionsForm) OptionsForm->Save_Settings();
   if (Hooks.Close_Main_Window) Hooks.Close_Main_Window();
 }
 
 void TStartForm::Apply_Language() {
+  Set_Err_Site(608014);
   const std::string L = Setup.Language;
   const std::string Low = Lower(L);
   Lang_Offset = 0;

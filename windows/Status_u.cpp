@@ -8,6 +8,7 @@
 std::unique_ptr<TStatus> Status;
 
 TStatus::TStatus() : TForm("Status") {
+  Set_Err_Site(609001);
   Caption = u"Status";
   Width = 200;
   Height = 110;
@@ -24,9 +25,10 @@ TStatus::TStatus() : TForm("Status") {
   Add(Label_Fps, 8, 76, 180, 20);
 }
 
-void TStatus::Show_Fps(float) {}
+void TStatus::Show_Fps(float) { Set_Err_Site(609002); }
 
 void Show_Frame_Times(int32_t Last_Ms, int32_t Min_Ms, int32_t Total_Ms, int32_t Count) {
+  Set_Err_Site(609003);
   if (!Status) return;
   Status->Label47.Caption = Utf8_To_Wide(std::to_string(Last_Ms));
   Status->Label48.Caption = Utf8_To_Wide(std::to_string(Min_Ms));

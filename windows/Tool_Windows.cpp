@@ -17,6 +17,7 @@ std::unique_ptr<TLayer_Panel> Editor_Layer_Panel;
 }
 
 void Create_Editor_Windows() {
+  Set_Err_Site(610001);
   Editor = std::make_unique<TEditor>();
   Main_Cursor = TIdle_Cursor();
   Main_Cursor.Set_Hidden = [](bool Hidden) {
@@ -36,6 +37,7 @@ void Create_Editor_Windows() {
 }
 
 void Create_Tool_Windows() {
+  Set_Err_Site(610002);
   // The spin edits write values with the user's decimal separator.
   Decimal_Separator = Locale_Decimal_Separator();
   if (!Sets) {
@@ -48,6 +50,7 @@ void Create_Tool_Windows() {
 }
 
 void Free_Tool_Windows() {
+  Set_Err_Site(610003);
   ObjLib.reset();
   Status.reset();
   Sets_Window.reset();

@@ -24,6 +24,7 @@ TBoost_Level_Services* Services = &Default_Services;
 bool Never_Runs_Out(int32_t Kind) { return Kind == 20 || Kind == 21; }
 
 TFloatColor Block_Colour(const TBoost& B, int Offset) {
+  Set_Err_Site(401001);
   // Block colours are kept blue first after reading.
   const uint8_t* P = B.Params.Bytes + Offset;
   return TFloatColor{P[2] / 255.0f, P[1] / 255.0f, P[0] / 255.0f, 1.0f};
@@ -46,10 +47,12 @@ bool TBoost_Level_Services::In_Transition(TWorld_Level& L) {
 }
 
 void TBoost_Level_Services::Fade_Light(TLight* Light, const TFloatColor& Colour, int32_t) {
+  Set_Err_Site(401002);
   if (Light) Light->Current_Colour = Colour;
 }
 
 bool TBoost_Level_Services::Trigger_Due(TWorld_Level& L, int32_t Sound_Id) {
+  Set_Err_Site(401003);
   for (auto& S : L.Get_Level_Sounds())
     if (S->Id == Sound_Id) return S->Trigger_Due();
   return true;  // no such level sound: always due
@@ -57,6 +60,7 @@ bool TBoost_Level_Services::Trigger_Due(TWorld_Level& L, int32_t Sound_Id) {
 
 void TBoost_Level_Services::Play_Sound(const std::string& Name, const TFloatPoint& Pos,
                                        const TFloatPoint* Follow, long double Pitch) {
+  Set_Err_Site(401004);
   if (Name.empty() || !Sound_Man) return;
   if (TMySound* S = Sound_Man->Play_At(Name, Pos)) {
     if (Pitch != 1.0L) S->Set_Frequency(Pitch);
@@ -68,12 +72,14 @@ void TBoost_Level_Services::Play_Sound(const std::string& Name, const TFloatPoin
 // One boost
 
 int32_t TBoost::Param_Int(int Offset) const {
+  Set_Err_Site(401005);
   int32_t V;
   std::memcpy(&V, Params.Bytes + Offset, 4);
   return V;
 }
 
 float TBoost::Param_Float(int Offset) const {
+  Set_Err_Site(401006);
   float V;
   std::memcpy(&V, Params.Bytes + Offset, 4);
   return V;
@@ -90,6 +96,7 @@ TFloatPoint TBoost::Object_Centre() const {
 int32_t TBoost::Index() const { return Owner ? Owner->Index_Of(this) : -1; }
 
 void TBoost::Toggle_Link(int32_t Other) {
+  Set_Err_Site(401007);
   auto It = std::find(Links.begin(), Links.end(), Other);
   if (It == Links.end()) {
     Links.push_back(Other);
@@ -100,6 +107,7 @@ void TBoost::Toggle_Link(int32_t Other) {
 }
 
 void TBoost::Copy_From(const TBoost& B) {
+  Set_Err_Site(401008);
   Source = const_cast<TBoost*>(&B);
   Fresh = 50;
   Score = B.Score;
@@ -114,6 +122,7 @@ void TBoost::Copy_From(const TBoost& B) {
 }
 
 void TBoost::Reset() {
+  Set_Err_Site(401009);
   Paired = nullptr;
   Uses_Left = Uses;
   Age = 0;
@@ -131,6 +140,7 @@ void TBoost::Reset() {
 }
 
 void TBoost::Appear(bool Quiet, const TFloatPoint* At) {
+  Set_Err_Site(401010);
   Visible = 1;
   Respawn_Clock = -1;
   Age = 0;
@@ -161,6 +171,7 @@ void TBoost::Appear(bool Quiet, const TFloatPoint* At) {
 }
 
 void TBoost::Play_Appear_Sound() {
+  Set_Err_Site(401011);
   TWorld_Level* L = Owner ? Owner->Level : nullptr;
   if (!L) return;
   TBoost_Level_Services& S = Boost_Services();
@@ -172,6 +183,7 @@ void TBoost::Play_Appear_Sound() {
 }
 
 void TBoost::Disappear(bool Quiet) {
+  Set_Err_Site(401012);
   Visible = 0;
   Respawn_Clock = Respawn_Time;
   if (Show_Mode == 1) {
@@ -187,6 +199,7 @@ void TBoost::Disappear(bool Quiet) {
 }
 
 void TBoost::Light_Up() {
+  Set_Err_Site(401013);
   if (Has_Object()) Boost_Services().Play_Sound(Boost_Type_Names[0], Object_Centre(), nullptr, 1);
   Params.Bytes[2] = 1;
   if (Light) Boost_Services().Fade_Light(Light, Block_Colour(*this, 4), 500);
@@ -194,6 +207,7 @@ void TBoost::Light_Up() {
 }
 
 void TBoost::Open_Gate() {
+  Set_Err_Site(401014);
   Play_Appear_Sound();
   Params.Bytes[1] = 1;
   if (Light) Boost_Services().Fade_Light(Light, Block_Colour(*this, 4), 500);
@@ -201,6 +215,7 @@ void TBoost::Open_Gate() {
 }
 
 void TBoost::Release_Attached_Emitters() {
+  Set_Err_Site(401015);
   TSplineObj* O = Source ? Source->Spline_Obj : nullptr;
   if (!O) return;
   TWorld_Level* L = O->Level;
@@ -215,6 +230,7 @@ void TBoost::Release_Attached_Emitters() {
 }
 
 bool TBoost::Is_Complete() const {
+  Set_Err_Site(401016);
   if (Boost_Type != 13) return false;
   if (Lit() && Params.Bytes[3]) return true;
   auto Placed = [](const TBoost& C) {
@@ -232,6 +248,7 @@ bool TBoost::Is_Complete() const {
 }
 
 void TBoost::Tick(int32_t Steps) {
+  Set_Err_Site(401017);
   if (Owner && Owner->Owner_Is_Figure) {
     Fresh -= Steps;
     for (int32_t I = 0; I < Steps; ++I) {
@@ -295,12 +312,14 @@ void TBoost::Tick(int32_t Steps) {
 // The list
 
 TBoost* TBoosts::Find_By_Type(int32_t Kind) const {
+  Set_Err_Site(401018);
   for (auto& B : Items)
     if (B->Boost_Type == Kind) return B.get();
   return nullptr;
 }
 
 TBoost* TBoosts::First_Carried(int32_t N) const {
+  Set_Err_Site(401019);
   for (auto& B : Items)
     if (B->Carried && N-- == 0) return B.get();
   return nullptr;
@@ -317,17 +336,20 @@ int32_t TBoosts::Count_Of_Type(int32_t Kind) const {
 }
 
 int32_t TBoosts::Index_Of_Source(const TBoost* B) const {
+  Set_Err_Site(401020);
   for (int32_t I = 0; I < Count(); ++I)
     if (Items[I]->Source == B) return I;
   return -1;
 }
 
 TBoost* TBoosts::Find_By_Source(const TBoost* B) const {
+  Set_Err_Site(401021);
   const int32_t I = Index_Of_Source(B);
   return I < 0 ? nullptr : Items[I].get();
 }
 
 TBoost* TBoosts::Last_Checkpoint() const {
+  Set_Err_Site(401022);
   TBoost* Best = nullptr;
   for (auto& B : Items)
     if (B->Boost_Type == 24 && B->Param_Int(4) > -1 &&
@@ -337,6 +359,7 @@ TBoost* TBoosts::Last_Checkpoint() const {
 }
 
 float TBoosts::Nearest_Of_Type(const TFloatPoint& P, int32_t Kind) const {
+  Set_Err_Site(401023);
   long double Best = -1;
   for (auto& B : Items) {
     if (B->Boost_Type != Kind || !B->Has_Object()) continue;
@@ -349,6 +372,7 @@ float TBoosts::Nearest_Of_Type(const TFloatPoint& P, int32_t Kind) const {
 }
 
 float TBoosts::Max_Skid() const {
+  Set_Err_Site(401024);
   float M = 0;
   for (auto& B : Items)
     if (B->Boost_Type == 16 && B->Params.Bytes[1]) M = std::max(M, B->Param_Float(4));
@@ -356,6 +380,7 @@ float TBoosts::Max_Skid() const {
 }
 
 float TBoosts::Max_Stick() const {
+  Set_Err_Site(401025);
   float M = 0;
   for (auto& B : Items)
     if (B->Boost_Type == 16 && B->Params.Bytes[2]) M = std::max(M, B->Param_Float(8));
@@ -363,6 +388,7 @@ float TBoosts::Max_Stick() const {
 }
 
 void TBoosts::Apply_Magnetizer(TVuxter& Figure) const {
+  Set_Err_Site(401026);
   if (TBoost* B = Find_By_Type(11)) {
     Figure.Tween_Repulsion(B->Params.Bytes[12] != 0, B->Param_Float(4));
     Figure.Magnet_Value = B->Param_Int(8);
@@ -375,19 +401,23 @@ void TBoosts::Apply_Magnetizer(TVuxter& Figure) const {
 }
 
 void TBoosts::Tick(int32_t Steps) {
+  Set_Err_Site(401027);
   for (int32_t I = 0; I < Count(); ++I) Items[I]->Tick(Steps);
   if (Owner_Is_Figure) Tick_Expiry();
 }
 
 void TBoosts::Reset_All() {
+  Set_Err_Site(401028);
   for (auto& B : Items) B->Reset();
 }
 
 void TBoosts::Remove_All() {
+  Set_Err_Site(401029);
   while (!Items.empty()) Remove(Items.back().get(), false, false);
 }
 
 void TBoosts::Remove(TBoost* B, bool Delete_Object, bool Delete_Emitters) {
+  Set_Err_Site(401030);
   const int32_t I = Index_Of(B);
   if (I < 0) return;
   B->Release_Attached_Emitters();
@@ -429,6 +459,7 @@ void TBoosts::Remove(TBoost* B, bool Delete_Object, bool Delete_Emitters) {
 }
 
 void TBoosts::Tick_Expiry() {
+  Set_Err_Site(401031);
   TWorld_Level* L = Figure ? Figure->Level : Level;
   for (int32_t I = Count() - 1; I >= 0; --I) {
     if (I >= Count()) continue;
@@ -459,6 +490,7 @@ void TBoosts::Tick_Expiry() {
 }
 
 std::string Gate_Next_Level(const std::string& Target, const std::string& Level_Name) {
+  Set_Err_Site(401032);
   std::string Next = Target;
   if (Next.empty() && Level_Name != "GAMEMENU") Next = "_Menu_.map";
   const size_t Slash = Next.find_last_of("\\/");
@@ -491,10 +523,12 @@ class TFigure_Held_Boosts : public THeld_Boosts {
   void Remove_All() override { List.Remove_All(); }
   const TBoosts* Held_List() const override { return &List; }
   bool Hiccups_Controlled() const override {
+    Set_Err_Site(401034);
     const TBoost* B = List.Find_By_Type(23);
     return B && B->Params.Bytes[1] != 0;
   }
   int32_t Secrets_Score() const override {
+    Set_Err_Site(401035);
     int64_t S = 0;
     for (auto& B : List.Items)
       if (B->Boost_Type == 21) S += B->Score;
@@ -509,11 +543,13 @@ std::unique_ptr<THeld_Boosts> New_Held_Boosts(TVuxter& Figure) {
 }
 
 TBoosts* Held_List(TVuxter& Figure) {
+  Set_Err_Site(401036);
   auto* H = dynamic_cast<TFigure_Held_Boosts*>(Figure.Boosts.get());
   return H ? &H->List : nullptr;
 }
 
 bool Boosts_Last_Checkpoint(TWorld_Level& L, int32_t& Figure_Number, float& X, float& Y) {
+  Set_Err_Site(401037);
   const TBoost* B = L.Get_Boosts() ? L.Get_Boosts()->Last_Checkpoint() : nullptr;
   if (!B || !B->Has_Object()) return false;
   Figure_Number = B->Param_Int(8);

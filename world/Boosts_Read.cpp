@@ -17,7 +17,7 @@ constexpr int64_t Min_Boost_Record = 96;
 }  // namespace
 
 void TBoost::Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>& Objects) {
-  Set_Err_Site(212201);
+  Set_Err_Site(402001);
   Boost_Type = std::clamp(S.Read_Int(), 0, Boost_Type_Count - 1);
   Type_Name = Boost_Type_Names[Boost_Type + 2];
   Respawn_Time = S.Read_Int();
@@ -101,7 +101,7 @@ void TBoost::Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>
 }
 
 void TBoosts::Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>& Objects) {
-  Set_Err_Site(212202);
+  Set_Err_Site(402002);
   Clear();
   const uint32_t Word = static_cast<uint32_t>(S.Read_Int());
   const int32_t Count = Checked_Count(S, static_cast<int32_t>(Word & 0x07FFFFFFu),

@@ -19,6 +19,7 @@ namespace {
 bool Scoring_Kind(int32_t K) { return K == 5 || K == 7 || K == 14 || K == 20 || K == 21 || K >= 23; }
 bool Stacking_Kind(int32_t K) { return K == 8 || K == 9 || K == 11 || K == 16 || K == 23; }
 bool Copy_Kind(int32_t K) {
+  Set_Err_Site(403001);
   switch (K) {
     case 1: case 2: case 3: case 4: case 6: case 7: case 12: case 14: case 15: case 17: case 24:
       return false;
@@ -33,6 +34,7 @@ TLight* Player_Light(TWorld_Level& L) {
 }
 
 TFloatColor Towards(const TFloatColor& From, TColor To, float Amount) {
+  Set_Err_Site(403002);
   const TFloatColor T = Color_To_Floats(To);
   auto Mix = [&](float A, float B) {
     return static_cast<float>(A + (static_cast<long double>(B) - A) * Amount);
@@ -43,6 +45,7 @@ TFloatColor Towards(const TFloatColor& From, TColor To, float Amount) {
 }  // namespace
 
 bool TBoosts::Touches(const TBoost& B, const TVuxter& Figure) const {
+  Set_Err_Site(403003);
   const TMesh& M = *B.Spline_Obj->Meshes.Meshes[0];
   const bool Centre_Test = B.Show_Mode != 3;
   const bool Outline_Test = B.Show_Mode != 2;
@@ -60,6 +63,7 @@ bool TBoosts::Touches(const TBoost& B, const TVuxter& Figure) const {
 }
 
 void TBoosts::Check_Pickups(TVuxter& Figure) {
+  Set_Err_Site(403004);
   if (!Owner_Is_Level || !Level || Figure.Exit_Ticks > 0) return;
   TBoosts* Held = Held_List(Figure);
   if (!Held) return;
@@ -130,6 +134,7 @@ void TBoosts::Check_Pickups(TVuxter& Figure) {
 }
 
 void TBoost::Take(TVuxter& Figure) {
+  Set_Err_Site(403005);
   TWorld_Level* L = Owner ? Owner->Level : nullptr;
   if (Boost_Type == 19 && Owner && Owner->Owner_Is_Level && L &&
       Boost_Services().In_Transition(*L))
@@ -159,6 +164,7 @@ void TBoost::Take(TVuxter& Figure) {
 }
 
 void TBoost::Touch(TVuxter& Figure) {
+  Set_Err_Site(403015);
   if (!Visible || Show_Mode != 1) return;
   if (Required_Carried != 0 &&
       !(Figure.Holds_Carried_Boost() && Figure.Boosts->First_Kind() == Required_Carried))
@@ -167,10 +173,12 @@ void TBoost::Touch(TVuxter& Figure) {
 }
 
 void Take_By_Particle(TBoost& B, TVuxter& Figure, const TFloatPoint& At) {
+  Set_Err_Site(403006);
   if (B.Owner) B.Owner->Take(B, Figure, &At);
 }
 
 void Boost_Particle_Pickups(TWorld_Level& L) {
+  Set_Err_Site(403007);
   TVuxter* P = L.Player();
   if (!P || !P->Skin) return;
   for (TParticleSystem* Sys : std::vector<TParticleSystem*>(L.Get_Particle_Systems())) {
@@ -189,6 +197,7 @@ void Boost_Particle_Pickups(TWorld_Level& L) {
 }
 
 void TBoosts::Copy_Hud_Emitters(TBoost& B) {
+  Set_Err_Site(403008);
   TSplineObj* O = B.Spline_Obj;
   TWorld_Level* L = Level ? Level : (O ? O->Level : nullptr);
   if (!O || !L || !L->Get_Particle_Manager()) return;
@@ -203,6 +212,7 @@ void TBoosts::Copy_Hud_Emitters(TBoost& B) {
 
 void TBoosts::Play_Take_Sound(const TBoost& B, TVuxter& Figure, const std::string& Name,
                               long double Pitch) {
+  Set_Err_Site(403009);
   TWorld_Level* L = Level ? Level : Figure.Level;
   if (L)
     Boost_Services().Play_Level_Sound(*L, Name, Figure.Centre, &Figure.Centre, Pitch,
@@ -212,6 +222,7 @@ void TBoosts::Play_Take_Sound(const TBoost& B, TVuxter& Figure, const std::strin
 }
 
 TFloatPoint TBoosts::Hud_Slot(const TBoost& B) const {
+  Set_Err_Site(403010);
   const float W = Level ? Level->Get_Hud_Size(0) : 1024, H = Level ? Level->Get_Hud_Size(1) : 768;
   const int32_t Shards = Count_Of_Type(20), Secrets = Count_Of_Type(21);
   if (B.Carried) return TFloatPoint{60, H - 40};
@@ -221,6 +232,7 @@ TFloatPoint TBoosts::Hud_Slot(const TBoost& B) const {
 }
 
 void TBoosts::Take(TBoost& B, TVuxter& Figure, const TFloatPoint* At) {
+  Set_Err_Site(403011);
   TWorld_Level* L = Level ? Level : Figure.Level;
   TBoost_Level_Services& S = Boost_Services();
   // 1. Score
@@ -287,6 +299,7 @@ void TBoosts::Take(TBoost& B, TVuxter& Figure, const TFloatPoint* At) {
 }
 
 void TBoosts::Take_Effect(TBoost& B, TVuxter& Figure) {
+  Set_Err_Site(403012);
   TWorld_Level* L = Level ? Level : Figure.Level;
   switch (B.Boost_Type) {
     case 1:
@@ -363,6 +376,7 @@ void TBoosts::Take_Effect(TBoost& B, TVuxter& Figure) {
 }
 
 void TBoosts::Drop_Carried(TVuxter& Figure) {
+  Set_Err_Site(403013);
   if (!Owner_Is_Level || !Level) return;
   TBoosts* Held = Held_List(Figure);
   TBoost* C = Held ? Held->First_Carried(0) : nullptr;
@@ -383,6 +397,7 @@ void TBoosts::Drop_Carried(TVuxter& Figure) {
 }
 
 std::string TBoost::Resolve_Sound_File() const {
+  Set_Err_Site(403014);
   if (!Sound_Name.empty() && Sound_Name != "default")
     return Sound_Name == " no sample" ? std::string() : Sound_Name;
   std::string Name;

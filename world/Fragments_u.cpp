@@ -17,6 +17,7 @@ namespace {
 // to double and cut by the SSE conversion is at most one off, and the extended comparison
 // corrects it.
 inline int32_t Trunc_To_Int(LD X) {
+  Set_Err_Site(405001);
   if (!(X >= INT_MIN)) return INT_MIN;
   if (X > INT_MAX) return INT_MAX;
   int64_t T = static_cast<int64_t>(static_cast<double>(X));
@@ -37,6 +38,7 @@ int32_t TFragments::Row_Of(float Y) const { return Trunc_To_Int((LD(Y) - Min_Y) 
 namespace {
 
 void Widen(float& Lo, float& Hi, float V) {
+  Set_Err_Site(405002);
   if (V < Lo) Lo = V;
   if (V > Hi) Hi = V;
 }
@@ -44,6 +46,7 @@ void Widen(float& Lo, float& Hi, float V) {
 // Cells per unit of an axis; 0 for an axis without extent (or one too wide to measure), where
 // every point maps to the first cell.
 float Cells_Per(LD Extent, int32_t Count) {
+  Set_Err_Site(405003);
   if (!(Extent > 0) || !std::isfinite(static_cast<double>(Extent))) return 0;
   return static_cast<float>(1 / (Extent / Count));
 }
@@ -54,7 +57,7 @@ int32_t Clamp(int32_t V, int32_t Hi) { return V < 0 ? 0 : (V > Hi ? Hi : V); }
 
 void TFragments::Build(TCollisionSegment* Segments, int32_t Segment_Count, TWater* const* Waters,
                        int32_t Water_Count) {
-  Set_Err_Site(210401);
+  Set_Err_Site(405004);
   if (Segment_Count >= 1 && Segments) {
     Min_X = Max_X = Segments[0].A.X;
     Min_Y = Max_Y = Segments[0].A.Y;
@@ -145,7 +148,7 @@ void TFragments::Build(TCollisionSegment* Segments, int32_t Segment_Count, TWate
 bool TFragments::Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, float& HX, float& HY,
                                 TCollisionSegment*& Segment, bool Skip_Figure_Passable,
                                 bool Skip_Particle_Passable) const {
-  Set_Err_Site(210402);
+  Set_Err_Site(405005);
   HX = A.X + 100000;
   HY = A.Y + 100000;
   bool Result = false;
@@ -183,7 +186,7 @@ bool TFragments::Segment_Hit(float& HX, float& HY, float AX, float AY, float BX,
 }
 
 bool TFragments::Water_At(const TFloatPoint& P, TWater*& Water) const {
-  Set_Err_Site(210403);
+  Set_Err_Site(405006);
   const int32_t Cx = Col_Of(P.X), Ry = Row_Of(P.Y);
   if (Cx < 0 || Ry < 0 || Cx >= Cols || Ry >= Rows || Cells.empty()) return false;
   for (TWater* W : Cell(Cx, Ry).Waters)

@@ -32,12 +32,14 @@ void TFrmAnim_Face::Set_Looping(bool Looping) { Anim.Loop = Looping; }
 void TFrmAnim_Face::Start(bool Interrupt, bool Flag) { Anim.Start(Interrupt, Flag); }
 void TFrmAnim_Face::Stop() { Anim.Stop(true); }
 void TFrmAnim_Face::Stop_Sound() {
+  Set_Err_Site(406001);
   if (TMySound* S = Anim.Sound()) S->Stop();
 }
 TMyTexture* TFrmAnim_Face::Current_Frame() const { return Anim.Current_Texture; }
 TMySound* TFrmAnim_Face::Sound() { return Anim.Sound(); }
 
 TFrmAnim* Frame_Anim_Of(TFace_Anim* Face) {
+  Set_Err_Site(406002);
   auto* F = dynamic_cast<TFrmAnim_Face*>(Face);
   return F ? &F->Anim : nullptr;
 }
@@ -46,6 +48,7 @@ TFrmAnim* Frame_Anim_Of(TFace_Anim* Face) {
 // One animation
 
 TFrmAnim::TFrmAnim(TFrmAnimMan* Manager_) : Manager(Manager_) {
+  Set_Err_Site(406003);
   Frames = {Texture_Exact("Font\\fnt01.png"), Texture_Exact("Font\\fnt02.png"),
             Texture_Exact("Font\\fnt03.png")};
   Reset();
@@ -54,6 +57,7 @@ TFrmAnim::TFrmAnim(TFrmAnimMan* Manager_) : Manager(Manager_) {
 TFrmAnim::~TFrmAnim() { Detach(); }
 
 void TFrmAnim::Reset() {
+  Set_Err_Site(406004);
   Duration = Fps > 0 ? Frame_Count() * 1000 / Fps : 0;
   Elapsed = Frame = 0;
   Playing = Paused = false;
@@ -66,6 +70,7 @@ TMySound* TFrmAnim::Sound() const {
 }
 
 void TFrmAnim::Start(bool, bool Is_Interruptible) {
+  Set_Err_Site(406005);
   Paused = false;
   Playing = true;
   Frame = Elapsed = 0;
@@ -84,6 +89,7 @@ void TFrmAnim::Start(bool, bool Is_Interruptible) {
 }
 
 void TFrmAnim::Stop(bool Stop_Sound) {
+  Set_Err_Site(406006);
   Playing = Paused = false;
   Frame = Elapsed = 0;
   if (Stop_Sound)
@@ -97,6 +103,7 @@ void TFrmAnim::Stop(bool Stop_Sound) {
 }
 
 void TFrmAnim::Advance(int32_t Ms) {
+  Set_Err_Site(406007);
   if (!Playing) return;
   if (Duration != 0) {
     if (!Paused) {
@@ -120,7 +127,7 @@ void TFrmAnim::Advance(int32_t Ms) {
 }
 
 void TFrmAnim::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(212501);
+  Set_Err_Site(406008);
   // A frame takes at least an empty name and its 4 reserved bytes.
   const int32_t N = Checked_Count(S, S.Read_Int(), 8, "animation frame");
   const float Rate = S.Read_Single();
@@ -150,6 +157,7 @@ void TFrmAnim::Load_From_Stream(TMassFileStream& S) {
 }
 
 void TFrmAnim::Copy_From(const TFrmAnim* P) {
+  Set_Err_Site(406009);
   if (!P) return;
   Frames = P->Frames;
   Current_Texture = P->Current_Texture;
@@ -165,16 +173,19 @@ void TFrmAnim::Copy_From(const TFrmAnim* P) {
 }
 
 void TFrmAnim::Set_Frame_Count(int32_t N) {
+  Set_Err_Site(406010);
   Frames.resize(size_t(std::max(0, N)), nullptr);
   Reset();
 }
 
 void TFrmAnim::Set_Frames(const std::vector<TMyTexture*>& Textures) {
+  Set_Err_Site(406011);
   Frames = Textures;
   Reset();
 }
 
 void TFrmAnim::Attach_To_Spline_Obj(TSplineObj* Obj) {
+  Set_Err_Site(406012);
   if (Obj && Spline_Obj == Obj && Obj->Frame_Anim == this) return;
   Detach();
   Spline_Obj = Obj;
@@ -182,6 +193,7 @@ void TFrmAnim::Attach_To_Spline_Obj(TSplineObj* Obj) {
 }
 
 void TFrmAnim::Detach() {
+  Set_Err_Site(406013);
   TSplineObj* Obj = Spline_Obj;
   Spline_Obj = nullptr;
   if (Obj && Obj->Frame_Anim == this) Obj->Clear_Frame_Anim();
@@ -201,6 +213,7 @@ TFrmAnimMan::~TFrmAnimMan() {
 }
 
 void TFrmAnimMan::Set_Selected(int32_t Index) {
+  Set_Err_Site(406014);
   if (Instances.empty()) {
     Selected_Index = -1;
     Selected = nullptr;
@@ -211,12 +224,14 @@ void TFrmAnimMan::Set_Selected(int32_t Index) {
 }
 
 int32_t TFrmAnimMan::Index_Of(const TFrmAnim* A) const {
+  Set_Err_Site(406015);
   for (int32_t I = 0; I < Count(); ++I)
     if (Instances[size_t(I)].get() == A) return I;
   return -1;
 }
 
 TFrmAnim* TFrmAnimMan::New_Instance(const std::string& Name) {
+  Set_Err_Site(406016);
   auto It = std::find_if(Instances.begin(), Instances.end(),
                          [&](const std::unique_ptr<TFrmAnim>& A) { return A->Name > Name; });
   It = Instances.insert(It, std::make_unique<TFrmAnim>(this));
@@ -226,7 +241,7 @@ TFrmAnim* TFrmAnimMan::New_Instance(const std::string& Name) {
 }
 
 void TFrmAnimMan::Load_Library() {
-  Set_Err_Site(212502);
+  Set_Err_Site(406017);
   Prototypes.clear();
   if (!Archives || !Level || !Level->Get_Selection(1)) return;
   Archives->List_Files("Objects\\Animations\\", ".vxs");
@@ -251,6 +266,7 @@ void TFrmAnimMan::Load_Library() {
 }
 
 TFrmAnim* TFrmAnimMan::Find(const std::string& Name, int32_t Owner_Id) {
+  Set_Err_Site(406018);
   if (Prototypes.empty()) Load_Library();
   for (auto& A : Instances)
     if (A->Owner_Id == Owner_Id && Same_Text_Ignoring_Case(A->Name, Name)) return A.get();
@@ -268,6 +284,7 @@ TFrmAnim* TFrmAnimMan::Find(const std::string& Name, int32_t Owner_Id) {
 }
 
 TFrmAnim* TFrmAnimMan::Find_By_Sound(int32_t Owner_Id, const std::string& Sound) {
+  Set_Err_Site(406019);
   if (Prototypes.empty()) Load_Library();
   for (auto& A : Instances)
     if (A->Owner_Id == Owner_Id && A->Sound_Name == Sound) return A.get();
@@ -283,6 +300,7 @@ TFrmAnim* TFrmAnimMan::Find_By_Sound(int32_t Owner_Id, const std::string& Sound)
 }
 
 bool TFrmAnimMan::Delete(TFrmAnim*& Anim) {
+  Set_Err_Site(406020);
   for (int32_t I = Count() - 1; I >= 0; --I) {
     if (Instances[size_t(I)].get() != Anim) continue;
     Instances.erase(Instances.begin() + I);
@@ -294,6 +312,7 @@ bool TFrmAnimMan::Delete(TFrmAnim*& Anim) {
 }
 
 void TFrmAnimMan::Tick_All(int32_t Ms) {
+  Set_Err_Site(406021);
   for (int32_t I = 0; I < Count(); ++I) {
     TFrmAnim* A = Instances[size_t(I)].get();
     A->Advance(Ms);
@@ -304,21 +323,25 @@ void TFrmAnimMan::Tick_All(int32_t Ms) {
 }
 
 void TFrmAnimMan::Reset_All() {
+  Set_Err_Site(406022);
   for (auto& A : Instances) A->Reset();
 }
 
 void TFrmAnimMan::Clear_Refs() {
+  Set_Err_Site(406023);
   for (auto& A : Instances) A->Spline_Obj = nullptr;
   for (auto& A : Prototypes)
     if (A) A->Spline_Obj = nullptr;
 }
 
 TFace_Anim* TFrmAnim_Faces::Find_By_Sound(int32_t Id, const std::string& Name) {
+  Set_Err_Site(406024);
   TFrmAnim* A = Man.Find_By_Sound(Id, Name);
   return A ? &A->Face : nullptr;
 }
 
 TFace_Anim* TFrmAnim_Faces::Find(const std::string& Name, int32_t Id) {
+  Set_Err_Site(406025);
   TFrmAnim* A = Man.Find(Name, Id);
   return A ? &A->Face : nullptr;
 }

@@ -31,6 +31,7 @@ std::string Library_Path(const std::string& File_Name) { return Objects_Base_Pat
 
 // The file name without folders and extension read as a number; 0 when it is none.
 int32_t Number_Of_File(const std::string& File_Name) {
+  Set_Err_Site(407001);
   const size_t Slash = File_Name.find_last_of("\\/");
   std::string Base = File_Name.substr(Slash == std::string::npos ? 0 : Slash + 1);
   const size_t Dot = Base.find_last_of('.');
@@ -42,6 +43,7 @@ int32_t Number_Of_File(const std::string& File_Name) {
 }
 
 void Unite(TFloatRect& R, bool& Any, const TFloatRect& B) {
+  Set_Err_Site(407002);
   if (!Any) {
     R = B;
     Any = true;
@@ -61,6 +63,7 @@ std::string Figure_Library_Name(int32_t Number) {
 }  // namespace
 
 int32_t TMultiSelection::Read_Header(TMassFileStream& S) {
+  Set_Err_Site(407003);
   const int32_t L = S.Read_Int();
   if (L < 0 || L > S.Remaining()) throw EDataError("object file with a bad leading block");
   S.Skip(L);
@@ -74,6 +77,7 @@ int32_t TMultiSelection::Read_Header(TMassFileStream& S) {
 }
 
 bool TMultiSelection::Read_Figure(TMassFileStream& S, TVuxFigure& Figure) {
+  Set_Err_Site(407004);
   TMultiSelection Reader(nullptr);
   if (Reader.Read_Header(S) < 1) return false;  // no figure, or a level-sound file
   // Read into a copy, so a damaged record leaves the shape as it was.
@@ -84,6 +88,7 @@ bool TMultiSelection::Read_Figure(TMassFileStream& S, TVuxFigure& Figure) {
 }
 
 bool TMultiSelection::Load_Figure(int32_t Figure_Number, TVuxFigure& Figure) {
+  Set_Err_Site(407005);
   const std::string Path = Library_Path(Figure_Library_Name(Figure_Number));
   if (!File_In_Archive(Path)) return false;
   TMassFileStream S(Path, TMassFileStream::Mode_Read);
@@ -91,6 +96,7 @@ bool TMultiSelection::Load_Figure(int32_t Figure_Number, TVuxFigure& Figure) {
 }
 
 int32_t TMultiSelection::Figure_Material_Type(int32_t Figure_Number) {
+  Set_Err_Site(407006);
   const std::string Path = Library_Path(Figure_Library_Name(Figure_Number));
   if (!File_In_Archive(Path)) return 0;
   try {
@@ -104,6 +110,7 @@ int32_t TMultiSelection::Figure_Material_Type(int32_t Figure_Number) {
 }
 
 bool TMultiSelection::Load_Mesh(const std::string& File_Name, TMesh& Mesh) {
+  Set_Err_Site(407007);
   const std::string Path = Library_Path(File_Name);
   if (!File_In_Archive(Path)) return false;
   TMassFileStream S(Path, TMassFileStream::Mode_Read);
@@ -122,7 +129,7 @@ bool TMultiSelection::Load_Mesh(const std::string& File_Name, TMesh& Mesh) {
 
 bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& Inserted_Kind,
                                        float X, float Y) {
-  Set_Err_Site(212403);
+  Set_Err_Site(407008);
   TWorld_Level* L = Level;
   const std::string Path = Library_Path(File_Name);
   if (!L || !File_In_Archive(Path)) return false;
@@ -271,6 +278,7 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
 }
 
 TFloatRect TMultiSelection::Get_Bounds() const {
+  Set_Err_Site(407009);
   TFloatRect R{0, 0, 0, 0};
   bool Any = false;
   if (!Figures.empty())
@@ -286,6 +294,7 @@ TFloatRect TMultiSelection::Get_Bounds() const {
 }
 
 void TMultiSelection::Move_By(float DX, float DY) {
+  Set_Err_Site(407010);
   if (Is_Empty()) return;
   for (TSplineObj* O : Spline_Objects) O->Move_By(false, DX, DY);
   for (TWind* W : Winds) W->Move_By(DX, DY);
@@ -294,6 +303,7 @@ void TMultiSelection::Move_By(float DX, float DY) {
 }
 
 int32_t TMultiSelection::Layer_Index() const {
+  Set_Err_Site(407011);
   if (!Figures.empty()) return 0;
   if (!Spline_Objects.empty()) return Spline_Objects[0]->Layer;
   if (!Waters.empty()) return Waters[0]->Layer;

@@ -12,6 +12,7 @@ namespace {
 // i32 n, then n indexes; those outside the list are ignored.
 template <class F>
 void Read_Indexes(TMassFileStream& S, int32_t Size, F Add) {
+  Set_Err_Site(408001);
   const int32_t N = Checked_Count(S, S.Read_Int(), 4, "group index");
   for (int32_t I = 0; I < N; ++I) {
     const int32_t Index = S.Read_Int();
@@ -22,7 +23,7 @@ void Read_Indexes(TMassFileStream& S, int32_t Size, F Add) {
 }  // namespace
 
 void TMultiSelection::Load_From_Level(TMassFileStream& S) {
-  Set_Err_Site(212401);
+  Set_Err_Site(408002);
   Clear();
   S.Read_String(Name);
   TWorld_Level* L = Level;
@@ -37,7 +38,7 @@ void TMultiSelection::Load_From_Level(TMassFileStream& S) {
 }
 
 void TMultiMultiSelection::Load_From_Level(TMassFileStream& S) {
-  Set_Err_Site(212402);
+  Set_Err_Site(408003);
   Clear();
   // A group record takes at least its name, four empty lists and its flag and reserve.
   const int32_t Count = Checked_Count(S, S.Read_Int(), 53, "group");

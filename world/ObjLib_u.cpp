@@ -9,6 +9,7 @@ namespace {
 
 template <class T>
 bool Add_Once(std::vector<T*>& List, T* Item) {
+  Set_Err_Site(409001);
   if (!Item || std::find(List.begin(), List.end(), Item) != List.end()) return false;
   List.push_back(Item);
   return true;
@@ -17,6 +18,7 @@ bool Add_Once(std::vector<T*>& List, T* Item) {
 // Removes Item, the last entry moving into its place.
 template <class T>
 bool Remove_Swap(std::vector<T*>& List, const void* Item) {
+  Set_Err_Site(409002);
   for (size_t I = 0; I < List.size(); ++I)
     if (List[I] == Item) {
       List[I] = List.back();
@@ -28,9 +30,10 @@ bool Remove_Swap(std::vector<T*>& List, const void* Item) {
 
 }  // namespace
 
-TMultiSelection::TMultiSelection(TWorld_Level* Level_) : Level(Level_) {}
+TMultiSelection::TMultiSelection(TWorld_Level* Level_) : Level(Level_) { Set_Err_Site(409003); }
 
 void TMultiSelection::Clear() {
+  Set_Err_Site(409004);
   Sky = nullptr;
   Figures.clear();
   Spline_Objects.clear();
@@ -47,12 +50,14 @@ bool TMultiSelection::Add(TWater* W) { return Add_Once(Waters, W); }
 bool TMultiSelection::Add(TParticleSystem* P) { return Add_Once(Particle_Systems, P); }
 
 bool TMultiSelection::Add(TBoost* B) {
+  Set_Err_Site(409005);
   if (!Add_Once(Boosts, B)) return false;
   if (B->Spline_Obj) Add(B->Spline_Obj);
   return true;
 }
 
 bool TMultiSelection::Remove(const void* Object) {
+  Set_Err_Site(409006);
   if (!Object) return false;
   for (TBoost* B : Boosts)
     if (B == Object) {
@@ -66,6 +71,7 @@ bool TMultiSelection::Remove(const void* Object) {
 }
 
 bool TMultiSelection::Contains(const void* Object) const {
+  Set_Err_Site(409007);
   if (!Object) return false;
   auto In = [&](const auto& List) {
     for (const auto* Item : List)
@@ -81,12 +87,15 @@ bool TMultiSelection::Is_Empty() const {
          Particle_Systems.empty();
 }
 
-TMultiMultiSelection::TMultiMultiSelection(TWorld_Level* Level_) : Level(Level_) {}
+TMultiMultiSelection::TMultiMultiSelection(TWorld_Level* Level_) : Level(Level_) {
+  Set_Err_Site(409008);
+}
 TMultiMultiSelection::~TMultiMultiSelection() = default;
 
 void TMultiMultiSelection::Clear() { Groups.clear(); }
 
 void TMultiMultiSelection::Object_Removed(const void* Object) {
+  Set_Err_Site(409009);
   for (auto& G : Groups) G->Remove(Object);
   Remove_Empty();
 }

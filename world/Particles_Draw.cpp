@@ -18,17 +18,20 @@ namespace {
 // One vertex of the current batch format: x, y, colour and texture point; the batch buffer
 // holds its fixed z and normals already.
 uint8_t* Put(uint8_t* C, bool Lit, float X, float Y, uint32_t Colour, const TFloatPoint& UV) {
+  Set_Err_Site(410001);
   Put_Textured_Vertex(C, Lit, X, Y, Colour, UV.X, UV.Y);
   return C;
 }
 
 // The angle of the texture's diagonal against its width.
 LD Texture_Diagonal(const TMyTexture& T) {
+  Set_Err_Site(410002);
   const LD W = T.Pic_Width > 0 ? T.Pic_Width : 1, H = T.Pic_Height > 0 ? T.Pic_Height : 1;
   return std::atan2(H, W);
 }
 
 TFloatPoint Turned(LD X, LD Y, LD A) {
+  Set_Err_Site(410003);
   const LD C = std::cos(A), S = std::sin(A);
   return {static_cast<float>(X * C - Y * S), static_cast<float>(X * S + Y * C)};
 }
@@ -38,6 +41,7 @@ TFloatPoint Turned(LD X, LD Y, LD A) {
 // The four corners of a drop's quad by its quad mode; Mirror swaps the texture left for right.
 void Drop_Quad(const TParticle& P, uint8_t Mode, long double Diagonal, TFloatPoint (&Q)[4],
                bool& Mirror) {
+  Set_Err_Site(410004);
   Mirror = false;
   LD CX = P.X, CY = P.Y;
   TFloatPoint W1, W2;  // two half-diagonals; the corners are +W1, +W2, -W1, -W2
@@ -97,6 +101,7 @@ void Drop_Quad(const TParticle& P, uint8_t Mode, long double Diagonal, TFloatPoi
 }
 
 int32_t TParticleSystem::Render(TMDX& M, const TFloatRect& View) {
+  Set_Err_Site(410005);
   if (!Texture && !Texture_Loaded) {
     Texture_Loaded = true;
     if (TexLib) Texture = Emiter->Is_Drops && Texture_Name.empty() ? TexLib->Drop_Texture
@@ -142,6 +147,7 @@ int32_t TParticleSystem::Render(TMDX& M, const TFloatRect& View) {
 
 int32_t Draw_Layer_Particles(TWorld_Level& Level, TMDX& M, int32_t Layer_Index,
                              const TFloatRect& View) {
+  Set_Err_Site(410006);
   int32_t N = 0;
   for (TParticleSystem* P : Level.Get_Particle_Systems()) {
     if (P->Layer != Layer_Index) continue;
@@ -157,6 +163,7 @@ int32_t Draw_Layer_Particles(TWorld_Level& Level, TMDX& M, int32_t Layer_Index,
 }
 
 int32_t Draw_Spline_Emiter(TSplineObj* Object, TParticleSystem_Emiter* E) {
+  Set_Err_Site(410007);
   if (!Object || !E || !E->System || !MDX) return 0;
   if (E->Hud) {
     if (!Drawing_Hud) return 0;

@@ -11,6 +11,7 @@ using LD = long double;
 static constexpr LD Pi = 3.141592653589793238462643383279502884L;
 
 void TParticleSystem::Set_Capacity(int32_t N) {
+  Set_Err_Site(411001);
   N = std::max(N, 0);
   Pool.assign(static_cast<size_t>(N), TParticle{});
   Capacity = N;
@@ -24,6 +25,7 @@ void TParticleSystem::Set_Capacity(int32_t N) {
 }
 
 TParticle* TParticleSystem::Alloc() {
+  Set_Err_Site(411002);
   TParticle* P = Free_List;
   if (!P) return Live_List;  // a full pool recycles its newest particle
   Free_List = P->Next;
@@ -38,6 +40,7 @@ TParticle* TParticleSystem::Alloc() {
 }
 
 TParticle* TParticleSystem::Release(TParticle* P) {
+  Set_Err_Site(411003);
   TParticle* Next = P->Next;
   if (P->Prev) P->Prev->Next = Next;
   else Live_List = Next;
@@ -50,6 +53,7 @@ TParticle* TParticleSystem::Release(TParticle* P) {
 }
 
 void TParticleSystem::Update(int32_t Dt) {
+  Set_Err_Site(411004);
   Spawned = 0;
   Time += Dt;
   Emiter->Emit(Dt);
@@ -57,6 +61,7 @@ void TParticleSystem::Update(int32_t Dt) {
 }
 
 void TParticleSystem::Reset(bool With_Burst) {
+  Set_Err_Site(411005);
   Time = 0;
   Ramp_Start = Ramp_Delay;
   Ramp_Length = Ramp_Time;
@@ -72,6 +77,7 @@ void TParticleSystem::Set_Emit_Count(int32_t N) {
 }
 
 void TParticleSystem::Set_Target(int32_t Count, int32_t Ms) {
+  Set_Err_Site(411006);
   Count_From = Live_Count;
   Count_To = std::max(0, std::min(Count, Max_Count));
   Ramp_Start = Time;
@@ -79,6 +85,7 @@ void TParticleSystem::Set_Target(int32_t Count, int32_t Ms) {
 }
 
 int32_t TParticleSystem::Wanted_Count() const {
+  Set_Err_Site(411007);
   if (Time < Ramp_Start) return Count_From;
   // A ramp of no length steps straight to its end (no 0 / 0).
   if (Ramp_Length <= 0 || Time >= Ramp_Start + Ramp_Length) return Count_To;
@@ -87,6 +94,7 @@ int32_t TParticleSystem::Wanted_Count() const {
 }
 
 TFloatRect TParticleSystem::Get_Bounds() const {
+  Set_Err_Site(411008);
   const TFloatPoint& Pos = Emiter->Position;
   TFloatRect R{Pos.X - 10, Pos.Y - 10, Pos.X + 10, Pos.Y + 10};
   if (Live_List) {
@@ -112,6 +120,7 @@ TFloatRect TParticleSystem::Get_Bounds() const {
 }
 
 int32_t TParticleSystem::Count_In_Area() const {
+  Set_Err_Site(411009);
   int32_t N = 0;
   for (const TParticle* P = Live_List; P; P = P->Next)
     if (P->X > Area[0] && P->X < Area[2] && P->Y > Area[1] && P->Y < Area[3]) ++N;
@@ -119,14 +128,17 @@ int32_t TParticleSystem::Count_In_Area() const {
 }
 
 void TParticleSystem_Manager::Update_All(int32_t Dt) {
+  Set_Err_Site(411010);
   for (size_t I = 0; I < Systems.size(); ++I) Systems[I]->Update(Dt);
 }
 
 void TParticleSystem_Manager::Reset_All(bool With_Burst) {
+  Set_Err_Site(411011);
   for (size_t I = 0; I < Systems.size(); ++I) Systems[I]->Reset(With_Burst);
 }
 
 void TParticleSystem_Manager::Fire_For_Vuxter(const TVuxter* V) {
+  Set_Err_Site(411012);
   for (size_t I = 0; I < Systems.size(); ++I) {
     TParticleSystem_Emiter& E = *Systems[I]->Emiter;
     if (E.Fire_On_Death && V && E.Vuxter == V) E.Fire_Burst();
@@ -140,17 +152,20 @@ namespace {
 // The run length: the remaining count when that is not above the limit, else the draw. The draw
 // is made only when it is used.
 int32_t Run_Length(int32_t Filled, int32_t Limit, int32_t (*Draw)()) {
+  Set_Err_Site(411013);
   const int32_t Remaining = Tracker_Steps - Filled;
   return Remaining <= Limit ? Remaining : Draw();
 }
 
 void Put_Turn(TParticle_Trackers& T, int K, int32_t I, LD A) {
+  Set_Err_Site(411014);
   T.Sin[K][I] = static_cast<float>(std::sin(A));
   T.Cos[K][I] = static_cast<float>(std::cos(A));
 }
 
 void Wiggles(TParticle_Trackers& T, int K, int32_t Limit, int32_t (*Draw)(), LD Turn,
              bool Odd_Starts) {
+  Set_Err_Site(411015);
   int32_t I = 0;
   while (I < Tracker_Steps) {
     const int32_t L = Run_Length(I, Limit, Draw);
@@ -171,6 +186,7 @@ int32_t Draw_Off() { return Random(30) + 3; }
 int32_t Draw_12() { return Random(12) * 2 + 20; }
 
 void Rise_Fall(TParticle_Trackers& T, int K, LD Base, LD Scale) {
+  Set_Err_Site(411016);
   int32_t I = 0;
   while (I < Tracker_Steps) {
     const int32_t L = Run_Length(I, 50, Draw_16);
@@ -185,6 +201,7 @@ void Rise_Fall(TParticle_Trackers& T, int K, LD Base, LD Scale) {
 }  // namespace
 
 void Build_Trackers(TParticle_Trackers& T) {
+  Set_Err_Site(411017);
   const uint32_t Saved = RandSeed;
   RandSeed = 10;
   T = TParticle_Trackers{};
@@ -252,6 +269,7 @@ void Build_Trackers(TParticle_Trackers& T) {
 }
 
 const TParticle_Trackers& Particle_Trackers() {
+  Set_Err_Site(411018);
   static const TParticle_Trackers Tables = [] {
     TParticle_Trackers T;
     Build_Trackers(T);

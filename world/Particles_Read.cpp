@@ -13,6 +13,7 @@
 namespace {
 
 void Load_Material(TMassFileStream& S, TMaterial* Target) {
+  Set_Err_Site(412001);
   TMaterial Scratch;
   (Target ? *Target : Scratch).Load(S);
 }
@@ -20,7 +21,7 @@ void Load_Material(TMassFileStream& S, TMaterial* Target) {
 }  // namespace
 
 void TParticleSystem::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(214301);
+  Set_Err_Site(412002);
   S.Read_Int();  // the pool is made anew with Max_Count records
   Set_Capacity(Max_Count);
   // The kept count never exceeds the pool: a larger one would re-spawn drops every update.
@@ -42,7 +43,7 @@ void TParticleSystem::Load_From_Stream(TMassFileStream& S) {
 // Later parts of the record are announced by tags; a tag that does not match ends the record
 // after a fixed count of bytes, and every later field keeps its value.
 void TParticleSystem_Emiter::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(214302);
+  Set_Err_Site(412003);
   TParticleSystem& P = *System;
   TWorld_Level* L = P.Level;
   P.Name.clear();

@@ -33,6 +33,7 @@ uint8_t Low_Byte_Sub(uint8_t B) { return B == 255 ? 255 : static_cast<uint8_t>(B
 
 // Interval from the score rate, kept inside int32 (a tiny rate would overflow).
 int32_t Score_Interval(LD Score, LD Threshold, LD Per) {
+  Set_Err_Site(413001);
   const LD V = std::fabs(1000 / ((Score - Threshold) / Per));
   if (!(V < LD(std::numeric_limits<int32_t>::max()))) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(Trunc(V));
@@ -47,6 +48,7 @@ TBoost* Object_Boost(const TParticleSystem_Emiter& E) {
 bool Carries(const TVuxter* F, const TBoost* B) { return F && F->Boosts && F->Boosts->Holds_Copy_Of(B); }
 
 bool Anyone_Carries(const TWorld_Level* L, const TBoost* B) {
+  Set_Err_Site(413002);
   if (!L || !L->Get_Figures()) return false;
   for (int32_t I = 0; I < L->Get_Figures()->Count(); ++I)
     if (Carries((*L->Get_Figures())[I], B)) return true;
@@ -64,6 +66,7 @@ const TMesh* First_Mesh(const TMultiMesh* M) {
 // mesh has normals), inside a triangle, or at the centre. False when the mesh cannot give one
 // (no mesh, or no outline or triangles for the mode); nothing is drawn from the generator then.
 bool Mesh_Point(const TMesh* M, uint8_t Mode, TFloatPoint& P, TFloatPoint& Normal, bool& Along_Normal) {
+  Set_Err_Site(413003);
   if (!M) return false;
   if (Mode == 0) {
     const int32_t N = std::min(M->Outline_Count, static_cast<int32_t>(M->Outline.size()));
@@ -102,6 +105,7 @@ bool Mesh_Point(const TMesh* M, uint8_t Mode, TFloatPoint& P, TFloatPoint& Norma
 // The mesh particles start on. False when the emitter's spline object leaves none, so nothing is
 // spawned; true with Mesh nil when particles start on the emitter's segment.
 bool Choose_Mesh(const TParticleSystem_Emiter& E, const TMesh*& Mesh) {
+  Set_Err_Site(413004);
   TWorld_Level* L = E.System ? E.System->Level : nullptr;
   const TMesh* Object_Mesh = E.Spline_Obj ? First_Mesh(&E.Spline_Obj->Meshes) : nullptr;
   Mesh = E.Vuxter ? First_Mesh(E.Vuxter->Skin.get()) : Object_Mesh;
@@ -144,6 +148,7 @@ bool Choose_Mesh(const TParticleSystem_Emiter& E, const TMesh*& Mesh) {
 // --- emitters ---------------------------------------------------------------------------------
 
 void TParticleSystem_Emiter::Reset(bool With_Burst) {
+  Set_Err_Site(413005);
   Next_Emission = 0;
   Cycle_Time = Cycle_Length = 0;
   Cycle_On = !Starts_Off;
@@ -155,6 +160,7 @@ void TParticleSystem_Emiter::Reset(bool With_Burst) {
 }
 
 void TParticleSystem_Emiter::Fire_Burst() {
+  Set_Err_Site(413006);
   Cycle_On = !Starts_Off;
   Cycle_Time = Cycle_Length = 0;
   Next_Emission = System->Time;
@@ -171,6 +177,7 @@ void TParticleSystem_Emiter::Fire_Burst() {
 }
 
 void TParticleSystem_Emiter::Emit(int32_t Dt) {
+  Set_Err_Site(413007);
   TParticleSystem& S = *System;
   if (!Is_Drops) {
     const int32_t Want = S.Wanted_Count() - S.Live_Count;
@@ -256,6 +263,7 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
 }
 
 bool TParticleSystem_Emiter::Find_Water() {
+  Set_Err_Site(413008);
   TWorld_Level* L = System->Level;
   if (!L) return false;
   LD Best = -1;
@@ -273,6 +281,7 @@ bool TParticleSystem_Emiter::Find_Water() {
 }
 
 TParticle* TParticleSystem_Emiter::Spawn(int32_t N) {
+  Set_Err_Site(413009);
   TParticleSystem& S = *System;
   TWorld_Level* L = S.Level;
   S.Spawned += N;
@@ -377,6 +386,7 @@ TParticle* TParticleSystem_Emiter::Spawn(int32_t N) {
 }
 
 bool TParticleSystem_Emiter::Nearest_Particle(const TFloatPoint& P, TFloatPoint& Found) const {
+  Set_Err_Site(413010);
   const TParticle* Best = nullptr;
   LD Best_D = 0;
   for (const TParticle* Q = System->Live_List; Q; Q = Q->Next) {
@@ -393,6 +403,7 @@ bool TParticleSystem_Emiter::Nearest_Particle(const TFloatPoint& P, TFloatPoint&
 namespace {
 
 void Rain_Move(TParticleSystem& S, int32_t Dt) {
+  Set_Err_Site(413011);
   TWorld_Level* L = S.Level;
   TVuxter* Pl = Player_Of(L);
   const float CY = Pl ? Pl->Centre.Y : 0;
@@ -448,6 +459,7 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
 // A drop bouncing off an edge: (VX, VY) is its velocity reversed and scaled to the bounce
 // speed, R the draw of the bounce's random spread.
 void Bounce_Off_Edge(float& VX, float& VY, const TCollisionSegment& Edge, long double R) {
+  Set_Err_Site(413012);
   const TFloatPoint N = Edge.Normal;
   auto Leaves = [&](float X, float Y) { return LD(X) * N.X + LD(Y) * N.Y > 0; };
   float TX = VX, TY = VY;
@@ -469,6 +481,7 @@ void Bounce_Off_Edge(float& VX, float& VY, const TCollisionSegment& Edge, long d
 }
 
 void Drops_Move(TParticleSystem& S, int32_t Dt) {
+  Set_Err_Site(413013);
   TParticleSystem_Emiter& E = *S.Emiter;
   TWorld_Level* L = S.Level;
   Dt = std::min(Dt, 100);
@@ -613,6 +626,7 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
 }  // namespace
 
 void TParticleSystem::Move(int32_t Dt) {
+  Set_Err_Site(413014);
   if (Emiter->Is_Drops) Drops_Move(*this, Dt);
   else Rain_Move(*this, Dt);
 }

@@ -8,6 +8,7 @@
 
 TMySound* Play_Particle_Sound(TWorld_Level* Level, const std::string& Name, int32_t Id,
                               const TFloatPoint& Position, const TFloatPoint* Follow) {
+  Set_Err_Site(414001);
   if (Name.empty() || !Sound_Man) return nullptr;
   TLevelSound* Emitter = nullptr;
   if (Level)
@@ -31,6 +32,7 @@ TMySound* Play_Particle_Sound(TWorld_Level* Level, const std::string& Name, int3
 }
 
 void TParticleSystem_Emiter::Play_Emit_Sound() {
+  Set_Err_Site(414002);
   if (!System) return;
   // Heard where the emitter's figure is when it sounds; a sound keeps no reference to a figure,
   // which a level change may free while the sound still plays.

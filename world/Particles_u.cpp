@@ -10,6 +10,7 @@
 
 TParticleSystem_Emiter::TParticleSystem_Emiter(TParticleSystem* System_, bool Drops)
     : System(System_), Is_Drops(Drops) {
+  Set_Err_Site(415001);
   if (Drops) {
     Damping = 1.0f;
     Collide_Edges = 1;
@@ -27,12 +28,14 @@ int32_t Channel(TColor C, int Shift) { return static_cast<int32_t>((C >> Shift) 
 }  // namespace
 
 void TParticleSystem_Emiter::Set_Start_Color(TColor C) {
+  Set_Err_Site(415002);
   Start_Color = C;
   Color = C;
   Set_End_Color(End_Color);
 }
 
 void TParticleSystem_Emiter::Set_End_Color(TColor C) {
+  Set_Err_Site(415003);
   End_Color = C;
   Delta_R = Channel(End_Color, 16) - Channel(Start_Color, 16);
   Delta_G = Channel(End_Color, 8) - Channel(Start_Color, 8);
@@ -41,6 +44,7 @@ void TParticleSystem_Emiter::Set_End_Color(TColor C) {
 }
 
 void TParticleSystem_Emiter::Link_Spline_Obj(TSplineObj* Obj) {
+  Set_Err_Site(415004);
   if (Spline_Obj == Obj) return;
   Unlink_Spline_Obj();
   if (!Obj) return;
@@ -50,11 +54,13 @@ void TParticleSystem_Emiter::Link_Spline_Obj(TSplineObj* Obj) {
 }
 
 void TParticleSystem_Emiter::Unlink_Spline_Obj() {
+  Set_Err_Site(415005);
   if (Spline_Obj) Spline_Obj->Remove_Emiter(this);
   Spline_Obj = nullptr;
 }
 
 void TParticleSystem_Emiter::Link_Boost(TBoost* B) {
+  Set_Err_Site(415006);
   if (Boost == B) return;
   Unlink_Boost();
   if (!B) return;
@@ -63,11 +69,13 @@ void TParticleSystem_Emiter::Link_Boost(TBoost* B) {
 }
 
 void TParticleSystem_Emiter::Unlink_Boost() {
+  Set_Err_Site(415007);
   if (Boost && Boost->Emitter == this) Boost->Emitter = nullptr;
   Boost = nullptr;
 }
 
 void TParticleSystem_Emiter::Clear_Refs() {
+  Set_Err_Site(415008);
   Spline_Obj = nullptr;
   Boost = nullptr;
   Wind = nullptr;
@@ -78,6 +86,7 @@ void TParticleSystem_Emiter::Clear_Refs() {
 TParticleSystem::TParticleSystem(TWorld_Level* Level_, int32_t Capacity_, bool Drops)
     : Level(Level_), Capacity(Capacity_), Max_Count(Capacity_),
       Emiter(std::make_unique<TParticleSystem_Emiter>(this, Drops)) {
+  Set_Err_Site(415009);
   Set_Capacity(Capacity_);
   if (Level && Level->Get_Materials()) {
     Material = Level->Get_Materials()->New_Material();
@@ -89,12 +98,14 @@ TParticleSystem::TParticleSystem(TWorld_Level* Level_, int32_t Capacity_, bool D
 TParticleSystem::~TParticleSystem() = default;
 
 void TParticleSystem::Set_Layer(int32_t Key) {
+  Set_Err_Site(415010);
   Layer = Key;
   if (Level && Level->Get_Layers() && Level->Get_Layers()->Get_Layer(Key))
     On_Main_Layer = Level->Get_Layers()->Get_Layer(Key)->Depth == 1.0f ? 1 : 0;
 }
 
 void TParticleSystem::Clone_From(const TParticleSystem* T) {
+  Set_Err_Site(415011);
   if (!T || !T->Emiter->Is_Drops || !Emiter->Is_Drops) return;
   Texture_Name = T->Texture_Name;
   if (Draw_Material && T->Draw_Material) *Draw_Material = *T->Draw_Material;
@@ -137,10 +148,13 @@ void TParticleSystem::Clone_From(const TParticleSystem* T) {
   E.Source_System = Source;
 }
 
-TParticleSystem_Manager::TParticleSystem_Manager(TWorld_Level* Level_) : Level(Level_) {}
+TParticleSystem_Manager::TParticleSystem_Manager(TWorld_Level* Level_) : Level(Level_) {
+  Set_Err_Site(415012);
+}
 TParticleSystem_Manager::~TParticleSystem_Manager() { Clear(); }
 
 TParticleSystem* TParticleSystem_Manager::New_Rain(int32_t Capacity) {
+  Set_Err_Site(415013);
   Systems.push_back(std::make_unique<TParticleSystem>(Level, Capacity, false));
   TParticleSystem* P = Systems.back().get();
   P->Texture_Name = "Effects\\RainDrop.png";
@@ -148,6 +162,7 @@ TParticleSystem* TParticleSystem_Manager::New_Rain(int32_t Capacity) {
 }
 
 TParticleSystem* TParticleSystem_Manager::New_Drops(const TParticleSystem* Template) {
+  Set_Err_Site(415014);
   Systems.push_back(std::make_unique<TParticleSystem>(Level, 1024, true));
   TParticleSystem* P = Systems.back().get();
   P->On_Main_Layer = 1;
@@ -175,6 +190,7 @@ TParticleSystem* TParticleSystem_Manager::New_Drops(const TParticleSystem* Templ
 }
 
 bool TParticleSystem_Manager::Remove(TParticleSystem* System) {
+  Set_Err_Site(415015);
   for (size_t I = 0; I < Systems.size(); ++I)
     if (Systems[I].get() == System) {
       Systems.erase(Systems.begin() + static_cast<std::ptrdiff_t>(I));
@@ -184,9 +200,11 @@ bool TParticleSystem_Manager::Remove(TParticleSystem* System) {
 }
 
 void TParticleSystem_Manager::Clear() {
+  Set_Err_Site(415016);
   while (!Systems.empty()) Systems.pop_back();
 }
 
 void TParticleSystem_Manager::Clear_Refs() {
+  Set_Err_Site(415017);
   for (auto& S : Systems) S->Clear_Refs();
 }

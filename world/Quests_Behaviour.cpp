@@ -26,6 +26,7 @@ using LD = long double;
 constexpr LD Pi = 3.14159265358979323846264338327950288L;
 
 float Distance(const TFloatPoint& A, const TFloatPoint& B) {
+  Set_Err_Site(416001);
   const LD DX = LD(B.X) - A.X, DY = LD(B.Y) - A.Y;
   return static_cast<float>(std::sqrt(DX * DX + DY * DY));
 }
@@ -39,12 +40,14 @@ TFloatPoint Centre_Of(const TFloatRect& R) {
 }
 
 TBoost* Level_Boost(const TWorld_Level* L, int32_t Index) {
+  Set_Err_Site(416002);
   if (!L || !L->Get_Boosts() || Index < 0 || Index >= L->Get_Boosts()->Count()) return nullptr;
   return L->Get_Boosts()->Items[size_t(Index)].get();
 }
 
 // Where an arrow to a boost points: its emitter's nearest particle, else its visible object.
 bool Boost_Point(const TBoost& B, const TFloatPoint& From, TFloatPoint& At) {
+  Set_Err_Site(416003);
   if (!B.Has_Object()) return false;
   if (B.Emitter) return B.Emitter->Nearest_Particle(From, At);
   if (!B.Visible) return false;
@@ -59,6 +62,7 @@ bool Boost_Point(const TBoost& B, const TFloatPoint& From, TFloatPoint& At) {
 
 TQuest_Arrow Quest_Arrow_Geometry(const TFloatPoint& From, const TFloatPoint& To, bool Skip_Near,
                                   bool Arrow_Always, bool Arrow_Hidden) {
+  Set_Err_Site(416004);
   TQuest_Arrow A;
   if (Arrow_Hidden) return A;
   const LD VX = LD(To.X) - From.X, VY = LD(To.Y) - From.Y;
@@ -126,6 +130,7 @@ TQuest::~TQuest() {
 }
 
 int32_t TQuest::Boost_Index() const {
+  Set_Err_Site(416005);
   int32_t I;
   std::memcpy(&I, Kind_Block + 4, 4);
   return I;
@@ -134,12 +139,14 @@ int32_t TQuest::Boost_Index() const {
 void TQuest::Set_Boost_Index(int32_t Index) { std::memcpy(Kind_Block + 4, &Index, 4); }
 
 TFloatRect TQuest::Rect() const {
+  Set_Err_Site(416006);
   float V[4];
   std::memcpy(V, Kind_Block + (Kind() == 3 ? 8 : 4), sizeof V);
   return {V[0], V[1], V[2], V[3]};
 }
 
 void TQuest::Set_Kind(int32_t K) {
+  Set_Err_Site(416007);
   std::memset(Kind_Block, 0, sizeof Kind_Block);
   Kind_Block[0] = static_cast<uint8_t>(K);
   if (K == 0) {
@@ -153,6 +160,7 @@ TVuxter* TQuest::Figure() const {
 }
 
 void TQuest::Make_Sparkles() {
+  Set_Err_Site(416008);
   if (Sparkles || !Level || !Level->Get_Particle_Manager()) return;
   Sparkles = Level->Get_Particle_Manager()->New_Drops(nullptr);
   if (!Sparkles) return;
@@ -182,6 +190,7 @@ void TQuest::Make_Sparkles() {
 }
 
 void TQuest::Burst_Sparkles() {
+  Set_Err_Site(416009);
   if (!Sparkles || !Figure()) return;
   const std::vector<TQuest_Target> T = Targets();
   if (T.empty() || !Arrow_Geometry(T[0].From, T[0].To, false).Visible) return;
@@ -198,6 +207,7 @@ void TQuest::Burst_Sparkles() {
 }
 
 void TQuest::Start() {
+  Set_Err_Site(416010);
   Started = 1;
   Finished = 0;
   Play_Speeches(true);
@@ -208,6 +218,7 @@ void TQuest::Start() {
 }
 
 void TQuest::Finish() {
+  Set_Err_Site(416011);
   TWorld_Level* L = Level;
   TVuxter* F = Figure();
   TVuxter* P = L ? L->Player() : nullptr;
@@ -253,6 +264,7 @@ void TQuest::Finish() {
 }
 
 std::vector<TQuest_Target> TQuest::Targets() const {
+  Set_Err_Site(416012);
   std::vector<TQuest_Target> T;
   TVuxter* F = Figure();
   TWorld_Level* L = Level;
@@ -329,12 +341,14 @@ std::vector<TQuest_Target> TQuest::Targets() const {
 // Speeches
 
 void TQuest::Play_Speeches(bool On_Start_Flag) {
+  Set_Err_Site(416013);
   for (int32_t I = 0; I < static_cast<int32_t>(Speeches.size()); ++I)
     if (On_Start_Flag ? Speeches[size_t(I)].On_Start : Speeches[size_t(I)].On_Finish)
       Play_Speech(I);
 }
 
 void TQuest::Play_Speech(int32_t Index) {
+  Set_Err_Site(416014);
   if (!Level || Index < 0 || Index >= static_cast<int32_t>(Speeches.size())) return;
   TSpeech& Sp = Speeches[size_t(Index)];
   std::weak_ptr<bool> Token = Alive;
@@ -372,6 +386,7 @@ void TQuest::Play_Speech(int32_t Index) {
 }
 
 void TQuest::Speech_Ended(int32_t Index) {
+  Set_Err_Site(416015);
   const size_t Next = size_t(Index) + 1;
   if (Next < Speeches.size() && Speeches[Next].After_Previous) Play_Speech(int32_t(Next));
   if (Index >= 0 && size_t(Index) < Speeches.size() && Quests) {
@@ -384,12 +399,13 @@ void TQuest::Speech_Ended(int32_t Index) {
 // The list
 
 TQuest* TQuests::Find_By_Name(const std::string& Name) const {
+  Set_Err_Site(416016);
   const int32_t I = Index_Of_Name(Name);
   return I < 0 ? nullptr : Items[size_t(I)].get();
 }
 
 void TQuests::Tick(int32_t Steps) {
-  Set_Err_Site(212310);
+  Set_Err_Site(416017);
   for (size_t I = 0; I < Items.size(); ++I) {
     TQuest& Q = *Items[I];
     if (Q.Started && !Q.Finished) Q.Time += Steps;
@@ -406,12 +422,13 @@ void TQuests::Tick(int32_t Steps) {
 }
 
 void TQuests::Start_At_Level_Start() {
+  Set_Err_Site(416018);
   for (size_t I = 0; I < Items.size(); ++I)
     if (Items[I]->Start_With_Level && !Items[I]->Started) Items[I]->Start();
 }
 
 void TQuests::Check_Finished() {
-  Set_Err_Site(212311);
+  Set_Err_Site(416019);
   for (size_t I = 0; I < Items.size(); ++I) {
     TQuest& Q = *Items[I];
     if (!((Q.Started && !Q.Finished) || Q.Still)) continue;
@@ -445,6 +462,7 @@ void TQuests::Check_Finished() {
 }
 
 void TQuests::Reset_All() {
+  Set_Err_Site(416020);
   for (auto& Q : Items) {
     Q->Started = Q->Finished = 0;
     Q->Last_Distance = 0;
@@ -453,6 +471,7 @@ void TQuests::Reset_All() {
 }
 
 void TQuests::Boost_Taken(int32_t Index) {
+  Set_Err_Site(416021);
   for (size_t I = 0; I < Items.size(); ++I) {
     TQuest& Q = *Items[I];
     if (Q.Started && !Q.Finished && Q.Kind() == 1 && Q.Boost_Index() == Index) Q.Finish();
@@ -460,6 +479,7 @@ void TQuests::Boost_Taken(int32_t Index) {
 }
 
 void TQuests::Boost_Dropped(int32_t Index) {
+  Set_Err_Site(416022);
   TBoost* B = Level_Boost(Level, Index);
   if (!B || !B->Has_Object()) return;
   const TFloatPoint C = B->Object_Centre();
@@ -472,12 +492,14 @@ void TQuests::Boost_Dropped(int32_t Index) {
 }
 
 bool TQuests::Crystal_Quest_Open() const {
+  Set_Err_Site(416023);
   for (auto& Q : Items)
     if (Q->Kind() == 2 && Q->Started && !Q->Finished) return true;
   return false;
 }
 
 void TQuests::Finish_Crystal_Quest() {
+  Set_Err_Site(416024);
   for (size_t I = 0; I < Items.size(); ++I)
     if (Items[I]->Kind() == 2 && Items[I]->Started) {
       Items[I]->Finish();
@@ -486,6 +508,7 @@ void TQuests::Finish_Crystal_Quest() {
 }
 
 bool TQuests::May_Carry(int32_t Index) const {
+  Set_Err_Site(416025);
   bool Named = false;
   for (auto& Q : Items) {
     if (Q->Kind() != 3 || Q->Boost_Index() != Index) continue;
@@ -496,6 +519,7 @@ bool TQuests::May_Carry(int32_t Index) const {
 }
 
 bool TQuests::Auto_Drop_Due(int32_t Index) const {
+  Set_Err_Site(416026);
   TVuxter* P = Level ? Level->Player() : nullptr;
   if (!P) return false;
   for (auto& Q : Items)
@@ -506,6 +530,7 @@ bool TQuests::Auto_Drop_Due(int32_t Index) const {
 }
 
 bool TQuests::All_Done() const {
+  Set_Err_Site(416027);
   for (auto& Q : Items) {
     if (Q->Finished || Q->Need_Not_Be_Done) continue;
     if (Q->Kind() == 1)
@@ -517,6 +542,7 @@ bool TQuests::All_Done() const {
 
 bool TQuests::Prerequisites_Done(const std::vector<std::string>& Names,
                                  const TQuest* Just_Finished) const {
+  Set_Err_Site(416028);
   if (Names.empty()) return false;
   bool Names_Finished = false;
   for (const std::string& N : Names) {
@@ -529,6 +555,7 @@ bool TQuests::Prerequisites_Done(const std::vector<std::string>& Names,
 }
 
 void TQuests::Start_On_Figure_Death(int32_t Figure_Number) {
+  Set_Err_Site(416029);
   for (size_t I = 0; I < Items.size(); ++I) {
     TQuest& Q = *Items[I];
     if (Q.Start_On_Death && !Q.Started && Q.Figure_Number == Figure_Number) Q.Start();
@@ -536,6 +563,7 @@ void TQuests::Start_On_Figure_Death(int32_t Figure_Number) {
 }
 
 void TQuests::Start_On_Death_Of(const TVuxter& Figure) {
+  Set_Err_Site(416030);
   if (!Level || !Level->Get_Figures()) return;
   const int32_t N = Level->Get_Figures()->Original_Count();
   for (int32_t I = 0; I < N; ++I)
@@ -546,10 +574,12 @@ void TQuests::Start_On_Death_Of(const TVuxter& Figure) {
 }
 
 void TQuests::Start_By_Name(const std::string& Name) {
+  Set_Err_Site(416031);
   if (TQuest* Q = Find_By_Name(Name)) Q->Start();
 }
 
 void TQuests::On_Quest_Finished(TQuest& Q) {
+  Set_Err_Site(416032);
   TWorld_Level* L = Level;
   if (!L) return;
   for (TParticleSystem* S : L->Get_Particle_Systems())
@@ -565,6 +595,7 @@ void TQuests::On_Quest_Finished(TQuest& Q) {
 }
 
 void TQuests::Draw_Arrows() {
+  Set_Err_Site(416033);
   if (!Level || !MDX) return;
   for (auto& Q : Items) {
     if (!Q->Started) continue;
@@ -582,6 +613,7 @@ void TQuests::Draw_Arrows() {
 }
 
 void TQuests::Forget_Links() {
+  Set_Err_Site(416034);
   for (auto& Q : Items) {
     Q->Boosts_To_Show.clear();
     Q->Boosts_To_Hide.clear();

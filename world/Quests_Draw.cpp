@@ -18,6 +18,7 @@ constexpr double World_Per_Display = 1.3994140625;
 }  // namespace
 
 void TQuests::Draw_Sparkles() {
+  Set_Err_Site(417001);
   if (!Level || !MDX) return;
   const TVuxter* P = Level->Player();
   if (!P) return;

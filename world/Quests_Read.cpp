@@ -12,6 +12,7 @@ namespace {
 
 // Indexes of level boosts: those outside the list are ignored, each is listed once.
 void Read_Boost_List(TMassFileStream& S, TWorld_Level* Level, std::vector<int32_t>& List) {
+  Set_Err_Site(418001);
   if (S.Read_Small_Int() != 10101) return;
   const int32_t K = Checked_Count(S, S.Read_Int(), 4, "quest boost");
   const int32_t Boosts = Level && Level->Get_Boosts() ? Level->Get_Boosts()->Count() : 0;
@@ -25,7 +26,7 @@ void Read_Boost_List(TMassFileStream& S, TWorld_Level* Level, std::vector<int32_
 }  // namespace
 
 void TQuest::Load_From_Stream(TMassFileStream& S, TWorld_Level* Level) {
-  Set_Err_Site(212301);
+  Set_Err_Site(418002);
   S.Read_String(Name);
   Figure_Number = S.Read_Int();
   const int32_t N = Checked_Count(S, S.Read_Int(), 1, "quest kind byte");
@@ -77,7 +78,7 @@ void TQuest::Load_From_Stream(TMassFileStream& S, TWorld_Level* Level) {
 }
 
 void TQuests::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(212302);
+  Set_Err_Site(418003);
   Clear();
   // Smallest quest record: every field present, every list empty.
   const int32_t Count = Checked_Count(S, S.Read_Int(), 44, "quest");

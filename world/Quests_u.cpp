@@ -4,10 +4,11 @@
 
 #include "world/World_Level.h"
 
-TQuests::TQuests(TWorld_Level* Level_) : Level(Level_) {}
+TQuests::TQuests(TWorld_Level* Level_) : Level(Level_) { Set_Err_Site(419001); }
 TQuests::~TQuests() = default;
 
 TQuest* TQuests::Add(const std::string& Name) {
+  Set_Err_Site(419002);
   if (Name.empty() || Index_Of_Name(Name) >= 0) return nullptr;
   Items.push_back(std::make_unique<TQuest>());
   TQuest* Q = Items.back().get();
@@ -20,11 +21,13 @@ TQuest* TQuests::Add(const std::string& Name) {
 }
 
 void TQuests::Clear() {
+  Set_Err_Site(419003);
   Items.clear();
   Selected = nullptr;
 }
 
 int32_t TQuests::Index_Of_Name(const std::string& Name) const {
+  Set_Err_Site(419004);
   for (int32_t I = 0; I < Count(); ++I)
     if (Items[I]->Name == Name) return I;
   return -1;
@@ -34,12 +37,14 @@ namespace {
 
 // Drops Index from a list of indexes into a list that closes its gap.
 void Drop_Index(std::vector<int32_t>& List, int32_t Index) {
+  Set_Err_Site(419005);
   List.erase(std::remove(List.begin(), List.end(), Index), List.end());
   for (int32_t& I : List)
     if (I > Index) --I;
 }
 
 void Drop_Single(int32_t& Ref, int32_t Index) {
+  Set_Err_Site(419006);
   if (Ref == Index)
     Ref = -1;
   else if (Ref > Index)
@@ -49,6 +54,7 @@ void Drop_Single(int32_t& Ref, int32_t Index) {
 }  // namespace
 
 void TQuests::Boost_Removed(int32_t Index) {
+  Set_Err_Site(419007);
   if (Index < 0) return;
   for (auto& Q : Items) {
     Drop_Index(Q->Boosts_To_Show, Index);
@@ -62,17 +68,20 @@ void TQuests::Boost_Removed(int32_t Index) {
 }
 
 void TQuests::Particle_System_Removed(int32_t Index) {
+  Set_Err_Site(419008);
   if (Index < 0) return;
   for (auto& Q : Items) Drop_Single(Q->System_Index, Index);
 }
 
 void TQuests::Object_Removed(int32_t Index) {
+  Set_Err_Site(419009);
   if (Index < 0) return;
   for (auto& Q : Items)
     for (TSpeech& Sp : Q->Speeches) Drop_Single(Sp.Target_Object, Index);
 }
 
 bool Quest_Holds_Back(const TWorld_Level* Level, const std::string& Quest_Name) {
+  Set_Err_Site(419010);
   if (Quest_Name.empty() || !Level || !Level->Get_Quests()) return false;
   const TQuest* Q = Level->Get_Quests()->Find_By_Name(Quest_Name);
   return Q && !Q->Finished;

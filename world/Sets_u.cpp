@@ -10,6 +10,7 @@
 std::unique_ptr<TSets> Sets;
 
 TSets& Physics_Sets() {
+  Set_Err_Site(420001);
   if (!Sets) {
     Sets = std::make_unique<TSets>();
     Sets->FormCreate();
@@ -23,6 +24,7 @@ TSets& Physics_Sets() {
 char Decimal_Separator = '.';
 
 std::string Float_Text(double X) {
+  Set_Err_Site(420002);
   char Buf[64];
   std::snprintf(Buf, sizeof Buf, "%.15G", X);
   std::string S = Buf;
@@ -42,6 +44,7 @@ std::string Float_Text(double X) {
 }
 
 bool IsNumberText(const std::string& S) {
+  Set_Err_Site(420003);
   if (S.empty() || S == "-" || S == "E") return false;
   for (char C : S)
     if (!((C >= '0' && C <= '9') || C == '-' || C == 'E' || C == '.' || C == ',')) return false;
@@ -53,6 +56,7 @@ namespace {
 // A whole-text conversion with the point as the decimal separator: optional blanks, a sign,
 // digits with at most one point, an optional exponent. False for anything else.
 bool Text_To_Float(const std::string& S, double& V) {
+  Set_Err_Site(420004);
   size_t I = 0, N = S.size();
   while (I < N && S[I] == ' ') ++I;
   while (N > I && S[N - 1] == ' ') --N;
@@ -196,6 +200,7 @@ const TColumn_Layout Columns[] = {{1, false},  {9, false},  {17, false}, {25, fa
                                   {77, false}};  // types 0..5, then "Helion", "Fazulka", "Car"
 
 int32_t Layout_Number(const TColumn_Layout& L, TSets::TRow Row, bool Bottom) {
+  Set_Err_Site(420005);
   if (!L.Has_Bottom) return L.First + Row;
   switch (Row) {
     case TSets::Air_Gravity: case TSets::Air_Drag: case TSets::Air_Roll:
@@ -211,11 +216,13 @@ int32_t Layout_Number(const TColumn_Layout& L, TSets::TRow Row, bool Bottom) {
 }  // namespace
 
 int32_t TSets::Edit_Number(int32_t Type, TRow Row, bool Bottom) {
+  Set_Err_Site(420006);
   if (Type < 0 || Type > 5) Type = 0;
   return Layout_Number(Columns[Type], Row, Bottom);
 }
 
 TSets::TSets() {
+  Set_Err_Site(420007);
   for (const TColumn_Layout& L : Columns) {
     for (int R = Air_Gravity; R <= Settle; ++R)
       for (int B = 0; B < (L.Has_Bottom ? 2 : 1); ++B) {
@@ -240,7 +247,7 @@ TSets::TSets() {
 void TSets::FormCreate() { Load_Settings_Sets(); }
 
 void TSets::Load_Settings_Sets() {
-  Set_Err_Site(210502);
+  Set_Err_Site(420008);
   // Per type: air gravity, air drag, air roll, water gravity, water drag, water roll,
   // elasticity, settle.
   static const double Values[6][8] = {
@@ -263,6 +270,7 @@ double TSets::Material_Value(int32_t Type, TRow Row, bool Bottom) {
 }
 
 double TSets::Rest_Elasticity(int32_t Type) {
+  Set_Err_Site(420009);
   if (Type == 5) return FSpinEdit[83].Value();
   return Material_Value(Type, Elasticity);
 }

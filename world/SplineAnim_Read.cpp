@@ -5,7 +5,7 @@
 #include "world/World_Level.h"
 
 void TSplineAnim::Load_From_Stream(TMassFileStream& S, const std::vector<TSplineObj*>& Objects) {
-  Set_Err_Site(214201);
+  Set_Err_Site(421001);
   const int32_t Object_Index = S.Read_Int();
   Base_Time = S.Read_Int();
   Random_Extra = S.Read_Int();
@@ -32,7 +32,7 @@ void TSplineAnim::Load_From_Stream(TMassFileStream& S, const std::vector<TSpline
 }
 
 void TSplineAnimMan::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(214202);
+  Set_Err_Site(421002);
   Clear();
   // Smallest record: the fixed fields and no keyframe.
   const int32_t Count = Checked_Count(S, S.Read_Int(), 56, "spline animation");

@@ -20,6 +20,7 @@ TSplineAnim::TSplineAnim(TSplineAnimMan* Manager_) : Manager(Manager_) {
 TSplineAnim::~TSplineAnim() { Unlink_Spline_Obj(); }
 
 void TSplineAnim::Link_Spline_Obj(TSplineObj* Obj) {
+  Set_Err_Site(422001);
   if (!Obj) return;
   Spline_Obj = Obj;
   Obj->Spline_Anim = this;
@@ -27,6 +28,7 @@ void TSplineAnim::Link_Spline_Obj(TSplineObj* Obj) {
 }
 
 void TSplineAnim::Unlink_Spline_Obj() {
+  Set_Err_Site(422002);
   if (!Spline_Obj) return;
   Spline_Obj->Spline_Anim = nullptr;
   Spline_Obj->Solid = 1;
@@ -35,10 +37,11 @@ void TSplineAnim::Unlink_Spline_Obj() {
   Obj->Rewarp();  // its static shape comes back
 }
 
-TSplineAnimMan::TSplineAnimMan(TWorld_Level* Level_) : Level(Level_) {}
+TSplineAnimMan::TSplineAnimMan(TWorld_Level* Level_) : Level(Level_) { Set_Err_Site(422003); }
 TSplineAnimMan::~TSplineAnimMan() = default;
 
 TSplineAnim* TSplineAnimMan::Add(TSplineObj* Obj) {
+  Set_Err_Site(422004);
   Animations.push_back(std::make_unique<TSplineAnim>(this));
   TSplineAnim* A = Animations.back().get();
   A->Link_Spline_Obj(Obj);
@@ -49,12 +52,14 @@ TSplineAnim* TSplineAnimMan::Add(TSplineObj* Obj) {
 }
 
 void TSplineAnimMan::Clear() {
+  Set_Err_Site(422005);
   Animations.clear();
   Selected = nullptr;
   Selected_Index = -1;
 }
 
 void TSplineAnimMan::Forget_Objects() {
+  Set_Err_Site(422006);
   for (auto& A : Animations) A->Clear_Ref();
 }
 
@@ -73,6 +78,7 @@ int32_t Limit(int32_t V, int32_t Count) { return std::clamp(V, 0, std::max(Count
 }  // namespace
 
 const TSpline* TSplineAnim::Interpolate() {
+  Set_Err_Site(422007);
   const int32_t N = static_cast<int32_t>(Keyframes.size());
   if (N == 0) return nullptr;
   float T = Frame_Time > 0 ? static_cast<float>(static_cast<long double>(Elapsed) / Frame_Time) : 0;
@@ -89,6 +95,7 @@ const TSpline* TSplineAnim::Interpolate() {
 }
 
 void TSplineAnim::Tick(int32_t Ms) {
+  Set_Err_Site(422008);
   // The time-attack edition keeps animated objects at their first keyframe.
   if (Edition == TEdition::Zendrils) return;
   if (Frame_Time <= 0) Frame_Time = Random(Random_Extra) + Base_Time;
@@ -116,6 +123,7 @@ void TSplineAnim::Tick(int32_t Ms) {
 }
 
 void TSplineAnim::Restart() {
+  Set_Err_Site(422009);
   Paused = Wait_For_Quest;
   Elapsed = 0;
   Frame_Time = Base_Time;
@@ -127,6 +135,7 @@ void TSplineAnim::Restart() {
 }
 
 bool TSplineAnim::Needs_Warp() const {
+  Set_Err_Site(422010);
   if (!Spline_Obj) return false;
   TWorld_Level* L = Manager ? Manager->Level : nullptr;
   if (!L) return true;
@@ -139,6 +148,7 @@ bool TSplineAnim::Needs_Warp() const {
 }
 
 void TSplineAnim::Move_By(bool Selected_Only, bool Keep_Backup, float DX, float DY) {
+  Set_Err_Site(422011);
   if (DX == 0 && DY == 0) return;
   if (!Selected_Only) {
     for (TSplineAnim_Frame& F : Keyframes) Move_Splines(F.Shape, 4, DX, DY);
@@ -150,6 +160,7 @@ void TSplineAnim::Move_By(bool Selected_Only, bool Keep_Backup, float DX, float 
 }
 
 void TSplineAnim::Make_Paths(int32_t First, bool Straight) {
+  Set_Err_Site(422012);
   const int32_t N = static_cast<int32_t>(Keyframes.size());
   for (int32_t I = std::max(First, 0); I < N; ++I) {
     const TSplineAnim_Frame& Next = Keyframes[(I + 1) % N];
@@ -170,20 +181,24 @@ void TSplineAnim::Make_Paths(int32_t First, bool Straight) {
 }
 
 void TSplineAnim::Restore_Keyframes() {
+  Set_Err_Site(422013);
   if (Backup.size() != Keyframes.size()) return;
   Keyframes = Backup;
   for (TSplineAnim_Frame& F : Keyframes) Link_Spline_Ring(F.Shape, 4);
 }
 
 void TSplineAnimMan::Tick(int32_t Ms) {
+  Set_Err_Site(422014);
   for (auto& A : Animations) A->Tick(Ms);
 }
 
 void TSplineAnimMan::Restart_All() {
+  Set_Err_Site(422015);
   for (auto& A : Animations) A->Restart();
 }
 
 void TSplineAnimMan::Start_For_Quest(const std::string& Quest_Name) {
+  Set_Err_Site(422016);
   for (auto& A : Animations)
     if (A->Quest_Name == Quest_Name) A->Start();
 }
@@ -192,6 +207,7 @@ namespace {
 
 // The ring a new object starts with: 100 wide, 200 high, straight edges.
 void Default_Ring(TSpline (&Ring)[4]) {
+  Set_Err_Site(422017);
   const TFloatPoint C[4] = {{0, 0}, {100, 0}, {100, 200}, {0, 200}};
   for (int I = 0; I < 4; ++I) {
     const TFloatPoint A = C[I], B = C[(I + 1) % 4];
@@ -206,6 +222,7 @@ void Default_Ring(TSpline (&Ring)[4]) {
 }  // namespace
 
 TSplineAnim_Frame& TSplineAnim::Insert_Keyframe(int32_t Index) {
+  Set_Err_Site(422018);
   const int32_t N = static_cast<int32_t>(Keyframes.size());
   Index = std::clamp(Index, 0, N);
   auto It = Keyframes.insert(Keyframes.begin() + Index, TSplineAnim_Frame{});
@@ -225,6 +242,7 @@ TSplineAnim_Frame& TSplineAnim::Insert_Keyframe(int32_t Index) {
 }
 
 void TSplineAnim::Set_Keyframe_Count(int32_t N, int32_t Select) {
+  Set_Err_Site(422019);
   N = std::max(0, N);
   if (static_cast<int32_t>(Keyframes.size()) > N) Keyframes.resize(size_t(N));
   while (static_cast<int32_t>(Keyframes.size()) < N)
@@ -235,12 +253,14 @@ void TSplineAnim::Set_Keyframe_Count(int32_t N, int32_t Select) {
 }
 
 void TSplineAnim::Select_Keyframe(int32_t Index) {
+  Set_Err_Site(422020);
   const int32_t N = static_cast<int32_t>(Keyframes.size());
   if (N == 0) return;
   Selected_Keyframe = Index < 0 ? N - 1 : Index >= N ? 0 : Index;
 }
 
 bool TSplineAnimMan::Delete(TSplineAnim* Anim) {
+  Set_Err_Site(422021);
   const int32_t I = Index_Of(Anim);
   if (I < 0) return false;
   Animations.erase(Animations.begin() + I);
@@ -254,12 +274,14 @@ bool TSplineAnimMan::Delete(TSplineAnim* Anim) {
 }
 
 int32_t TSplineAnimMan::Index_Of(const TSplineAnim* Anim) const {
+  Set_Err_Site(422022);
   for (int32_t I = 0; I < Count(); ++I)
     if (Animations[size_t(I)].get() == Anim) return I;
   return -1;
 }
 
 bool TSplineAnimMan::Select(int32_t Index) {
+  Set_Err_Site(422023);
   if (Index < 0 || Index >= Count()) {
     Selected = nullptr;
     Selected_Index = -1;

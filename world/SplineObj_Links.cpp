@@ -6,6 +6,7 @@
 #include "world/World_Level.h"
 
 void TSplineObj::Fire_Emiters(const std::function<bool(const TParticleSystem_Emiter&)>& Which) {
+  Set_Err_Site(423001);
   // A reset may relink emitters: walk a copy of the list.
   for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(Emiters))
     if (E && Which(*E)) {
@@ -26,6 +27,7 @@ void TSplineObj::Fire_Boost_Event_Emiters() {
 }
 
 void TSplineObj::Set_Frame_Anim(TFrmAnim* Anim) {
+  Set_Err_Site(423002);
   if (Anim == Frame_Anim) return;
   if (Frame_Anim) Clear_Frame_Anim();
   Frame_Anim = Anim;
@@ -33,6 +35,7 @@ void TSplineObj::Set_Frame_Anim(TFrmAnim* Anim) {
 }
 
 void TSplineObj::Clear_Frame_Anim() {
+  Set_Err_Site(423003);
   TFrmAnim* Anim = Frame_Anim;
   if (!Anim) return;
   Frame_Anim = nullptr;
@@ -41,6 +44,7 @@ void TSplineObj::Clear_Frame_Anim() {
 }
 
 void TSplineObj::Notify_Quests_Removed() {
+  Set_Err_Site(423004);
   if (Level && Level->Get_Quests())
     Level->Get_Quests()->Object_Removed(Level->Index_Of_Spline_Object(this));
 }

@@ -9,6 +9,7 @@ namespace {
 constexpr int32_t Max_Grid_Cells = 4096;
 
 int32_t Library_Index(const std::string& Name, int32_t Index) {
+  Set_Err_Site(424001);
   if (!TexLib || Name.empty()) return Index;
   const TMyTexture* T = TexLib->Find(Name);
   return T ? T->Index : Index;
@@ -17,7 +18,7 @@ int32_t Library_Index(const std::string& Name, int32_t Index) {
 }  // namespace
 
 bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(214001);
+  Set_Err_Site(424002);
   for (TSpline& Sp : Splines) Sp.Load_From_Stream(S);
   Link_Spline_Ring(Splines, 4);
   Save_Home_Splines();

@@ -20,12 +20,14 @@ TSplineObj_Hooks Spline_Obj_Hooks;
 namespace {
 
 void Mesh_UVs(TMesh& M) {
+  Set_Err_Site(425001);
   if (M.Pixel_Space) M.Compute_Pixel_UVs();
   else M.Compute_UVs();
 }
 
 // The texture reduction for a coverage K/8: 1, 2, 4 or 8 eighths; anything else keeps it whole.
 int32_t Level_For(int64_t K) {
+  Set_Err_Site(425002);
   if (K == 1) return 1;
   if (K == 2 || K == 3) return 2;
   if (K == 4 || K == 5) return 4;
@@ -35,6 +37,7 @@ int32_t Level_For(int64_t K) {
 // Coverage in eighths, rounded. Sizes from a damaged file can put it far out or make it no
 // number: those keep the whole texture.
 int64_t Eighths(long double V) {
+  Set_Err_Site(425003);
   const long double K = 8 * V;
   if (!(std::fabs(K) <= 64)) return 8;
   return Round(K);
@@ -43,12 +46,14 @@ int64_t Eighths(long double V) {
 }  // namespace
 
 void TSplineObj::Save_Home_Splines() {
+  Set_Err_Site(425004);
   Copy_Splines(Splines, Home_Splines, 4);
   Link_Spline_Ring(Home_Splines, 4);
   Has_Home = 1;
 }
 
 void TSplineObj::Move_By(bool Keep_Home, float DX, float DY) {
+  Set_Err_Site(425005);
   if (DX == 0 && DY == 0) return;
   Move_Splines(Splines, 4, DX, DY);
   if (!Keep_Home) Save_Home_Splines();
@@ -57,12 +62,14 @@ void TSplineObj::Move_By(bool Keep_Home, float DX, float DY) {
 }
 
 void TSplineObj::Restore_Home_Splines() {
+  Set_Err_Site(425006);
   if (!Has_Home) return;
   Copy_Splines(Home_Splines, Splines, 4);
   Rewarp();
 }
 
 void TSplineObj::Rewarp() {
+  Set_Err_Site(425007);
   if (Meshes.Is_Empty()) return;
   TMesh& First = *Meshes.Meshes[0];
   TFloatRect Bounds;
@@ -77,6 +84,7 @@ void TSplineObj::Rewarp() {
 }
 
 void TSplineObj::Animate_Warp() {
+  Set_Err_Site(425008);
   if (!Spline_Anim || Meshes.Is_Empty()) return;
   const TSpline* Ring = Spline_Anim->Interpolate();
   if (!Ring) return;
@@ -87,6 +95,7 @@ void TSplineObj::Animate_Warp() {
 }
 
 void TSplineObj::Fit_Splines_To_Mesh() {
+  Set_Err_Site(425009);
   if (Meshes.Is_Empty()) return;
   TMesh& First = *Meshes.Meshes[0];
   TFloatRect B;
@@ -107,6 +116,7 @@ void TSplineObj::Fit_Splines_To_Mesh() {
 }
 
 void TSplineObj::Add_Mesh() {
+  Set_Err_Site(425010);
   const bool Had = !Meshes.Is_Empty();
   TMesh* M = Meshes.Add_Mesh();
   if (!Had) return;
@@ -118,6 +128,7 @@ void TSplineObj::Add_Mesh() {
 }
 
 void TSplineObj::Build_Mesh() {
+  Set_Err_Site(425011);
   if (Meshes.Is_Empty()) Add_Mesh();
   TMesh& First = *Meshes.Meshes[0];
   if (Uni_Style) {
@@ -129,6 +140,7 @@ void TSplineObj::Build_Mesh() {
 }
 
 bool TSplineObj::Make_Uni_Style(int32_t Texture_Index, bool Fit) {
+  Set_Err_Site(425012);
   Uni_Style = 1;
   while (Meshes.Count() > 1) Meshes.Delete_Mesh(Meshes.Count() - 1);
   if (Meshes.Is_Empty()) Add_Mesh();
@@ -151,6 +163,7 @@ bool TSplineObj::Make_Uni_Style(int32_t Texture_Index, bool Fit) {
 }
 
 void TSplineObj::Set_Mesh_File(const std::string& File_Name) {
+  Set_Err_Site(425013);
   Mesh_File = File_Name;
   Uni_Style = 0;
   Build_Mesh();
@@ -159,6 +172,7 @@ void TSplineObj::Set_Mesh_File(const std::string& File_Name) {
 }
 
 void TSplineObj::Build_Sidewalk(TMyTexture* Texture) {
+  Set_Err_Site(425014);
   if (Meshes.Is_Empty()) return;
   if (Sidewalk.Is_Empty()) Sidewalk.Add_Mesh();
   const TMesh& First = *Meshes.Meshes[0];
@@ -169,6 +183,7 @@ void TSplineObj::Build_Sidewalk(TMyTexture* Texture) {
 }
 
 void TSplineObj::Restore_Textures() {
+  Set_Err_Site(425015);
   for (TMultiMesh* MM : {&Meshes, &Sidewalk})
     for (auto& M : MM->Meshes)
       if (M->Texture) M->Set_Texture(M->Texture->Base_Texture());
@@ -177,6 +192,7 @@ void TSplineObj::Restore_Textures() {
 }
 
 void TSplineObj::Choose_Texture_Levels() {
+  Set_Err_Site(425016);
   using LD = long double;
   const LD S = LD(Setup.Width) / 1024 * 0.5L;
   const LD D = Level && Level->Get_Layers() ? Level->Get_Layers()->Depth_Of(Layer) : 1.0L;
@@ -214,6 +230,7 @@ void TSplineObj::Choose_Texture_Levels() {
 }
 
 void TSplineObj::Draw(int32_t& Triangles, int32_t& Particles) {
+  Set_Err_Site(425017);
   Particles += Draw_Emiters(true);
   if (Visible) {
     if (!Meshes.Is_Empty()) Meshes.Meshes[0]->Set_Anim(Frame_Anim);
@@ -224,6 +241,7 @@ void TSplineObj::Draw(int32_t& Triangles, int32_t& Particles) {
 }
 
 int32_t TSplineObj::Draw_Emiters(bool Behind) {
+  Set_Err_Site(425018);
   int32_t Total = 0;
   for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(Emiters))
     if ((E->Behind != 0) == Behind)
@@ -233,6 +251,7 @@ int32_t TSplineObj::Draw_Emiters(bool Behind) {
 }
 
 void TSplineObj::Set_Visible(bool Value, bool Quiet) {
+  Set_Err_Site(425019);
   if (!Quiet && Value != (Visible != 0))
     Fire_Emiters([Value](const TParticleSystem_Emiter& E) {
       return (Value ? E.Fire_On_Show : E.Fire_On_Hide) != 0;
@@ -241,10 +260,12 @@ void TSplineObj::Set_Visible(bool Value, bool Quiet) {
 }
 
 void TSplineObj::Add_Emiter(TParticleSystem_Emiter* E) {
+  Set_Err_Site(425020);
   if (E && std::find(Emiters.begin(), Emiters.end(), E) == Emiters.end()) Emiters.push_back(E);
 }
 
 void TSplineObj::Unlink_Emiters() {
+  Set_Err_Site(425021);
   while (!Emiters.empty()) {
     TParticleSystem_Emiter* E = Emiters.back();
     Emiters.pop_back();

@@ -11,6 +11,7 @@ namespace {
 
 // A straight cubic from A to B whose handles are a third of the edge.
 TSpline Straight(float AX, float AY, float BX, float BY) {
+  Set_Err_Site(426001);
   TSpline S;
   S.P0 = {AX, AY};
   S.P1 = {BX, BY};
@@ -23,6 +24,7 @@ TSpline Straight(float AX, float AY, float BX, float BY) {
 
 TSplineObj::TSplineObj(TWorld_Level* Level_)
     : Level(Level_), Meshes(this, Level_Of(Level_)), Sidewalk(this, Level_Of(Level_)) {
+  Set_Err_Site(426002);
   Splines[0] = Straight(0, 0, 100, 0);
   Splines[1] = Straight(100, 0, 100, 200);
   Splines[2] = Straight(100, 200, 0, 200);
@@ -41,6 +43,7 @@ TSplineObj::~TSplineObj() {
 }
 
 void TSplineObj::Clear_Refs() {
+  Set_Err_Site(426003);
   Wind = nullptr;
   Frame_Anim = nullptr;
   Boost = nullptr;
@@ -49,6 +52,7 @@ void TSplineObj::Clear_Refs() {
 }
 
 void TSplineObj::Remove_Emiter(TParticleSystem_Emiter* E) {
+  Set_Err_Site(426004);
   auto It = std::find(Emiters.begin(), Emiters.end(), E);
   if (It != Emiters.end()) Emiters.erase(It);
 }

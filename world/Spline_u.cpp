@@ -12,6 +12,7 @@ using LD = long double;
 
 TSpline TSpline::Create_Points(float P0X, float P0Y, float T0X, float T0Y, float P1X, float P1Y,
                                float T1X, float T1Y) {
+  Set_Err_Site(427001);
   TSpline S;
   S.Set_Values(P0X, P0Y, T0X, T0Y, P1X, P1Y, T1X, T1Y);
   S.Value_A = S.Value_B = 10.0f;
@@ -20,6 +21,7 @@ TSpline TSpline::Create_Points(float P0X, float P0Y, float T0X, float T0Y, float
 
 void TSpline::Set_Values(float P0X, float P0Y, float T0X, float T0Y, float P1X, float P1Y,
                          float T1X, float T1Y) {
+  Set_Err_Site(427002);
   P0 = {P0X, P0Y};
   T0 = {T0X, T0Y};
   P1 = {P1X, P1Y};
@@ -28,6 +30,7 @@ void TSpline::Set_Values(float P0X, float P0Y, float T0X, float T0Y, float P1X, 
 
 void TSpline::Set_Points(const TFloatPoint& P0_, const TFloatPoint& T0_, const TFloatPoint& P1_,
                          const TFloatPoint& T1_) {
+  Set_Err_Site(427003);
   P0 = P0_;
   T0 = T0_;
   P1 = P1_;
@@ -35,6 +38,7 @@ void TSpline::Set_Points(const TFloatPoint& P0_, const TFloatPoint& T0_, const T
 }
 
 void TSpline::Assign(const TSpline& Source) {
+  Set_Err_Site(427004);
   P0 = Source.P0;
   P1 = Source.P1;
   T0 = Source.T0;
@@ -45,6 +49,7 @@ void TSpline::Assign(const TSpline& Source) {
 }
 
 TFloatPoint TSpline::Evaluate(float T) const {
+  Set_Err_Site(427005);
   // The powers are rounded to float; the blend runs in extended precision.
   const float T2 = T * T;
   const float T3 = T * T * T;
@@ -57,7 +62,7 @@ TFloatPoint TSpline::Evaluate(float T) const {
 }
 
 void TSpline::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(214101);
+  Set_Err_Site(427006);
   S.Read_Vector(P0);
   S.Read_Vector(P1);
   S.Read_Vector(T0);
@@ -71,6 +76,7 @@ void TSpline::Load_From_Stream(TMassFileStream& S) {
 }
 
 bool Link_Spline_Ring(TSpline* Splines, int32_t Count) {
+  Set_Err_Site(427007);
   if (Count < 1 || !Splines) return false;
   for (int32_t I = 0; I < Count; ++I) {
     Splines[I].Prev = &Splines[I == 0 ? Count - 1 : I - 1];
@@ -80,6 +86,7 @@ bool Link_Spline_Ring(TSpline* Splines, int32_t Count) {
 }
 
 bool Copy_Splines(const TSpline* Source, TSpline* Target, int32_t Count) {
+  Set_Err_Site(427008);
   if (Count < 1 || !Source || !Target) return false;
   for (int32_t I = 0; I < Count; ++I) {
     TSpline* Prev = Target[I].Prev;
@@ -92,6 +99,7 @@ bool Copy_Splines(const TSpline* Source, TSpline* Target, int32_t Count) {
 }
 
 bool Move_Splines(TSpline* Splines, int32_t Count, float DX, float DY) {
+  Set_Err_Site(427009);
   if (Count < 1 || !Splines) return false;
   for (int32_t I = 0; I < Count; ++I) {
     TSpline& S = Splines[I];
@@ -102,6 +110,7 @@ bool Move_Splines(TSpline* Splines, int32_t Count, float DX, float DY) {
 }
 
 void Spline_Grid(const TSpline* S, int32_t Columns, int32_t Rows, std::vector<TFloatPoint>& Out) {
+  Set_Err_Site(427010);
   Columns = std::max(Columns, 1);
   Rows = std::max(Rows, 1);
   Out.assign(static_cast<size_t>(Columns + 1) * static_cast<size_t>(Rows + 1), TFloatPoint{});
@@ -123,6 +132,7 @@ namespace {
 
 // A cell index from an offset into the bounds; not-a-number and overflow land in range.
 int32_t Cell_Index(LD Offset, LD Factor, int32_t Last) {
+  Set_Err_Site(427011);
   const LD V = Offset * Factor;
   if (!(V >= 0)) return 0;
   if (V >= Last) return Last;
@@ -134,6 +144,7 @@ int32_t Cell_Index(LD Offset, LD Factor, int32_t Last) {
 TFloatPoint Affine_Map(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                        const TFloatPoint& UA, const TFloatPoint& UB, const TFloatPoint& UC,
                        const TFloatPoint& P) {
+  Set_Err_Site(427012);
   const LD D = (LD(B.X) - A.X) * (LD(C.Y) - A.Y) - (LD(C.X) - A.X) * (LD(B.Y) - A.Y);
   if (D == 0) return UA;
   const LD L1 = ((LD(P.X) - A.X) * (LD(C.Y) - A.Y) - (LD(C.X) - A.X) * (LD(P.Y) - A.Y)) / D;
@@ -147,6 +158,7 @@ TFloatPoint Affine_Map(const TFloatPoint& A, const TFloatPoint& B, const TFloatP
 
 void Spline_Warp_Points(TFloatPoint* Src, TFloatPoint* Out, int32_t Count, const TSpline* S,
                         int32_t Columns, int32_t Rows, const TFloatRect* Bounds) {
+  Set_Err_Site(427013);
   if (Count < 1 || !Src || !Out || !S) return;
   Columns = std::max(Columns, 1);
   Rows = std::max(Rows, 1);
@@ -185,6 +197,7 @@ void Spline_Warp_Points(TFloatPoint* Src, TFloatPoint* Out, int32_t Count, const
 }
 
 void Grid_Size_For_Texture(int32_t& Columns, int32_t& Rows, float Width, float Height) {
+  Set_Err_Site(427014);
   Columns = std::max<int32_t>(Checked_Trunc(std::fabs(LD(Width)), 0, 1 << 30) / 100 + 1, 1);
   Rows = std::max<int32_t>(Checked_Trunc(std::fabs(LD(Height)), 0, 1 << 30) / 100 + 1, 1);
 }

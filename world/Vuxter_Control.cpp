@@ -13,6 +13,7 @@ using LD = long double;
 std::function<void(int32_t Position)> Music_Speed_Bar;
 
 void TVuxter::Set_Tween(TTween& T, bool Relative, int32_t Frames, float Target) {
+  Set_Err_Site(428001);
   T.Target = Relative ? Target + T.Target : Target;
   T.Start = T.Current;
   T.Remaining = T.Total = Frames;
@@ -21,6 +22,7 @@ void TVuxter::Set_Tween(TTween& T, bool Relative, int32_t Frames, float Target) 
 void TVuxter::Clear_Tween(TTween& T) { T = TTween{}; }
 
 bool TVuxter::Step_Tween(TTween& T) {
+  Set_Err_Site(428002);
   T.Remaining = std::max(0, T.Remaining - 1);
   if (T.Total < 0) return false;
   if (T.Total > 0)
@@ -33,6 +35,7 @@ bool TVuxter::Step_Tween(TTween& T) {
 }
 
 void TVuxter::Step_Tweens() {
+  Set_Err_Site(428003);
   Step_Tween(Gravity_Angle_Tween);
   Update_Gravity_Vectors();
   Step_Tween(Screen_Angle_Tween);
@@ -45,11 +48,13 @@ void TVuxter::Step_Tweens() {
 }
 
 void TVuxter::Release_Glue() {
+  Set_Err_Site(428004);
   for (auto& P : Points)
     if (P.Stuck) P.Stick_Strength = 0.001f;
 }
 
 void TVuxter::Brake_And_Hold() {
+  Set_Err_Site(428005);
   if (Braking_Tween.Remaining > 0) {
     Scale_Velocities(1 - 1.0L / Braking_Tween.Remaining);
     Step_Tween(Braking_Tween);
@@ -64,7 +69,7 @@ void TVuxter::Brake_And_Hold() {
 }
 
 void TVuxter::Morph_To_Figure(bool Start) {
-  Set_Err_Site(8170);
+  Set_Err_Site(428006);
   if (Start) {
     Morph_Total = Morph_Ticks = 80;
     Morph_Texture = Current_Texture();  // the cross-fade starts from what is shown now
@@ -88,6 +93,7 @@ void TVuxter::Morph_To_Figure(bool Start) {
 }
 
 void TVuxter::Roll() {
+  Set_Err_Site(428007);
   if (!Held_Left && !Held_Right) return;
   LD A = 90;
   if (Held_Right) A = -A;

@@ -25,6 +25,7 @@ float Length(const TFloatPoint& P) {
 
 // Damage at which a figure of a material type bursts.
 float Damage_Limit(int32_t Type) {
+  Set_Err_Site(429001);
   switch (Type) {
     case Material_Vux: return 5;
     case Material_Balloon: return 1;
@@ -36,7 +37,7 @@ float Damage_Limit(int32_t Type) {
 }  // namespace
 
 void TVuxter::Damage_Point(int32_t I, float F) {
-  Set_Err_Site(8301);
+  Set_Err_Site(429002);
   if (Acid_Proof || Boosts->Holds_Kind(9)) return;
   if (Is_Player && Alive()) Ouch();
   if (Damage_Burst) return;
@@ -66,6 +67,7 @@ void TVuxter::Damage_Point(int32_t I, float F) {
 }
 
 void TVuxter::Ouch() {
+  Set_Err_Site(429003);
   if (!Is_Player || Ouch_Cooldown > 0) return;
   Ouch_Cooldown = Random(100) + 70;
   static const char* const Names[4] = {"xVuxter\\jau.ogg", "xVuxter\\au.ogg",
@@ -75,6 +77,7 @@ void TVuxter::Ouch() {
 }
 
 bool TVuxter::Is_Squeezed() const {
+  Set_Err_Site(429004);
   if (Material_Type != Material_Water && Material_Type != Material_Bubble) return false;
   if (Dead || Point_Count <= 0) return false;
   LD DX = 0, DY = 0;
@@ -88,7 +91,7 @@ bool TVuxter::Is_Squeezed() const {
 
 void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_t Material,
                          int32_t N) {
-  Set_Err_Site(8302);
+  Set_Err_Site(429005);
   Dir = TFloatPoint{};
   if (N <= 0) return;
   const int32_t Count = Src.Point_Count;
@@ -217,7 +220,7 @@ void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_
 // The figure list: deaths
 
 void TVuxtersMan::Kill(TVuxter& F, const std::string& Sound_Name) {
-  Set_Err_Site(8303);
+  Set_Err_Site(429006);
   if (F.Dead) return;
   if (Level && Level->Get_Particle_Manager()) Level->Get_Particle_Manager()->Fire_For_Vuxter(&F);
   if (Level) Level->Hook_Fire_For_Vuxter(F);
@@ -235,7 +238,7 @@ void TVuxtersMan::Kill(TVuxter& F, const std::string& Sound_Name) {
 }
 
 void TVuxtersMan::Burst(TVuxter& F, int32_t Pieces, int32_t Kind) {
-  Set_Err_Site(8304);
+  Set_Err_Site(429007);
   if (F.Dead) return;
   if (Kind == Material_Water) {
     if (Level && Level->Get_Drop_System(0)) Level->Get_Drop_System(0)->Emiter->Water_Splash = 5.0f;
@@ -325,7 +328,7 @@ void TVuxtersMan::Burst(TVuxter& F, int32_t Pieces, int32_t Kind) {
 }
 
 void TVuxtersMan::Check_Deaths() {
-  Set_Err_Site(8305);
+  Set_Err_Site(429008);
   int32_t Delay = 0;
   // Pieces appended by a burst are not checked in the same pass.
   const int32_t N = Count();

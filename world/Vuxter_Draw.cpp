@@ -19,7 +19,7 @@ namespace {
 // The figure as its skin mesh reads it.
 class TSkin_Source : public TMesh_Skin_Figure {
  public:
-  explicit TSkin_Source(const TVuxter& F) : F(F) {}
+  explicit TSkin_Source(const TVuxter& F) : F(F) { Set_Err_Site(430001); }
   TMyTexture* Skin_Texture() const override { return F.Current_Texture(); }
   const TMaterial* Type_Material() const override { return &F.Figure->Material; }
   int32_t Point_Count() const override { return F.Point_Count; }
@@ -33,11 +33,13 @@ class TSkin_Source : public TMesh_Skin_Figure {
   float Angle() const override { return F.Body_Angle; }
   TColor Skin_Color() const override { return F.Color; }
   void Fill_UVs(TFloatPoint* UVs, int32_t Count) const override {
+    Set_Err_Site(430002);
     std::vector<TFloatPoint> C;
     F.Skin_Texture_Coords(C);
     for (int32_t I = 0; I < Count; ++I) UVs[I] = I < static_cast<int32_t>(C.size()) ? C[I] : TFloatPoint{};
   }
   const std::vector<TMesh_Triangle>& Type_Triangles() const override {
+    Set_Err_Site(430003);
     Triangles.clear();
     for (const auto& T : F.Figure->Triangles) Triangles.push_back({T.A, T.B, T.C});
     return Triangles;
@@ -55,6 +57,7 @@ int32_t Alpha_Of(TColor C) { return static_cast<int32_t>(C >> 24); }
 
 // Skin textures while a boost is held, by figure number: Acid Coat, then Diver.
 const char* Skin_Name(int32_t Number) {
+  Set_Err_Site(430004);
   switch (Number) {
     case 1: return "VuxStar";
     case 2: case 50: return "AirStar";
@@ -70,12 +73,14 @@ const char* Skin_Name(int32_t Number) {
 }
 
 TMyTexture* Loaded(TMyTexture* T) {
+  Set_Err_Site(430005);
   if (T && !T->Is_Loaded()) T->Load();
   return T;
 }
 
 // One batch vertex of format 6: x, y, z, colour, u, v.
 void Put_Vertex(uint8_t*& Cursor, float X, float Y, TColor C, float U, float V) {
+  Set_Err_Site(430006);
   std::memcpy(Cursor, &X, 4);
   std::memcpy(Cursor + 4, &Y, 4);
   std::memcpy(Cursor + 12, &C, 4);
@@ -87,6 +92,7 @@ void Put_Vertex(uint8_t*& Cursor, float X, float Y, TColor C, float U, float V) 
 }  // namespace
 
 TMyTexture* TVuxter::Current_Texture() const {
+  Set_Err_Site(430007);
   TMyTexture* T = nullptr;
   if (Is_Player && (Boosts->Holds_Kind(9) || Boosts->Holds_Kind(8))) {
     const char* N = Skin_Name(Figure_Number);
@@ -122,6 +128,7 @@ TMyTexture* TVuxter::Current_Texture() const {
 }
 
 void TVuxter::Skin_Texture_Coords(std::vector<TFloatPoint>& Coords) const {
+  Set_Err_Site(430008);
   Coords.assign(static_cast<size_t>(Point_Count) + 1, TFloatPoint{});
   for (int32_t I = 0; I < Point_Count; ++I) Coords[I] = {Points[I].U, Points[I].V};
   TMyTexture* T = Current_Texture();
@@ -134,6 +141,7 @@ void TVuxter::Skin_Texture_Coords(std::vector<TFloatPoint>& Coords) const {
 }
 
 void TVuxter::Mouth_Point(TFloatPoint& P) const {
+  Set_Err_Site(430009);
   if (Point_Count >= 13) {
     const long double F = 0.45L;
     P.X = static_cast<float>(Centre.X + (Points[12].X - static_cast<long double>(Centre.X)) * F);
@@ -144,6 +152,7 @@ void TVuxter::Mouth_Point(TFloatPoint& P) const {
 }
 
 void TVuxter::Update_Skin() {
+  Set_Err_Site(430010);
   if (!Skin) Skin = std::make_unique<TMultiMesh>(this, Level_Of(Level));
   if (!Skin_Source) Skin_Source = std::make_unique<TSkin_Source>(*this);
   if (Skin->Is_Empty()) Skin->Add_Mesh();
@@ -157,6 +166,7 @@ void TVuxter::Update_Skin() {
 }
 
 void TVuxter::Draw_Skin(TMyTexture* Tex, TColor Colour) {
+  Set_Err_Site(430011);
   if (!Skin || Skin->Is_Empty()) return;
   TMesh& M = *Skin->Meshes[0];
   TMyTexture* Own = Current_Texture();
@@ -180,7 +190,7 @@ void TVuxter::Draw_Skin(TMyTexture* Tex, TColor Colour) {
 }
 
 void TVuxter::Draw() {
-  Set_Err_Site(21066);
+  Set_Err_Site(430012);
   if (!Visible) return;
   Triangles_Drawn = 0;
   long double F = 1;
@@ -211,6 +221,7 @@ void TVuxter::Draw() {
 }
 
 void TVuxter::Draw_Glue_Threads() {
+  Set_Err_Site(430013);
   if (!Visible || Point_Count <= 0 || !MDX) return;
   TMaterialMan* Materials = Level ? Level->Get_Materials() : nullptr;
   uint8_t* Cursor = nullptr;
@@ -246,6 +257,7 @@ void TVuxter::Draw_Glue_Threads() {
 }
 
 void TVuxter::Draw_Face() {
+  Set_Err_Site(430014);
   const TVuxFigure& S = *Figure;
   if (!S.Face_On || !S.Face_Texture || !Visible || Point_Count <= 0 || !MDX) return;
   long double F = Teleporting ? Teleport_Alpha / 255.0L : 1;
@@ -273,7 +285,7 @@ void TVuxter::Draw_Face() {
 }
 
 void TVuxtersMan::Draw_All() {
-  Set_Err_Site(21067);
+  Set_Err_Site(430015);
   for (auto& F : Items) {
     F->Draw();
     if (Level) Level->Count_Figure_Triangles(F->Triangles_Drawn);
@@ -281,6 +293,7 @@ void TVuxtersMan::Draw_All() {
 }
 
 bool TVuxtersMan::Draw_Faces(int32_t Layer_Key) {
+  Set_Err_Site(430016);
   bool Any = false;
   for (auto& F : Items) {
     const TVuxFigure& S = *F->Figure;

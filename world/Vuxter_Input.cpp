@@ -27,7 +27,7 @@ bool Released(int32_t Code) { return !Down(Code) && Was_Down(Code); }
 // Input
 
 void TVuxter::Read_Input() {
-  Set_Err_Site(8201);
+  Set_Err_Site(431001);
   if (!Level) return;  // the keys belong to the level's player
   if (Level->Get_Playing_Replay()) {
     Level->Apply_Recorded_Input(*this);
@@ -118,11 +118,13 @@ void TVuxter::Tween_Repulsion(bool Relative, float Target) {
 }
 
 void TVuxter::Start_Exit(const TFloatPoint& Target) {
+  Set_Err_Site(431002);
   Exit_Total = Exit_Ticks = 130;
   Exit_Target = Target;
 }
 
 void TVuxter::Start_Teleport(const TFloatPoint& Target) {
+  Set_Err_Site(431003);
   Teleporting = 1;
   Teleport_Half = 50;
   Teleport_Ticks = 100;
@@ -134,6 +136,7 @@ void TVuxter::Start_Teleport(const TFloatPoint& Target) {
 // Glue, hiccups, breath
 
 void TVuxter::Set_Hiccups(int32_t Ticks, bool Add, bool Quick) {
+  Set_Err_Site(431004);
   if (!Add || Hiccup_Ticks <= 0) {
     Hiccup_Countdown = Quick ? 0 : 300;
     Hiccup_Max = 0;
@@ -143,7 +146,7 @@ void TVuxter::Set_Hiccups(int32_t Ticks, bool Add, bool Quick) {
 }
 
 void TVuxter::Hiccup(float Strength) {
-  Set_Err_Site(8202);
+  Set_Err_Site(431005);
   LD JX = 0, JY = 0;
   for (auto& P : Points) {
     if (P.Collided) {
@@ -165,7 +168,7 @@ void TVuxter::Hiccup(float Strength) {
 }
 
 void TVuxter::Struggle_And_Hiccups() {
-  Set_Err_Site(8203);
+  Set_Err_Site(431006);
   if ((Held_Left || Held_Right) && Stuck_Count == Prev_Stuck_Count && Stuck_Count > 0) {
     if (++Struggle_Ticks == 40) Play_Animation(85);
   } else {
@@ -206,7 +209,7 @@ void TVuxter::Struggle_And_Hiccups() {
 }
 
 void TVuxter::Breathe() {
-  Set_Err_Site(8204);
+  Set_Err_Site(431007);
   TVuxter_World* W = World();
   if (Is_Player && Mostly_In_Water) {
     if (Boosts->Holds_Kind(8)) Air = 6000;
@@ -247,6 +250,7 @@ void TVuxter::Breathe() {
 // Score
 
 void TVuxter::Add_Score(int32_t Points_) {
+  Set_Err_Site(431008);
   if (!Is_Player || Dead || Burst_Pending || Points_ <= 0) return;
   // Scores from a damaged level may add up past what the count can hold: it stops there.
   Score = Held_Int32(int64_t(Score) + Points_);
@@ -254,6 +258,7 @@ void TVuxter::Add_Score(int32_t Points_) {
 }
 
 int32_t TVuxter::Time_Bonus() const {
+  Set_Err_Site(431009);
   const int32_t Base = Level ? Level->Get_Bonus_Base() : 0;
   return std::max(0, Held_Int32(int64_t(Base) * 10 - Elapsed_Ticks / 10));
 }
@@ -265,6 +270,7 @@ int32_t TVuxter::Total_Score() const {
 }
 
 void TVuxter::Add_Taken_Id(int32_t Value) {
+  Set_Err_Site(431010);
   Taken_Ids.push_back(Value);
   Taken_Count = static_cast<int32_t>(Taken_Ids.size());
 }

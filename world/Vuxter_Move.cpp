@@ -18,6 +18,7 @@ inline TFloatRect Rect_Of(const TFloatPoint& A, const TFloatPoint& B) {
 }  // namespace
 
 float Segment_Value(const TCollisionSegment& S, const TFloatPoint& H, float At_A, float At_B) {
+  Set_Err_Site(432001);
   LD T;
   if (S.Inv_DX != 0) T = (LD(H.X) - S.A.X) * S.Inv_DX;
   else if (S.Inv_DY != 0) T = (LD(H.Y) - S.A.Y) * S.Inv_DY;
@@ -26,6 +27,7 @@ float Segment_Value(const TCollisionSegment& S, const TFloatPoint& H, float At_A
 }
 
 void TVuxter::Share_Impulse(int32_t /*Point*/, float& IX, float& IY) {
+  Set_Err_Site(432002);
   const LD L2 = LD(IX) * IX + LD(IY) * IY;
   if (L2 > 100) {
     const LD L = std::sqrt(L2);
@@ -44,11 +46,13 @@ void TVuxter::Share_Impulse(int32_t /*Point*/, float& IX, float& IY) {
 }
 
 void TVuxter::Touch_Segment(TCollisionSegment* Segment) {
+  Set_Err_Site(432003);
   if (!Is_Player || !Segment || !Segment->Owner) return;
   if (TVuxter_World* W = World()) W->Touch_Owner(*this, Segment->Owner);
 }
 
 void TVuxter::Contact(TVuxterVertex& I, TVuxterVertex& N, TVuxter& Other, float& DX, float& DY) {
+  Set_Err_Site(432004);
   DX = DY = 0;
   I.Vel_X = I.Vel_Y = N.Vel_X = N.Vel_Y = 0;
   I.Collided = I.Touched = N.Collided = N.Touched = 1;
@@ -57,6 +61,7 @@ void TVuxter::Contact(TVuxterVertex& I, TVuxterVertex& N, TVuxter& Other, float&
 
 void TVuxter::Segment_Response(TVuxterVertex& I, TCollisionSegment* Seg, const TFloatPoint& H,
                                const TFloatPoint& H0, const TFloatPoint& T, float& DX, float& DY) {
+  Set_Err_Site(432005);
   const LD LX = LD(H.X) - T.X, LY = LD(H.Y) - T.Y;
   const LD L = std::sqrt(LX * LX + LY * LY);
   if (!Seg || (Skid <= 0 && !Seg->Has_Friction) || L <= 0.0001L) {
@@ -117,7 +122,7 @@ void TVuxter::Segment_Response(TVuxterVertex& I, TCollisionSegment* Seg, const T
 }
 
 void TVuxter::Move_Point(int32_t Index, float& DX, float& DY) {
-  Set_Err_Site(8160);
+  Set_Err_Site(432006);
   TVuxterVertex& I = Points[Index];
   TVuxterVertex& D = *I.Prev;
   TVuxterVertex& E = *I.Next;
@@ -175,6 +180,7 @@ void TVuxter::Move_Point(int32_t Index, float& DX, float& DY) {
 }
 
 bool TVuxter::Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit) {
+  Set_Err_Site(432007);
   if (!Rects_Overlap(Rect_Of(Start, End), Bounds)) return false;
   bool Found = false;
   for (int32_t i = 0; i < Point_Count; ++i) {
@@ -204,6 +210,7 @@ bool TVuxter::Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFlo
 
 bool TVuxter::Edge_Crosses(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
                            bool Push) {
+  Set_Err_Site(432008);
   if (Gone() || !Rects_Overlap(Rect_Of(A, B), Bounds)) return false;
   for (int32_t i = 0; i < Point_Count; ++i) {
     const TVuxterVertex& P = Points[i];
@@ -226,6 +233,7 @@ bool TVuxter::Edge_Crosses(const TFloatPoint& A, const TFloatPoint& B, const TVu
 
 TVuxterVertex* TVuxter::Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& B,
                                        TFloatPoint& Hit) {
+  Set_Err_Site(432009);
   if (Gone() || !Rects_Overlap(Rect_Of(A, B), Bounds)) return nullptr;
   for (int32_t i = 0; i < Point_Count; ++i) {
     TVuxterVertex& P = Points[i];
@@ -235,6 +243,7 @@ TVuxterVertex* TVuxter::Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& 
 }
 
 bool TVuxter::Push_Outline_Edge(const TFloatPoint& A, const TFloatPoint& B, float Strength) {
+  Set_Err_Site(432010);
   for (int32_t i = 0; i < Point_Count; ++i) {
     TVuxterVertex& P = Points[i];
     TVuxterVertex& Q = *P.Next;
@@ -251,7 +260,7 @@ bool TVuxter::Push_Outline_Edge(const TFloatPoint& A, const TFloatPoint& B, floa
 }
 
 bool TVuxter::Collide_Particle(TFigure_Drop& D) {
-  Set_Err_Site(8161);
+  Set_Err_Site(432011);
   const TFloatPoint A{D.X, D.Y};
   const TFloatPoint B{static_cast<float>(D.X + 2 * LD(D.VX)), static_cast<float>(D.Y + 2 * LD(D.VY))};
   if (!Point_In_Rect(A, Bounds) && !Point_In_Rect(B, Bounds)) return false;

@@ -13,6 +13,7 @@ using LD = long double;
 
 
 TMaterial_Constants Material_Column(int32_t Type, bool Bottom) {
+  Set_Err_Site(433001);
   if (Type < 0 || Type > 5) Type = 0;
   Bottom = Bottom && Type == Material_Duck;
   TSets& S = Physics_Sets();
@@ -22,11 +23,13 @@ TMaterial_Constants Material_Column(int32_t Type, bool Bottom) {
 }
 
 float Material_Elasticity(int32_t Type) {
+  Set_Err_Site(433002);
   if (Type < 0 || Type > 5) Type = 0;
   return static_cast<float>(Physics_Sets().Rest_Elasticity(Type));
 }
 
 void Read_Figure_Material(TStream& S, TMaterial& M) {
+  Set_Err_Site(433003);
   M.Src_Blend = Read_Int(S);
   M.Dest_Blend = Read_Int(S);
   M.Color_Op = Read_Int(S);
@@ -37,7 +40,7 @@ void Read_Figure_Material(TStream& S, TMaterial& M) {
 }
 
 void TVuxFigure::Build_Springs() {
-  Set_Err_Site(8101);
+  Set_Err_Site(433004);
   const int32_t N = Point_Count;
   if (N <= 0) throw EDataError("figure shape without points");
   LD SX = 0, SY = 0;
@@ -67,7 +70,7 @@ void TVuxFigure::Build_Springs() {
 }
 
 void TVuxFigure::Load_From_Stream(TStream& S) {
-  Set_Err_Site(8102);
+  Set_Err_Site(433005);
   Material_Type = Read_Int(S);
   const int32_t N = Read_Int(S);
   const int32_t T = Read_Int(S);
@@ -131,6 +134,7 @@ std::string Figure_File_Name(int32_t Number) {
 }
 
 const TVuxFigure* TFigure_Shapes::Get(int32_t Number) {
+  Set_Err_Site(433006);
   auto It = Shapes.find(Number);
   if (It != Shapes.end()) return It->second.get();
   ++Reads;

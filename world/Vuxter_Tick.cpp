@@ -29,6 +29,7 @@ std::vector<float> Scratch;  // positions and forces of its points
 
 // Into -pi..pi by one turn at most.
 inline LD Wrap(LD A) {
+  Set_Err_Site(434001);
   if (A > Pi) return A - 2 * Pi;
   if (A < -Pi) return A + 2 * Pi;
   return A;
@@ -36,6 +37,7 @@ inline LD Wrap(LD A) {
 }  // namespace
 
 void TVuxter::Update_Centre() {
+  Set_Err_Site(434002);
   if (Point_Count <= 0) return;
   LD X = 0, Y = 0;
   for (const auto& P : Points) X += P.X, Y += P.Y;
@@ -44,6 +46,7 @@ void TVuxter::Update_Centre() {
 }
 
 void TVuxter::Update_Bounds() {
+  Set_Err_Site(434003);
   if (Point_Count <= 0) return;
   Bounds = TFloatRect{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
   for (const auto& P : Points) {
@@ -55,6 +58,7 @@ void TVuxter::Update_Bounds() {
 }
 
 void TVuxter::Update_Rotation() {
+  Set_Err_Site(434004);
   const int32_t N = std::min(Point_Count, 5);
   if (N < 2) return;
   LD Sum = 0, Prev_C = 0;
@@ -78,6 +82,7 @@ void TVuxter::Update_Rotation() {
 }
 
 void TVuxter::Update_Gravity_Vectors() {
+  Set_Err_Site(434005);
   const float A = static_cast<float>(LD(Gravity_Angle_Tween.Current) * Pi / 180);
   // One angle for every point: its sine and cosine once (as Rotate_XY rounds them).
   const float Sin = static_cast<float>(std::sin(LD(A))), Cos = static_cast<float>(std::cos(LD(A)));
@@ -92,6 +97,7 @@ void TVuxter::Update_Gravity_Vectors() {
 }
 
 void TVuxter::Apply_Gravity_And_Drag(TVuxterVertex& P) {
+  Set_Err_Site(434006);
   TVuxter_World* W = World();
   const LD G = W ? W->Gravity_Factor() : 0.0f;
   if (G == 0) return;
@@ -112,7 +118,7 @@ void TVuxter::Apply_Gravity_And_Drag(TVuxterVertex& P) {
 }
 
 void TVuxter::Outline_Check() {
-  Set_Err_Site(8140);
+  Set_Err_Site(434007);
   TVuxter_World* W = World();
   if (!W) return;
   for (int32_t i = 0; i < Point_Count; ++i) {
@@ -143,7 +149,7 @@ void TVuxter::Outline_Check() {
 }
 
 void TVuxter::Springs_Step() {
-  Set_Err_Site(8141);
+  Set_Err_Site(434008);
   const LD Factor = (Stuck_Count > 0 && Material_Type == Material_Water) ? 3 : 1;
   const int32_t N = Point_Count;
   if (Material_Type != Material_Cloth && N >= 2) {
@@ -181,6 +187,7 @@ void TVuxter::Springs_Step() {
 // point then adds its partners' pulls in its own order, from three points back, as always; the
 // points are taken offset by offset, so that their sums (independent of one another) overlap.
 void TVuxter::Springs_Step_All_Pairs(LD Factor) {
+  Set_Err_Site(434009);
   const int32_t N = Point_Count;
   const size_t Size = size_t(N) * size_t(N);
   if (Pair_Factors.size() < Size) Pair_Factors.resize(Size);
@@ -246,7 +253,7 @@ void TVuxter::Springs_Step_All_Pairs(LD Factor) {
 }
 
 void TVuxter::Water_Step() {
-  Set_Err_Site(8142);
+  Set_Err_Site(434010);
   TVuxter_World* W = World();
   Points_In_Water = 0;
   if (!W) return;
@@ -307,6 +314,7 @@ void TVuxter::Water_Step() {
 }
 
 void TVuxter::Share_Collided_Impulses() {
+  Set_Err_Site(434011);
   // A collided point whose impulse has eased to nothing shares (+0, +0): that only turns -0
   // velocities into +0, which commutes with every other addition, so it is done once at the end.
   bool Zero_Shared = false;
@@ -325,7 +333,7 @@ void TVuxter::Share_Collided_Impulses() {
 }
 
 void TVuxter::Tick() {
-  Set_Err_Site(8150);
+  Set_Err_Site(434012);
   TVuxter_World* W = World();
   const int32_t Tick_Count = W ? W->Tick_Count() : 0;
 

@@ -20,6 +20,7 @@ const char* const Bean_Skins[3] = {"SKRITEK_FAZOLE1.PNG", "SKRITEK_FAZOLE2.PNG",
                                    "SKRITEK_FAZOLE3.PNG"};
 
 bool Is_Bean(const TVuxter& F) {
+  Set_Err_Site(435001);
   if (!F.Texture) return false;
   for (const char* N : Bean_Skins)
     if (F.Texture->Upper_File_Name == N) return true;
@@ -31,12 +32,14 @@ float Voice_Frequency() { return Next_Random() * 0.08f + 0.97f; }
 }  // namespace
 
 TMySound* TVuxter::Sound_At_Centre(const std::string& Name, float Range) const {
+  Set_Err_Site(435011);
   TMySound* S = Sound_Man ? Sound_Man->Play_In_Range(Name, Centre, Range) : nullptr;
   if (S) S->Pos_X = Centre.X, S->Pos_Y = Centre.Y;
   return S;
 }
 
 bool TVuxter::Voice_Blocked() {
+  Set_Err_Site(435002);
   if (Is_Player) return false;
   if (Voice_Cooldown > 0) return true;
   Voice_Cooldown = Random(300) + 300;
@@ -44,7 +47,7 @@ bool TVuxter::Voice_Blocked() {
 }
 
 bool TVuxter::Say(const std::string& Name, bool Interrupt, int32_t Delay, bool Flag) {
-  Set_Err_Site(21061);
+  Set_Err_Site(435003);
   if (Dead || (Level && Level->Get_Voices_Off())) return false;
   if (Delay > 0) {
     Queued_Delay = Delay;
@@ -86,7 +89,7 @@ bool TVuxter::Say(const std::string& Name, bool Interrupt, int32_t Delay, bool F
 }
 
 bool TVuxter::Play_Animation(int32_t Number, bool Interrupt, int32_t Delay, bool Flag) {
-  Set_Err_Site(21062);
+  Set_Err_Site(435004);
   if (Dead || (Level && Level->Get_Voices_Off())) return false;
   if (Delay > 0) {
     Queued_Delay = Delay;
@@ -119,7 +122,7 @@ bool TVuxter::Play_Animation(int32_t Number, bool Interrupt, int32_t Delay, bool
 }
 
 bool TVuxter::Play_Named_Animation(const std::string& Name, bool Interrupt, bool Flag) {
-  Set_Err_Site(21063);
+  Set_Err_Site(435005);
   TFace_Anim* A = Man && Man->Face_Anims ? Man->Face_Anims->Find(Name, Id) : nullptr;
   if (!A) return false;
   if (Face && Face != A && Face->Playing()) Face->Stop();
@@ -129,12 +132,14 @@ bool TVuxter::Play_Named_Animation(const std::string& Name, bool Interrupt, bool
 }
 
 void TVuxter::Stop_Animation() {
+  Set_Err_Site(435006);
   if (!Face) return;
   Face->Stop_Sound();
   if (Face->Playing()) Face->Stop();
 }
 
 void TVuxter::Tick_Voices() {
+  Set_Err_Site(435007);
   if (Voice_Cooldown > 0) --Voice_Cooldown;
   Ouch_Cooldown = std::max(0, Ouch_Cooldown - 1);
   if (Queued_Delay > 0 && --Queued_Delay == 0) {
@@ -146,7 +151,7 @@ void TVuxter::Tick_Voices() {
 }
 
 void TVuxter::Contact_Voices(TVuxter& Other) {
-  Set_Err_Site(21064);
+  Set_Err_Site(435008);
   if (!Is_Bean(Other)) return;
   static const char* const Greet[4] = {"Fazulky\\Fazulka tuk.ogg", "Fazulky\\Fazulka wini wini.ogg",
                                        "Fazulky\\Fazulka wini.ogg", "Fazulky\\Fazulka yep.ogg"};
@@ -169,6 +174,7 @@ void TVuxter::Contact_Voices(TVuxter& Other) {
 }
 
 void TVuxter::Speed_Voices() {
+  Set_Err_Site(435009);
   if (!Is_Bean(*this)) return;
   static const char* const Fast[4] = {"Fazulky\\Fazulka hwuii.ogg", "Fazulky\\Fazulka uiiiiiiii.ogg",
                                       "Fazulky\\Fazulka yeah.ogg", "Fazulky\\Fazulka tip top.ogg"};
@@ -181,7 +187,7 @@ void TVuxter::Speed_Voices() {
 }
 
 void TVuxter::Update_Sounds() {
-  Set_Err_Site(21065);
+  Set_Err_Site(435010);
   // Acid rumble while the figure is in acid without protection.
   TMySound* Rumble = Sound_Man ? Sound_Man->Find_Sound(Acid_Sound) : nullptr;
   if (Boosts->Holds_Kind(9) || Acid_Proof || !Water || !Water->Acid) {

@@ -18,7 +18,7 @@ TVuxter::TVuxter(TWorld_Level* ALevel, TVuxtersMan* AMan, int32_t AFigure_Number
                  uint16_t AKey_Left, uint16_t AKey_Right, uint16_t AKey_Turbo,
                  uint16_t AKey_Action, uint16_t AKey_Jump)
     : Id(AId), Level(ALevel), Man(AMan) {
-  Set_Err_Site(8110);
+  Set_Err_Site(436001);
   Original = 1;
   Boosts = New_Held_Boosts(*this);
   Key_Left = AKey_Left;
@@ -52,6 +52,7 @@ TVuxter_World* TVuxter::World() const { return Man ? Man->World : nullptr; }
 
 // A point's share of its material's constants.
 static void Apply_Point_Constants(TVuxterVertex& P, const TMaterial_Constants& C) {
+  Set_Err_Site(436002);
   P.Air_Gravity = C.Air_Gravity;
   P.Water_Gravity = C.Water_Gravity;
   P.Air_Drag = C.Air_Drag;
@@ -61,7 +62,7 @@ static void Apply_Point_Constants(TVuxterVertex& P, const TMaterial_Constants& C
 }
 
 void TVuxter::Set_Material_Type(int32_t Type) {
-  Set_Err_Site(8111);
+  Set_Err_Site(436003);
   if (Type < 0) Type = 0;
   Material_Type = Type;
   Figure->Material_Type = Type;
@@ -91,12 +92,13 @@ void TVuxter::Set_Material_Type(int32_t Type) {
 }
 
 float TVuxter::Spring_Stiffness(float Rest) const {
+  Set_Err_Site(436004);
   if (Rest == 0) return 0;
   return static_cast<float>(40.0L / Rest * Elasticity);
 }
 
 void TVuxter::Build_Springs(bool Keep_Rest) {
-  Set_Err_Site(8112);
+  Set_Err_Site(436005);
   for (int32_t i = 0; i < Point_Count; ++i) {
     TVuxterVertex& P = Points[i];
     P.Springs.resize(Point_Count);
@@ -112,7 +114,7 @@ void TVuxter::Build_Springs(bool Keep_Rest) {
 }
 
 void TVuxter::Set_Point_Count(int32_t N) {
-  Set_Err_Site(8113);
+  Set_Err_Site(436006);
   if (N < 0) N = 0;
   Points.resize(N);
   Point_Count = N;
@@ -124,7 +126,7 @@ void TVuxter::Set_Point_Count(int32_t N) {
 }
 
 void TVuxter::Scale(bool Of_Rest_Shape, float SX, float SY) {
-  Set_Err_Site(8114);
+  Set_Err_Site(436007);
   Area_Factor = static_cast<float>(Area_Factor * std::sqrt(LD(SX) * SY));
   if (Of_Rest_Shape) {
     for (auto& F : Figure->Points) {
@@ -143,7 +145,7 @@ void TVuxter::Scale(bool Of_Rest_Shape, float SX, float SY) {
 }
 
 void TVuxter::Apply_Figure(bool Take_Texture, bool Force, float Blend) {
-  Set_Err_Site(8115);
+  Set_Err_Site(436008);
   TVuxFigure& F = *Figure;
   if (Take_Texture) {
     Texture = F.Texture;
@@ -183,7 +185,7 @@ void TVuxter::Apply_Figure(bool Take_Texture, bool Force, float Blend) {
 }
 
 void TVuxter::Set_Figure(int32_t Number) {
-  Set_Err_Site(8116);
+  Set_Err_Site(436009);
   Figure_Number = Number;
   const TVuxFigure* Shape = Man && Man->Shapes ? Man->Shapes->Get(Number) : nullptr;
   if (Shape) {
@@ -211,7 +213,7 @@ void TVuxter::Set_Figure(int32_t Number) {
 }
 
 void TVuxter::Place_At(bool Set_Start, float X, float Y) {
-  Set_Err_Site(8117);
+  Set_Err_Site(436010);
   Blown_By_Player = 0;
   Struggle_Ticks = 0;
   if (Set_Start) Start_Pos = TFloatPoint{X, Y};
@@ -244,7 +246,7 @@ void TVuxter::Place_At(bool Set_Start, float X, float Y) {
 }
 
 void TVuxter::Restart() {
-  Set_Err_Site(8118);
+  Set_Err_Site(436011);
   Dead = 0;
   Visible = 1;
   Burst_Pending = 0;
@@ -297,6 +299,7 @@ void TVuxter::Restart() {
 }
 
 void TVuxter::Forget_Play_History() {
+  Set_Err_Site(436012);
   // Each of these is read before it is next written: by the first move after the restart (the
   // contacts), by the first acid bite (its countdown), by the glue's sound and its draws from the
   // random table, or by a drop that meets the figure before it first moves (its speed).
@@ -309,7 +312,7 @@ void TVuxter::Forget_Play_History() {
 }
 
 void TVuxter::Load_From_Stream(TStream& S) {
-  Set_Err_Site(8119);
+  Set_Err_Site(436013);
   Start_Figure = Read_Int(S);
   Start_Pos.X = Read_Single(S);
   Start_Pos.Y = Read_Single(S);
@@ -350,7 +353,7 @@ void TVuxter::Load_From_Stream(TStream& S) {
 }
 
 bool TVuxter::Overlaps_Group(int32_t Key) {
-  Set_Err_Site(8120);
+  Set_Err_Site(436014);
   if (!Man) return false;
   for (auto& Item : Man->Items) {
     TVuxter& O = *Item;
@@ -367,7 +370,7 @@ bool TVuxter::Overlaps_Group(int32_t Key) {
 }
 
 bool TVuxter::Polyline_Crosses(const TFloatPoint* Pts, int32_t Count, const TFloatRect* Rect) {
-  Set_Err_Site(8121);
+  Set_Err_Site(436015);
   if (Rect && !Rects_Overlap(*Rect, Bounds)) return false;
   if (!Pts || Count < 2) return false;
   for (int32_t i = 0; i < Count; ++i) {
@@ -385,10 +388,12 @@ bool TVuxter::Polyline_Crosses(const TFloatPoint* Pts, int32_t Count, const TFlo
 }
 
 void TVuxter::Add_Velocity(float DX, float DY) {
+  Set_Err_Site(436016);
   for (auto& P : Points) P.Vel_X += DX, P.Vel_Y += DY;
 }
 
 void TVuxter::Add_Random_Velocity(float Spread, float DY, float DX) {
+  Set_Err_Site(436017);
   for (auto& P : Points) {
     P.Vel_X = static_cast<float>(P.Vel_X + DX * (Spread * Random() + 1));
     P.Vel_Y = static_cast<float>(P.Vel_Y + DY * (Spread * Random() + 1));
@@ -396,6 +401,7 @@ void TVuxter::Add_Random_Velocity(float Spread, float DY, float DX) {
 }
 
 void TVuxter::Scale_Velocities(long double F) {
+  Set_Err_Site(436018);
   for (auto& P : Points) {
     P.Vel_X = static_cast<float>(P.Vel_X * F);
     P.Vel_Y = static_cast<float>(P.Vel_Y * F);
@@ -403,10 +409,12 @@ void TVuxter::Scale_Velocities(long double F) {
 }
 
 void TVuxter::Move_By(float DX, float DY) {
+  Set_Err_Site(436019);
   for (auto& P : Points) P.X += DX, P.Y += DY;
 }
 
 void TVuxter::Rotate_By(float Angle) {
+  Set_Err_Site(436020);
   for (auto& P : Points) {
     float X = P.X - Centre.X, Y = P.Y - Centre.Y;
     Rotate_XY(X, Y, Angle);
@@ -416,6 +424,7 @@ void TVuxter::Rotate_By(float Angle) {
 }
 
 void TVuxter::Scale_About_Centre(float F) {
+  Set_Err_Site(436021);
   for (auto& P : Points) {
     P.X = static_cast<float>(Centre.X + F * (LD(P.X) - Centre.X));
     P.Y = static_cast<float>(Centre.Y + F * (LD(P.Y) - Centre.Y));
@@ -424,24 +433,25 @@ void TVuxter::Scale_About_Centre(float F) {
 
 TVuxFigureCreator::TVuxFigureCreator()
     : Splines{TSpline::Create_Points(30, 0, -100, 100, 0, 30, 0, 0),
-              TSpline::Create_Points(0, -30, 0, 200, 30, 0, -100, 100)} {}
+              TSpline::Create_Points(0, -30, 0, 200, 30, 0, -100, 100)} { Set_Err_Site(436022); }
 
 // ---------------------------------------------------------------------------------------------
 // The list
 
 TVuxtersMan::TVuxtersMan(TWorld_Level* ALevel, TVuxter_World* AWorld, TFigure_Shapes* AShapes)
-    : Level(ALevel), World(AWorld), Shapes(AShapes) {}
+    : Level(ALevel), World(AWorld), Shapes(AShapes) { Set_Err_Site(436023); }
 
 TVuxtersMan::~TVuxtersMan() { Clear(); }
 
 void TVuxtersMan::Clear() {
+  Set_Err_Site(436024);
   while (!Items.empty()) Items.pop_back();
   Selected = nullptr;
   Selected_Index = -1;
 }
 
 void TVuxtersMan::Load_From_Stream(TStream& S) {
-  Set_Err_Site(8130);
+  Set_Err_Site(436025);
   Clear();
   const int32_t N = Read_Int(S);
   // A figure record takes at least 87 bytes.
@@ -456,12 +466,14 @@ void TVuxtersMan::Load_From_Stream(TStream& S) {
 }
 
 int32_t TVuxtersMan::Original_Count() const {
+  Set_Err_Site(436026);
   int32_t N = 0;
   for (auto& F : Items) N += F->Original ? 1 : 0;
   return N;
 }
 
 TVuxter* TVuxtersMan::Original_At(int32_t N) const {
+  Set_Err_Site(436027);
   if (N < 0) return nullptr;
   for (auto& F : Items)
     if (F->Original && N-- == 0) return F.get();
@@ -469,7 +481,7 @@ TVuxter* TVuxtersMan::Original_At(int32_t N) const {
 }
 
 TVuxter* TVuxtersMan::Add_Original() {
-  Set_Err_Site(8131);
+  Set_Err_Site(436028);
   const int32_t At = Original_Count();
   auto F = std::make_unique<TVuxter>(Level, this, 1, Count(), 0, 0, 0, 0, 0);
   F->Original = 1;
@@ -486,13 +498,14 @@ TVuxter* TVuxtersMan::Add_Original() {
 }
 
 TVuxter* TVuxtersMan::Add_Piece() {
-  Set_Err_Site(8132);
+  Set_Err_Site(436029);
   Items.push_back(std::make_unique<TVuxter>(Level, this, 1, Count(), 0, 0, 0, 0, 0));
   Items.back()->Original = 0;
   return Items.back().get();
 }
 
 void TVuxtersMan::Set_Selected(int32_t Index) {
+  Set_Err_Site(436030);
   if (Items.empty()) {
     Selected = nullptr;
     Selected_Index = -1;
@@ -503,7 +516,7 @@ void TVuxtersMan::Set_Selected(int32_t Index) {
 }
 
 void TVuxtersMan::Delete(int32_t Index) {
-  Set_Err_Site(8133);
+  Set_Err_Site(436031);
   if (Index <= 0 || Index >= Count()) return;
   if (Items[Index].get() == Selected) Selected = nullptr;
   Items.erase(Items.begin() + Index);
@@ -514,14 +527,14 @@ void TVuxtersMan::Delete(int32_t Index) {
 }
 
 void TVuxtersMan::Restart_All() {
-  Set_Err_Site(8134);
+  Set_Err_Site(436032);
   const int32_t Originals = Original_Count();
   for (int32_t i = Count() - 1; i >= Originals; --i) Delete(i);
   for (auto& F : Items) F->Restart();
 }
 
 void TVuxtersMan::Tick_All() {
-  Set_Err_Site(8135);
+  Set_Err_Site(436033);
   if (Items.empty()) return;
   Items[0]->Is_Player = 1;
   // By index: a tick may append pieces.
@@ -530,7 +543,7 @@ void TVuxtersMan::Tick_All() {
 
 bool TVuxtersMan::Cast_Ray(float& HX, float& HY, TVuxter& Figure, TCollisionSegment*& Segment,
                            float X0, float Y0, float X1, float Y1) {
-  Set_Err_Site(8136);
+  Set_Err_Site(436034);
   Segment = nullptr;
   bool Hit = World && World->Grid_Segment_Hit(HX, HY, X0, Y0, X1, Y1, Segment);
   if (!Hit) Segment = nullptr;
@@ -561,7 +574,7 @@ bool TVuxtersMan::Cast_Ray(float& HX, float& HY, TVuxter& Figure, TCollisionSegm
 bool TVuxtersMan::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
                                       const TVuxterVertex& Mover, bool Push, TVuxter*& Other,
                                       TVuxter& Figure) {
-  Set_Err_Site(8137);
+  Set_Err_Site(436035);
   for (auto& Item : Items) {
     TVuxter& O = *Item;
     if (&O == &Figure || O.Group != Figure.Group) continue;
@@ -574,6 +587,7 @@ bool TVuxtersMan::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B
 }
 
 bool TVuxtersMan::Has_Left_Level(const TVuxter& F) const {
+  Set_Err_Site(436036);
   if (!World || F.Point_Count == 0) return false;
   const TFloatRect G = World->Grid_Bounds();
   const TVuxterVertex& P = F.Points[0];

@@ -11,7 +11,7 @@
 
 bool TWater::Rebuild(bool Outline_Only, bool Retrace, float New_Seed_X, float New_Surface_Y,
                      const TWater* Template) {
-  Set_Err_Site(212002);
+  Set_Err_Site(437001);
   if (New_Seed_X == 0 && New_Surface_Y == 0) return false;
   if (!Retrace && (Columns.empty() || Outline.empty())) Retrace = true;
   // Tracing needs the collision grid, which does not exist while a level loads; stored waters
@@ -65,7 +65,7 @@ bool TWater::Rebuild(bool Outline_Only, bool Retrace, float New_Seed_X, float Ne
 }
 
 void TWater::Build_Columns() {
-  Set_Err_Site(212003);
+  Set_Err_Site(437002);
   Columns.clear();
   if (Mesh.Vertex_Count <= 0) return;
   const int32_t N = static_cast<int32_t>(Outline.size());
@@ -101,6 +101,7 @@ void TWater::Build_Columns() {
 }
 
 void TWater::Move_By(float DX, float DY) {
+  Set_Err_Site(437003);
   if (DX == 0 && DY == 0) return;
   Seed_X += DX;
   Surface_Y += DY;
@@ -117,6 +118,7 @@ void TWater::Move_By(float DX, float DY) {
 }
 
 void TWater::Reset() {
+  Set_Err_Site(437004);
   Wave_Substep = 0;
   for (TSurfaceColumn& C : Columns) {
     C.Force = C.Velocity = 0;

@@ -25,6 +25,7 @@ std::array<TFloatPoint, 4> Bubble_Corners{};
 // One vertex of the current batch format: x, y, colour and texture point; the batch buffer
 // holds its fixed z and normals already.
 uint8_t* Put(uint8_t* C, bool Lit, float X, float Y, uint32_t Colour, const TFloatPoint& UV) {
+  Set_Err_Site(438001);
   Put_Textured_Vertex(C, Lit, X, Y, Colour, UV.X, UV.Y);
   return C;
 }
@@ -32,6 +33,7 @@ uint8_t* Put(uint8_t* C, bool Lit, float X, float Y, uint32_t Colour, const TFlo
 }  // namespace
 
 void TWater::Draw(int32_t& Triangles, int32_t& Particles) {
+  Set_Err_Site(438002);
   if (!MDX) return;
   if (Splash_System && Splash_System->Live_List) {
     TMaterial* Keep = Splash_System->Draw_Material;
@@ -78,6 +80,7 @@ void TWater::Draw(int32_t& Triangles, int32_t& Particles) {
 }
 
 void TWater::Draw_Bubbles(const std::vector<TBubble>& List, int32_t Count) {
+  Set_Err_Site(438003);
   Count = std::min<int32_t>(Count, static_cast<int32_t>(List.size()));
   if (Count <= 0 || !Bubble_Texture) return;
   const bool Lit = Bubble_Material && Bubble_Material->Is_Lit();

@@ -4,7 +4,7 @@
 #include "world/Water_u.h"
 
 void TWater::Load_From_Stream(TMassFileStream& S) {
-  Set_Err_Site(212001);
+  Set_Err_Site(439001);
   Seed_X = S.Read_Single();
   Surface_Y = S.Read_Single();
   S.Read_Color(Surface_Color);

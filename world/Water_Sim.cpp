@@ -14,18 +14,21 @@ using LD = long double;
 
 struct TSine_Table {
   TSine_Table() {
+    Set_Err_Site(440001);
     for (int I = 0; I < 32; ++I)
       Water_Sine_Table[I] = static_cast<float>(std::sin(I * 3.14159265358979323846L / 16) * 0.3L);
   }
 };
 
 float Toward(float V, float Target, float Step) {
+  Set_Err_Site(440002);
   if (V < Target) return std::min(Target, static_cast<float>(LD(V) + Step));
   if (V > Target) return std::max(Target, static_cast<float>(LD(V) - Step));
   return V;
 }
 
 void Extend(TFloatRect& R, float X, float Y) {
+  Set_Err_Site(440003);
   R.X1 = std::min(R.X1, X);
   R.Y1 = std::min(R.Y1, Y);
   R.X2 = std::max(R.X2, X);
@@ -34,6 +37,7 @@ void Extend(TFloatRect& R, float X, float Y) {
 
 // A slot for one more bubble: the list grows by 500 when full; nil at the cap.
 TBubble* New_Slot(std::vector<TBubble>& List, int32_t& Count) {
+  Set_Err_Site(440004);
   if (Count >= Max_Bubbles) return nullptr;
   if (Count >= static_cast<int32_t>(List.size())) List.resize(List.size() + 500);
   return &List[Count++];
@@ -45,6 +49,7 @@ float Water_Sine_Table[32];
 static const TSine_Table Sine_Init;
 
 void Init_Bubble(TBubble& B, float X, float Y) {
+  Set_Err_Site(440005);
   B = TBubble{};
   B.X = B.Old_X = X;
   B.Y = B.Old_Y = Y;
@@ -54,13 +59,14 @@ void Init_Bubble(TBubble& B, float X, float Y) {
 }
 
 void TWater::Tick() {
+  Set_Err_Site(440006);
   Simulate_Waves();
   Tick_Spouts();
   Tick_Bubbles();
 }
 
 void TWater::Simulate_Waves() {
-  Set_Err_Site(212004);
+  Set_Err_Site(440007);
   ++Wave_Substep;
   const int32_t N = static_cast<int32_t>(Columns.size());
   while (Wave_Substep >= 3) {
@@ -95,6 +101,7 @@ void TWater::Simulate_Waves() {
 }
 
 void TWater::Splash(float X, float Strength) {
+  Set_Err_Site(440008);
   int32_t Hit = 0;
   for (TSurfaceColumn& C : Columns) {
     if (Hit >= 2) break;
@@ -109,6 +116,7 @@ void TWater::Splash(float X, float Strength) {
 
 bool TWater::Add_Bubble(uint8_t Splashes, float X, float Y, float Vel_X, float Vel_Y,
                         float Push) {
+  Set_Err_Site(440009);
   TBubble* B = New_Slot(Bubbles, Bubble_Count);
   if (!B) return false;
   Init_Bubble(*B, X, Y);
@@ -121,6 +129,7 @@ bool TWater::Add_Bubble(uint8_t Splashes, float X, float Y, float Vel_X, float V
 
 bool TWater::Add_Bubble_Scaled(uint8_t Splashes, float X, float Y, float Vel_X, float Vel_Y,
                                float Scale, float Push) {
+  Set_Err_Site(440010);
   if (!Add_Bubble(Splashes, X, Y, Vel_X, Vel_Y, Push)) return false;
   TBubble& B = Bubbles[Bubble_Count - 1];
   B.Size = static_cast<float>(LD(B.Size) * std::min(Scale, 2.0f));
@@ -129,7 +138,7 @@ bool TWater::Add_Bubble_Scaled(uint8_t Splashes, float X, float Y, float Vel_X, 
 
 void TWater::Move_Bubbles(std::vector<TBubble>& List, int32_t& Count, TFloatRect& Box,
                           float Top_Y, bool Push_Figures) {
-  Set_Err_Site(212005);
+  Set_Err_Site(440011);
   TVuxter* Near[32];
   int32_t Near_Count = 0;
   if (Push_Figures && Level && Level->Get_Figures())
@@ -179,16 +188,18 @@ void TWater::Move_Bubbles(std::vector<TBubble>& List, int32_t& Count, TFloatRect
 }
 
 void TWater::Tick_Spouts() {
+  Set_Err_Site(440012);
   for (TBubbleSpout& S : Spouts) S.Tick();
 }
 
 void TWater::Tick_Bubbles() {
+  Set_Err_Site(440013);
   TFloatRect Box = Bounds;
   Move_Bubbles(Bubbles, Bubble_Count, Box, Top_Y(), false);
 }
 
 void TBubbleSpout::Tick() {
-  Set_Err_Site(212006);
+  Set_Err_Site(440014);
   Accumulator = static_cast<float>(LD(Accumulator) + Rate);
   // At most the free room is emitted, and only the fraction is kept, so that a huge or
   // endless rate cannot hold the tick.
@@ -204,6 +215,7 @@ void TBubbleSpout::Tick() {
 }
 
 bool TBubbleSpout::Emit() {
+  Set_Err_Site(440015);
   TBubble* B = New_Slot(Bubbles, Bubble_Count);
   if (!B) return false;
   Init_Bubble(*B, Position.X, Position.Y);
@@ -218,6 +230,7 @@ bool TBubbleSpout::Emit() {
 }
 
 void TBubbleSpout::Reset() {
+  Set_Err_Site(440016);
   Bubble_Count = 0;
   Emitted = 0;
   Accumulator = 0;

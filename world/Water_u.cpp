@@ -10,6 +10,7 @@
 float Water_Depth_Key = -1.0f;
 
 TWater::TWater(TWorld_Level* Level_) : Level(Level_), Mesh(nullptr, Level_Of(Level_)) {
+  Set_Err_Site(441001);
   Depth_Key = Water_Depth_Key;
   Water_Depth_Key -= 0.0001f;
   if (Level && Level->Get_Materials()) {
@@ -25,6 +26,7 @@ TWater::TWater(TWorld_Level* Level_) : Level(Level_), Mesh(nullptr, Level_Of(Lev
 TWater::~TWater() = default;
 
 void TWater::Update_Bounds() {
+  Set_Err_Site(441002);
   if (!Outline_Valid || Outline.empty()) return;
   TFloatRect R;
   Points_Bounds(Outline.data(), static_cast<int32_t>(Outline.size()), R);

@@ -21,6 +21,7 @@ float Wind_Gusts[64];
 TWind_Hooks Wind_Hooks;
 
 void Build_Wind_Gusts(float (&Table)[64]) {
+  Set_Err_Site(442001);
   const uint32_t Saved = RandSeed;
   RandSeed = 100;
   for (float& G : Table) G = static_cast<float>(Random(3000) * 0.015L);
@@ -30,11 +31,13 @@ void Build_Wind_Gusts(float (&Table)[64]) {
 static const bool Gusts_Built = (Build_Wind_Gusts(Wind_Gusts), true);
 
 float TWind::Profile(float A) const {
+  Set_Err_Site(442002);
   const LD H = std::fabs(std::fabs(LD(A)) - std::fabs(LD(Low_Limit))) / Spread;
   return static_cast<float>(H <= 0.5L ? H : 1 - H);
 }
 
 bool TWind::Force_At(const TFloatPoint& P, TFloatPoint& Force) const {
+  Set_Err_Site(442003);
   if (!Point_In_Rect(P, Box)) return false;
   const LD DX = LD(P.X) - Origin.X, DY = LD(P.Y) - Origin.Y;
   const LD D = std::sqrt(DX * DX + DY * DY);
@@ -60,6 +63,7 @@ bool TWind::Force_At(const TFloatPoint& P, TFloatPoint& Force) const {
 }
 
 bool TWind::Contains(const TFloatPoint& P) const {
+  Set_Err_Site(442004);
   if (!Point_In_Rect(P, Box)) return false;
   const LD DX = LD(P.X) - Origin.X, DY = LD(P.Y) - Origin.Y;
   const LD D = std::max(std::sqrt(DX * DX + DY * DY), 1.0L);
@@ -72,11 +76,13 @@ bool TWind::Contains(const TFloatPoint& P) const {
 TBoost* TWind::Linked_Boost() const { return Spline_Obj ? Spline_Obj->Boost : nullptr; }
 
 bool TWind::Linked_To_Gate_Or_Teleport() const {
+  Set_Err_Site(442005);
   const TBoost* B = Linked_Boost();
   return B && (B->Boost_Type == Boost_Teleport || B->Boost_Type == Boost_Magic_Gate);
 }
 
 void TWind::Apply_To_Vuxter(TVuxter& F) {
+  Set_Err_Site(442006);
   if (!Pushes_Figures) return;
   if (!Follows_Player && !F.Is_Player && F.Ignores_Winds) return;
   if (F.Dead || F.Teleporting) return;
@@ -111,6 +117,7 @@ void TWind::Apply_To_Vuxter(TVuxter& F) {
 }
 
 void TWind::Apply_To_Water(TWater* const* Waters, int32_t High_Index) {
+  Set_Err_Site(442007);
   if (Radial || Power < 0 || !(Spread > 0) || !Waters) return;
   for (int32_t I = 0; I <= High_Index; ++I) {
     TWater* W = Waters[I];
@@ -135,6 +142,7 @@ void TWind::Apply_To_Water(TWater* const* Waters, int32_t High_Index) {
 }
 
 void TWind::Follow_Vuxter() {
+  Set_Err_Site(442008);
   Detected = 0;
   if (!Active || !Follows_Player || !Level) return;
   if (const TVuxter* P = Level->Player())
@@ -143,6 +151,7 @@ void TWind::Follow_Vuxter() {
 }
 
 void TWind::Move_By(float DX, float DY) {
+  Set_Err_Site(442009);
   Origin.X = static_cast<float>(LD(Origin.X) + DX);
   Origin.Y = static_cast<float>(LD(Origin.Y) + DY);
   Target.X = static_cast<float>(LD(Target.X) + DX);
@@ -151,6 +160,7 @@ void TWind::Move_By(float DX, float DY) {
 }
 
 void TWind::Update_State() {
+  Set_Err_Site(442010);
   if (Quest_Switch) Active = 1;
   if (Scanner) {
     const TVuxter* P = Level ? Level->Player() : nullptr;
@@ -212,6 +222,7 @@ void TWind::Update_State() {
 }
 
 void TWind::Restart() {
+  Set_Err_Site(442011);
   Detected = 0;
   // The scanner starts counting afresh, as after loading.
   On_Count = Off_Count = 0;

@@ -5,7 +5,7 @@
 #include "world/World_Level.h"
 
 void TWind::Load_From_Stream(TMassFileStream& S, TMultiSelection* Group) {
-  Set_Err_Site(212101);
+  Set_Err_Site(443001);
   S.Read_Vector(Origin);
   Start_Origin = Origin;
   S.Read_Vector(Target);

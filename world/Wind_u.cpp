@@ -5,9 +5,10 @@
 
 #include "world/SplineObj_u.h"
 
-TWind::TWind(TWorld_Level* Level_) : Level(Level_) {}
+TWind::TWind(TWorld_Level* Level_) : Level(Level_) { Set_Err_Site(444001); }
 
 TWind* TWind::Create_Default(TWorld_Level* Level) {
+  Set_Err_Site(444002);
   TWind* W = new TWind(Level);
   W->Origin = W->Start_Origin = {350, 700};
   W->Target = W->Start_Target = {590, 440};
@@ -20,6 +21,7 @@ TWind* TWind::Create_Default(TWorld_Level* Level) {
 TWind::~TWind() { Clear_Spline_Obj(); }
 
 void TWind::Recalculate() {
+  Set_Err_Site(444003);
   const long double PI = 3.14159265358979323846L;
   const long double DX = static_cast<long double>(Target.X) - Origin.X;
   const long double DY = static_cast<long double>(Target.Y) - Origin.Y;
@@ -54,6 +56,7 @@ void TWind::Recalculate() {
 }
 
 void TWind::Set_Spline_Obj(TSplineObj* Obj) {
+  Set_Err_Site(444004);
   if (Spline_Obj == Obj) return;
   Clear_Spline_Obj();
   Spline_Obj = Obj;
@@ -64,6 +67,7 @@ void TWind::Set_Spline_Obj(TSplineObj* Obj) {
 }
 
 void TWind::Clear_Spline_Obj() {
+  Set_Err_Site(444005);
   if (Spline_Obj && Spline_Obj->Wind == this) Spline_Obj->Wind = nullptr;
   Spline_Obj = nullptr;
 }

@@ -253,6 +253,10 @@ void TForm_Window::Place_Centred() {
 }
 
 void TForm_Window::Frame() {
+  // The window's title follows the form's caption (a borderless window shows it only where the
+  // desktop lists its windows).
+  const std::string Title = U8(Form.Caption);
+  if (Title != SDL_GetWindowTitle(Win)) SDL_SetWindowTitle(Win, Title.c_str());
   if (!Form.Visible()) {
     if (SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN) SDL_HideWindow(Win);
     return;

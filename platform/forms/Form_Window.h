@@ -22,7 +22,8 @@ class TForm_Window {
   TForm_Window(const TForm_Window&) = delete;
   TForm_Window& operator=(const TForm_Window&) = delete;
 
-  // One frame: nothing but hiding the window when the form is hidden.
+  // One frame: nothing but hiding the window when the form is hidden. The window's title
+  // follows the form's caption, shown or not.
   void Frame();
   int32_t Frames_Drawn() const { return Drawn; }
 

@@ -268,9 +268,12 @@ TEST(SecondEditionLoadingScreen, ItsLogoAndTheDemoLine) {
     Show_Publisher_Logo = false;
     TRecording_Hooks H;
     Set_Level_Draw_Hooks(&H);
-    D.L().View_Width = Width;
-    D.L().View_Height = Width * 3 / 4;
+    const int32_t Saved_W = ::Setup.Width, Saved_H = ::Setup.Height;
+    ::Setup.Width = Width;
+    ::Setup.Height = Width * 3 / 4;
     D.L().Draw_Loading_Screen(4);
+    ::Setup.Width = Saved_W;
+    ::Setup.Height = Saved_H;
     Show_Loading_Text = Shown;
     Show_Publisher_Logo = Logo;
     EXPECT_EQ(H.Pictures, std::vector<std::string>{"MenuVuxs\\logo bitmap vux copy.png"});

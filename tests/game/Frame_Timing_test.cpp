@@ -146,7 +146,12 @@ class TFake_Host : public TLoop_Host {
   }
   void Update_Mouse_World_Pos() override { Calls.push_back("mouse"); }
   void Display_Test_Frame() override {}
+  void Show_Fps(float F) override {
+    Calls.push_back("fps");
+    Fps_Shown = F;
+  }
   bool Display_Test() override { return false; }
+  float Fps_Shown = -1;
 };
 
 std::string Join(const std::vector<std::string>& V) {
@@ -160,8 +165,9 @@ TEST_F(Timing, EventRunsStepsThenOneFrame) {
   Now += 25;
   EXPECT_TRUE(Run_Loop_Event(Host));
   EXPECT_EQ(Join(Host.Calls),
-            "Q tick sounds restart joystick keys input tick sounds restart joystick keys input "
-            "frame mouse");
+            "fps Q tick sounds restart joystick keys input tick sounds restart joystick keys "
+            "input frame mouse");
+  EXPECT_EQ(Host.Fps_Shown, Fps);  // the statistics window hears the rate each event
   EXPECT_EQ(Host.Seed_At_Render, 100u);  // whatever the steps drew
   EXPECT_EQ(Step_Count, 2);
 
@@ -169,9 +175,9 @@ TEST_F(Timing, EventRunsStepsThenOneFrame) {
   Now += 5;  // 5 + 5 kept = one step
   EXPECT_TRUE(Run_Loop_Event(Host));
   Host.Calls.clear();
-  Now += 9;  // under 10 ms: no step and no frame
+  Now += 9;  // under 10 ms: no step and no frame; the frame rate is passed on all the same
   EXPECT_FALSE(Run_Loop_Event(Host));
-  EXPECT_TRUE(Host.Calls.empty());
+  EXPECT_EQ(Join(Host.Calls), "fps");
 }
 
 TEST_F(Timing, PauseFreezesTheLoop) {

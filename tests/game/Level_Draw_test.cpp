@@ -2,6 +2,7 @@
 // pictures of the in-game display.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@
 #include "render/Layers_u.h"
 #include "tests/support/Level_Builder.h"
 #include "world/Vuxter_u.h"
+#include "render/MDX_u.h"
+#include "render/Materials_u.h"
+#include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
+#include "tests/support/Mdx_Fixture.h"
+#include "tests/support/Picture_Writers.h"
+#include "tests/support/Record_Writer.h"
 
 namespace {
 
@@ -227,6 +235,98 @@ TEST_F(LevelDraw, ScoreHintsRiseThenFadeAndGo) {
   EXPECT_EQ(H.Texts_Drawn[0].Mode, 2);
   L->Age_Score_Hints(112);
   EXPECT_TRUE(L->Score_Hints.empty());
+}
+
+// The loading screen is fitted to the settings' size between 4:3 and 16:9 and is at least 800
+// units wide; its two lines grow with its width / 800.
+TEST_F(LevelDraw, LoadingScreenGrowsWithTheView) {
+  const struct {
+    int32_t Setup_W, Setup_H;
+    float W, H, F;  // the screen in units and its scale factor
+  } Cases[] = {
+      {640, 480, 800, 600, 1},      {800, 600, 800, 600, 1},     {1024, 768, 1024, 768, 1.28f},
+      {1280, 1024, 1280, 960, 1.6f}, {2560, 1080, 1920, 1080, 2.4f},
+  };
+  const TSetup Saved = ::Setup;
+  const bool Shown = Show_Loading_Text, Logo = Show_Publisher_Logo;
+  Show_Loading_Text = true;
+  Show_Publisher_Logo = false;
+  const std::u16string Saved_Line = Texts[1], Saved_Version = Texts[999];
+  Texts[1] = u"loading...";
+  Texts[999] = u"version";
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Setup_W);
+    ::Setup.Width = C.Setup_W;
+    ::Setup.Height = C.Setup_H;
+    H.Texts_Drawn.clear();
+    L->Draw_Loading_Screen(32);
+    ASSERT_EQ(H.Texts_Drawn.size(), 2u);
+    const TText& Line = H.Texts_Drawn[0];
+    EXPECT_EQ(Line.Text, "loading...");
+    EXPECT_FLOAT_EQ(Line.Scale, 0.6f * C.F);
+    EXPECT_FLOAT_EQ(Line.X, C.W / 2 - 0.6f * C.F * 100 / 2);  // the whole line centred
+    EXPECT_FLOAT_EQ(Line.Y, C.H - 60);
+    const TText& Version = H.Texts_Drawn[1];
+    EXPECT_FLOAT_EQ(Version.Scale, 0.4f * C.F);
+    EXPECT_FLOAT_EQ(Version.X, C.W / 2);
+    EXPECT_FLOAT_EQ(Version.Y, C.H - 30);
+  }
+  ::Setup = Saved;
+  Show_Loading_Text = Shown;
+  Show_Publisher_Logo = Logo;
+  Texts[1] = Saved_Line;
+  Texts[999] = Saved_Version;
+}
+
+// A sprite on the recording device: the picture's quad centred on its position, scaled, then
+// turned, drawn with its preset's blend pair and the colour operation given, unlit.
+class LevelSprite : public TMdx_Fake_Test {
+ protected:
+  void SetUp() override {
+    TMdx_Fake_Test::SetUp();
+    Data.Install({{"Textures\\Vuxter.TexLib", Make_TexLib({{"Menu\\Bar.png"}})},
+                  {"Textures\\Menu\\Bar.png", Make_PNG(20, 10, 6, TBytes(20 * 10 * 4, 255))}});
+    Lib.Form_Create();
+    TexLib = &Lib;
+  }
+  void TearDown() override {
+    Font.reset();  // its glyphs are textures of this library
+    TexLib = nullptr;
+    TMdx_Fake_Test::TearDown();
+  }
+  TArchive_Fixture Data;
+  TTexLib Lib;
+};
+
+TEST_F(LevelSprite, QuadBlendAndColourOperation) {
+  TLevel L;
+  MDX->Set_Lighting(true);  // an unlit sprite turns it off
+  L.Draw_Sprite("Menu\\Bar.png", {100, 50}, 2, 1, 1.5707963267948966f,
+                Make_Color(1, 2, 3, 4), 5, gfx::Top_Add, false);
+  const gfx::TFake_Device& D = *Fake();
+  EXPECT_EQ(D.Render_States.at(uint32_t(gfx::TRender_State::Src_Blend)), 2u);  // "Additive 4"
+  EXPECT_EQ(D.Render_States.at(uint32_t(gfx::TRender_State::Dest_Blend)), 4u);
+  EXPECT_EQ(D.Stage_States.at(uint32_t(gfx::TStage_State::Color_Op)), gfx::Top_Add);
+  EXPECT_EQ(D.Render_States.at(uint32_t(gfx::TRender_State::Lighting)), 0u);
+  const std::vector<std::string> Draws = Log->Matching("Draw_Primitive ");
+  ASSERT_EQ(Draws.size(), 1u);
+  uint32_t Type = 0, Start = 0, Count = 0;
+  ASSERT_EQ(std::sscanf(Draws[0].c_str(), "Draw_Primitive %u %u %u", &Type, &Start, &Count), 3);
+  EXPECT_EQ(Count, 2u);  // one fan of two triangles
+  const auto* VB = dynamic_cast<const gfx::TFake_Vertex_Buffer*>(D.Stream);
+  ASSERT_NE(VB, nullptr);
+  // 40 x 10 after scaling, turned a quarter as Points_Rotate turns: 10 wide and 40 high around
+  // (100, 50), the top-left corner now at the bottom left.
+  const float Want[4][2] = {{95, 70}, {95, 30}, {105, 30}, {105, 70}};
+  for (int I = 0; I < 4; ++I) {
+    float XY[2];
+    TColor C;
+    std::memcpy(XY, &VB->Bytes[(Start + I) * 24], 8);
+    std::memcpy(&C, &VB->Bytes[(Start + I) * 24 + 12], 4);
+    EXPECT_NEAR(XY[0], Want[I][0], 1e-3) << I;
+    EXPECT_NEAR(XY[1], Want[I][1], 1e-3) << I;
+    EXPECT_EQ(C, Make_Color(1, 2, 3, 4));
+  }
 }
 
 }  // namespace

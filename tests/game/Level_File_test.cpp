@@ -415,6 +415,29 @@ TEST_F(LevelFile, FailingSplineObjectEndsTheReading) {
   EXPECT_EQ(L->Segments.size(), 4u);
 }
 
+// The set-up after the reading runs in its order: the waters are rebuilt before the lights are
+// picked for the level's meshes, so a water under a light is lit from the start.
+TEST_F(LevelFile, LightsArePickedForTheRebuiltWaters) {
+  TLevel_Fixture F;
+  TWater_Fixture W;
+  W.Seed_X = 540;
+  W.Surface_Y = 300;
+  W.Outline = Square_Outline(480, 300, 120);
+  W.Columns = 2;
+  F.Waters = {W};
+  TLight_Fixture Over;
+  Over.X = 540;
+  Over.Y = 360;
+  Over.Radius = 400;
+  F.Lights = {Over};
+  auto L = Load(Level_File_Bytes(F));
+  ASSERT_EQ(Error_Count, 0);
+  ASSERT_EQ(L->Water_Count(), 1);
+  const auto& Cells = L->Waters[0]->Mesh.Light_Cells;
+  ASSERT_FALSE(Cells.empty());
+  EXPECT_TRUE(std::any_of(Cells.begin(), Cells.end(), [](const auto& C) { return C.Light_Count > 0; }));
+}
+
 TEST_F(LevelFile, EveryCutIsHandled) {
   TLevel_Fixture F = Rich_Level();
   F.Objects.resize(1);
@@ -428,14 +451,25 @@ TEST_F(LevelFile, EveryCutIsHandled) {
   F.Sounds.resize(1);
   F.Groups.resize(1);
   const std::vector<uint8_t> Bytes = Level_File_Bytes(F);
-  // The error log is written once; after that a handled error only counts.
+  // The error log is written once; after that a handled error only counts. A cut inside a
+  // section is a failed read: reported, and the level is not set up (no segments, no default
+  // figure, no restart), yet it plays without fault. A cut between sections reads whole.
+  int32_t Failed = 0;
   for (size_t Cut = 0; Cut < Bytes.size(); ++Cut) {
     Error_Count = 0;
     std::vector<uint8_t> Part(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(Cut));
     auto L = Load(Part);
-    ASSERT_GE(L->Figures->Count(), 1) << Cut;
     ASSERT_LE(Error_Count, 1) << Cut;
+    if (Error_Count == 0) {
+      ASSERT_GE(L->Figures->Count(), 1) << Cut;
+    } else {
+      ++Failed;
+      ASSERT_TRUE(L->Segments.empty() && !L->Grid) << Cut;
+      ASSERT_FALSE(L->Just_Restarted) << Cut;
+    }
+    for (int T = 0; T < 3; ++T) L->Tick();
   }
+  EXPECT_GT(Failed, 0);
   Reset_Trace_For_Tests();
   auto L = Load(Bytes);
   EXPECT_EQ(Error_Count, 0);
@@ -453,9 +487,12 @@ TEST_F(LevelFile, DamagedBytesAreHandled) {
     std::memcpy(C.data() + At, &Extreme[Gen() % 4], 4);
     Error_Count = 0;
     auto L = Load(C);
-    ASSERT_GE(L->Figures->Count(), 1) << Round;
+    if (Error_Count == 0) {
+      ASSERT_GE(L->Figures->Count(), 1) << Round;
+    }
     L->Build_Collision_Segments();
     L->Update_Camera();
+    for (int T = 0; T < 3; ++T) L->Tick();
   }
 }
 
@@ -473,9 +510,54 @@ TEST_F(LevelFile, HostileCounts) {
       Reset_Trace_For_Tests();
       auto L = Load(C);
       EXPECT_EQ(Error_Count, 1) << Bad << " in field " << Field;
-      EXPECT_EQ(L->Figures->Count(), 1);
+      EXPECT_EQ(L->Figures->Count(), 0) << "a failed read is not set up";
     }
   }
+}
+
+// The error log names where a read failed: a water record cut short leaves as the last site one
+// of the routines that reading a water runs, and the water reader's own site is in the ring.
+TEST_F(LevelFile, TheErrorLogNamesTheReaderThatFailed) {
+  TLevel_Fixture F;
+  F.Further = false;
+  const std::vector<uint8_t> Without = Level_File_Bytes(F);
+  TWater_Fixture W;
+  W.Seed_X = 50;
+  W.Surface_Y = 100;
+  W.Outline = Square_Outline(0, 100, 80);
+  W.Columns = 2;
+  W.Spouts = 1;
+  F.Waters = {W};
+  const std::vector<uint8_t> With = Level_File_Bytes(F);
+  // The file ends with the water record and the two i32 of the empty wind section.
+  const size_t Record = With.size() - Without.size(), Record_End = With.size() - 8;
+  const std::vector<uint8_t> Water(With.begin() + std::ptrdiff_t(Record_End - Record),
+                                   With.begin() + std::ptrdiff_t(Record_End));
+
+  // The sites a whole water record passes through, the reader's own first.
+  std::vector<int32_t> Passed;
+  {
+    TLevel L;
+    TWater Read(&L);
+    TMassFileStream S("Water", Water);
+    Reset_Trace_For_Tests();
+    Read.Load_From_Stream(S);
+    ASSERT_LT(Err_Site_Cursor, 101) << "the ring has wrapped";
+    Passed.assign(Err_Site_Ring, Err_Site_Ring + Err_Site_Cursor);
+  }
+  ASSERT_FALSE(Passed.empty());
+  const int32_t Reader = Passed[0];
+  EXPECT_NE(Reader, 0);
+
+  Reset_Trace_For_Tests();
+  auto L = Load({With.begin(), With.begin() + std::ptrdiff_t(Record_End - Record / 2)});
+  ASSERT_EQ(Error_Count, 1);
+  const std::string Log = Dir.Read_File("Vuxter_Error.txt");
+  const std::string First = "Last Err_Site: " + std::to_string(Last_Err_Site) + "\r\n";
+  ASSERT_EQ(Log.rfind(First, 0), 0u) << Log;
+  EXPECT_NE(std::find(Passed.begin(), Passed.end(), Last_Err_Site), Passed.end())
+      << Last_Err_Site << " is not a site of reading a water";
+  EXPECT_NE(Log.find("," + std::to_string(Reader) + ","), std::string::npos) << Log;
 }
 
 TEST_F(LevelFile, LoadFromTheArchives) {

@@ -118,6 +118,7 @@ class Level_Frame : public ::testing::Test {
       TTexLib Lib;
       Lib.Form_Create();
       TexLib = &Lib;
+      Font.reset();  // the level builds it anew from this library's glyphs
       Install_Mesh_Hooks();
       Install_Play_Levels();
       {

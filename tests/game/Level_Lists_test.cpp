@@ -14,6 +14,8 @@
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 #include "world/Wind_u.h"
+#include "windows/AseFile_u.h"
+#include "windows/MyBrush_u.h"
 
 namespace {
 
@@ -48,6 +50,20 @@ std::unique_ptr<TLevel> Linked_Level() {
   TMassFileStream Stream("linked", Level_File_Bytes(F));
   L->Load_From_Stream(Stream);
   return L;
+}
+
+// The editor's brush and the point container come with every level, at their settings.
+TEST(LevelLists, ANewLevelHoldsTheBrushAndThePointContainer) {
+  TLevel L;
+  ASSERT_NE(L.Brush, nullptr);
+  EXPECT_EQ(L.Brush->Level, &L);
+  EXPECT_EQ(L.Brush->Radius, 70.0f);
+  EXPECT_EQ(L.Brush->Power, 10.0f);
+  EXPECT_EQ(L.Brush->Left_Color, Color_Black);
+  EXPECT_EQ(L.Brush->Right_Color, Color_White);
+  EXPECT_EQ(L.Brush->Use_Left, 1);
+  ASSERT_NE(L.Ase_File, nullptr);
+  EXPECT_TRUE(L.Ase_File->Point_Arrays.empty());
 }
 
 TEST(LevelLists, DeletingTheSelectedSplineObject) {

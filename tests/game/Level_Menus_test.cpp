@@ -3,7 +3,10 @@
 // repeat and typed names.
 #include <gtest/gtest.h>
 
+#include "core/Texts_u.h"
+#include "game/GameMan_u.h"
 #include "game/Level_Menus.h"
+#include "game/Level_u.h"
 #include "game/Unit1.h"
 #include "render/Layers_u.h"
 #include "world/Boosts_u.h"
@@ -262,6 +265,64 @@ TEST_F(MenuPages, LevelChoice) {
   EXPECT_EQ(Game_Man->Current_Player->Last_Level, Game_Man->Levels[3].Map_File);
   L.Restart(false, false);
   EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(3)) << "a restart comes back to it";
+}
+
+// The level-choice page as drawn: a level with any record (the tutorials are recorded for a new
+// player) in one green, an open level without a result in a lighter one, a locked level grey; the
+// parts of the last score at 0.6, the lower two labels ending where the first one ends.
+TEST_F(MenuPages, LevelChoiceColoursAndScoreParts) {
+  class TRecorder : public TLevel_Draw_Hooks {
+   public:
+    struct TDrawn {
+      std::u16string Text;
+      TColor Colour;
+      float X;
+    };
+    std::vector<TDrawn> Drawn;
+    void Text(std::u16string_view T, TColor C, float X, float, float, int32_t, bool, float,
+              float) override {
+      Drawn.push_back({std::u16string(T), C, X});
+    }
+    float Text_Width(std::u16string_view T) override { return 10.0f * T.size(); }
+    void Set_Lighting(bool) override {}
+    const TDrawn* Find(const std::u16string& Start) const {
+      for (const TDrawn& D : Drawn)
+        if (D.Text.rfind(Start, 0) == 0) return &D;
+      return nullptr;
+    }
+  };
+  Set_Default_Texts();  // the level names the list shows
+  TMenu_Game G("Levels\\_Menu_.map");
+  G.Add_Players({u"Ann"});
+  Game_Man->Current_Player->Last_Level = Game_Man->Levels[10].Map_File;
+  Open(G, 5);
+  TLevel& L = G.Level();
+  TRecorder R;
+  Set_Level_Draw_Hooks(&R);
+  L.Draw_Menu(255);
+  Set_Level_Draw_Hooks(nullptr);
+  const auto Rgb = [](TColor C) { return C & 0x00FFFFFFu; };
+  const struct {
+    int32_t Level;
+    TColor Colour;
+  } Rows[] = {{9, Make_Color(130, 180, 130, 0)},   // a tutorial: recorded for a new player
+              {11, Make_Color(180, 255, 180, 0)},  // open, no result yet
+              {12, Make_Color(110, 110, 110, 0)}};  // locked
+  for (const auto& C : Rows) {
+    const std::u16string& Name = Game_Man->Levels[size_t(C.Level)].Display_Name;
+    ASSERT_FALSE(Name.empty());
+    const TRecorder::TDrawn* D = R.Find(Name);
+    ASSERT_NE(D, nullptr) << C.Level;
+    EXPECT_EQ(Rgb(D->Colour), Rgb(C.Colour)) << C.Level;
+  }
+  const float Bx = L.Hud_Size[0] / 2 - 490;
+  const TRecorder::TDrawn* Jewels = R.Find(Texts[19]);
+  const TRecorder::TDrawn* Secrets = R.Find(Texts[20]);
+  const TRecorder::TDrawn* Bonus = R.Find(Texts[21]);
+  ASSERT_TRUE(Jewels && Secrets && Bonus);
+  EXPECT_FLOAT_EQ(Jewels->X, Bx + 10);
+  EXPECT_FLOAT_EQ(Secrets->X + 0.6f * 10 * Texts[20].size(), Bx + 10 + 0.6f * 10 * Texts[19].size());
+  EXPECT_FLOAT_EQ(Bonus->X + 0.6f * 10 * Texts[21].size(), Bx + 10 + 0.6f * 10 * Texts[19].size());
 }
 
 }  // namespace

@@ -29,19 +29,21 @@ struct TRGB {
 class ScreensGL : public ::testing::Test {
  protected:
   void SetUp() override {
+    Saved_Setup = ::Setup;
     ASSERT_EQ(MDX->Init_Device(W, H, nullptr, nullptr), 0);
     Old_Font = std::move(Font);
     Font = std::make_unique<TVuxFont>();
   }
   void TearDown() override {
+    ::Setup = Saved_Setup;
     Font = std::move(Old_Font);
     MDX->Set_Texture_Raw(nullptr);
     MDX->Free_Device();
   }
   // Draws one screen over a black frame and reads the frame back.
   void Draw(TLevel& L, const std::function<void()>& Screen) {
-    L.View_Width = W;
-    L.View_Height = H;
+    L.View_Width = ::Setup.Width = W;  // the loading screen fits the view to the settings
+    L.View_Height = ::Setup.Height = H;
     MDX->Begin_Frame();
     MDX->Set_View(false, 0, 0, W, H);
     MDX->Fill_Rect(TFloatRect{0, 0, W, H}, Make_Color(0, 0, 0, 255));
@@ -75,6 +77,7 @@ class ScreensGL : public ::testing::Test {
   TLevel& L = Game.Level();
   std::vector<uint8_t> Frame;
   std::unique_ptr<TVuxFont> Old_Font;
+  TSetup Saved_Setup;
 };
 
 // Text colours, told apart by their brightest channel: the title blue, the grey and the red.

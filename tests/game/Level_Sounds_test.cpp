@@ -129,3 +129,34 @@ TEST_F(Level_Sounds, DropsHeardOnEdgesAndWater) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu tick and the transition sound belong to no level and stay with the listener: a
+// listener that moves far away keeps hearing them, at its own place.
+TEST(Level_Listener_Sounds, MenuTickAndTransitionSoundFollowTheListener) {
+  TArchive_Fixture Archive;
+  Install_Sound_Archive(Archive,
+                        {{"FX\\Menu tick.ogg", Make_Sound_Params(10, 100)},
+                         {"FX\\GateEff2.ogg", Make_Sound_Params(10, 100)}},
+                        Make_Ogg_Tone(22050, 22050, {440}));
+  Sound_Man = std::make_unique<TSoundMan>(false);
+  Reset_Random_Table();
+  TLevel L;
+  Sound_Man->Update({0, 0}, 1);
+  L.Play_Menu_Tick();
+  L.Transition_Kind = 0;
+  L.Play_Transition_Sound();
+  ASSERT_EQ(Sound_Man->Placed_Count(), 2);
+  for (const TFloatPoint Listener : {TFloatPoint{3000, -500}, TFloatPoint{-8000, 9000}}) {
+    Sound_Man->Update(Listener, 1);
+    ASSERT_EQ(Sound_Man->Placed_Count(), 2) << "out of range at " << Listener.X;
+    for (auto& S : Sound_Man->Placed) {
+      EXPECT_GE(Sound_Man->Distance_To_Listener(S.get()), 0) << S->Sample->Name;
+      EXPECT_TRUE(S->Is_Playing()) << S->Sample->Name;
+    }
+  }
+  Sound_Man.reset();
+}
+
+}  // namespace

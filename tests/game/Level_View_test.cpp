@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/Level_u.h"
+#include "game/Unit1.h"
 #include "render/Layers_u.h"
 #include "render/Mesh_u.h"
 #include "render/TexLib_u.h"
@@ -134,6 +136,39 @@ TEST_F(LevelView, CameraFollowsSmoothlyAndSnaps) {
   EXPECT_EQ(L->Camera.Y, 70);
 }
 
+// The camera the tick moves, and what the tick asks through the sky's parallax, are the same in
+// every window; only the drawn view follows the window, its centre on the window's pixel grid.
+TEST_F(LevelView, TheCameraAndTheParallaxDoNotHangOnTheWindow) {
+  TVuxter* P = Add_Figure_At(*L, 1000, 777);
+  const struct {
+    int32_t W, H;
+  } Windows[] = {{1024, 768}, {800, 600}, {1920, 1080}, {1280, 960}, {640, 480}};
+  std::vector<float> Seen;
+  for (const auto& Win : Windows) {
+    SCOPED_TRACE(Win.W);
+    L->View_Width = Win.W;
+    L->View_Height = Win.H;
+    L->Camera = {0, 0};
+    P->Centre = {1000, 777};
+    std::vector<float> Run;
+    for (int I = 0; I < 40; ++I) {
+      P->Centre.X += 13.3f;
+      L->Update_Camera();
+      TFloatPoint Moon;
+      L->Parallax_To_Base_Point({400, -300}, Moon, 0.3f);
+      Run.insert(Run.end(), {L->Camera.X, L->Camera.Y, Moon.X, Moon.Y});
+    }
+    if (Seen.empty()) Seen = Run;
+    EXPECT_EQ(Run, Seen);
+    const float U = L->Units_Per_Pixel;
+    EXPECT_FLOAT_EQ(U, 1024.0f / Win.W * 1.4f);
+    EXPECT_NEAR(L->View_Centre.X, std::nearbyint(L->View_Centre.X / U) * U, 1e-3);
+    EXPECT_LE(std::abs(L->View_Centre.X - L->Camera.X), U / 2 + 1e-3);
+    EXPECT_FLOAT_EQ((L->View.X1 + L->View.X2) / 2, L->View_Centre.X);
+    EXPECT_NEAR(L->View.X2 - L->View.X1, 1433.6f, 1e-2);
+  }
+}
+
 TEST_F(LevelView, CatWalkPull) {
   L->View_Width = 1024;
   L->View_Height = 768;
@@ -169,6 +204,7 @@ TEST_F(LevelView, FitViewport) {
                {1024, 768, 1024, 768, 0, 0},
                {2560, 1080, 1920, 1080, 320, 0},
                {1366, 1100, 1366, 1024, 0, 38}};  // 0.75 * 1366 = 1024.5 rounds to even
+  TForm1 Main_Window;  // its render panel is placed where the view lies
   for (const Case& C : Cases) {
     ::Setup.Width = C.W;
     ::Setup.Height = C.H;
@@ -177,6 +213,10 @@ TEST_F(LevelView, FitViewport) {
     EXPECT_EQ(L->View_Height, C.Out_H) << C.W;
     EXPECT_EQ(L->Offset_X, C.Off_X) << C.W;
     EXPECT_EQ(L->Offset_Y, C.Off_Y) << C.W;
+    const gfx::TPanel& P = Main_Window.Panel2;
+    EXPECT_EQ(std::vector<int32_t>({P.X, P.Y, P.Width, P.Height}),
+              std::vector<int32_t>({C.Off_X, C.Off_Y, C.Out_W, C.Out_H}))
+        << C.W;
   }
   ::Setup.Width = 1024;
   ::Setup.Height = 768;
@@ -195,7 +235,7 @@ TEST_F(LevelView, PointsOnLayers) {
   L->Point_On_Layer({10, 20}, -2, R);
   EXPECT_EQ(R.Y, 20);
   L->View = {0, 0, 1000, 800};
-  L->Camera = {500, 400};
+  L->Camera = L->View_Centre = {500, 400};
   L->Parallax_To_Base_Point({7, 9}, R, 1.0f);
   EXPECT_EQ(R.X, 7);
   // The centre of a parallax layer's view maps to the centre of the base view.

@@ -11,6 +11,7 @@
 #include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Writer.h"
 #include "tools/common/Library_Writers.h"
+#include "world/Boosts_u.h"
 #include "world/Quests_u.h"
 #include "world/FrmAnim_u.h"
 #include "world/SplineObj_u.h"
@@ -252,4 +253,82 @@ TEST_F(Sim, QuestsSpeechesAndBoostsRunAndPlayBack) {
   const std::vector<std::string> Recorded = Tick_Hashes(File("q1.txt"));
   ASSERT_EQ(Recorded.size(), 600u);
   EXPECT_EQ(Tick_Hashes(File("q2.txt")), Recorded);
+}
+
+namespace {
+
+// The valley under a far sky whose moon, seen through the clouds' parallax, sweeps along as the
+// camera follows the player; a moon crystal sits in its path.
+std::vector<uint8_t> Moon_Level() {
+  TLevel_Fixture L;
+  L.Name = "Moon";
+  L.Moon = {0, -327.5f};
+  L.Sky.Cloud_Sheet[6] = 0.3f;  // the sky's depth: the moon moves with the camera
+  TSpline_Object_Fixture Ground, Crystal;
+  Ground.Mesh.Points = {{-1100, -600}, {-1000, -600}, {-1000, 0},    {200, 0},    {1000, -291},
+                        {1000, -600},  {1100, -600},  {1100, 400}, {-1100, 400}};
+  Crystal.Mesh.Points = Square_Outline(-10, -135, 20);  // above the player's reach
+  Crystal.Solid = 0;
+  L.Objects = {Ground, Crystal};
+  TFigure_Record_Fixture Player;
+  Player.Start_Figure = 1, Player.X = -300, Player.Y = -60, Player.Is_Player = 1;
+  L.Figures = {Player};
+  TBoost_Fixture Moon_Crystal;
+  Moon_Crystal.Kind = 13;
+  Moon_Crystal.Objects = {1};
+  Moon_Crystal.Params.assign(68, 0);
+  Moon_Crystal.Params[0] = 13;
+  Moon_Crystal.Params[12] = 1;  // lights in the moon's light
+  L.Boosts = {Moon_Crystal};
+  return Level_File_Bytes(L);
+}
+
+}  // namespace
+
+// Nothing the tick decides depends on the window: a run with a moving camera and a moon crystal
+// gives the same state at every step, and lights the crystal on the same tick, in any window.
+TEST_F(Sim, TheSameRunInEveryWindowSize) {
+  TArchive_Builder B;
+  B.Add("Levels\\Moon.map", Moon_Level());
+  Data.Write_Archive(4, B);
+  Data.Install();
+  std::vector<TKey_Event> Keys = {{5, true, 39}, {140, true, 17}, {190, false, 17}};
+  std::vector<uint64_t> First_Hashes;
+  std::vector<TFloatPoint> First_Cameras;
+  int32_t First_Lit = -1;
+  for (const auto& Window : {std::pair{1024, 768}, {800, 600}, {1920, 1080}, {1366, 1100}}) {
+    SCOPED_TRACE(Window.first);
+    Set_Headless_Setup();
+    ::Setup.Width = Window.first;
+    ::Setup.Height = Window.second;
+    TLevel L;
+    L.Load_From_File("Moon.map");
+    ASSERT_EQ(L.Boosts->Count(), 1);
+    const TBoost& Crystal = *L.Boosts->Items[0];
+    L.Restart(false, false);
+    THeadless_Run Run;
+    int32_t Lit = -1;
+    std::vector<TFloatPoint> Cameras;  // the camera the tick moves, step by step
+    for (int32_t Step = 1; Step <= 400 && Lit < 0; ++Step) {
+      Run.Run(1, Keys);
+      if (Crystal.Lit()) Lit = L.Tick_Count;
+      Cameras.push_back(L.Camera);
+    }
+    Run.Run(100, Keys);
+    Clear_Keys();
+    const std::vector<uint64_t> Hashes = Step_Hashes(Run.Host);
+    if (First_Hashes.empty()) {
+      ASSERT_GT(Lit, 0) << "the moon's light reaches the crystal";
+      First_Hashes = Hashes;
+      First_Lit = Lit;
+      First_Cameras = Cameras;
+    }
+    EXPECT_EQ(Lit, First_Lit);
+    EXPECT_EQ(Hashes, First_Hashes);
+    ASSERT_EQ(Cameras.size(), First_Cameras.size());
+    for (size_t I = 0; I < Cameras.size(); ++I)
+      ASSERT_TRUE(Cameras[I].X == First_Cameras[I].X && Cameras[I].Y == First_Cameras[I].Y)
+          << "step " << I + 1;
+  }
+  Set_Headless_Setup();
 }

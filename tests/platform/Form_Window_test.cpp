@@ -81,6 +81,18 @@ TEST_F(Form_Window_Test, Draws_Every_Letter_Of_Non_Ascii_Captions) {
   EXPECT_GT(Dark, 200);
 }
 
+TEST_F(Form_Window_Test, The_Title_Follows_The_Caption) {
+  TSample_Form Form;
+  Form.Caption = u"Vuxter verzia 1.22";
+  TForm_Window W(Form);
+  W.Frame();  // hidden: the title is kept all the same
+  EXPECT_STREQ(SDL_GetWindowTitle(W.Window()), "Vuxter verzia 1.22");
+  Form.Show();
+  Form.Caption = u"Vuxter wersja 1.22 ż";
+  W.Frame();
+  EXPECT_STREQ(SDL_GetWindowTitle(W.Window()), "Vuxter wersja 1.22 \xC5\xBC");
+}
+
 TEST_F(Form_Window_Test, Clicks_Reach_The_Controls) {
   TSample_Form F;
   TForm_Window W(F);

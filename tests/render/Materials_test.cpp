@@ -104,7 +104,10 @@ TEST(Materials, Inheritance) {
       {"no parent: defaults", nullptr, -1, 2, -1, -1, 5, 6, 4, true},
       {"no parent, unlit", nullptr, 5, 6, 4, 0, 5, 6, 4, false},
       {"lighting 2 is not lit", nullptr, 5, 6, 4, 2, 5, 6, 4, false},
-      {"parent holding -1 counts as defaults", &Holes, -1, -1, -1, -1, 5, 6, 4, true},
+      // A parent holding -1 gives the default pair and operation, but its lighting is taken as
+      // it stands: -1 is not 1, so unlit.
+      {"parent holding -1", &Holes, -1, -1, -1, -1, 5, 6, 4, false},
+      {"parent holding -1, own lighting", &Holes, -1, -1, -1, 1, 5, 6, 4, true},
   };
   for (const auto& C : Cases) {
     TMaterial M;

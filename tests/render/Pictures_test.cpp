@@ -270,14 +270,6 @@ TEST(Pictures, UnreadableKindsLoadNothing) {
   Sixteen.Height = 1;
   Sixteen.Depth = 16;
   Sixteen.Body = TBytes(4, 0x55);
-  TTGA_Spec Map32 = Sixteen;  // a colour map of 32-bit entries
-  Map32.Image_Type = 1;
-  Map32.Color_Map_Type = 1;
-  Map32.Map_Length = 1;
-  Map32.Entry_Size = 32;
-  Map32.Palette = TBytes(4, 1);
-  Map32.Depth = 8;
-  Map32.Body = {0, 0};
   TPSP_Spec No_Layer;
   No_Layer.Width = No_Layer.Height = 2;
   TBytes Psp = Make_PSP(No_Layer);
@@ -290,7 +282,6 @@ TEST(Pictures, UnreadableKindsLoadNothing) {
       {"noext", Make_BMP(4, 3, 24, Card_BGR())},
       {"a.bmp", Make_PNG(4, 3, 2, Card_BGR())},  // wrong reader for the bytes
       {"s.tga", Make_TGA(Sixteen)},
-      {"m.tga", Make_TGA(Map32)},
       {"n.psp", Psp},
       {"e.png", {}},
   };
@@ -299,6 +290,29 @@ TEST(Pictures, UnreadableKindsLoadNothing) {
     EXPECT_TRUE(P.Data.empty()) << C.Name;
     EXPECT_EQ(P.Bytes_Per_Pixel, 0) << C.Name;
     EXPECT_EQ(P.Bounds, (TPicture_Rect{0, 0, -1, -1})) << C.Name;
+  }
+}
+
+// A colour map whose entries are not 24 bits is a kind the reader knows and does not convert:
+// it is raised, for the caller's error handler, rather than read as an empty picture.
+TEST(Pictures, ColourMapsOfOtherEntrySizesAreRaised) {
+  for (const uint8_t Entry_Bits : {15, 16, 32}) {
+    TTGA_Spec Map;
+    Map.Width = 2;
+    Map.Height = 1;
+    Map.Image_Type = 1;
+    Map.Color_Map_Type = 1;
+    Map.Map_Length = 1;
+    Map.Entry_Size = Entry_Bits;
+    Map.Palette = TBytes((Entry_Bits + 7) / 8, 1);
+    Map.Depth = 8;
+    Map.Body = {0, 0};
+    try {
+      Load("m.tga", Make_TGA(Map));
+      ADD_FAILURE() << int(Entry_Bits) << "-bit entries were not raised";
+    } catch (const EUnsupported_Picture& E) {
+      EXPECT_STREQ(E.what(), "Unsupported color palette type!");
+    }
   }
 }
 

@@ -229,6 +229,29 @@ TEST(TexLib, LoadPlacesThePictureInAPowerOfTwoTexture) {
   EXPECT_EQ(D.Log->Calls.size(), Calls);
 }
 
+// A picture of a kind the readers do not convert reaches the error handler once: the entry is
+// not read again, so drawing it every frame does not count an error every frame.
+TEST(TexLib, AnUnconvertedPictureIsReportedOnce) {
+  TTGA_Spec Map;  // a colour map of 16-bit entries
+  Map.Width = 2;
+  Map.Height = 1;
+  Map.Image_Type = 1;
+  Map.Color_Map_Type = 1;
+  Map.Map_Length = 1;
+  Map.Entry_Size = 16;
+  Map.Palette = {1, 2};
+  Map.Depth = 8;
+  Map.Body = {0, 0};
+  TLib_Fixture F({{"Map.tga"}, {"Good.png"}}, {{"Map.tga", Make_TGA(Map)}, {"Good.png", Png(4, 4)}});
+  TDevice_Fixture D;
+  Reset_Trace_For_Tests();
+  for (int I = 0; I < 3; ++I) EXPECT_FALSE(F.Lib.Get(0)->Load());
+  EXPECT_EQ(Error_Count, 1);
+  EXPECT_EQ(F.Lib.Get(0)->Picture(), nullptr);
+  EXPECT_TRUE(F.Lib.Get(1)->Load());  // the others load as before
+  Reset_Trace_For_Tests();
+}
+
 TEST(TexLib, VariantsAndMarksAcrossALostDevice) {
   TLib_Fixture F({{"A.png"}, {"B.png"}, {"Set@\\f1.png"}, {"C.png"}},
                  {{"A.png", Png(300, 40)}, {"B.png", Png(8, 8)}, {"Set@\\f1.png", Png(4, 4)},

@@ -32,6 +32,9 @@
 #include "windows/Sets_Window.h"
 #include "windows/Start_u.h"
 #include "windows/Status_u.h"
+#include "core/MassFile_u.h"
+#include "game/Level_u.h"
+#include "world/Quests_u.h"
 #include "world/Sets_u.h"
 #include "world/Vuxter_u.h"
 
@@ -215,6 +218,31 @@ TEST_F(Editor_Program_Test, Sounds_On_Box_Switches_The_Sound_Manager) {
   EXPECT_EQ(Sound_Man->Enabled, 0);
   Editor->CheckBox141.Click();
   EXPECT_EQ(Sound_Man->Enabled, 1);
+}
+
+// "Finish now" finishes the selected quest, unless the editor is updating its controls.
+TEST(Editor_Window, Finish_Now_Finishes_The_Selected_Quest) {
+  TLevel_Fixture F;
+  TQuest_Fixture Q;
+  Q.Score = 0;
+  F.Quests = {Q};
+  TLevel L;
+  TMassFileStream S("q", Level_File_Bytes(F));
+  L.Load_From_Stream(S);
+  ASSERT_EQ(L.Quests->Items.size(), 1u);
+  TQuest& Quest = *L.Quests->Items[0];
+  Quest.Finished = 0;  // whatever the quest's own checks made of the level at its start
+  L.Quests->Selected = nullptr;
+  TEditor E;
+  E.LbButton117Click();  // nothing selected
+  EXPECT_EQ(Quest.Finished, 0);
+  L.Quests->Selected = &Quest;
+  E.Update_Lock = 1;
+  E.LbButton117Click();
+  EXPECT_EQ(Quest.Finished, 0);
+  E.Update_Lock = 0;
+  E.LbButton117Click();
+  EXPECT_EQ(Quest.Finished, 1);
 }
 
 TEST(Editor_Window, Pages_Show_Their_Own_Controls) {

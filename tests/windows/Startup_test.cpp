@@ -304,6 +304,9 @@ TEST_F(Startup_Test, Windows_Show_The_Chosen_Language) {
     Expect_Labels(C.Code);
     EXPECT_EQ(OptionsForm->TntComboBox1.Text(), C.Listed);
     EXPECT_EQ(StartForm->DXPaintBox2.Caption, C.Options_Button);
+    // The program's name with the language's version word, where the desktop lists it.
+    EXPECT_EQ(StartForm->Caption, Utf8_To_Wide(Product_Title) + u" " + Shipped_Text(C.Code, 999) +
+                                      u" " + Utf8_To_Wide(Version_Number));
 
     const int32_t Italian = OptionsForm->TntComboBox1.Index_Of(u"italiano");
     ASSERT_GE(Italian, 0);
@@ -311,6 +314,8 @@ TEST_F(Startup_Test, Windows_Show_The_Chosen_Language) {
     EXPECT_EQ(::Setup.Language, "italiano");
     Expect_Labels("IT");
     EXPECT_EQ(StartForm->DXPaintBox2.Caption, u"Opzioni");
+    EXPECT_EQ(StartForm->Caption, Application_Title);
+    EXPECT_NE(Application_Title.find(Shipped_Text("IT", 999)), std::u16string::npos);
     Program.Close();
   }
   Set_Default_Texts();
