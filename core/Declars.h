@@ -121,6 +121,11 @@ void Reset_Joystick();
 // ---------------------------------------------------------------------------------------------
 // Process-wide state of the game flow
 
+class TLevel;
+// The level being played or built (the game keeps it on its game manager's current slot; a new
+// level makes itself current at once). Sounds belong to the level current when they are made.
+extern TLevel* Current_Level;
+
 extern std::string Exe_Dir;      // real program folder, with a trailing '/'
 extern std::string Program_Dir;  // the same folder
 extern std::string Computer_Name;

@@ -169,14 +169,14 @@ bool TMassFile::Add_Archive(const std::string& File_Name) {
 bool TMassFile::Exists(const std::string& Path) const {
   for (const auto& A : Archive_List)
     if (A->Exists(Path)) return true;
-  if (On_Missing) On_Missing(Path);
+  Missing_Names.insert(Path);
   return false;
 }
 
 bool TMassFile::Read_File(const std::string& Path, std::vector<uint8_t>& Data, int32_t& Size) {
   for (auto It = Archive_List.rbegin(); It != Archive_List.rend(); ++It)
     if ((*It)->Read_File(Path, Data, Size)) return true;
-  if (On_Missing) On_Missing(Path);
+  Missing_Names.insert(Path);
   Data.clear();
   return false;
 }

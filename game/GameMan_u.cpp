@@ -272,11 +272,7 @@ void Quandels_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::str
     }
     Slots.Load_Next_Level(Next);
   }
-  TFrame_Level* Current = Slots.Get_Current_Level();
-  if (!Current || Target != Level_File_Name(Current->Get_File_Path()))
-    Slots.Load_Next_Level(Target);
-  else
-    Current->Restart(Current->Get_Auto_Play_Replay(), false);
+  Plain_Next_Level(Slots, Left, Target);
 }
 
 void TGameMan::Reset_Step_Timing() { Timing_Reset = true; }

@@ -38,7 +38,7 @@ class TLevel_Boost_Services : public TBoost_Level_Services {
  public:
   bool Goals_Met(TWorld_Level& W) override {
     TLevel& L = *W.As_Level();
-    return Level_Goals_Met(L, true, true);
+    return L.Goals_Met(true, true);
   }
   void Start_Transition(TWorld_Level& W, int32_t Kind, const TFloatPoint& At,
                         const std::string& Next, int32_t Delay) override {
@@ -137,38 +137,43 @@ void Push_Particles(TWorld_Level& Level, TWind& W) {
   }
 }
 
-}  // namespace
-
-void Install_Level_Services() {
-  if (Boost_Services_Are_Default()) Set_Boost_Services(&Level_Services);
-  // Every mesh takes a new material from its level's manager, which frees it with the level.
-  if (!Mesh_Hooks.Materials)
-    Mesh_Hooks.Materials = [](TLevel* L) { return L ? L->Materials.get() : nullptr; };
-  if (!Mesh_Hooks.Anim_Current_Texture)
-    Mesh_Hooks.Anim_Current_Texture = [](TFrmAnim* A) { return A ? A->Current_Texture : nullptr; };
-  if (!Mesh_Hooks.Anim_First_Texture)
-    Mesh_Hooks.Anim_First_Texture = [](TFrmAnim* A) -> TMyTexture* {
-      return A && !A->Frames.empty() ? A->Frames[0] : nullptr;
-    };
-  if (!Mesh_Hooks.Load_Library_Mesh)
-    Mesh_Hooks.Load_Library_Mesh = [](const std::string& File, TMesh& Mesh) {
-      return TMultiSelection::Load_Mesh(File, Mesh);
-    };
-  if (!Wind_Hooks.Playing_Animation)
-    Wind_Hooks.Playing_Animation = [](TSplineObj* O, std::string& Name, int32_t& Frame) {
-      if (!O || !O->Frame_Anim || !O->Frame_Anim->Playing) return false;
-      Name = O->Frame_Anim->Name;
-      Frame = O->Frame_Anim->Frame;
-      return true;
-    };
-  if (!Wind_Hooks.Push_Particles) Wind_Hooks.Push_Particles = Push_Particles;
+// A spline object whose meshes come from a mesh file (not traced from a texture) reads a colour
+// record's planes whole, whatever its vertex count.
+bool Spline_Object_Reads_All_Colors(const TMultiMesh* Container) {
+  TLevel* L = Container ? Container->Level : nullptr;
+  if (!L) return false;
+  auto Owns = [Container](const TSplineObj* O) {
+    return O && (&O->Meshes == Container || &O->Sidewalk == Container);
+  };
+  for (const auto& O : L->Spline_Objects)
+    if (Owns(O.get())) return !O->Uni_Style;
+  if (Owns(L->Spare_Spline_Object.get())) return !L->Spare_Spline_Object->Uni_Style;
+  return false;
 }
 
-bool Level_Goals_Met(TLevel& L, bool Check_Collectibles, bool Check_Quests) {
-  const TVuxter* P = L.Player();
-  if (Check_Collectibles && (!P || P->Score < L.Required_Count)) return false;
-  if (Check_Quests && L.Quests && !L.Quests->All_Done()) return false;
-  return true;
+}  // namespace
+
+TBoost_Level_Services& Game_Boost_Services() { return Level_Services; }
+
+void Install_Level_Services() {
+  Set_Boost_Services(&Level_Services);
+  // Every mesh takes a new material from its level's manager, which frees it with the level.
+  Mesh_Hooks.Materials = [](TLevel* L) { return L ? L->Materials.get() : nullptr; };
+  Mesh_Hooks.Anim_Current_Texture = [](TFrmAnim* A) { return A ? A->Current_Texture : nullptr; };
+  Mesh_Hooks.Anim_First_Texture = [](TFrmAnim* A) -> TMyTexture* {
+    return A && !A->Frames.empty() ? A->Frames[0] : nullptr;
+  };
+  Mesh_Hooks.Reads_All_Colors = Spline_Object_Reads_All_Colors;
+  Mesh_Hooks.Load_Library_Mesh = [](const std::string& File, TMesh& Mesh) {
+    return TMultiSelection::Load_Mesh(File, Mesh);
+  };
+  Wind_Hooks.Playing_Animation = [](TSplineObj* O, std::string& Name, int32_t& Frame) {
+    if (!O || !O->Frame_Anim || !O->Frame_Anim->Playing) return false;
+    Name = O->Frame_Anim->Name;
+    Frame = O->Frame_Anim->Frame;
+    return true;
+  };
+  Wind_Hooks.Push_Particles = Push_Particles;
 }
 
 void Level_Finish_Level(TLevel& L, bool Failed) { L.Finish_Level(Failed); }

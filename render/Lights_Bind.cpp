@@ -158,7 +158,7 @@ void TLights::Apply_To_Rect(const TFloatRect& Rect, int32_t Layer) {
 std::function<bool()> Scene_Lighting_Switch;
 
 void TLights::Update_Enabled() {
-  Lights_On = Scene_Lighting_Switch ? (Scene_Lighting_Switch() ? 1 : 0) : Lights_Switch;
+  Lights_On = Scene_Lighting_Switch() ? 1 : 0;
   if (MDX) {
     MDX->Set_Lighting(Lights_On != 0);
     if (Lights_On)

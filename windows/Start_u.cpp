@@ -201,7 +201,7 @@ void TStartForm::Show_Options() {
 bool TStartForm::Open_Url(const std::string& Url) {
   // Only web addresses reach the opener; anything else (a file, a program) is refused.
   if (!Is_Web_Address(Url)) return false;
-  return Hooks.Open_Web_Page ? Hooks.Open_Web_Page(Url) : Open_Web_Page(Url);
+  return Hooks.Open_Web_Page(Url);
 }
 
 void TStartForm::Open_Runtime_Page() { Open_Url(Runtime_Page_Link); }

@@ -21,8 +21,6 @@ void Create_Editor_Windows() {
   Main_Cursor.Set_Hidden = [](bool Hidden) {
     if (App.Is_Open()) App.Show_Cursor(!Hidden);
   };
-  // Scene lighting follows the editor's "Lights ON" box.
-  Scene_Lighting_Switch = [] { return !Editor || Editor->CheckBox6.Checked(); };
   Editor_Layer_Panel = Make_Editor_Layer_Panel(*Editor);
   Layer_Panel = Editor_Layer_Panel.get();
   ColorPicker = std::make_unique<TColorPicker>();
@@ -45,7 +43,6 @@ void Free_Tool_Windows() {
   Status.reset();
   Sets_Window.reset();
   ColorPicker.reset();
-  Scene_Lighting_Switch = nullptr;
   Layer_Panel = nullptr;
   Decimal_Separator = '.';
   Editor_Layer_Panel.reset();

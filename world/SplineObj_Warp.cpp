@@ -15,8 +15,6 @@
 #include "world/SplineObj_u.h"
 #include "world/World_Level.h"
 
-TSplineObj_Hooks Spline_Obj_Hooks;
-
 namespace {
 
 void Mesh_UVs(TMesh& M) {
@@ -227,8 +225,7 @@ int32_t TSplineObj::Draw_Emiters(bool Behind) {
   int32_t Total = 0;
   for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(Emiters))
     if ((E->Behind != 0) == Behind)
-      Total += Spline_Obj_Hooks.Draw_Emiter ? Spline_Obj_Hooks.Draw_Emiter(this, E)
-                                            : Draw_Spline_Emiter(this, E);
+      Total += Draw_Spline_Emiter(this, E);
   return Total;
 }
 

@@ -22,17 +22,6 @@ class TMassFileStream;
 class TMyTexture;
 class TSplineObj;
 
-// Stand-ins for what spline objects ask of the particle systems, so that a test can watch the
-// calls; unset (as in the game), the emitters are reset and drawn directly.
-struct TSplineObj_Hooks {
-  // Replaces an emitter's own reset when set (tests watch the firing through it); unset, the
-  // emitter resets itself (a drops emitter fires its burst).
-  std::function<void(TParticleSystem_Emiter*)> Reset_Emiter;
-  // Draws the emitter's system if it belongs to this pass; the primitives drawn.
-  std::function<int32_t(TSplineObj*, TParticleSystem_Emiter*)> Draw_Emiter;
-};
-extern TSplineObj_Hooks Spline_Obj_Hooks;
-
 class TSplineObj {
  public:
   explicit TSplineObj(TWorld_Level* Level);

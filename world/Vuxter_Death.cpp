@@ -218,13 +218,11 @@ void TVuxtersMan::Kill(TVuxter& F, const std::string& Sound_Name) {
   Set_Err_Site(8303);
   if (F.Dead) return;
   if (Level && Level->Get_Particle_Manager()) Level->Get_Particle_Manager()->Fire_For_Vuxter(&F);
-  if (Level) Level->Hook_Fire_For_Vuxter(F);
   F.Respawn_Ticks = 0;
   F.Dead = 1;
   F.Visible = 1;
   F.Stop_Face();
   if (Level && Level->Get_Quests()) Level->Get_Quests()->Start_On_Death_Of(F);
-  if (Level) Level->Hook_Start_On_Figure_Death(F.Id);
   // A range below 0 is the sample's own.
   if (!Sound_Name.empty() && World)
     World->Play_In_Range(Sound_Name, -1, F.Centre.X, F.Centre.Y, [&](TFigure_Sound& S) {

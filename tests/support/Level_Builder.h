@@ -10,6 +10,7 @@ class TLevel;
 class TSplineObj;
 class TWater;
 class TVuxter;
+class TBoost;
 
 // Layers Min..Max with the given depths (index order); layer 0 has depth 1 unless said.
 void Build_Layers(TLevel& L, int32_t Min_Index, const std::vector<float>& Depths);
@@ -26,3 +27,8 @@ TWater* Add_Box_Water(TLevel& L, float X1, float Y1, float X2, float Y2);
 TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group = 0);
 // The player: a 16-point ring of radius 30 (figure 1 of the level's shapes) centred on (X, Y).
 TVuxter* Add_Ring_Player(TLevel& L, float X, float Y);
+// A check point (boost kind 24, not taken) whose object is a 40 x 40 square centred on (X, Y),
+// outside the collision segments already built.
+TBoost* Add_Checkpoint(TLevel& L, float X, float Y);
+// The check point as a figure of Figure_Number leaves it when taking it at tick Tick.
+void Mark_Checkpoint_Taken(TBoost& B, int32_t Tick, int32_t Figure_Number);

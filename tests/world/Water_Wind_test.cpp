@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "game/Level_World.h"
 #include "tests/support/Level_Builder.h"
@@ -368,8 +367,8 @@ uint64_t Run_Pool(int Ticks) {
   Z.Power = 2;
   Z.Recalculate();
   RandSeed = 7;
-  Level_Hooks().Waters_Reset(L);
-  Level_Hooks().Winds_Restart(L);
+  for (auto& Water : L.Waters) Water->Reset();
+  for (auto& Wind : L.Winds) Wind->Restart();
   uint64_t H = 1469598103934665603ull;
   auto Mix = [&](float V) {
     uint32_t B;
@@ -377,8 +376,8 @@ uint64_t Run_Pool(int Ticks) {
     H = (H ^ B) * 1099511628211ull;
   };
   for (int T = 0; T < Ticks; ++T) {
-    Level_Hooks().Winds_Tick(L, T & 1);
-    Level_Hooks().Waters_Tick(L);
+    L.Winds_Tick(T & 1);
+    for (auto& Water : L.Waters) Water->Tick();
   }
   for (const TSurfaceColumn& C : W.Columns) {
     Mix(W.Column_Height(C));

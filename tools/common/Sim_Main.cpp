@@ -9,6 +9,7 @@
 
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
+#include "game/Game_Services.h"
 #include "game/Headless_Run.h"
 #include "game/Level_u.h"
 #include "sound/Sounds_u.h"
@@ -35,12 +36,14 @@ const char* const Sim_Usage =
     "  --hashes FILE      write the hash lines to FILE instead of the standard output\n"
     "  --missing FILE     write every archive name the run looked for and did not find to FILE,\n"
     "                     one a line, sorted (relative to the data folder)\n"
+    "  --sounds FILE      write every sample start to FILE, one a line: \"STEP NAME\", STEP 0 for\n"
+    "                     the sounds the level started before the first step\n"
     "  --help             this text\n";
 
 namespace {
 
 struct TOptions {
-  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes, Missing;
+  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes, Missing, Sounds;
   int32_t Ticks = 1000, Restart_At = -1;
 };
 
@@ -86,26 +89,31 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
     Read_Replay(S, Level_File, Replay_File_Events);
   }
 
+  // The game's services, as a program has them; a hook left empty is a fault of the build.
+  Install_Game_Services();
+  if (const std::vector<std::string> Empty = Empty_Game_Services(); !Empty.empty()) {
+    Err << "vuxter-sim: the game left these services empty:";
+    for (const std::string& N : Empty) Err << ' ' << N;
+    Err << "\n";
+    return 1;
+  }
+
   TData_Scope Scope;
   Exe_Dir = std::filesystem::absolute(O.Data).string();
   if (Exe_Dir.back() != '/') Exe_Dir += '/';
   Archives = std::make_unique<TMassFile>(Exe_Dir);
-  std::set<std::string> Missing;
-  if (!O.Missing.empty())
-    Archives->On_Missing = [&Missing](const std::string& Path) {
-      Missing.insert(Path.rfind(Exe_Dir, 0) == 0 ? Path.substr(Exe_Dir.size()) : Path);
-    };
   // Written however the run ends, so a level that fails to load still reports what it lacked.
   struct TMissing_Writer {
     const std::string& File;
-    const std::set<std::string>& Names;
     ~TMissing_Writer() {
-      if (File.empty()) return;
-      if (Archives) Archives->On_Missing = nullptr;
+      if (File.empty() || !Archives) return;
+      std::set<std::string> Names;
+      for (const std::string& Path : Archives->Missing_Names)
+        Names.insert(Path.rfind(Exe_Dir, 0) == 0 ? Path.substr(Exe_Dir.size()) : Path);
       std::ofstream F(File);
       for (const std::string& N : Names) F << N << '\n';
     }
-  } Missing_Writer{O.Missing, Missing};
+  } Missing_Writer{O.Missing};
   Set_Headless_Setup();
   // The sound manager without a device: it reads the sample list and keeps its sounds' clocks,
   // so that the game sees the same sounds playing as with one.
@@ -155,6 +163,17 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
             << std::setfill('0') << Run.Host.Steps[I].Hash << std::dec << '\n';
   Hashes->flush();
 
+  if (!O.Sounds.empty()) {
+    std::ofstream F(O.Sounds);
+    for (const std::string& N : Run.Started_Before) F << 0 << ' ' << N << '\n';
+    for (size_t I = 0; I < Run.Host.Steps.size(); ++I)
+      for (const std::string& N : Run.Host.Steps[I].Sounds) F << (I + 1) << ' ' << N << '\n';
+    if (!F) {
+      Err << "vuxter-sim: cannot write " << O.Sounds << "\n";
+      return 1;
+    }
+  }
+
   if (!O.Record.empty()) {
     TMemoryStream S;
     const std::string& Path = Level->File_Path;
@@ -194,6 +213,7 @@ int Sim_Main(const std::vector<std::string>& Args, std::ostream& Out, std::ostre
     else if (A == "--replay-file") Ok = Value(O.Replay_File);
     else if (A == "--hashes") Ok = Value(O.Hashes);
     else if (A == "--missing") Ok = Value(O.Missing);
+    else if (A == "--sounds") Ok = Value(O.Sounds);
     else if (A == "--ticks") Ok = Value(N) && Parse_Int(N, O.Ticks);
     else if (A == "--restart-at") Ok = Value(N) && Parse_Int(N, O.Restart_At);
     else {
