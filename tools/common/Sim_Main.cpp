@@ -12,6 +12,9 @@
 #include "game/Game_Services.h"
 #include "game/Headless_Run.h"
 #include "game/Level_u.h"
+#include "game/Play_Level.h"
+#include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
 #include "sound/Sounds_u.h"
 
 const char* const Sim_Usage =
@@ -38,12 +41,14 @@ const char* const Sim_Usage =
     "                     one a line, sorted (relative to the data folder)\n"
     "  --sounds FILE      write every sample start to FILE, one a line: \"STEP NAME\", STEP 0 for\n"
     "                     the sounds the level started before the first step\n"
+    "  --pictures FILE    write the pictures the game loads to play the level (its own and the\n"
+    "                     display's), one name below Textures\\ a line, sorted\n"
     "  --help             this text\n";
 
 namespace {
 
 struct TOptions {
-  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes, Missing, Sounds;
+  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes, Missing, Sounds, Pictures;
   int32_t Ticks = 1000, Restart_At = -1;
 };
 
@@ -74,6 +79,30 @@ struct TData_Scope {
     Current_Level = Old_Level;
   }
 };
+
+// The pictures the game loads to play the level, as it preloads them for a level slot: the
+// level is loaded once more, now with the texture library (the run itself goes without, as the
+// headless runs always have).
+bool Write_Pictures(const std::string& Level_Name, const std::string& File, std::ostream& Err) {
+  TTexLib Lib;
+  TexLib = &Lib;
+  Lib.Form_Create();
+  {
+    TPlay_Level Play;
+    Play.Level.Load_From_File(Level_Name);
+    Preload_Slot_Level_Textures(&Play, nullptr);
+  }
+  std::set<std::string> Names;
+  for (const auto& T : Lib.Items)
+    if (T->Needed && !T->Render_Target) Names.insert(T->Name);
+  Font.reset();  // a font made meanwhile would hold this library's glyphs
+  TexLib = nullptr;
+  std::ofstream F(File);
+  for (const std::string& N : Names) F << N << '\n';
+  if (F) return true;
+  Err << "vuxter-sim: cannot write " << File << "\n";
+  return false;
+}
 
 int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
   std::vector<TKey_Event> Script;
@@ -184,6 +213,7 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
     }
   }
   Level.reset();
+  if (!O.Pictures.empty() && !Write_Pictures(Level_Name, O.Pictures, Err)) return 1;
   Sound_Man.reset();
   return 0;
 }
@@ -214,6 +244,7 @@ int Sim_Main(const std::vector<std::string>& Args, std::ostream& Out, std::ostre
     else if (A == "--hashes") Ok = Value(O.Hashes);
     else if (A == "--missing") Ok = Value(O.Missing);
     else if (A == "--sounds") Ok = Value(O.Sounds);
+    else if (A == "--pictures") Ok = Value(O.Pictures);
     else if (A == "--ticks") Ok = Value(N) && Parse_Int(N, O.Ticks);
     else if (A == "--restart-at") Ok = Value(N) && Parse_Int(N, O.Restart_At);
     else {
