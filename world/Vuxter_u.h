@@ -133,25 +133,26 @@ class TFigure_Shapes {
   std::map<int32_t, std::unique_ptr<TVuxFigure>> Shapes;
 };
 
-// The boosts a figure holds. The boosts code fills it; without it a figure holds none.
+// The boosts a figure holds, as the figure asks about them; the boosts code fills it
+// (New_Held_Boosts, Boosts_u.h).
 class THeld_Boosts {
  public:
   virtual ~THeld_Boosts() = default;
-  virtual float Max_Skid() const { return 0; }
-  virtual float Max_Stick() const { return 0; }
-  virtual void Apply_Magnetizer(TVuxter&) {}
-  virtual void Tick(TVuxter&, int32_t /*Ticks*/) {}
-  virtual bool Holds_Kind(int32_t /*Kind*/) const { return false; }
-  virtual bool Holds_Carried() const { return false; }
-  virtual int32_t First_Kind() const { return 0; }
-  virtual void Remove_All() {}
+  virtual float Max_Skid() const = 0;
+  virtual float Max_Stick() const = 0;
+  virtual void Apply_Magnetizer(TVuxter&) = 0;
+  virtual void Tick(TVuxter&, int32_t Ticks) = 0;
+  virtual bool Holds_Kind(int32_t Kind) const = 0;
+  virtual bool Holds_Carried() const = 0;
+  virtual int32_t First_Kind() const = 0;  // of the first carried boost; 0: none
+  virtual void Remove_All() = 0;
   // The first held Hiccup boost asks for hiccups on the jump key (its parameter byte 1).
-  virtual bool Hiccups_Controlled() const { return false; }
-  virtual int32_t Secrets_Score() const { return 0; }  // held Secret boosts' scores
+  virtual bool Hiccups_Controlled() const = 0;
+  virtual int32_t Secrets_Score() const = 0;  // held Secret boosts' scores
   // A held copy whose source is Source.
-  virtual bool Holds_Copy_Of(const TBoost* /*Source*/) const { return false; }
-  // The held copies in their order, for the in-game display; none without the boosts code.
-  virtual const TBoosts* Held_List() const { return nullptr; }
+  virtual bool Holds_Copy_Of(const TBoost* Source) const = 0;
+  // The held copies in their order, for the in-game display.
+  virtual const TBoosts* Held_List() const = 0;
 };
 
 struct TVuxterVertex {

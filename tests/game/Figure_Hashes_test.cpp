@@ -219,11 +219,13 @@ std::vector<uint64_t> Drops_Scene() {
   return H;
 }
 
-// Held boosts that ask for hiccups on the jump key.
-class TJump_Boosts : public THeld_Boosts {
- public:
-  bool Hiccups_Controlled() const override { return true; }
-};
+// A held Hiccup boost that asks for hiccups on the jump key, for longer than any scene runs.
+void Hold_Hiccups_On_Jump(TVuxter& F) {
+  TBoost& B = *Held_List(F)->Add();
+  B.Boost_Type = B.Params.Bytes[0] = 23;
+  B.Params.Bytes[1] = 1;
+  B.Remaining = B.Duration = 1000000;
+}
 
 // The player rolls and jumps by hiccups on the jump key; three figures brake into a hold that
 // Left, Right and Jump cancel; one hiccups on its own.
@@ -233,7 +235,7 @@ std::vector<uint64_t> Hold_Jump_Scene() {
   Add_Materials(Box);
   Add_Floor(Box, -1500, 1500);
   TVuxter* P = Box.Add_Figure(1, -1000, -45, 1);
-  P->Boosts = std::make_unique<TJump_Boosts>();
+  Hold_Hiccups_On_Jump(*P);
   P->Set_Hiccups(1500, false, true);
   TVuxter* Holders[3];
   for (int32_t i = 0; i < 3; ++i) {

@@ -292,7 +292,6 @@ TEST(TexLib, VariantsAndMarksAcrossALostDevice) {
   EXPECT_FALSE(V3->Is_Loaded());
   EXPECT_TRUE(L.Render_Target_2->Is_Loaded());
   TexLib = nullptr;
-  MDX_Hooks = {};
 }
 
 TEST(TexLib, PreloadMarksSkinsBallFramesAndBeans) {
