@@ -19,6 +19,7 @@
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
 #include "world/Boosts_u.h"
+#include "world/Vuxter_u.h"
 #include "world/Wind_u.h"
 
 namespace {
@@ -57,6 +58,13 @@ void Install_Game_Services() {
   Current_Viewport_Origin = Current_Level_Origin;
   // Scene lighting follows the hidden editor's "Lights ON" box, which starts checked.
   Scene_Lighting_Switch = [] { return !Editor || Editor->CheckBox6.Checked(); };
+  // The hidden editor's music-speed bar follows the player's music-speed tween.
+  Music_Speed_Bar = [](int32_t Position) {
+    if (!Editor) return;
+    Editor->Begin_Update(1);
+    Editor->TrackBar1.Set_Position(Position);
+    Editor->End_Update();
+  };
   Set_Next_Level_Rule(Game_Next_Level);
 }
 
@@ -76,9 +84,10 @@ std::vector<std::string> Empty_Game_Services() {
   Check(E, Mesh_Hooks.Anim_First_Texture, "Mesh_Hooks.Anim_First_Texture");
   Check(E, Mesh_Hooks.Reads_All_Colors, "Mesh_Hooks.Reads_All_Colors");
   Check(E, Mesh_Hooks.Load_Library_Mesh, "Mesh_Hooks.Load_Library_Mesh");
+  Check(E, Scene_Lighting_Switch, "Scene_Lighting_Switch");
+  Check(E, Music_Speed_Bar, "Music_Speed_Bar");
   Check(E, Wind_Hooks.Playing_Animation, "Wind_Hooks.Playing_Animation");
   Check(E, Wind_Hooks.Push_Particles, "Wind_Hooks.Push_Particles");
-  Check(E, Scene_Lighting_Switch, "Scene_Lighting_Switch");
   Check(E, Has_Boost_Services(), "Boost_Services");
   Check(E, Current_Viewport_Origin, "Current_Viewport_Origin");
   Check(E, Has_Next_Level_Rule(), "Next_Level_Rule");

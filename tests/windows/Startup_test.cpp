@@ -35,6 +35,7 @@
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
 #include "world/Boosts_u.h"
+#include "world/Vuxter_u.h"
 #include "world/Wind_u.h"
 
 namespace {
@@ -78,6 +79,7 @@ TEST_F(Startup_Test, Every_Hook_Is_Filled_At_Start) {
     Mesh_Hooks = TMesh_Hooks();
     Wind_Hooks = TWind_Hooks();
     Scene_Lighting_Switch = nullptr;
+    Music_Speed_Bar = nullptr;
     Set_Boost_Services(nullptr);
     Current_Viewport_Origin = nullptr;
     Set_Next_Level_Rule(nullptr);
@@ -108,6 +110,7 @@ TEST_F(Startup_Test, Every_Hook_Is_Filled_At_Start) {
       bool Window;
     } Cases[] = {
         {[] { Mesh_Hooks.Reads_All_Colors = nullptr; }, "Mesh_Hooks.Reads_All_Colors", false},
+        {[] { Music_Speed_Bar = nullptr; }, "Music_Speed_Bar", false},
         {[] { Set_Boost_Services(nullptr); }, "Boost_Services", false},
         {[] { Current_Viewport_Origin = nullptr; }, "Current_Viewport_Origin", false},
         {[] { Set_Next_Level_Rule(nullptr); }, "Next_Level_Rule", false},
