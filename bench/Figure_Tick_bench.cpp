@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "game/Game_Services.h"
 #include "tests/support/Figure_Sandbox.h"
 
 namespace {
@@ -67,13 +66,3 @@ void BM_Squeezed(benchmark::State& S) { Run(S, int32_t(S.range(0)), 1, true, 100
 BENCHMARK(BM_Squeezed)->ArgName("points")->Arg(16)->Arg(64)->Arg(128);
 
 }  // namespace
-
-// The game's services are in place before a figure runs, as when a program starts.
-int main(int Argc, char** Argv) {
-  Install_Game_Services();
-  benchmark::Initialize(&Argc, Argv);
-  if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -111,8 +111,8 @@ class TGameMouse {
   void Update(int32_t New_X, int32_t New_Y, uint32_t Shift);
 };
 extern TGameMouse Game_Mouse;
-// Set by the game while a level is current: gives that level's viewport origin, which mouse
-// positions are measured from. Null: no level.
+// The current level's viewport origin, which mouse positions are measured from; false while no
+// level is current. The game installs it when it starts.
 extern bool (*Current_Viewport_Origin)(int32_t& X, int32_t& Y);
 
 // Resets the joystick's edges and positions when one is present.

@@ -121,7 +121,6 @@ void TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
     Path = Exe_Dir + "Levels\\" + File;
     if (!File_In_Archive(Path)) return;
   }
-  if (!Level_Factory) return;
   // The current slot; an empty current slot is slot A when A is empty too.
   std::unique_ptr<TGame_Level>& Slot = Current_Level == Level_A.get() ? Level_A : Level_B;
   // The old level goes before the new one exists: levels register process-wide resources.
@@ -136,7 +135,7 @@ void TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
 void TGameMan::Set_Current_Level(TGame_Level* Level) {
   Current_Level = Level;
   Other_Slot_Level = (Level && Level == Level_A.get()) ? Level_B.get() : Level_A.get();
-  if (Current_Level_Changed) Current_Level_Changed(Level);
+  Current_Level_Changed(Level);
 }
 
 void TGameMan::Swap_Levels() {
@@ -149,7 +148,7 @@ TGame_Level* TGameMan::Other_Level(TGame_Level* Level) const {
 }
 
 void TGameMan::Refresh_Textures() {
-  if (Preload_Slot_Textures) Preload_Slot_Textures(Level_A.get(), Level_B.get());
+  Preload_Slot_Textures(Level_A.get(), Level_B.get());
 }
 
 // ---------------------------------------------------------------------------------------------

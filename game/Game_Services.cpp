@@ -82,12 +82,9 @@ std::vector<std::string> Empty_Game_Services() {
   Check(E, Mesh_Hooks.Pick_Lights_For_Mesh, "Mesh_Hooks.Pick_Lights_For_Mesh");
   Check(E, Mesh_Hooks.Anim_Current_Texture, "Mesh_Hooks.Anim_Current_Texture");
   Check(E, Mesh_Hooks.Anim_First_Texture, "Mesh_Hooks.Anim_First_Texture");
-  Check(E, Mesh_Hooks.Reads_All_Colors, "Mesh_Hooks.Reads_All_Colors");
   Check(E, Mesh_Hooks.Load_Library_Mesh, "Mesh_Hooks.Load_Library_Mesh");
   Check(E, Scene_Lighting_Switch, "Scene_Lighting_Switch");
   Check(E, Music_Speed_Bar, "Music_Speed_Bar");
-  Check(E, Wind_Hooks.Playing_Animation, "Wind_Hooks.Playing_Animation");
-  Check(E, Wind_Hooks.Push_Particles, "Wind_Hooks.Push_Particles");
   Check(E, Has_Boost_Services(), "Boost_Services");
   Check(E, Current_Viewport_Origin, "Current_Viewport_Origin");
   Check(E, Has_Next_Level_Rule(), "Next_Level_Rule");

@@ -118,39 +118,6 @@ class TLevel_Boost_Services : public TBoost_Level_Services {
 
 TLevel_Boost_Services Level_Services;
 
-// The placed particle systems a wind pushes on its particle step.
-void Push_Particles(TWorld_Level& Level, TWind& W) {
-  TLevel& L = *Level.As_Level();
-  for (TParticleSystem* P : L.Particle_Systems) {
-    if (!P || !P->Emiter || P->Wind_Factor == 0) continue;
-    const TParticleSystem_Emiter& E = *P->Emiter;
-    if (E.Only_Linked_Wind && E.Wind != &W && !W.Follows_Player) continue;
-    if (W.Follows_Player) {
-      if (!E.Follow_Wind) continue;
-      if (P->Gusty) {
-        const TFloatRect Area{P->Area[0], P->Area[1], P->Area[2], P->Area[3]};
-        W.Apply_To_Particles_Gusty(P->Live_List, Area, P->Wind_Factor);
-        continue;
-      }
-    }
-    W.Apply_To_Particles(P->Live_List, P->Wind_Factor);
-  }
-}
-
-// A spline object whose meshes come from a mesh file (not traced from a texture) reads a colour
-// record's planes whole, whatever its vertex count.
-bool Spline_Object_Reads_All_Colors(const TMultiMesh* Container) {
-  TLevel* L = Container ? Container->Level : nullptr;
-  if (!L) return false;
-  auto Owns = [Container](const TSplineObj* O) {
-    return O && (&O->Meshes == Container || &O->Sidewalk == Container);
-  };
-  for (const auto& O : L->Spline_Objects)
-    if (Owns(O.get())) return !O->Uni_Style;
-  if (Owns(L->Spare_Spline_Object.get())) return !L->Spare_Spline_Object->Uni_Style;
-  return false;
-}
-
 }  // namespace
 
 TBoost_Level_Services& Game_Boost_Services() { return Level_Services; }
@@ -163,17 +130,9 @@ void Install_Level_Services() {
   Mesh_Hooks.Anim_First_Texture = [](TFrmAnim* A) -> TMyTexture* {
     return A && !A->Frames.empty() ? A->Frames[0] : nullptr;
   };
-  Mesh_Hooks.Reads_All_Colors = Spline_Object_Reads_All_Colors;
   Mesh_Hooks.Load_Library_Mesh = [](const std::string& File, TMesh& Mesh) {
     return TMultiSelection::Load_Mesh(File, Mesh);
   };
-  Wind_Hooks.Playing_Animation = [](TSplineObj* O, std::string& Name, int32_t& Frame) {
-    if (!O || !O->Frame_Anim || !O->Frame_Anim->Playing) return false;
-    Name = O->Frame_Anim->Name;
-    Frame = O->Frame_Anim->Frame;
-    return true;
-  };
-  Wind_Hooks.Push_Particles = Push_Particles;
 }
 
 void Level_Finish_Level(TLevel& L, bool Failed) { L.Finish_Level(Failed); }

@@ -17,7 +17,7 @@ void TLevel::Winds_Tick(bool Odd) {
     if (Figures)
       for (int32_t I = 0; I < Figures->Count(); ++I)
         if (TVuxter* F = (*Figures)[I]) W.Apply_To_Vuxter(*F);
-    if (Odd && W.Pushes_Particles) Wind_Hooks.Push_Particles(*this, W);
+    if (Odd && W.Pushes_Particles) W.Push_Particles();
     W.Update_State();
   }
 }

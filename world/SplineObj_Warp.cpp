@@ -128,6 +128,7 @@ void TSplineObj::Build_Mesh() {
 
 bool TSplineObj::Make_Uni_Style(int32_t Texture_Index, bool Fit) {
   Uni_Style = 1;
+  Set_Colors_Whole();
   while (Meshes.Count() > 1) Meshes.Delete_Mesh(Meshes.Count() - 1);
   if (Meshes.Is_Empty()) Add_Mesh();
   TMesh& First = *Meshes.Meshes[0];
@@ -151,6 +152,7 @@ bool TSplineObj::Make_Uni_Style(int32_t Texture_Index, bool Fit) {
 void TSplineObj::Set_Mesh_File(const std::string& File_Name) {
   Mesh_File = File_Name;
   Uni_Style = 0;
+  Set_Colors_Whole();
   Build_Mesh();
   if (Inverted) Meshes.Meshes[0]->Reverse_Outline();
   Rewarp();

@@ -33,7 +33,9 @@ class TSplineObj {
   TWorld_Level* Level = nullptr;
   int32_t Layer = 0;
   std::string Name = "Untitled";
-  uint8_t Uni_Style = 0;  // the single mesh is traced from a texture
+  // The single mesh is traced from a texture; clear, the meshes come from a mesh file (and the
+  // containers' Colors_Whole is set, Set_Colors_Whole).
+  uint8_t Uni_Style = 0;
   int32_t Trace_Alpha = 200;
   uint8_t Solid = 1;
   uint8_t Vuxters_Fly_Through = 0;
@@ -76,6 +78,8 @@ class TSplineObj {
   void Add_Mesh();
   void Build_Mesh();
   bool Make_Uni_Style(int32_t Texture_Index, bool Fit);
+  // The meshes of a mesh-file object read a colour record's planes whole (Uni_Style clear).
+  void Set_Colors_Whole() { Meshes.Colors_Whole = Sidewalk.Colors_Whole = Uni_Style ? 0 : 1; }
   void Set_Mesh_File(const std::string& File_Name);
   void Build_Sidewalk(TMyTexture* Texture);
   void Choose_Texture_Levels();

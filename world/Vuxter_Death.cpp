@@ -248,13 +248,13 @@ void TVuxtersMan::Burst(TVuxter& F, int32_t Pieces, int32_t Kind) {
       P.VX = static_cast<float>(2.5L * C + DVX);
       P.VY = static_cast<float>(-5 * S - 5);
       P.Size = static_cast<float>(Random() * 6 + 10);
-      P.Kind = Random(2) + 2;
+      Random(2);  // a drop kind, which the particle pool keeps nowhere; drawn all the same
       const uint8_t Red = static_cast<uint8_t>(Random(55));
       const uint8_t Green = static_cast<uint8_t>(Random(55));
       const uint8_t Blue = static_cast<uint8_t>(Random(100) + 100);
       const uint8_t Alpha = static_cast<uint8_t>(Random(75) + 100);
       P.Color = Make_Color(Red, Green, Blue, Alpha);
-      P.Lifetime = Random(26) + 10;
+      Random(26);  // a lifetime, likewise
       if (World) World->Add_Drop(0, P);
     }
   }

@@ -118,8 +118,6 @@ class Level_Frame : public ::testing::Test {
       TTexLib Lib;
       Lib.Form_Create();
       TexLib = &Lib;
-      Install_Mesh_Hooks();
-      Install_Play_Levels();
       {
         TGameMan Man(Dir.Path());
         Frame_Slots = &Man;
@@ -144,9 +142,6 @@ class Level_Frame : public ::testing::Test {
       }
       Font.reset();  // its glyphs belong to the texture library going now
       TexLib = nullptr;
-      Level_Factory = nullptr;
-      Current_Level_Changed = nullptr;
-      Preload_Slot_Textures = nullptr;
       MDX->Set_Texture_Raw(nullptr);
       Mdx.Free_Device();
     }

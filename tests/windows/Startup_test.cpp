@@ -77,7 +77,6 @@ TEST_F(Startup_Test, Every_Hook_Is_Filled_At_Start) {
   const auto Empty_All = [] {
     MDX_Hooks = TMDX_Hooks();
     Mesh_Hooks = TMesh_Hooks();
-    Wind_Hooks = TWind_Hooks();
     Scene_Lighting_Switch = nullptr;
     Music_Speed_Bar = nullptr;
     Set_Boost_Services(nullptr);
@@ -109,7 +108,7 @@ TEST_F(Startup_Test, Every_Hook_Is_Filled_At_Start) {
       const char* Name;
       bool Window;
     } Cases[] = {
-        {[] { Mesh_Hooks.Reads_All_Colors = nullptr; }, "Mesh_Hooks.Reads_All_Colors", false},
+        {[] { Mesh_Hooks.Load_Library_Mesh = nullptr; }, "Mesh_Hooks.Load_Library_Mesh", false},
         {[] { Music_Speed_Bar = nullptr; }, "Music_Speed_Bar", false},
         {[] { Set_Boost_Services(nullptr); }, "Boost_Services", false},
         {[] { Current_Viewport_Origin = nullptr; }, "Current_Viewport_Origin", false},

@@ -76,7 +76,7 @@ TEST(MeshRecords, SectionsTable) {
     TLevel L;
     TSplineObj& Mesh_File = *L.Add_Spline_Object();
     TSplineObj& Traced = *L.Add_Spline_Object();
-    Traced.Uni_Style = 1;
+    Traced.Make_Uni_Style(-1, false);
     const struct {
       TMultiMesh* Owner;
       int32_t Colors;

@@ -31,9 +31,8 @@ class TMesh_Scene {
   TMaterialMan Materials;
 
  private:
-  // The hooks as they were, put back when the scene goes.
+  // The meshes' hooks as they were, put back when the scene goes.
   TMesh_Hooks Old_Hooks;
-  std::function<void()> Old_Invalidate;
 };
 
 // Reads a ring of points: "x,y" pairs separated by blanks, commas, semicolons or line breaks.
