@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
 #include "platform/app/Clock.h"
-#include "tests/support/Frame_Fakes.h"
 #include "tests/support/Watched_Levels.h"
 #include "world/Vuxter_u.h"
 #include "tests/support/Test_Dirs.h"
@@ -463,52 +463,73 @@ TEST_F(GameMan, DemoStartsWhenTheNewLevelTakesTheOldOnesPlace) {
   Demo_Running = false;
 }
 
+// The second edition's progression after a transition out of Left towards Next, on the game
+// manager's own slots: Left waits in the other slot, "Other.map" is current.
 TEST_F(GameMan, SecondEditionProgression) {
   std::vector<std::string> Log;
-  TGameMan M(Dir.Path());
-  Game_Man = &M;
+  TWatched_Level_Setup Setup_(Dir.Path(),
+                              {"Tutorial 01.map", "Tutorial 02.map", "Tutorial 03.map",
+                               "MagicDust 01.map", "MagicDust 02.map", "MagicDust 03.map",
+                               "_MainMenu_.map", "Other.map"},
+                              &Log);
   struct Case {
     const char* Name;
     const char* Left;
     const char* Next;
     bool Player;
-    std::vector<std::string> Log;
+    std::vector<std::string> Log;  // what happened to which level, by its file
   };
   const std::vector<Case> Cases = {
       {"startable to startable",
        "Tutorial 01.map",
        "Tutorial 02.map",
        true,
-       {"load Tutorial 02.map", "Tutorial 02.map:restart 00"}},
+       {"Other.map:free", "Tutorial 02.map:load", "Tutorial 02.map:restart"}},
       {"skips to the next startable",
        "Tutorial 02.map",
        "Tutorial 03.map",
        true,
-       {"load Tutorial 03.map", "load MagicDust 01.map"}},
+       {"Other.map:free", "Tutorial 03.map:load", "Tutorial 03.map:free", "MagicDust 01.map:load"}},
       {"without a player",
        "Tutorial 02.map",
        "Tutorial 03.map",
        false,
-       {"load Tutorial 03.map", "Tutorial 03.map:restart 00"}},
+       {"Other.map:free", "Tutorial 03.map:load", "Tutorial 03.map:restart"}},
       {"nothing startable follows",
        "MagicDust 02.map",
        "MagicDust 03.map",
        true,
-       {"load MagicDust 03.map", "MagicDust 03.map:restart 00"}},
-      {"from a menu level", "_MainMenu_.map", "Tutorial 01.map", true, {"load Tutorial 01.map"}},
+       {"Other.map:free", "MagicDust 03.map:load", "MagicDust 03.map:restart"}},
+      {"from a menu level",
+       "_MainMenu_.map",
+       "Tutorial 01.map",
+       true,
+       {"Other.map:free", "Tutorial 01.map:load"}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    M.Players.clear();
-    M.Current_Player = nullptr;
+    TGameMan M(Dir.Path());
+    Game_Man = &M;
     if (C.Player) M.Add_Player(u"Al");
-    Log.clear();
-    TFake_Frame_Slots Slots(&Log);
-    Slots.Make(0, "old", std::string("Levels\\") + C.Left);
-    Slots.Make(1, "cur", "Levels\\Other.map");
-    Slots.Current = 1;
-    Quandels_Next_Level(Slots, *Slots.Slot[0], C.Next);
-    EXPECT_EQ(Log, C.Log);
+    M.Load_Level(C.Left, false);
+    TGame_Level* Left = M.Current_Level;
+    ASSERT_NE(Left, nullptr);
+    M.Swap_Levels();
+    M.Load_Level("Other.map", false);
+    const size_t From = Log.size();
+    Quandels_Next_Level(M, *Left, C.Next);
+    // What the rule did, by file: "N:load PATH" names level N's file; creations are left out.
+    std::map<std::string, std::string> File_Of;
+    std::vector<std::string> Done;
+    for (size_t I = 0; I < Log.size(); ++I) {
+      const std::string& E = Log[I];
+      const std::string N = E.substr(0, E.find(':')), What = E.substr(E.find(':') + 1);
+      if (What.rfind("load ", 0) == 0) File_Of[N] = Map_Name_Of(What.substr(5));
+      if (I < From || What == "create") continue;
+      Done.push_back(File_Of[N] + ":" + What.substr(0, What.find(' ')));
+    }
+    EXPECT_EQ(Done, C.Log);
+    Game_Man = nullptr;
   }
 }
 
