@@ -2,13 +2,15 @@
 # Runs every demo level headless for 3,000 steps with a key script, twice, and compares the
 # per-step hashes and the samples started; records a replay on the time-attack course and checks
 # that it plays back with the same hashes; fails when a run looked for an archive name the demo
-# data lacks; compares each level's sample starts (step, name) with its pin in demo_pins/; and
-# checks that every sample and picture of the demo data is used: a sample is started by some
-# run, a picture is loaded by the game to play some level or named by the game's drawing code.
-# The samples and pictures nothing uses are pinned too (demo_pins/unused-*.txt).
+# data lacks; compares each level's sample starts (step, name) and every 100th step's hash with
+# its pins in demo_pins/ (the same pins for every build, so the optimised and the sanitizer
+# builds must agree); and checks that every sample and picture of the demo data is used: a
+# sample is started by some run, a picture is loaded by the game to play some level or named by
+# the game's drawing code. The samples and pictures nothing uses are pinned too
+# (demo_pins/unused-*.txt).
 #   demo_levels.sh TOOLS_DIR WORK_DIR [--repin]
-# --repin writes the pins from this run instead of comparing (after a change that starts other
-# sounds on purpose).
+# --repin writes the pins from this run instead of comparing (after a change that moves the
+# simulation or starts other sounds on purpose).
 set -euo pipefail
 tools=$1
 work=$2
@@ -59,13 +61,18 @@ for level in "${levels[@]}"; do
   if ! cmp -s "$work/$tag.1.sounds" "$work/$tag.2.sounds"; then
     echo "FAIL $level: two runs with the same keys start different samples"; status=1
   fi
-  if [ $repin -eq 1 ]; then
-    cp "$work/$tag.1.sounds" "$pins/$tag.sounds"
-  elif ! cmp -s "$work/$tag.1.sounds" "$pins/$tag.sounds"; then
-    echo "FAIL $level: the samples started differ from demo_pins/$tag.sounds (< pinned, > now):"
-    diff "$pins/$tag.sounds" "$work/$tag.1.sounds" | grep '^[<>]' | head -20
-    status=1
-  fi
+  awk 'NR % 100 == 0' "$work/$tag.1.hashes" > "$work/$tag.hashes"
+  for kind in sounds hashes; do
+    now=$work/$tag.$kind
+    [ $kind = sounds ] && now=$work/$tag.1.sounds
+    if [ $repin -eq 1 ]; then
+      cp "$now" "$pins/$tag.$kind"
+    elif ! cmp -s "$now" "$pins/$tag.$kind"; then
+      echo "FAIL $level: the $kind differ from demo_pins/$tag.$kind (< pinned, > now):"
+      { diff "$pins/$tag.$kind" "$now" || true; } | grep '^[<>]' | head -20
+      status=1
+    fi
+  done
   if [ "$(wc -l < "$work/$tag.1.hashes")" -ne 3000 ]; then
     echo "FAIL $level: the run did not give 3000 steps"; status=1
   fi
@@ -98,7 +105,7 @@ for kind in samples pictures; do
     cp "$work/unused-$kind.txt" "$pins/unused-$kind.txt"
   elif ! cmp -s "$work/unused-$kind.txt" "$pins/unused-$kind.txt"; then
     echo "FAIL the unused $kind differ from demo_pins/unused-$kind.txt (< pinned, > now):"
-    diff "$pins/unused-$kind.txt" "$work/unused-$kind.txt" | grep '^[<>]'
+    { diff "$pins/unused-$kind.txt" "$work/unused-$kind.txt" || true; } | grep '^[<>]'
     status=1
   fi
 done
@@ -106,6 +113,6 @@ if [ $repin -eq 1 ]; then
   echo "pinned: $(ls "$pins" | wc -l) files in $pins"
   exit $status
 fi
-[ $status -eq 0 ] && echo "every demo level: same hashes and sounds on two runs, sounds as pinned," \
+[ $status -eq 0 ] && echo "every demo level: same hashes and sounds on two runs, both as pinned," \
   "replay plays back, no missing names, unused samples and pictures as pinned"
 exit $status
