@@ -77,7 +77,7 @@ class TBoost : public TEmitter_Boost, public TLight_Carrier {
   int32_t Fly_Left = 0, Fly_Total = 0;
 
   // Back to the level's start: unpaired, uses refilled, crystals and gates as at the start.
-  virtual void Reset();
+  void Reset();
   void Tick(int32_t Steps);
   // Shown again (Quiet: at level start, as Starts_Invisible says); At moves its object there.
   void Appear(bool Quiet, const TFloatPoint* At);
