@@ -24,6 +24,7 @@
 #include "game/Frame_Timing.h"
 #include "game/Game_Loop.h"
 #include "game/GameMan_u.h"
+#include "game/Game_Services.h"
 #include "game/Play_Level.h"
 #include "game/Unit1.h"
 #include "platform/app/App.h"
@@ -313,8 +314,10 @@ struct THeadless_Drivers {
 
 }  // namespace
 
-// The program is closed before the process-wide objects it uses go at exit.
+// The game's services are in place first, as when a program starts; the program is closed
+// before the process-wide objects it uses go at exit.
 int main(int Argc, char** Argv) {
+  Install_Game_Services();
   benchmark::Initialize(&Argc, Argv);
   if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -16,6 +16,8 @@ const int32_t Key_Codes[53] = {
     65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88,
     89, 90, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57};
 
+TLevel* Current_Level = nullptr;
+
 std::string Exe_Dir;
 std::string Program_Dir;
 std::string Computer_Name;

@@ -128,8 +128,8 @@ class TGameMouse {
   void Update(int32_t New_X, int32_t New_Y, uint32_t Shift);
 };
 extern TGameMouse Game_Mouse;
-// Set by the game while a level is current: gives that level's viewport origin, which mouse
-// positions are measured from. Null: no level.
+// The current level's viewport origin, which mouse positions are measured from; false while no
+// level is current. The game installs it when it starts.
 extern bool (*Current_Viewport_Origin)(int32_t& X, int32_t& Y);
 
 // Resets the joystick's edges and positions when one is present.
@@ -137,6 +137,11 @@ void Reset_Joystick();
 
 // ---------------------------------------------------------------------------------------------
 // Process-wide state of the game flow
+
+class TLevel;
+// The level being played or built (the game keeps it on its game manager's current slot; a new
+// level makes itself current at once). Sounds belong to the level current when they are made.
+extern TLevel* Current_Level;
 
 extern std::string Exe_Dir;      // real program folder, with a trailing '/'
 extern std::string Program_Dir;  // the same folder

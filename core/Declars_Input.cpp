@@ -122,7 +122,7 @@ void End_Tick_Input() {
 void TGameMouse::Update(int32_t New_X, int32_t New_Y, uint32_t Shift) {
   Set_Err_Site(102005);
   int32_t Origin_X = 0, Origin_Y = 0;
-  if (Current_Viewport_Origin && Current_Viewport_Origin(Origin_X, Origin_Y)) {
+  if (Current_Viewport_Origin(Origin_X, Origin_Y)) {
     New_X -= Origin_X;
     New_Y -= Origin_Y;
   }

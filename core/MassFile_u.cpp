@@ -185,7 +185,7 @@ bool TMassFile::Exists(const std::string& Path) const {
   Set_Err_Site(110016);
   for (const auto& A : Archive_List)
     if (A->Exists(Path)) return true;
-  if (On_Missing) On_Missing(Path);
+  Missing_Names.insert(Path);
   return false;
 }
 
@@ -193,7 +193,7 @@ bool TMassFile::Read_File(const std::string& Path, std::vector<uint8_t>& Data, i
   Set_Err_Site(110017);
   for (auto It = Archive_List.rbegin(); It != Archive_List.rend(); ++It)
     if ((*It)->Read_File(Path, Data, Size)) return true;
-  if (On_Missing) On_Missing(Path);
+  Missing_Names.insert(Path);
   Data.clear();
   return false;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,9 +42,6 @@ class TMassFileFile {
   void Read_Directory(const std::string& File_Name);
 
   bool Exists(const std::string& Path) const;
-  // Told every path a lookup did not find (Exists, Read_File); empty in the game. The headless
-  // runner's check for names the data lacks sets it.
-  std::function<void(const std::string& Path)> On_Missing;
   // Data receives the entry's bytes; false (Data emptied, Size unchanged) when absent.
   bool Read_File(const std::string& Path, std::vector<uint8_t>& Data, int32_t& Size);
   int32_t File_Size(const std::string& Path) const;  // -1 when absent
@@ -69,9 +67,6 @@ class TMassFile {
   bool Add_Archive(const std::string& File_Name);
 
   bool Exists(const std::string& Path) const;
-  // Told every path a lookup did not find (Exists, Read_File); empty in the game. The headless
-  // runner's check for names the data lacks sets it.
-  std::function<void(const std::string& Path)> On_Missing;
   bool Read_File(const std::string& Path, std::vector<uint8_t>& Data, int32_t& Size);
   int32_t File_Size(const std::string& Path) const;  // 0 when absent
   // Fills List with folder + name (relative, upper-case, each once) of every entry in the folder
@@ -89,6 +84,9 @@ class TMassFile {
   std::vector<TDamaged> Damaged;
   std::vector<std::string> List;
   int32_t List_Count() const { return static_cast<int32_t>(List.size()); }
+  // Every path a lookup (Exists, Read_File) did not find, each once, as it was asked for: what
+  // the game looked for and the data lacks (the headless runner reports them).
+  mutable std::set<std::string> Missing_Names;
 };
 
 // The process-wide archive set, made by the start-up; none means every lookup answers absent.

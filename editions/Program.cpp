@@ -10,6 +10,7 @@
 #include "core/User_Files.h"
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
+#include "game/Game_Services.h"
 #include "game/Play_Level.h"
 #include "game/Unit1.h"
 #include "platform/app/App.h"
@@ -44,7 +45,6 @@ std::unique_ptr<TForm_Window> Window_For(TForm& Form) {
 TStart_Hooks Start_Hooks() {
   Set_Err_Site(702002);
   TStart_Hooks H;
-  H.Check_Display = Check_DirectX;
   H.Close_Main_Window = [] {
     if (Form1) Form1->Close();
   };
@@ -105,12 +105,7 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   App.Set_Bounds(0, 0, 0, 0);
   // Joystick 0 is looked for once, at start: one plugged in later is not seen.
   Create_Joystick();
-  Install_TexLib_Hooks();
-  Install_Mesh_Hooks();
-  Install_Play_Levels();
-  // The second edition's progression skips the list entries it cannot start.
-  Set_Next_Level_Rule(Edition == TEdition::Quandels ? TNext_Level_Rule(Quandels_Next_Level)
-                                                     : TNext_Level_Rule());
+  Install_Game_Services();
 
   // The forms in their order; the texture library has no window, and the editor and its tool
   // windows are never shown.
@@ -149,6 +144,15 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
     if (MessageForm) MessageForm->Show_Message(Utf8_To_Wide(Text), u"OK");
   };
   Start->Apply_Language();
+  // Every hook the lower units call the game through is filled by now.
+  std::vector<std::string> Empty = Empty_Game_Services();
+  for (const std::string& N : Empty_Window_Hooks()) Empty.push_back(N);
+  if (!Empty.empty()) {
+    Error = "The game could not start: it left these services empty:";
+    for (const std::string& N : Empty) Error += " " + N;
+    Close();
+    return false;
+  }
   Start_Window = Window_For(*Start);
   Options_Window = Window_For(*Options);
   Message_Window = Window_For(*Message);
@@ -197,10 +201,6 @@ void TProgram::Close() {
   }
   Main.reset();
   Archives.reset();
-  Level_Factory = nullptr;
-  Current_Level_Changed = nullptr;
-  Preload_Slot_Textures = nullptr;
-  Set_Next_Level_Rule(nullptr);
   Start_Pending = true;
   Game_Started = false;
 }

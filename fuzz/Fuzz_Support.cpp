@@ -8,6 +8,7 @@
 
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
+#include "game/Game_Services.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void Fuzz_Common_Setup() {
   Program_Dir = Dir;
   // The tenth error ends the game; a harness only counts.
   Error_Hooks = {};
+  Install_Game_Services();
   std::atexit([] {
     std::error_code E;
     std::filesystem::remove_all(Dir, E);

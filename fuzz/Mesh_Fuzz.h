@@ -8,7 +8,7 @@
 // Meshes take their materials from a level's manager; the harnesses give them one.
 inline void Fuzz_Mesh_Materials() {
   static TMaterialMan Man;
-  if (!Mesh_Hooks.Materials) Mesh_Hooks.Materials = [](TLevel*) { return &Man; };
+  Mesh_Hooks.Materials = [](TLevel*) { return &Man; };
 }
 
 // A subdivided square with colours, surface values and sharp corners.

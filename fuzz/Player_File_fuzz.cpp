@@ -2,7 +2,7 @@
 // starts, then saved back and read again.
 #include "fuzz/Fuzz_Support.h"
 #include "game/GameMan_u.h"
-#include "tests/support/Game_Fakes.h"
+#include "tests/support/Watched_Levels.h"
 
 std::vector<TFuzz_Seed> Fuzz_Seeds() {
   return {{"one_player", Player_File_Bytes({"Tutorial 01.map", "A.map"}, false, false)},

@@ -124,7 +124,6 @@ void TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
     Path = Exe_Dir + "Levels\\" + File;
     if (!File_In_Archive(Path)) return;
   }
-  if (!Level_Factory) return;
   // The current slot; an empty current slot is slot A when A is empty too.
   std::unique_ptr<TGame_Level>& Slot = Current_Level == Level_A.get() ? Level_A : Level_B;
   // The old level goes before the new one exists: levels register process-wide resources.
@@ -140,7 +139,7 @@ void TGameMan::Set_Current_Level(TGame_Level* Level) {
   Set_Err_Site(504006);
   Current_Level = Level;
   Other_Slot_Level = (Level && Level == Level_A.get()) ? Level_B.get() : Level_A.get();
-  if (Current_Level_Changed) Current_Level_Changed(Level);
+  Current_Level_Changed(Level);
 }
 
 void TGameMan::Swap_Levels() {
@@ -154,7 +153,7 @@ TGame_Level* TGameMan::Other_Level(TGame_Level* Level) const {
 
 void TGameMan::Refresh_Textures() {
   Set_Err_Site(504008);
-  if (Preload_Slot_Textures) Preload_Slot_Textures(Level_A.get(), Level_B.get());
+  Preload_Slot_Textures(Level_A.get(), Level_B.get());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,11 +283,7 @@ void Quandels_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::str
     }
     Slots.Load_Next_Level(Next);
   }
-  TFrame_Level* Current = Slots.Get_Current_Level();
-  if (!Current || Target != Level_File_Name(Current->Get_File_Path()))
-    Slots.Load_Next_Level(Target);
-  else
-    Current->Restart(Current->Get_Auto_Play_Replay(), false);
+  Plain_Next_Level(Slots, Left, Target);
 }
 
 void TGameMan::Reset_Step_Timing() { Timing_Reset = true; }

@@ -43,7 +43,7 @@ class TGame_Level : public TFrame_Level {
   virtual void Auto_Save_Replay() = 0;
 };
 
-// Creates the levels the manager loads; unset: Load_Level loads nothing.
+// Creates the levels the manager loads. The game installs these three when it starts.
 using TLevel_Factory = std::function<std::unique_ptr<TGame_Level>()>;
 extern TLevel_Factory Level_Factory;
 // Told of every change of the current level (the process-wide current level follows it).

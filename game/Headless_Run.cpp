@@ -5,6 +5,7 @@
 #include "core/Declars.h"
 #include "game/Frame_Timing.h"
 #include "game/Level_u.h"
+#include "sound/Sounds_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -104,6 +105,7 @@ void THeadless_Host::End_Tick_Input() {
   // The step's state before the frame re-seeds the generator.
   if (Current_Level) {
     TStep S{Current_Level->Tick_Count, State_Hash(*Current_Level)};
+    S.Sounds = Samples_Started_Since(Seen_Starts);
     if (const TVuxter* P = Current_Level->Player()) {
       S.Centre = P->Centre;
       S.Score = P->Score;
@@ -112,6 +114,18 @@ void THeadless_Host::End_Tick_Input() {
     Steps.push_back(S);
   }
   ::End_Tick_Input();
+}
+
+std::vector<std::string> Samples_Started_Since(std::vector<int64_t>& Seen) {
+  std::vector<std::string> Started;
+  if (!Sound_Man) return Started;
+  Seen.resize(Sound_Man->Samples.size(), 0);
+  for (size_t I = 0; I < Sound_Man->Samples.size(); ++I) {
+    const TMySample& S = *Sound_Man->Samples[I];
+    for (int64_t N = Seen[I]; N < S.Starts; ++N) Started.push_back(S.Name);
+    Seen[I] = S.Starts;
+  }
+  return Started;
 }
 
 void Set_Headless_Setup() {
@@ -126,6 +140,7 @@ void Set_Headless_Setup() {
 
 THeadless_Run::THeadless_Run() {
   Set_Err_Site(506007);
+  Started_Before = Samples_Started_Since(Host.Seen_Starts);
   Set_Clock(&Clock);
   Reset_Frame_Timing();
   Clear_Keys();

@@ -30,8 +30,13 @@ std::vector<TKey_Event> Read_Key_Script(std::istream& In);
 // and the time left, folded into 64 bits.
 uint64_t State_Hash(const TLevel& Level);
 
+// The samples started since Seen was taken, each as often as it started, in sample-list order;
+// Seen then holds the counts of now. Empty without a sound manager.
+std::vector<std::string> Samples_Started_Since(std::vector<int64_t>& Seen);
+
 // The loop's host over the current level: the level's tick, sounds and pending restart; no
-// screens, no joystick, a frame that draws nothing. Each finished step appends its state hash.
+// screens, no joystick, a frame that draws nothing. Each finished step appends its state hash
+// and the samples started during it.
 class THeadless_Host : public TLoop_Host {
  public:
   bool Has_Level() override;
@@ -63,8 +68,10 @@ class THeadless_Host : public TLoop_Host {
     TFloatPoint Centre{0, 0};  // the player figure's, and its collected score
     int32_t Score = 0;
     int32_t Time_Left = 0;
+    std::vector<std::string> Sounds;  // the samples started during the step
   };
   std::vector<TStep> Steps;
+  std::vector<int64_t> Seen_Starts;  // the sample counts the last step ended with
 };
 
 // Settings every headless run uses: a 1024 x 768 view and the default keys (arrows, Ctrl).
@@ -86,6 +93,7 @@ class THeadless_Run {
   THeadless_Host Host;
   TManual_Clock Clock;
   int32_t Step = 0;  // steps run so far
+  std::vector<std::string> Started_Before;  // the samples started before the run (its load)
 
  private:
   size_t Next_Event = 0;

@@ -171,11 +171,9 @@ void TLevel::Render() {
       if (L->Shown) H.Layer_Render(*this, *L);
   H.Base_Layer_Begin(*this);
   if (Quests) Quests->Draw_Arrows();
-  H.Quest_Arrows(*this);
   H.Apply_Default_Material(*this);
   H.Set_Lighting(false);
   Draw_Score_Hints();
-  H.Text_Hints(*this);
   const bool End_Menu = H.End_Menu_Open(*this), Help = H.Help_Screen_Open(*this);
   if (!End_Menu && !Help) Draw_Hud();
   if (End_Menu) H.End_Menu_Draw(*this);

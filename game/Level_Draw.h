@@ -1,9 +1,8 @@
-// What a level's frame draws, step by step, and where each step goes. The steps that belong to
-// other object kinds (sky, lights, layers, quests, hints, menus, screens) are hooks; those of the
-// level's own scenery (sky, lights, layers and their objects) draw by default (Level_Scene.cpp),
-// and so do the menus, screens, notice arrows and loading line (Level_Hints.cpp); tests replace
-// them to watch the order. Text and pictures of the in-game display go
-// through Text and Picture, which send them to the font and the renderer; tests record them.
+// What a level's frame draws, step by step, and where the text and pictures of the in-game
+// display go. Every member is the game's own drawing: the scenery (sky, lights, layers and their
+// objects, Level_Scene.cpp), the menus, screens, notice arrows and loading line
+// (Level_Hints.cpp), and the output to the font and the renderer (Level_Draw.cpp). Tests wrap
+// them to watch the order of the steps and the texts drawn.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +26,6 @@ class TLevel_Draw_Hooks {
   // One shown layer with its objects, in the layer's fixed order.
   virtual void Layer_Render(TLevel& L, TLayer& Layer);
   virtual void Base_Layer_Begin(TLevel& L);  // the base layer's camera
-  virtual void Quest_Arrows(TLevel&) {}
-  virtual void Text_Hints(TLevel&) {}
 
   // --- screens over the world ------------------------------------------------------------------
   virtual bool End_Menu_Open(TLevel&);
@@ -39,7 +36,6 @@ class TLevel_Draw_Hooks {
   virtual void Time_Out_Draw(TLevel&);
   virtual void Main_Menu_Keys(TLevel&);
   virtual void Draw_Menu(TLevel&, int32_t Alpha);
-  virtual void Quest_Sparkles(TLevel&) {}
   virtual void Notice_Arrows(TLevel&);
   virtual void Hud_Burst(TLevel& L);  // the display's star burst
   // The notice-arrow pulse (0: none) for the collected counter.
@@ -49,14 +45,10 @@ class TLevel_Draw_Hooks {
   // The held boosts' icons with their time bars.
   virtual void Held_Boosts(TLevel& L);
 
-  // --- the renderer's frame routine: transitions and what the sky and lights give it ----------
+  // --- what the renderer's frame routine asks of the sky, the lights and the loading line ------
   virtual void Sky_Background(TLevel& L);
   virtual void Apply_Lights(TLevel& L, const TFloatRect& Bounds, int32_t Layer);
   virtual void Loading_Text(TLevel&);
-  virtual void Capture_Transition_Frame(TLevel&) {}
-  virtual void Start_Transition(TLevel&, int32_t /*Kind*/, const TFloatPoint& /*Position*/,
-                                const std::string& /*Next_File*/, int32_t /*Delay*/) {}
-  virtual void Reset_Transition(TLevel&) {}
 
   // --- output ------------------------------------------------------------------------------------
   // Mode 0: plain, left-aligned; 1: centred; 2: wobbling (Amp, Phase), centred or not by Centred.
@@ -76,7 +68,8 @@ class TLevel_Draw_Hooks {
   virtual void Apply_Default_Material(TLevel& L);
 };
 
-// The hooks every level draws with; never null. Null puts the default back.
+// The drawing every level uses; never null: the game's own unless a test wraps it. Null puts
+// the game's own back.
 TLevel_Draw_Hooks& Level_Draw_Hooks();
 void Set_Level_Draw_Hooks(TLevel_Draw_Hooks* Hooks);
 

@@ -9,7 +9,6 @@
 #include "core/My_Geometry.h"
 #include "core/Texts_u.h"
 #include "game/GameMan_u.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "game/Play_Level.h"
 #include "render/MDX_u.h"
@@ -21,6 +20,7 @@
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
 #include "world/Particles_u.h"
+#include "world/Quests_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
@@ -41,21 +41,7 @@ std::string Lower(std::string S) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The level's own steps behind the hooks
-
-void TLevel_Hooks::Hints_Age(TLevel& L, int32_t Steps) {
-  Set_Err_Site(510003);
-  L.Notice.Advance(Steps);  // the score hints' share of the pulse
-  L.Tick_Text_Hints(Steps);
-}
-void TLevel_Hooks::Menu_Tick(TLevel& L) { L.Menu_Tick(); }
-void TLevel_Hooks::Play_Menu_Tick(TLevel& L) { L.Play_Menu_Tick(); }
-void TLevel_Hooks::Set_Time_Out(TLevel& L) { L.Set_Time_Out(); }
-void TLevel_Hooks::Close_Menu_Page(TLevel& L) { L.Close_Menu_Page(); }
-void TLevel_Hooks::Clear_Hints(TLevel& L) { L.Clear_Text_Hints(); }
-void TLevel_Hooks::Reset_Level_Sounds(TLevel& L) { L.Reset_Level_Sounds(); }
-void TLevel_Hooks::Menu_Level_Row(TLevel& L) { L.Set_Menu_Level_Row(); }
-void TLevel_Hooks::Collect_Burst(TLevel& L) { L.Collect_Burst(); }
+// The level's own drawing steps
 
 bool TLevel_Draw_Hooks::End_Menu_Open(TLevel& L) { return L.End_Screen_Open != 0; }
 bool TLevel_Draw_Hooks::Help_Screen_Open(TLevel& L) { return L.Boost_Icons_Open != 0; }
@@ -89,6 +75,12 @@ int32_t TLevel::Add_Text_Hint(const std::u16string& Text, const TFloatPoint& Pos
   H.Flag = Flag;
   Text_Hints.push_back(std::move(H));
   return Text_Hint_Id;
+}
+
+void TLevel::Age_Hints(int32_t Steps) {
+  Age_Score_Hints(Steps);
+  Notice.Advance(Steps);  // the score hints' share of the pulse
+  Tick_Text_Hints(Steps);
 }
 
 void TLevel::Tick_Text_Hints(int32_t Steps) {
@@ -171,7 +163,7 @@ bool TLevel::Goals_Met(bool Check_Collectibles, bool Check_Quests) {
   Set_Err_Site(510011);
   const TVuxter* P = Player();
   if (Check_Collectibles && (P ? P->Score : 0) < Required_Count) return false;
-  if (Check_Quests && !Level_Hooks().Quests_All_Done(*this)) return false;
+  if (Check_Quests && Quests && !Quests->All_Done()) return false;
   return true;
 }
 

@@ -87,7 +87,6 @@ void TLevel::Draw_Hud() {
   if (Level_Name == "GAMEMENU" || Level_Name == "MAINMENU") return;
 
   if (Quests) Quests->Draw_Sparkles();
-  H.Quest_Sparkles(*this);
   Draw_Key_Hints();
 
   // Clock.

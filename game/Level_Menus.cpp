@@ -8,7 +8,6 @@
 #include "core/Texts_u.h"
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "game/Menu_Actions.h"
 #include "render/Layers_u.h"

@@ -2,8 +2,10 @@
 // only the figures with the player at the last check point taken; and the restart scheduled
 // some ticks ahead.
 #include "game/Frame_Timing.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
+#include "render/Layers_u.h"
+#include "render/Lights_u.h"
+#include "render/Sky_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
 #include "world/FrmAnim_u.h"
@@ -11,6 +13,8 @@
 #include "world/Quests_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/Vuxter_u.h"
+#include "world/Water_u.h"
+#include "world/Wind_u.h"
 
 namespace {
 
@@ -25,13 +29,12 @@ std::string File_Part(const std::string& Path) {
 
 void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
   Set_Err_Site(517002);
-  TLevel_Hooks& H = Level_Hooks();
   // A timed round's clock runs on through the restarts a death schedules: only a new round
   // (or a level started afresh) gets the whole time again.
   if (!From_Checkpoint) Time_Left = Time_Limit;
   Just_Restarted = 0;
   Start_Quests_Due = 0;
-  H.Close_Menu_Page(*this);
+  Close_Menu_Page();
   Menu_Page_Open = 0;
   Timing_Reset = true;
   Restart_Delay = 0;
@@ -41,7 +44,7 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
   if (Restart_From_Check_Point) {
     int32_t Number = 0;
     float X = 0, Y = 0;
-    if (H.Last_Checkpoint(*this, Number, X, Y) || Boosts_Last_Checkpoint(*this, Number, X, Y)) {
+    if (Boosts_Last_Checkpoint(*this, Number, X, Y)) {
       // Only the figures start over; the clock, the counter, the generator and every other
       // object run on.
       Figures->Restart_All();
@@ -65,9 +68,9 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     RandSeed = 100;
     Collect_Pulse_Direction = Collect_Pulse_Value = 0;
     Score_Hints.clear();
-    H.Clear_Hints(*this);
+    Clear_Text_Hints();
     if (Sound_Man) Sound_Man->Free_Level_Sounds();
-    H.Reset_Level_Sounds(*this);
+    Reset_Level_Sounds();
     Start_Ambient_Sounds();
     Last_Input_Bits = 0;
     if (Play_Replay) {
@@ -76,9 +79,8 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
       Replay_Events.clear();
       Playing_Replay = 0;
     }
-    Hiccup_Jumps = Hiccup_Jumps_Stuck = 0;
-    H.Reset_Key_Hints(*this);
-    if (File_Part(File_Path) == "_Menu_.map") H.Menu_Level_Row(*this);
+    Hiccup_Jumps = Hiccup_Jumps_Stuck = 0;  // the tutorial key hints' counters
+    if (File_Part(File_Path) == "_Menu_.map") Set_Menu_Level_Row();
 
     int32_t K = 0;
     auto Draw = [&] { Reset_Randoms[K++] = Random(1000); };
@@ -86,32 +88,29 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     Figures->Restart_All();
     if (TVuxter* P = Player()) Camera = P->Centre;
     Draw();
-    H.Boosts_Reset_All(*this);
     if (Boosts) Boosts->Reset_All();
     Draw();
     if (Particle_Manager) Particle_Manager->Reset_All(true);
     Draw();
-    H.Layers_Reset(*this);
+    if (Layers) Layers->Reset();
     Draw();
-    H.Lights_Reset_All(*this);
+    if (Lights) Lights->Reset_All();
     Draw();
-    H.Waters_Reset(*this);
+    for (auto& W : Waters) W->Reset();
     Draw();
-    H.Winds_Restart(*this);
+    for (auto& W : Winds) W->Restart();
     Draw();
     if (Weather_System) Weather_System->Reset(true);
     Draw();
-    H.Spline_Anims_Restart_All(*this);
     if (Spline_Animations) Spline_Animations->Restart_All();
     Draw();
     if (Frame_Animations) Frame_Animations->Reset_All();
-    H.Frame_Anims_Reset_All(*this);
     Draw();
     if (Quests) Quests->Reset_All();
-    H.Quests_Reset_All(*this);
     Draw();
     Draw();
-    H.Sky_Fog_Reset(*this);
+    if (Sky) Sky->Reset();
+    if (Fog) Fog->Reset();
   }
 }
 

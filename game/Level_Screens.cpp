@@ -7,7 +7,6 @@
 #include "core/Texts_u.h"
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_Pause_Menu.h"
 #include "game/Level_u.h"
 #include "game/Menu_Actions.h"
@@ -35,10 +34,7 @@ void Open_Name_Entry(TLevel& L) {
 
 void Game_Timer(bool On) {
   Set_Err_Site(520002);
-  if (Menu_Effects().Game_Timer)
-    Menu_Effects().Game_Timer(On);
-  else
-    App.Set_Timer_Enabled(On);
+  Menu_Effects().Game_Timer(On);
 }
 
 void Open_Page_Minimised(const std::string& Url) { Menu_Minimize_And_Open(Url); }
@@ -187,10 +183,6 @@ void TLevel::Open_Start_Screens(int32_t Kind) {
   }
   if (Is_Tutorial() && Kind != 1 && !End_Screen_Open) Open_Boost_Icons();
   if (Player_Count() <= 0) Open_End_Screen();
-}
-
-void TLevel_Hooks::Open_Start_Screens(TLevel& L, bool, bool) {
-  L.Open_Start_Screens(L.Transition_Kind);
 }
 
 bool TLevel::Is_Tutorial() const { return Is_Tutorial_File(Map_Name_Of(File_Path)); }

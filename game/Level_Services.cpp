@@ -2,7 +2,6 @@
 
 #include "core/MassFile_u.h"
 #include "game/GameMan_u.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "game/Play_Level.h"
 #include "render/Lights_u.h"
@@ -42,7 +41,7 @@ class TLevel_Boost_Services : public TBoost_Level_Services {
   bool Goals_Met(TWorld_Level& W) override {
     Set_Err_Site(521003);
     TLevel& L = *W.As_Level();
-    return Level_Goals_Met(L, true, true);
+    return L.Goals_Met(true, true);
   }
   void Start_Transition(TWorld_Level& W, int32_t Kind, const TFloatPoint& At,
                         const std::string& Next, int32_t Delay) override {
@@ -141,60 +140,21 @@ class TLevel_Boost_Services : public TBoost_Level_Services {
 
 TLevel_Boost_Services Level_Services;
 
-// The placed particle systems a wind pushes on its particle step.
-void Push_Particles(TWorld_Level& Level, TWind& W) {
-  Set_Err_Site(521018);
-  TLevel& L = *Level.As_Level();
-  for (TParticleSystem* P : L.Particle_Systems) {
-    if (!P || !P->Emiter || P->Wind_Factor == 0) continue;
-    const TParticleSystem_Emiter& E = *P->Emiter;
-    if (E.Only_Linked_Wind && E.Wind != &W && !W.Follows_Player) continue;
-    if (W.Follows_Player) {
-      if (!E.Follow_Wind) continue;
-      if (P->Gusty) {
-        const TFloatRect Area{P->Area[0], P->Area[1], P->Area[2], P->Area[3]};
-        W.Apply_To_Particles_Gusty(P->Live_List, Area, P->Wind_Factor);
-        continue;
-      }
-    }
-    W.Apply_To_Particles(P->Live_List, P->Wind_Factor);
-  }
-}
-
 }  // namespace
 
-void Install_Level_Services() {
-  Set_Err_Site(521019);
-  if (Boost_Services_Are_Default()) Set_Boost_Services(&Level_Services);
-  // Every mesh takes a new material from its level's manager, which frees it with the level.
-  if (!Mesh_Hooks.Materials)
-    Mesh_Hooks.Materials = [](TLevel* L) { return L ? L->Materials.get() : nullptr; };
-  if (!Mesh_Hooks.Anim_Current_Texture)
-    Mesh_Hooks.Anim_Current_Texture = [](TFrmAnim* A) { return A ? A->Current_Texture : nullptr; };
-  if (!Mesh_Hooks.Anim_First_Texture)
-    Mesh_Hooks.Anim_First_Texture = [](TFrmAnim* A) -> TMyTexture* {
-      return A && !A->Frames.empty() ? A->Frames[0] : nullptr;
-    };
-  if (!Mesh_Hooks.Load_Library_Mesh)
-    Mesh_Hooks.Load_Library_Mesh = [](const std::string& File, TMesh& Mesh) {
-      return TMultiSelection::Load_Mesh(File, Mesh);
-    };
-  if (!Wind_Hooks.Playing_Animation)
-    Wind_Hooks.Playing_Animation = [](TSplineObj* O, std::string& Name, int32_t& Frame) {
-      if (!O || !O->Frame_Anim || !O->Frame_Anim->Playing) return false;
-      Name = O->Frame_Anim->Name;
-      Frame = O->Frame_Anim->Frame;
-      return true;
-    };
-  if (!Wind_Hooks.Push_Particles) Wind_Hooks.Push_Particles = Push_Particles;
-}
+TBoost_Level_Services& Game_Boost_Services() { return Level_Services; }
 
-bool Level_Goals_Met(TLevel& L, bool Check_Collectibles, bool Check_Quests) {
-  Set_Err_Site(521020);
-  const TVuxter* P = L.Player();
-  if (Check_Collectibles && (!P || P->Score < L.Required_Count)) return false;
-  if (Check_Quests && L.Quests && !L.Quests->All_Done()) return false;
-  return true;
+void Install_Level_Services() {
+  Set_Boost_Services(&Level_Services);
+  // Every mesh takes a new material from its level's manager, which frees it with the level.
+  Mesh_Hooks.Materials = [](TLevel* L) { return L ? L->Materials.get() : nullptr; };
+  Mesh_Hooks.Anim_Current_Texture = [](TFrmAnim* A) { return A ? A->Current_Texture : nullptr; };
+  Mesh_Hooks.Anim_First_Texture = [](TFrmAnim* A) -> TMyTexture* {
+    return A && !A->Frames.empty() ? A->Frames[0] : nullptr;
+  };
+  Mesh_Hooks.Load_Library_Mesh = [](const std::string& File, TMesh& Mesh) {
+    return TMultiSelection::Load_Mesh(File, Mesh);
+  };
 }
 
 void Level_Finish_Level(TLevel& L, bool Failed) { L.Finish_Level(Failed); }
@@ -202,7 +162,7 @@ void Level_Finish_Level(TLevel& L, bool Failed) { L.Finish_Level(Failed); }
 bool Level_End_Timed_Round(TLevel& L) {
   Set_Err_Site(521023);
   if (L.Time_Limit <= 0) return false;
-  Level_Hooks().Set_Time_Out(L);
+  L.Set_Time_Out();
   return true;
 }
 

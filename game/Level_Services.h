@@ -1,7 +1,7 @@
 // What the level does for the world's objects that is not theirs: the boosts' services (goals,
 // transitions, finishing, menu pages, score texts, quest events, the rain target, light fades,
 // sounds with a level sound's settings), the frame animations meshes show, library meshes, and
-// the frame animations and particles winds act on. The level installs them when it is created.
+// the frame animations and particles winds act on. The game installs them when it starts.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,15 @@
 
 class TLevel;
 
-// Installs the level's services where nothing else (a test's own) is installed.
-void Install_Level_Services();
+class TBoost_Level_Services;
 
-// Collectibles and quests: false when Check_Collectibles and the player has fewer than the
-// level requires, or when Check_Quests and not every quest is done.
-bool Level_Goals_Met(TLevel& L, bool Check_Collectibles, bool Check_Quests);
+// Installs the level's services: the boosts', the meshes' level, animation and library hooks,
+// the winds'. Part of the game's services (Game_Services.h).
+void Install_Level_Services();
+// The game's services for the boosts, which Install_Level_Services installs (tests wrap them to
+// watch the calls).
+TBoost_Level_Services& Game_Boost_Services();
+
 // A won level reaches the game manager (the current player's records); nothing when Failed.
 void Level_Finish_Level(TLevel& L, bool Failed);
 // A timed round ends at a gate as it does when its time runs out: the time-out screen opens, and

@@ -6,8 +6,10 @@
 
 #include "core/GlobalSys_u.h"
 #include "game/Frame_Timing.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
+#include "render/Layers_u.h"
+#include "render/Lights_u.h"
+#include "render/Sky_u.h"
 #include "sound/LevelSound_u.h"
 #include "sound/Sounds_u.h"
 #include "world/Boosts_u.h"
@@ -16,25 +18,18 @@
 #include "world/Quests_u.h"
 #include "world/SplineAnim_u.h"
 #include "world/Vuxter_u.h"
+#include "world/Water_u.h"
 
 namespace {
 
 inline void Seed(const TLevel& L) { RandSeed = static_cast<uint32_t>(L.Tick_Count); }
 inline void Check_Point() { (void)Random(); }
 
-class TNo_Hooks : public TLevel_Hooks {};
-TNo_Hooks No_Hooks;
-TLevel_Hooks* Hooks = &No_Hooks;
-
 }  // namespace
-
-TLevel_Hooks& Level_Hooks() { return *Hooks; }
-void Set_Level_Hooks(TLevel_Hooks* H) { Hooks = H ? H : &No_Hooks; }
 
 void TLevel::Tick() {
   Set_Err_Site(524001);
   TStopwatch_Scope Timed(Tick_Seconds);
-  TLevel_Hooks& H = Level_Hooks();
   Step_Count = 1;
 
   if (Transition_Countdown > 0 || Transition_Delay > 0) {
@@ -51,34 +46,29 @@ void TLevel::Tick() {
   if (P && P->Exit_Ticks <= 0) P->Elapsed_Ticks = Tick_Count;
   Count_Play_Tick();
 
-  H.Sky_Fog_Tick(*this, Step_Count);
+  if (Sky) Sky->Tick(Step_Count);
+  if (Fog) Fog->Tick(Step_Count);
   Seed(*this);
   Check_Point();
-  if (Quests) Quests->Tick(Step_Count);
-  H.Quests_Tick(*this, Step_Count);
-  if (Start_Quests_Due) {
-    if (Quests) Quests->Start_At_Level_Start();
-    H.Quests_Start_At_Level_Start(*this);
+  if (Quests) {
+    Quests->Tick(Step_Count);
+    if (Start_Quests_Due) Quests->Start_At_Level_Start();
   }
   Check_Point();
   Seed(*this);
   Odd_Tick = !Odd_Tick;
-  Age_Score_Hints(Step_Count);
-  H.Hints_Age(*this, Step_Count);
+  Age_Hints(Step_Count);
   Seed(*this);
   if (Frame_Animations) Frame_Animations->Tick_All(Step_Count * 10);
-  H.Frame_Anims_Tick(*this, Step_Count * 10);
   Check_Point();
-  if (Odd_Tick) H.Particles_Update(*this);
   if (Odd_Tick && Particle_Manager) {
     Particle_Manager->Update_All(20);
     if (Weather_System) Weather_System->Update(10);
     if (Drop_Systems[0]) Drop_Systems[0]->Update(10);
   }
   Check_Point();
-  H.Layers_Tick(*this, Step_Count);
+  if (Layers) Layers->Tick(Step_Count);
   Check_Point();
-  H.Boosts_Tick(*this, Step_Count);
   if (Boosts) Boosts->Tick(Step_Count);
   Check_Point();
   Update_Camera();
@@ -86,28 +76,21 @@ void TLevel::Tick() {
   Check_Point();
   Figures->Tick_All();
   Check_Point();
-  H.Check_Pickups(*this, Player());
   if (Boosts && Player()) Boosts->Check_Pickups(*Player());
   Check_Point();
-  H.Drop_Carried(*this, Player());
   if (Boosts && Player()) Boosts->Drop_Carried(*Player());
   Check_Point();
   Boost_Particle_Pickups(*this);
-  H.Boost_Particle_Pickups(*this);
   Check_Point();
-  H.Spline_Anims_Tick(*this, 10);
   if (Spline_Animations) Spline_Animations->Tick(10);
   Check_Point();
-  if (!Just_Restarted) {
-    if (Quests) Quests->Check_Finished();
-    H.Quests_Check_Finished(*this);
-  }
+  if (!Just_Restarted && Quests) Quests->Check_Finished();
   Check_Point();
-  H.Winds_Tick(*this, Odd_Tick != 0);
+  Winds_Tick(Odd_Tick != 0);
   Check_Point();
-  H.Waters_Tick(*this);
+  for (auto& W : Waters) W->Tick();
   Check_Point();
-  H.Lights_Tick(*this, 10);
+  if (Lights) Lights->Tick_All(10);
   Check_Point();
   if (Collect_Pulse_Direction != 0) {
     Collect_Pulse_Value += Step_Count * Collect_Pulse_Direction;
@@ -119,19 +102,19 @@ void TLevel::Tick() {
       Collect_Pulse_Direction = 0;
     }
   }
-  H.Camera_Effects_Advance(*this, Step_Count * 0.01f);
+  if (Camera_Effects) Camera_Effects->Advance(Step_Count * 0.01f);
   Check_Point();
   Restart_Countdown();
   Check_Point();
-  H.Menu_Tick(*this);
+  Menu_Tick();
   Check_Point();
   Start_Quests_Due = Just_Restarted;
   Just_Restarted = 0;
 
   if (Time_Left > 0) {
     --Time_Left;
-    if (Time_Left > 0 && Time_Left <= 1000 && Time_Left % 100 == 0) H.Play_Menu_Tick(*this);
-    if (Time_Left == 0) H.Set_Time_Out(*this);
+    if (Time_Left > 0 && Time_Left <= 1000 && Time_Left % 100 == 0) Play_Menu_Tick();
+    if (Time_Left == 0) Set_Time_Out();
   }
 }
 

@@ -12,7 +12,6 @@
 #include "core/My_Geometry.h"
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "game/Play_Level.h"
 #include "render/MDX_u.h"
@@ -50,14 +49,6 @@ void Next_Stage(TLevel& L) {
     if (I < 3) L.Transition_Stage[I + 1] = 1;
     return;
   }
-}
-
-// A tutorial level: its file name, upper-cased, is longer than 7 characters and begins with
-// "TUTORIAL".
-bool Tutorial_Level(const TLevel& L) {
-  Set_Err_Site(525004);
-  const std::string Name = Upper(Map_Name_Of(L.File_Path));
-  return Name.size() > 7 && Name.compare(0, 8, "TUTORIAL") == 0;
 }
 
 TMyTexture* Target_1() { return TexLib ? TexLib->Render_Target_1 : nullptr; }
@@ -166,16 +157,11 @@ void TLevel::Start_Transition(int32_t Kind, const TFloatPoint& Position,
 
 void TLevel::Begin_Capture() {
   Set_Err_Site(525010);
-  TLevel_Hooks& H = Level_Hooks();
-  if (Transition_Kind != 1) {
-    if (Sound_Man) Sound_Man->Stop_Sounds_Of(this);
-    H.Stop_Sounds_Of_Level(*this);
-  }
+  if (Transition_Kind != 1 && Sound_Man) Sound_Man->Stop_Sounds_Of(this);
   Timing_Reset = true;
   Capture_Old_Pending = Capture_New_Pending = 1;
   First_Stage(*this);
   Transition_Length = Transition_Countdown = 0;
-  H.Begin_Capture(*this);
 }
 
 void TLevel::Capture_Transition_Frame() {
@@ -297,7 +283,6 @@ void TLevel::Draw_Transition() {
 
 void TLevel::Level_Started() {
   Set_Err_Site(525014);
-  TLevel_Hooks& H = Level_Hooks();
   if (Transition_Kind != 1 && Demo_Running) {
     // The self-test goes on with this level's own replay.
     Load_Replay(File_Name_No_Ext(File_Path) + "~000.vxv");
@@ -308,15 +293,12 @@ void TLevel::Level_Started() {
                                                     : nullptr))
       Replay_Paused = Other->Level.Replay_Paused;
   } else if (!Demo_Running) {
-    H.Open_Start_Screens(*this, Tutorial_Level(*this) && Transition_Kind != 1,
-                         Game_Man && Game_Man->Players.empty());
+    Open_Start_Screens(Transition_Kind);
   }
-  H.Level_Started(*this);
 }
 
 void TLevel::Play_Transition_Sound() {
   Set_Err_Site(525015);
-  Level_Hooks().Play_Transition_Sound(*this);
   if (Game_Man && Game_Man->Other_Slot_Level &&
       Upper(Game_Man->Other_Slot_Level->Get_Next_Level_File()) == "TREMORA 1.MAP")
     return;
@@ -343,7 +325,6 @@ void TLevel::Count_Play_Tick() {
   if (Game_Man && Game_Man->Current_Player &&
       Game_Man->Level_Index(Map_Name_Of(File_Path)) != -1)
     ++Game_Man->Current_Player->Play_Ticks;
-  Level_Hooks().Count_Play_Tick(*this);
 }
 
 

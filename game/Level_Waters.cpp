@@ -1,40 +1,23 @@
-// The level's steps for its waters and wind zones: every wind in list order, then every water;
-// at a restart the waters are reset and the winds restored.
-#include "game/Level_Hooks.h"
+// The level's step for its wind zones: every wind in list order follows the player and acts on
+// the waters, the figures and, on odd ticks, the particle systems.
 #include "game/Level_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 #include "world/Wind_u.h"
 
-void TLevel_Hooks::Winds_Tick(TLevel& L, bool Odd_Tick) {
-  Set_Err_Site(527001);
-  std::vector<TWater*> Waters;
-  Waters.reserve(L.Waters.size());
-  for (auto& W : L.Waters) Waters.push_back(W.get());
-  for (auto& Z : L.Winds) {
+void TLevel::Winds_Tick(bool Odd) {
+  Set_Err_Site(310520);
+  std::vector<TWater*> List;
+  List.reserve(Waters.size());
+  for (auto& W : Waters) List.push_back(W.get());
+  for (auto& Z : Winds) {
     TWind& W = *Z;
     W.Follow_Vuxter();
-    if (!W.Radial) W.Apply_To_Water(Waters.data(), static_cast<int32_t>(Waters.size()) - 1);
-    if (L.Figures)
-      for (int32_t I = 0; I < L.Figures->Count(); ++I)
-        if (TVuxter* F = (*L.Figures)[I]) W.Apply_To_Vuxter(*F);
-    if (Odd_Tick && W.Pushes_Particles && Wind_Hooks.Push_Particles)
-      Wind_Hooks.Push_Particles(L, W);
+    if (!W.Radial) W.Apply_To_Water(List.data(), static_cast<int32_t>(List.size()) - 1);
+    if (Figures)
+      for (int32_t I = 0; I < Figures->Count(); ++I)
+        if (TVuxter* F = (*Figures)[I]) W.Apply_To_Vuxter(*F);
+    if (Odd && W.Pushes_Particles) W.Push_Particles();
     W.Update_State();
   }
-}
-
-void TLevel_Hooks::Waters_Tick(TLevel& L) {
-  Set_Err_Site(527002);
-  for (auto& W : L.Waters) W->Tick();
-}
-
-void TLevel_Hooks::Waters_Reset(TLevel& L) {
-  Set_Err_Site(527003);
-  for (auto& W : L.Waters) W->Reset();
-}
-
-void TLevel_Hooks::Winds_Restart(TLevel& L) {
-  Set_Err_Site(527004);
-  for (auto& W : L.Winds) W->Restart();
 }

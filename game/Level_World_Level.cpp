@@ -1,15 +1,6 @@
-// The steps the world's objects report to the game, sent on to the level's hooks.
+// The pictures the world's objects draw on the in-game display.
 #include "game/Level_Draw.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
-
-void TLevel::Hook_Collect_Burst() { Level_Hooks().Collect_Burst(*this); }
-
-void TLevel::Hook_Fire_For_Vuxter(TVuxter& Figure) { Level_Hooks().Fire_For_Vuxter(*this, Figure); }
-
-void TLevel::Hook_Start_On_Figure_Death(int32_t Id) {
-  Level_Hooks().Start_On_Figure_Death(*this, Id);
-}
 
 void TLevel::Draw_Picture(const std::string& Name, const TFloatPoint& Position, float Scale_X,
                           float Scale_Y, TColor Colour, bool Centred, bool Lit) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "render/Layers_u.h"
+#include "sound/Sounds_u.h"
 #include "render/MDX_u.h"
 #include "render/VuxFont_u.h"
 #include "render/Lights_u.h"
@@ -29,8 +30,6 @@
 #include "world/Wind_u.h"
 #include "windows/AseFile_u.h"
 #include "windows/MyBrush_u.h"
-
-TLevel* Current_Level = nullptr;
 
 namespace {
 
@@ -100,7 +99,6 @@ TLevel::TLevel() {
   Spline_Animations = std::make_unique<TSplineAnimMan>(this);
   Frame_Animations = std::make_unique<TFrmAnimMan>(this);
   Figures->Face_Anims = &Frame_Animations->Faces;
-  Install_Level_Services();
   Materials = std::make_unique<TMaterialMan>();
   Particle_Manager->Clear();
   Boosts = std::make_unique<TBoosts>(this, true);
@@ -120,7 +118,6 @@ TLevel::TLevel() {
   Drop_Systems[1]->Emiter->Collide_Chance = 0;
   Drop_Systems[1]->Emiter->Bounce_Loss = 0.3f;
   Lights = std::make_unique<TLights>(this);
-  Install_Light_Hooks([](TLevel* L) { return L ? L->Lights.get() : nullptr; });
   Spare_Spline_Object = std::make_unique<TSplineObj>(this);
   Spare_Spline_Object->Meshes.Add_Mesh();
   Ase_File = std::make_unique<TAseFile>();
@@ -144,6 +141,12 @@ TLevel::TLevel() {
 
 TLevel::~TLevel() {
   Set_Err_Site(530004);
+  // The sounds made while this level was current go with it: a stopped one-shot would otherwise
+  // wait for the listener to leave its range, and one that follows the camera would read it.
+  if (Sound_Man) {
+    Sound_Man->Free_Sounds_Of(this);
+    Sound_Man->Release_References(this, sizeof *this);
+  }
   // First every link between objects goes, so that nothing unlinks from an object already freed.
   for (auto It = Spline_Objects.rbegin(); It != Spline_Objects.rend(); ++It) (*It)->Clear_Refs();
   if (Particle_Manager) Particle_Manager->Clear_Refs();

@@ -263,6 +263,9 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   // The stopwatch's time of the last tick and of the last frame drawn, in seconds.
   double Tick_Seconds = 0, Draw_Seconds = 0;
   void Restart_Countdown();
+  // Every wind in list order: follows the player, acts on waters and figures and, on odd ticks,
+  // pushes the particle systems.
+  void Winds_Tick(bool Odd);
   void Transition_Tick(int32_t Steps);
   void Update_Sounds(int32_t Steps);
   // Puts the level back to its start (or the player at the last check point taken).
@@ -427,12 +430,15 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   int32_t Add_Text_Hint(const std::u16string& Text, const TFloatPoint& Position, int32_t Hold,
                         uint32_t Colour, uint8_t Flag) override;
   void Tick_Text_Hints(int32_t Steps);
+  // The tick's step for the hints: the score hints and the text hints age, and with them the
+  // notice arrows' pulse.
+  void Age_Hints(int32_t Steps);
   bool Draw_Text_Hint(int32_t Id) override;
   void Clear_Text_Hints();
   bool Goals_Met(bool Check_Collectibles, bool Check_Quests);
   void Trigger_Notice_Arrow();
   void Draw_Notice_Arrow();
-  void Collect_Burst();
+  void Collect_Burst() override;
   bool All_Collected() const;
   int32_t Next_Level_Sound_Id();
   TLevelSound* Level_Sound_By_Id(int32_t Id) const;
@@ -495,9 +501,6 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
     if (Stuck) ++Hiccup_Jumps_Stuck;
   }
   void Count_Figure_Triangles(int32_t Count) override { Frame_Stats.Figure_Triangles += Count; }
-  void Hook_Collect_Burst() override;
-  void Hook_Fire_For_Vuxter(TVuxter& Figure) override;
-  void Hook_Start_On_Figure_Death(int32_t Id) override;
   void Draw_Picture(const std::string& Name, const TFloatPoint& Position, float Scale_X,
                     float Scale_Y, TColor Colour, bool Centred, bool Lit) override;
   // A picture centred on Position, turned by Angle (radians), with the blend pair of preset
@@ -511,9 +514,6 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   void Post_Load();
   size_t Segment_Capacity = 0;
 };
-
-// The level being played or built; the constructor makes a new level current at once.
-extern TLevel* Current_Level;
 
 // The main window's auto-save switch (off; it sits on the hidden developer panel).
 extern bool Auto_Save_Replays;

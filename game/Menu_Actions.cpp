@@ -26,13 +26,21 @@ void Menu_Start_Transition(TLevel& L, const TFloatPoint& At, const std::string& 
   L.Start_Transition(0, At, Next, 0);
 }
 
-void Menu_Save_Settings() {
-  Set_Err_Site(531003);
-  if (Menu_Effects().Save_Settings)
-    Menu_Effects().Save_Settings();
-  else if (OptionsForm)
-    OptionsForm->Save_Settings();
+void Install_Menu_Effects() {
+  TMenu_Effects& E = Menu_Effects();
+  E.Open_Url = [](const std::string& Url) {
+    if (StartForm) StartForm->Open_Url(Url);
+  };
+  E.Minimize = [] {
+    if (Form1) Form1->Minimize_App();
+  };
+  E.Game_Timer = [](bool On) { App.Set_Timer_Enabled(On); };
+  E.Save_Settings = [] {
+    if (OptionsForm) OptionsForm->Save_Settings();
+  };
 }
+
+void Menu_Save_Settings() { Menu_Effects().Save_Settings(); }
 
 void Menu_Open_Web_Page(const std::string& Url) {
   Set_Err_Site(531004);
@@ -44,12 +52,6 @@ void Menu_Open_Web_Page(const std::string& Url) {
 void Menu_Minimize_And_Open(const std::string& Url) {
   Set_Err_Site(531005);
   TMenu_Effects& E = Menu_Effects();
-  if (E.Minimize)
-    E.Minimize();
-  else if (Form1)
-    Form1->Minimize_App();
-  if (E.Open_Url)
-    E.Open_Url(Url);
-  else if (StartForm)
-    StartForm->Open_Url(Url);
+  E.Minimize();
+  E.Open_Url(Url);
 }

@@ -1,6 +1,7 @@
 // What the menus do outside the level: start a transition on the level's own game-manager slot,
 // save the settings, open a web page with the game minimised, and stop the game timer around a
-// blocking call. Tests swap the outside effects for recorders.
+// blocking call. The outside effects are the main window's, the start window's and the options
+// window's, installed with the game's services; tests wrap them to watch.
 #pragma once
 
 #include <functional>
@@ -19,11 +20,13 @@ void Menu_Open_Web_Page(const std::string& Url);
 // The game minimised, the page opened in the browser.
 void Menu_Minimize_And_Open(const std::string& Url);
 
-// The outside effects; each unset one does the real thing.
+// The outside effects.
 struct TMenu_Effects {
-  std::function<void(const std::string&)> Open_Url;
-  std::function<void()> Minimize;
-  std::function<void(bool)> Game_Timer;  // on / off
-  std::function<void()> Save_Settings;
+  std::function<void(const std::string&)> Open_Url;  // the start window's opener
+  std::function<void()> Minimize;                    // the main window
+  std::function<void(bool)> Game_Timer;              // on / off
+  std::function<void()> Save_Settings;               // the options window's settings file
 };
 TMenu_Effects& Menu_Effects();
+// The windows' own effects (nothing where a window is missing).
+void Install_Menu_Effects();

@@ -169,7 +169,7 @@ std::function<bool()> Scene_Lighting_Switch;
 
 void TLights::Update_Enabled() {
   Set_Err_Site(206013);
-  Lights_On = Scene_Lighting_Switch ? (Scene_Lighting_Switch() ? 1 : 0) : Lights_Switch;
+  Lights_On = Scene_Lighting_Switch() ? 1 : 0;
   if (MDX) {
     MDX->Set_Lighting(Lights_On != 0);
     if (Lights_On)

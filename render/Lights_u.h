@@ -96,8 +96,8 @@ class TLight {
   void Forget_Boost() { Boost = nullptr; }
 };
 
-// The editor's "Lights ON" box, read every frame: scene lighting on while it answers true.
-// Unset: each level's own Lights_Switch.
+// The editor's "Lights ON" box, read every frame: scene lighting on while it answers true. The
+// game installs it when it starts.
 extern std::function<bool()> Scene_Lighting_Switch;
 
 class TLights {
@@ -106,7 +106,6 @@ class TLights {
   ~TLights();
   TRender_Level* Level = nullptr;
   uint8_t Lights_On = 0;
-  uint8_t Lights_Switch = 1;  // without a switch of the editor's: lit
   std::vector<std::unique_ptr<TLight>> Items;     // level lights
   std::vector<std::unique_ptr<TLight>> Defaults;  // 0 player light, 1 sun or moon light
   TLight* Slots[6] = {};        // level lights bound as device lights 2 to 7

@@ -5,10 +5,8 @@
 #include "render/MDX_u.h"
 
 namespace {
-void Call(const std::function<void()>& Hook) {
-  Set_Err_Site(209001);
-  if (Hook) Hook();
-}
+// A hook the game filled at start (Install_Game_Services); none may be empty.
+void Call(const std::function<void()>& Hook) { Hook(); }
 }  // namespace
 
 int32_t TMDX::Init_Device(int32_t Width, int32_t Height, gfx::TPanel* Focus_Window,

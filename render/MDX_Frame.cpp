@@ -4,6 +4,8 @@
 // without one the same levels change in the same order.
 #include "render/MDX_Frame.h"
 
+#include <stdexcept>
+
 #include "render/MDX_u.h"
 #include "render/TexLib_u.h"
 
@@ -24,13 +26,15 @@ TNext_Level_Rule Next_Level_Rule;
 }
 
 void Set_Next_Level_Rule(TNext_Level_Rule Rule) { Next_Level_Rule = std::move(Rule); }
+bool Has_Next_Level_Rule() { return static_cast<bool>(Next_Level_Rule); }
 
 void Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
   Set_Err_Site(210002);
-  if (Next_Level_Rule) {
-    Next_Level_Rule(Slots, Left, Next);
-    return;
-  }
+  if (!Next_Level_Rule) throw std::logic_error("no rule for the level after a transition");
+  Next_Level_Rule(Slots, Left, Next);
+}
+
+void Plain_Next_Level(TFrame_Slots& Slots, TFrame_Level&, const std::string& Next) {
   TFrame_Level* Current = Slots.Get_Current_Level();
   if (!Current || Next != Level_File_Name(Current->Get_File_Path()))
     Slots.Load_Next_Level(Next);

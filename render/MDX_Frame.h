@@ -64,13 +64,16 @@ class TFrame_Slots {
 extern TFrame_Slots* Frame_Slots;
 TFrame_Level* Frame_Current_Level();
 
-// After the slots were swapped for a transition out of Left towards Next (not empty): loads Next
-// into the current slot, or restarts the current level when it is already that file. An edition
-// may replace it with its own progression rule; an empty function restores this one.
+// After the slots were swapped for a transition out of Left towards Next (not empty): the
+// game's progression rule, which the game installs when it starts.
 using TNext_Level_Rule = std::function<void(TFrame_Slots& Slots, TFrame_Level& Left,
                                             const std::string& Next)>;
 void Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next);
 void Set_Next_Level_Rule(TNext_Level_Rule Rule);
+bool Has_Next_Level_Rule();
+// The plain rule: loads Next into the current slot, or restarts the current level when it is
+// already that file.
+void Plain_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next);
 
 // The file name of a level path, without its folder ("Levels\A.map" -> "A.map").
 std::string Level_File_Name(const std::string& Path);

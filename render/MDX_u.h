@@ -64,7 +64,7 @@ extern TMDX_All_Resources All_Resources;
 
 // -----------------------------------------------------------------------------------------------
 // What the renderer asks of the texture library and the mesh registry when the device comes,
-// goes and comes back. Their owners fill these in; unset hooks do nothing.
+// goes and comes back. Their owners fill these in when the game starts; none may be empty.
 struct TMDX_Hooks {
   std::function<void()> Create_Render_Targets;  // create or re-create "extra1" and "extra2"
   std::function<void()> Init_Render_Targets;    // re-create both under their library indexes

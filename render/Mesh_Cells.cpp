@@ -232,7 +232,6 @@ void TMultiMesh::Build_Light_Fragments(bool Only_Missing) {
 
 void TMultiMesh::Pick_Lights(int32_t Layer) {
   Set_Err_Site(215016);
-  if (!Mesh_Hooks.Pick_Lights_For_Mesh) return;
   for (auto& M : Meshes) Mesh_Hooks.Pick_Lights_For_Mesh(Level, M.get(), Layer);
 }
 

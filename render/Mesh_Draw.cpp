@@ -134,11 +134,10 @@ bool TMesh::Render(int32_t& Triangle_Total, bool Cull) {
     if (Run_Cell < 0) return;
     if (Material) Material->Apply();
     TMyTexture* Tex = Texture;
-    if (Anim && Mesh_Hooks.Anim_Current_Texture)
+    if (Anim)
       if (TMyTexture* T = Mesh_Hooks.Anim_Current_Texture(Anim); T && T->Is_Loaded()) Tex = T;
     MDX->Set_Texture(Tex);
-    if (Material && Material->Is_Lit() && Mesh_Hooks.Lights_On && Mesh_Hooks.Lights_On(Level) &&
-        Mesh_Hooks.Bind_Lights) {
+    if (Material && Material->Is_Lit() && Mesh_Hooks.Lights_On(Level)) {
       const TFragment_Of_Triangles& Cell = Light_Cells[Run_Cell];
       Mesh_Hooks.Bind_Lights(Level, Cell.Lights, Cell.Light_Count);
     }

@@ -82,7 +82,7 @@ TMesh_Sections_Record Parse_Sections(TMesh& M, TMassFileStream& S, bool Cache_Mo
           Sec.Apply = false;
           break;
         }
-        bool All = Mesh_Hooks.Reads_All_Colors && Mesh_Hooks.Reads_All_Colors(M.Owner);
+        const bool All = M.Owner && M.Owner->Colors_Whole;
         if (All || N == Vertex_Count) {
           if (N > Max_Mesh_Vertices)
             throw EDataError(S.Name + ": too many colours in a mesh record");
@@ -229,7 +229,7 @@ void Apply_Sections(TMesh& M, TMesh_Sections_Record& R) {
           M.Material = nullptr;
           break;
         }
-        if (!M.Material && Mesh_Hooks.Materials)
+        if (!M.Material)
           if (TMaterialMan* Man = Mesh_Hooks.Materials(M.Level)) M.Material = Man->New_Material();
         if (M.Material) {
           TMaterial* Parent = M.Material->Parent;
@@ -336,7 +336,7 @@ bool TMesh::Load_Cache(const std::string& Name) {
 bool TMesh::Load_From_File(const std::string& Name) {
   Set_Err_Site(217010);
   if (!Load_Cache(Name)) {
-    if (!Mesh_Hooks.Load_Library_Mesh || !Mesh_Hooks.Load_Library_Mesh(Name, *this)) return false;
+    if (!Mesh_Hooks.Load_Library_Mesh(Name, *this)) return false;
     if (!Triangulate()) return false;
     Subdivide(Subdivide_Length);
   }

@@ -24,8 +24,7 @@ TMesh::TMesh(TMultiMesh* Owner, TLevel* Level)
       Vertex_Buffer(std::make_unique<TMDX_VertexBuffer>()),
       Index_Buffer(std::make_unique<TMDX_IndexBuffer>()) {
   Set_Err_Site(219001);
-  if (Mesh_Hooks.Materials)
-    if (TMaterialMan* Man = Mesh_Hooks.Materials(Level)) Material = Man->New_Material();
+  if (TMaterialMan* Man = Mesh_Hooks.Materials(Level)) Material = Man->New_Material();
   All_Meshes.Add(this);
 }
 
@@ -129,7 +128,7 @@ void TMesh::Set_Texture_Index(int32_t Index) {
 void TMesh::Set_Anim(TFrmAnim* A) {
   Set_Err_Site(219012);
   Anim = A;
-  if (A && Mesh_Hooks.Anim_First_Texture)
+  if (A)
     if (TMyTexture* T = Mesh_Hooks.Anim_First_Texture(A)) Set_Texture(T);
 }
 

@@ -110,18 +110,15 @@ class TMesh_Skin_Figure {
 };
 
 // What meshes ask of the level, the lights, frame animations and the object-library reader.
-// The level and those units fill these in; unset hooks answer as noted.
+// The game fills every one when it starts (Install_Game_Services); none may be empty.
 struct TMesh_Hooks {
-  std::function<TMaterialMan*(TLevel*)> Materials;  // unset or nil: meshes get no material
-  std::function<bool(TLevel*)> Lights_On;           // unset: off
+  std::function<TMaterialMan*(TLevel*)> Materials;  // nil: meshes get no material
+  std::function<bool(TLevel*)> Lights_On;
   std::function<void(TLevel*, TLight* const* Lights, int32_t Count)> Bind_Lights;
   std::function<void(TLevel*, class TMesh*, int32_t Layer)> Pick_Lights_For_Mesh;
   // The texture a frame animation shows now, and its first frame's (nil: none).
   std::function<TMyTexture*(TFrmAnim*)> Anim_Current_Texture;
   std::function<TMyTexture*(TFrmAnim*)> Anim_First_Texture;
-  // True when the container belongs to a spline object that is not of the texture-traced kind:
-  // its colour planes are read with their own count whatever the vertex count.
-  std::function<bool(const TMultiMesh*)> Reads_All_Colors;
   // The object-library reader: reads the mesh record of a mesh-only file into the mesh.
   std::function<bool(const std::string& File_Name, class TMesh& Mesh)> Load_Library_Mesh;
 };
@@ -310,6 +307,9 @@ class TMultiMesh {
 
   void* Owner = nullptr;
   TLevel* Level = nullptr;
+  // Set by an owner whose meshes come from a mesh file (a spline object not traced from a
+  // texture): a colour record's planes are read with their own count, whatever the vertex count.
+  uint8_t Colors_Whole = 0;
   std::vector<std::unique_ptr<TMesh>> Meshes;
   int32_t Count() const { return static_cast<int32_t>(Meshes.size()); }
   TFloatRect Bounds;

@@ -98,10 +98,10 @@ TMyTexture* TTexLib::Probe(const std::string& Name) const {
 
 namespace {
 
-// A listed entry whose file the archives lack was told about when the list was read.
+// A name the registry lacks counts among the archives' missing names.
 void Tell_Missing(const std::string& Textures_Path, const std::string& Name) {
   Set_Err_Site(230007);
-  if (Archives && Archives->On_Missing) Archives->On_Missing(Textures_Path + Name);
+  if (Archives) Archives->Missing_Names.insert(Textures_Path + Name);
 }
 
 }  // namespace

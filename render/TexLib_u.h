@@ -156,9 +156,9 @@ class TTexLib {
   // then to one with the same name and another extension, then to item 0; nil only while the
   // registry is empty.
   TMyTexture* Find(const std::string& Name) const;
-  // The entry whose name equals Name ignoring case, else nil. Find and Find_Exact tell the
-  // archives' missing-name listener (Archives->On_Missing) about a name they do not hold; Probe
-  // is for pictures the game only uses when present and tells nobody.
+  // The entry whose name equals Name ignoring case, else nil. Find and Find_Exact count a
+  // name they do not hold among the archives' missing names (Archives->Missing_Names); Probe
+  // is for pictures the game only uses when present and counts nothing.
   TMyTexture* Find_Exact(const std::string& Name) const;
   TMyTexture* Probe(const std::string& Name) const;
   TMyTexture* Find_Fallback(const std::string& Name, bool Present_Only) const;

@@ -92,7 +92,7 @@ void TSound_Buffer::Advance(int32_t Steps) {
 
 TMySound::TMySound(TSoundMan* M, TMySample* S) : Man(M), Sample(S) {
   Set_Err_Site(303010);
-  Level = Man->Current_Level_Of ? Man->Current_Level_Of() : nullptr;
+  Level = Current_Level;
   Handle = Man->Next_Handle_Value();
   Wobble = S->Params.Wobble;
   Wobble_Index = Random_Below(1024);
@@ -121,6 +121,7 @@ void TMySound::Start() {
   if (!Audible) Buffer->Set_Volume(Audio_Volume_Min);
   Buffer->Play(Placed_Flag != 0);
   Started = 1;
+  ++Sample->Starts;
 }
 
 void TMySound::Stop() {

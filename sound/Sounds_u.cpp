@@ -411,6 +411,13 @@ void TSoundMan::Stop_Sounds_Of(TLevel* Level) {
       if (S->Level == Level) S->Stop();
 }
 
+void TSoundMan::Free_Sounds_Of(TLevel* Level) {
+  if (!Level) return;
+  for (auto* List : {&One_Shots, &Placed})
+    for (size_t I = List->size(); I-- > 0;)
+      if ((*List)[I]->Level == Level) Remove_Sound(*List, I);
+}
+
 void TSoundMan::Free_Level_Sounds() {
   Set_Err_Site(304034);
   for (size_t I = One_Shots.size(); I-- > 0;)

@@ -54,6 +54,7 @@ struct TMySample {
   int32_t Channels = 0, Rate = 0, Frames = 0;  // from decoding (channels of the file)
   uint8_t Load_Failed = 0;  // not tried again until unloaded
   uint8_t Used = 0;         // loaded at least once in this run
+  int64_t Starts = 0;       // copies started in this run (the headless runner's sound log)
 };
 
 // One copy of a sample being played: what a duplicated sound buffer was. It keeps volume, pan and
@@ -102,7 +103,7 @@ class TMySound {
   static void Apply_Level_Sound(TMySound* Sound, TLevelSound* Emitter);
 
   TSoundMan* Man;
-  TLevel* Level = nullptr;  // the level current at creation
+  TLevel* Level = nullptr;  // the level current at creation (Current_Level)
   int32_t Handle = 0;
   std::unique_ptr<TSound_Buffer> Buffer;
   TMySample* Sample;
@@ -170,6 +171,9 @@ class TSoundMan {
   TMySound* Find_Sound(int32_t Handle);
   bool Free_Sound(int32_t Handle);
   void Stop_Sounds_Of(TLevel* Level);
+  // A level is going away: every sound made while it was current is stopped and freed, so none
+  // outlives it (nor follows or listens to what it owned).
+  void Free_Sounds_Of(TLevel* Level);
   // An object that sounds follow or listen to is going away: each sound that follows a point
   // inside [Begin, Begin + Size) stays where that point is now, and one that listens to a flag
   // there no longer does.
@@ -196,9 +200,6 @@ class TSoundMan {
   int32_t One_Shot_Count() const { return static_cast<int32_t>(One_Shots.size()); }
   int32_t Placed_Count() const { return static_cast<int32_t>(Placed.size()); }
   float Listener_X = 0, Listener_Y = 0;
-
-  // Answers the level current when a sound is made; set by the game manager, none until then.
-  std::function<TLevel*()> Current_Level_Of;
 
  private:
   bool Remove_Sound(std::vector<std::unique_ptr<TMySound>>& List, size_t Index);

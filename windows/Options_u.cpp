@@ -275,10 +275,7 @@ std::string TOptionsForm::Selected_Display_Device() {
 
 void TOptionsForm::Fill_Sound_Devices() {
   Set_Err_Site(606018);
-  if (Hooks.Enumerate_Sound_Devices)
-    Hooks.Enumerate_Sound_Devices();
-  else
-    Enumerate_Sound_Devices();
+  Hooks.Enumerate_Sound_Devices();
   TFlag_Guard G(Loading_Flag);
   TntComboBox15.Clear();
   int32_t Found = -1;

@@ -9,17 +9,18 @@
 
 #include "platform/app/Display.h"
 #include "platform/forms/Forms.h"
+#include "sound/Sounds_u.h"
 
 inline constexpr const char* Settings_File_Name = "VuxterSettings.ini";
 inline constexpr const char* Settings_Section = "Vuxter Settings";
 
 // What the window asks of the system and of the start window. The system entries default to
-// the platform's; the start window's are set by the start window (unset ones do nothing).
+// the platform's; the start window's are set by the program.
 struct TOptions_Hooks {
   std::function<std::vector<TDisplay_Mode>()> List_Modes = List_Display_Modes;
   std::function<TDisplay_Mode()> Desktop_Mode = Desktop_Display_Mode;
   std::function<std::vector<TMonitor>()> Monitors = List_Monitors;
-  std::function<void()> Enumerate_Sound_Devices;  // unset: the sound unit's enumeration
+  std::function<void()> Enumerate_Sound_Devices = ::Enumerate_Sound_Devices;
   std::function<void(bool)> Enable_Start_Window;
   // Starts play (true: the display test); false when the display check failed.
   std::function<bool(bool Test)> Start_Play;

@@ -212,7 +212,7 @@ bool TStartForm::Open_Url(const std::string& Url) {
   Set_Err_Site(608012);
   // Only web addresses reach the opener; anything else (a file, a program) is refused.
   if (!Is_Web_Address(Url)) return false;
-  const bool Started = Hooks.Open_Web_Page ? Hooks.Open_Web_Page(Url) : Open_Web_Page(Url);
+  const bool Started = Hooks.Open_Web_Page(Url);
   if (!Started) Web_Page_Failed(Url);
   return Started;
 }

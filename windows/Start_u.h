@@ -6,12 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "platform/app/System.h"
 #include "platform/forms/Forms.h"
+#include "render/MDX_u.h"
 
-// What the start window asks of the main window and the system. Unset entries do nothing (the
-// checks count as passed).
+// What the start window asks of the main window and the system. The system's entries default
+// to the platform's; the main window's are set by the program.
 struct TStart_Hooks {
-  std::function<bool()> Check_Display = [] { return true; };  // video, OpenGL and audio start
+  std::function<bool()> Check_Display = Check_DirectX;  // video, OpenGL and audio start
   std::function<void()> Close_Main_Window;
   // Moves the main window to Left, Top with a client area of Width x Height; Bordered: windowed
   // play (a sizeable border).
@@ -19,7 +21,7 @@ struct TStart_Hooks {
       Place_Main_Window;
   std::function<bool()> Enter_Fullscreen;  // the main window's display-mode switch
   std::function<void()> Enable_Timer;      // the game loop's timer, with the main window focused
-  std::function<bool(const std::string&)> Open_Web_Page;  // the platform's opener by default
+  std::function<bool(const std::string&)> Open_Web_Page = ::Open_Web_Page;
 };
 
 // Web addresses of the start window's link (the DirectX runtime page has a stand-in: the

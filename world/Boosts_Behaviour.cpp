@@ -1,9 +1,10 @@
 // Boosts over time: the level's boosts respawn, light up and open; held copies fly their icons
-// to the HUD and run out. Also appearing, hiding, resets, removal, list queries, the default
-// level services and the figure's side of held boosts.
+// to the HUD and run out. Also appearing, hiding, resets, removal, list queries, the level
+// services' own answers and the figure's side of held boosts.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "core/Edition_Switch.h"
 #include "core/My_Geometry.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-TBoost_Level_Services Default_Services;
-TBoost_Level_Services* Services = &Default_Services;
+TBoost_Level_Services* Services = nullptr;
 
 bool Never_Runs_Out(int32_t Kind) { return Kind == 20 || Kind == 21; }
 
@@ -32,23 +32,15 @@ TFloatColor Block_Colour(const TBoost& B, int Offset) {
 
 }  // namespace
 
-TBoost_Level_Services& Boost_Services() { return *Services; }
-void Set_Boost_Services(TBoost_Level_Services* S) { Services = S ? S : &Default_Services; }
-bool Boost_Services_Are_Default() { return Services == &Default_Services; }
-
-void TBoost_Level_Services::Play_Level_Sound(TWorld_Level&, const std::string& Name,
-                                             const TFloatPoint& Pos, const TFloatPoint* Follow,
-                                             long double Pitch, int32_t, bool) {
-  Play_Sound(Name, Pos, Follow, Pitch);
+TBoost_Level_Services& Boost_Services() {
+  if (!Services) throw std::logic_error("the boosts' level services are not installed");
+  return *Services;
 }
+void Set_Boost_Services(TBoost_Level_Services* S) { Services = S; }
+bool Has_Boost_Services() { return Services != nullptr; }
 
 bool TBoost_Level_Services::In_Transition(TWorld_Level& L) {
   return L.Get_Transition_Countdown() > 0 || L.Get_Transition_Delay() > 0;
-}
-
-void TBoost_Level_Services::Fade_Light(TLight* Light, const TFloatColor& Colour, int32_t) {
-  Set_Err_Site(401002);
-  if (Light) Light->Current_Colour = Colour;
 }
 
 bool TBoost_Level_Services::Trigger_Due(TWorld_Level& L, int32_t Sound_Id) {
@@ -56,16 +48,6 @@ bool TBoost_Level_Services::Trigger_Due(TWorld_Level& L, int32_t Sound_Id) {
   for (auto& S : L.Get_Level_Sounds())
     if (S->Id == Sound_Id) return S->Trigger_Due();
   return true;  // no such level sound: always due
-}
-
-void TBoost_Level_Services::Play_Sound(const std::string& Name, const TFloatPoint& Pos,
-                                       const TFloatPoint* Follow, long double Pitch) {
-  Set_Err_Site(401004);
-  if (Name.empty() || !Sound_Man) return;
-  if (TMySound* S = Sound_Man->Play_At(Name, Pos)) {
-    if (Pitch != 1.0L) S->Set_Frequency(Pitch);
-    if (Follow) S->Follow = Follow;
-  }
 }
 
 // ---------------------------------------------------------------------------------------------

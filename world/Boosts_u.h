@@ -77,7 +77,7 @@ class TBoost : public TEmitter_Boost, public TLight_Carrier {
   int32_t Fly_Left = 0, Fly_Total = 0;
 
   // Back to the level's start: unpaired, uses refilled, crystals and gates as at the start.
-  virtual void Reset();
+  void Reset();
   void Tick(int32_t Steps);
   // Shown again (Quiet: at level start, as Starts_Invisible says); At moves its object there.
   void Appear(bool Quiet, const TFloatPoint* At);
@@ -193,46 +193,47 @@ class TBoosts {
 };
 
 // What boosts ask of the level and its other objects that are not theirs: goals, transitions,
-// the menu, score texts, quests, the weather and light fades. The default answers as a level
-// without those parts; the game installs its own.
+// the menu, score texts, quests, the weather, light fades and sounds. The game installs its own
+// when it starts.
 class TBoost_Level_Services {
  public:
   virtual ~TBoost_Level_Services() = default;
-  virtual bool Goals_Met(TWorld_Level&) { return false; }
+  virtual bool Goals_Met(TWorld_Level&) = 0;
+  // A transition is pending on the level (its delay or its effect runs).
   virtual bool In_Transition(TWorld_Level& L);
-  virtual void Start_Transition(TWorld_Level&, int32_t /*Kind*/, const TFloatPoint& /*At*/,
-                                const std::string& /*Next_Level*/, int32_t /*Delay*/) {}
-  virtual void Finish_Level(TWorld_Level&) {}
+  virtual void Start_Transition(TWorld_Level&, int32_t Kind, const TFloatPoint& At,
+                                const std::string& Next_Level, int32_t Delay) = 0;
+  virtual void Finish_Level(TWorld_Level&) = 0;
   // A gate reached in a timed round ends the round, as its clock running out does, instead of
   // leaving the level: true when it did (the level plays a timed round).
-  virtual bool End_Timed_Round(TWorld_Level&) { return false; }
-  virtual void Open_Menu_Page(TWorld_Level&, int32_t /*Page*/) {}
-  virtual void Add_Score_Hint(TWorld_Level&, const TFloatPoint& /*At*/, int32_t /*Score*/) {}
-  virtual void Quest_Boost_Taken(TWorld_Level&, int32_t /*Index*/) {}
-  virtual void Quest_Boost_Dropped(TWorld_Level&, int32_t /*Index*/) {}
-  virtual bool Quest_May_Carry(TWorld_Level&, int32_t /*Index*/) { return true; }
-  virtual bool Crystal_Quest_Open(TWorld_Level&) { return false; }
-  virtual void Finish_Crystal_Quest(TWorld_Level&) {}
-  virtual bool Auto_Drop_Due(TWorld_Level&, const TBoost&) { return false; }
-  virtual void Set_Rain_Target(TWorld_Level&, int32_t /*Count*/, int32_t /*Ramp*/) {}
+  virtual bool End_Timed_Round(TWorld_Level&) = 0;
+  virtual void Open_Menu_Page(TWorld_Level&, int32_t Page) = 0;
+  virtual void Add_Score_Hint(TWorld_Level&, const TFloatPoint& At, int32_t Score) = 0;
+  virtual void Quest_Boost_Taken(TWorld_Level&, int32_t Index) = 0;
+  virtual void Quest_Boost_Dropped(TWorld_Level&, int32_t Index) = 0;
+  virtual bool Quest_May_Carry(TWorld_Level&, int32_t Index) = 0;
+  virtual bool Crystal_Quest_Open(TWorld_Level&) = 0;
+  virtual void Finish_Crystal_Quest(TWorld_Level&) = 0;
+  virtual bool Auto_Drop_Due(TWorld_Level&, const TBoost& Carried) = 0;
+  virtual void Set_Rain_Target(TWorld_Level&, int32_t Count, int32_t Ramp) = 0;
   // A boost's light or the player light goes to Colour over Ticks.
-  virtual void Fade_Light(TLight* Light, const TFloatColor& Colour, int32_t Ticks);
-  virtual bool Light_Fading(const TLight*) { return false; }
+  virtual void Fade_Light(TLight* Light, const TFloatColor& Colour, int32_t Ticks) = 0;
+  virtual bool Light_Fading(const TLight* Light) = 0;
+  // The level sound Sound_Id is due to sound again (a level without it: always due).
   virtual bool Trigger_Due(TWorld_Level& L, int32_t Sound_Id);
   // Plays Name at Pos (following Follow when given) at a pitch factor.
   virtual void Play_Sound(const std::string& Name, const TFloatPoint& Pos,
-                          const TFloatPoint* Follow, long double Pitch);
+                          const TFloatPoint* Follow, long double Pitch) = 0;
   // The same with the settings of the level sound Sound_Id when the level has it (0: none);
   // In_Range plays only within hearing range (the level sound's range, else the sample's).
-  // The default plays it as Play_Sound does.
   virtual void Play_Level_Sound(TWorld_Level& L, const std::string& Name, const TFloatPoint& Pos,
                                 const TFloatPoint* Follow, long double Pitch, int32_t Sound_Id,
-                                bool In_Range);
+                                bool In_Range) = 0;
 };
+// The installed services; throws std::logic_error when none is installed.
 TBoost_Level_Services& Boost_Services();
-void Set_Boost_Services(TBoost_Level_Services* Services);  // null: the default
-// True while the services are the built-in default (no level's services installed).
-bool Boost_Services_Are_Default();
+void Set_Boost_Services(TBoost_Level_Services* Services);  // null: none
+bool Has_Boost_Services();
 
 // The held-boosts side of a figure, over a figure list of boosts.
 std::unique_ptr<THeld_Boosts> New_Held_Boosts(TVuxter& Figure);

@@ -278,8 +278,8 @@ TFrmAnim* TFrmAnimMan::Find(const std::string& Name, int32_t Owner_Id) {
     A->Owner_Id = Owner_Id;
     return A;
   }
-  // Prototypes are named after their files below "Objects\": tell the missing-name listener.
-  if (Archives && Archives->On_Missing) Archives->On_Missing("Objects\\" + Name);
+  // Prototypes are named after their files below "Objects\": a missing name counts as one.
+  if (Archives) Archives->Missing_Names.insert("Objects\\" + Name);
   return nullptr;
 }
 

@@ -418,7 +418,7 @@ void TQuests::Tick(int32_t Steps) {
   TVuxter* P = Level ? Level->Player() : nullptr;
   if (P && All_Done() && P->Score < Level->Get_Required_Count() &&
       Level->Get_Tick_Count() % 500 == 0)
-    Level->Hook_Collect_Burst();
+    Level->Collect_Burst();
 }
 
 void TQuests::Start_At_Level_Start() {

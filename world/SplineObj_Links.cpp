@@ -9,12 +9,7 @@ void TSplineObj::Fire_Emiters(const std::function<bool(const TParticleSystem_Emi
   Set_Err_Site(423001);
   // A reset may relink emitters: walk a copy of the list.
   for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(Emiters))
-    if (E && Which(*E)) {
-      if (Spline_Obj_Hooks.Reset_Emiter)
-        Spline_Obj_Hooks.Reset_Emiter(E);
-      else
-        E->Reset(false);
-    }
+    if (E && Which(*E)) E->Reset(false);  // a drops emitter fires its burst
 }
 
 void TSplineObj::Fire_Anim_Start_Emiters() {

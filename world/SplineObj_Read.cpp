@@ -30,6 +30,7 @@ bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
   S.Read_String(Name);
   Solid = S.Read_Byte();
   Uni_Style = S.Read_Small_Int() == 1 ? 1 : 0;
+  Set_Colors_Whole();
   Inverted = S.Read_Byte();
   S.Skip(1);
   if (Uni_Style) {
@@ -55,13 +56,6 @@ bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
         M->Texture_Index = 10;
       }
     }
-    // The colour planes of a mesh-file object's meshes are read with their own count.
-    const auto Saved = Mesh_Hooks.Reads_All_Colors;
-    Mesh_Hooks.Reads_All_Colors = [this](const TMultiMesh* M) { return M == &Meshes; };
-    struct TRestore {
-      const std::function<bool(const TMultiMesh*)>& Hook;
-      ~TRestore() { Mesh_Hooks.Reads_All_Colors = Hook; }
-    } Restore{Saved};
     for (int32_t I = 0; I < N; ++I) {
       TMesh* M = Meshes.Meshes[I].get();
       if (!M->Read_Appearance(S)) return false;

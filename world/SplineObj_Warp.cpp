@@ -15,8 +15,6 @@
 #include "world/SplineObj_u.h"
 #include "world/World_Level.h"
 
-TSplineObj_Hooks Spline_Obj_Hooks;
-
 namespace {
 
 void Mesh_UVs(TMesh& M) {
@@ -142,6 +140,7 @@ void TSplineObj::Build_Mesh() {
 bool TSplineObj::Make_Uni_Style(int32_t Texture_Index, bool Fit) {
   Set_Err_Site(425012);
   Uni_Style = 1;
+  Set_Colors_Whole();
   while (Meshes.Count() > 1) Meshes.Delete_Mesh(Meshes.Count() - 1);
   if (Meshes.Is_Empty()) Add_Mesh();
   TMesh& First = *Meshes.Meshes[0];
@@ -166,6 +165,7 @@ void TSplineObj::Set_Mesh_File(const std::string& File_Name) {
   Set_Err_Site(425013);
   Mesh_File = File_Name;
   Uni_Style = 0;
+  Set_Colors_Whole();
   Build_Mesh();
   if (Inverted) Meshes.Meshes[0]->Reverse_Outline();
   Rewarp();
@@ -245,8 +245,7 @@ int32_t TSplineObj::Draw_Emiters(bool Behind) {
   int32_t Total = 0;
   for (TParticleSystem_Emiter* E : std::vector<TParticleSystem_Emiter*>(Emiters))
     if ((E->Behind != 0) == Behind)
-      Total += Spline_Obj_Hooks.Draw_Emiter ? Spline_Obj_Hooks.Draw_Emiter(this, E)
-                                            : Draw_Spline_Emiter(this, E);
+      Total += Draw_Spline_Emiter(this, E);
   return Total;
 }
 

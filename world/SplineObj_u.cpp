@@ -25,6 +25,7 @@ TSpline Straight(float AX, float AY, float BX, float BY) {
 TSplineObj::TSplineObj(TWorld_Level* Level_)
     : Level(Level_), Meshes(this, Level_Of(Level_)), Sidewalk(this, Level_Of(Level_)) {
   Set_Err_Site(426002);
+  Set_Colors_Whole();  // a mesh-file object until made UNI-style
   Splines[0] = Straight(0, 0, 100, 0);
   Splines[1] = Straight(100, 0, 100, 200);
   Splines[2] = Straight(100, 200, 0, 200);

@@ -22,17 +22,6 @@ class TMassFileStream;
 class TMyTexture;
 class TSplineObj;
 
-// Stand-ins for what spline objects ask of the particle systems, so that a test can watch the
-// calls; unset (as in the game), the emitters are reset and drawn directly.
-struct TSplineObj_Hooks {
-  // Replaces an emitter's own reset when set (tests watch the firing through it); unset, the
-  // emitter resets itself (a drops emitter fires its burst).
-  std::function<void(TParticleSystem_Emiter*)> Reset_Emiter;
-  // Draws the emitter's system if it belongs to this pass; the primitives drawn.
-  std::function<int32_t(TSplineObj*, TParticleSystem_Emiter*)> Draw_Emiter;
-};
-extern TSplineObj_Hooks Spline_Obj_Hooks;
-
 class TSplineObj {
  public:
   explicit TSplineObj(TWorld_Level* Level);
@@ -44,7 +33,9 @@ class TSplineObj {
   TWorld_Level* Level = nullptr;
   int32_t Layer = 0;
   std::string Name = "Untitled";
-  uint8_t Uni_Style = 0;  // the single mesh is traced from a texture
+  // The single mesh is traced from a texture; clear, the meshes come from a mesh file (and the
+  // containers' Colors_Whole is set, Set_Colors_Whole).
+  uint8_t Uni_Style = 0;
   int32_t Trace_Alpha = 200;
   uint8_t Solid = 1;
   uint8_t Vuxters_Fly_Through = 0;
@@ -87,6 +78,8 @@ class TSplineObj {
   void Add_Mesh();
   void Build_Mesh();
   bool Make_Uni_Style(int32_t Texture_Index, bool Fit);
+  // The meshes of a mesh-file object read a colour record's planes whole (Uni_Style clear).
+  void Set_Colors_Whole() { Meshes.Colors_Whole = Sidewalk.Colors_Whole = Uni_Style ? 0 : 1; }
   void Set_Mesh_File(const std::string& File_Name);
   void Build_Sidewalk(TMyTexture* Texture);
   void Choose_Texture_Levels();

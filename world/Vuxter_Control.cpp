@@ -41,8 +41,7 @@ void TVuxter::Step_Tweens() {
   Step_Tween(Screen_Angle_Tween);
   Step_Tween(Play_Speed_Tween);
   Step_Tween(Music_Speed_Tween);
-  if (Music_Speed_Bar)
-    Music_Speed_Bar(Checked_Trunc(LD(Music_Speed_Tween.Current) * 100, INT32_MIN, INT32_MAX));
+  Music_Speed_Bar(Checked_Trunc(LD(Music_Speed_Tween.Current) * 100, INT32_MIN, INT32_MAX));
   Step_Tween(Roll_Power_Tween);
   Step_Tween(Repulsion_Tween);
 }

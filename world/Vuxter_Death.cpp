@@ -223,13 +223,11 @@ void TVuxtersMan::Kill(TVuxter& F, const std::string& Sound_Name) {
   Set_Err_Site(429006);
   if (F.Dead) return;
   if (Level && Level->Get_Particle_Manager()) Level->Get_Particle_Manager()->Fire_For_Vuxter(&F);
-  if (Level) Level->Hook_Fire_For_Vuxter(F);
   F.Respawn_Ticks = 0;
   F.Dead = 1;
   F.Visible = 1;
   F.Stop_Face();
   if (Level && Level->Get_Quests()) Level->Get_Quests()->Start_On_Death_Of(F);
-  if (Level) Level->Hook_Start_On_Figure_Death(F.Id);
   if (Sound_Name.empty()) return;
   if (TMySound* S = F.Sound_At_Centre(Sound_Name, -1)) {
     S->Follow = &F.Centre;
@@ -253,13 +251,13 @@ void TVuxtersMan::Burst(TVuxter& F, int32_t Pieces, int32_t Kind) {
       P.VX = static_cast<float>(2.5L * C + DVX);
       P.VY = static_cast<float>(-5 * S - 5);
       P.Size = static_cast<float>(Random() * 6 + 10);
-      P.Kind = Random(2) + 2;
+      Random(2);  // a drop kind, which the particle pool keeps nowhere; drawn all the same
       const uint8_t Red = static_cast<uint8_t>(Random(55));
       const uint8_t Green = static_cast<uint8_t>(Random(55));
       const uint8_t Blue = static_cast<uint8_t>(Random(100) + 100);
       const uint8_t Alpha = static_cast<uint8_t>(Random(75) + 100);
       P.Color = Make_Color(Red, Green, Blue, Alpha);
-      P.Lifetime = Random(26) + 10;
+      Random(26);  // a lifetime, likewise
       if (World) World->Add_Drop(0, P);
     }
   }

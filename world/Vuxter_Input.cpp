@@ -254,7 +254,7 @@ void TVuxter::Add_Score(int32_t Points_) {
   if (!Is_Player || Dead || Burst_Pending || Points_ <= 0) return;
   // Scores from a damaged level may add up past what the count can hold: it stops there.
   Score = Held_Int32(int64_t(Score) + Points_);
-  if (Level) Level->Hook_Collect_Burst();
+  if (Level) Level->Collect_Burst();
 }
 
 int32_t TVuxter::Time_Bonus() const {

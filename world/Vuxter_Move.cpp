@@ -86,7 +86,6 @@ void TVuxter::Segment_Response(TVuxterVertex& I, TCollisionSegment* Seg, const T
         const LD QX = (Seg->Normal.X * S + DX) * 0.3L, QY = (Seg->Normal.Y * S + DY) * 0.3L;
         for (int k = 0; k < 2; ++k) {
           TFigure_Particle P;
-          P.Lifetime = 120;
           P.X = I.X, P.Y = I.Y;
           P.VX = static_cast<float>(Random() * QX * 5);
           P.VY = static_cast<float>(Random() * QY * 7);
@@ -104,7 +103,6 @@ void TVuxter::Segment_Response(TVuxterVertex& I, TCollisionSegment* Seg, const T
         const LD QX = (Seg->Normal.X * S + DX) * 0.3L, QY = (Seg->Normal.Y * S + DY) * 0.3L;
         for (int k = 0; k < 2; ++k) {
           TFigure_Particle P;
-          P.Lifetime = 120;
           P.X = I.X, P.Y = I.Y;
           P.VX = static_cast<float>(Random() * QX * 5);
           P.VY = static_cast<float>(Random() * QY * 7);

@@ -35,12 +35,11 @@ struct TCollisionSegment {
   uint8_t Particles_Fly_Through = 0;
 };
 
-// A drop or splash particle as the figure sets it up.
+// A drop or splash particle as the figure sets it up. A particle of the pool has no lifetime or
+// kind of its own: it lives until its system's rules end it.
 struct TFigure_Particle {
   float X = 0, Y = 0, VX = 0, VY = 0, Size = 0;
   TColor Color = 0;
-  int32_t Lifetime = 0;
-  int32_t Kind = 0;  // drop kind of a burst's splash
 };
 
 // A drop particle as it meets a figure: its motion and how it acts on what it hits.

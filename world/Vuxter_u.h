@@ -132,7 +132,8 @@ class TFigure_Shapes {
 };
 
 // The level editor's music-speed bar: every step of a figure's tweens hands it 100 times the
-// music-speed tween, truncated. Nothing reads it back; empty while there is no editor window.
+// music-speed tween, truncated. Nothing reads it back; the game fills it (it does nothing while
+// there is no editor window).
 extern std::function<void(int32_t Position)> Music_Speed_Bar;
 
 // The level editor's figure creator: two splines with fixed control points. Only the editor's

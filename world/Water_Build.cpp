@@ -48,8 +48,7 @@ bool TWater::Rebuild(bool Outline_Only, bool Retrace, float New_Seed_X, float Ne
   while (Surface_Cell_Count < Mesh.Cell_Count &&
          Mesh.Light_Cells[Surface_Cell_Count].Bounds.Y1 == Surface_Y)
     ++Surface_Cell_Count;
-  if (Mesh_Hooks.Pick_Lights_For_Mesh)
-    Mesh_Hooks.Pick_Lights_For_Mesh(Level_Of(Level), &Mesh, Layer);
+  Mesh_Hooks.Pick_Lights_For_Mesh(Level_Of(Level), &Mesh, Layer);
 
   // A column may only name a vertex of the mesh and neighbours among the columns; one that
   // names anything else stands still as a wall column.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "world/Boosts_u.h"
+#include "world/FrmAnim_u.h"
+#include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
@@ -18,7 +20,6 @@ constexpr int32_t Boost_Teleport = 18, Boost_Magic_Gate = 19;
 }  // namespace
 
 float Wind_Gusts[64];
-TWind_Hooks Wind_Hooks;
 
 void Build_Wind_Gusts(float (&Table)[64]) {
   Set_Err_Site(442001);
@@ -203,21 +204,39 @@ void TWind::Update_State() {
   if (Boost_Switch && B)
     Active = (B->Visible && (B->Boost_Type != Boost_Magic_Gate || B->Params.Bytes[1])) ? 1 : 0;
   if (Anim_Switch && Spline_Obj) {
-    std::string Name;
-    int32_t Frame = 0;
-    bool On = Wind_Hooks.Playing_Animation && Wind_Hooks.Playing_Animation(Spline_Obj, Name, Frame);
+    // On while the object plays the named animation within the frame range.
+    const TFrmAnim* A = Spline_Obj->Frame_Anim;
+    bool On = A && A->Playing;
     if (On) {
       auto Up = [](std::string S) {
         for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
         return S;
       };
-      On = Up(Name) == Up(Anim_Name) && Frame >= Anim_From && Frame <= Anim_To;
+      On = Up(A->Name) == Up(Anim_Name) && A->Frame >= Anim_From && A->Frame <= Anim_To;
     }
     Active = On ? 1 : 0;
   }
   if (Carry_Switch && B) {
     const TVuxter* P = Level ? Level->Player() : nullptr;
     Active = (P && P->Boosts && P->Boosts->Holds_Copy_Of(B)) ? 1 : 0;
+  }
+}
+
+void TWind::Push_Particles() {
+  if (!Level) return;
+  for (TParticleSystem* P : Level->Get_Particle_Systems()) {
+    if (!P || !P->Emiter || P->Wind_Factor == 0) continue;
+    const TParticleSystem_Emiter& E = *P->Emiter;
+    if (E.Only_Linked_Wind && E.Wind != this && !Follows_Player) continue;
+    if (Follows_Player) {
+      if (!E.Follow_Wind) continue;
+      if (P->Gusty) {
+        const TFloatRect Area{P->Area[0], P->Area[1], P->Area[2], P->Area[3]};
+        Apply_To_Particles_Gusty(P->Live_List, Area, P->Wind_Factor);
+        continue;
+      }
+    }
+    Apply_To_Particles(P->Live_List, P->Wind_Factor);
   }
 }
 

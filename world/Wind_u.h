@@ -23,16 +23,6 @@ extern float Wind_Gusts[64];
 // Fills the table from seed 100; the generator is left as it was found.
 void Build_Wind_Gusts(float (&Table)[64]);
 
-// What a zone asks of parts built elsewhere. Unset: no frame animation plays, no particles are
-// pushed by the level's step.
-struct TWind_Hooks {
-  // The frame animation the object plays: its name and current frame; false when none.
-  std::function<bool(TSplineObj*, std::string& Name, int32_t& Frame)> Playing_Animation;
-  // The particle step of a zone (odd ticks): the level's systems as the level selects them.
-  std::function<void(TWorld_Level&, class TWind&)> Push_Particles;
-};
-extern TWind_Hooks Wind_Hooks;
-
 class TWind {
  public:
   explicit TWind(TWorld_Level* Level);
@@ -85,6 +75,10 @@ class TWind {
   void Apply_To_Particles(TP* First, float Factor);
   template <class TP>
   void Apply_To_Particles_Gusty(TP* First, const TFloatRect& Rect, float Factor);
+  // The particle step of a zone (odd ticks): pushes the live particles of the level's placed
+  // systems that take wind; a zone that follows the player only those that follow wind, gusty
+  // ones by gusts within their area; others those not held to another linked zone.
+  void Push_Particles();
   void Follow_Vuxter();
   void Move_By(float DX, float DY);
   void Update_State();

@@ -116,10 +116,9 @@ class TWorld_Level {
                                 int32_t Hold, uint32_t Colour, uint8_t Flag) = 0;
   virtual bool Draw_Text_Hint(int32_t Id) = 0;
 
-  // --- what the game watches ----------------------------------------------------------------------
-  virtual void Hook_Collect_Burst() = 0;
-  virtual void Hook_Fire_For_Vuxter(TVuxter& Figure) = 0;  // emitters bursting on a death
-  virtual void Hook_Start_On_Figure_Death(int32_t Id) = 0;  // quests starting on a death
+  // --- the in-game display ---------------------------------------------------------------------
+  // The star burst of the display's jewel counter, and its pulse.
+  virtual void Collect_Burst() = 0;
   virtual void Draw_Picture(const std::string& Name, const TFloatPoint& Position, float Scale_X,
                             float Scale_Y, TColor Colour, bool Centred, bool Lit) = 0;
 };

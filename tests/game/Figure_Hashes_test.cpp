@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "game/Headless_Run.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Figure_Sandbox.h"
@@ -319,29 +318,16 @@ uint64_t Events_Hash(const std::vector<TReplayEvent>& Events) {
   return H;
 }
 
-// The check point last taken, when told so.
-class TCheckpoint_Hooks : public TLevel_Hooks {
- public:
-  bool Taken = false;
-  bool Last_Checkpoint(TLevel&, int32_t& N, float& X, float& Y) override {
-    N = 2, X = 50, Y = -200;
-    return Taken;
-  }
-};
-
 struct TLevel_Scene {
-  TCheckpoint_Hooks Hooks;
   std::unique_ptr<TLevel> L;
   TLevel_Scene() {
     Set_Headless_Setup();
-    Set_Level_Hooks(&Hooks);
     Clear_Keys();
     L = std::make_unique<TLevel>();
     Build_Control_Scene(*L);
   }
   ~TLevel_Scene() {
     L.reset();
-    Set_Level_Hooks(nullptr);
     Clear_Keys();
   }
 };
@@ -361,13 +347,13 @@ std::vector<uint64_t> Restart_Held_Scene() {
 std::vector<uint64_t> Checkpoint_Scene() {
   TLevel_Scene S;
   S.L->Figure_Shapes->Put(3, *S.L->Player()->Figure);
+  TBoost& Checkpoint = *Add_Checkpoint(*S.L, 50, -200);
   THeadless_Run Run;
   const std::vector<TKey_Event> Script = Control_Script(1200);
   Run.Run(250, Script);
-  S.Hooks.Taken = true;
+  Mark_Checkpoint_Taken(Checkpoint, 240, 2);
   S.L->Schedule_Restart(5, true);
   Run.Run(350, Script);
-  S.Hooks.Taken = false;
   S.L->Schedule_Restart(3, false);
   Run.Run(600, Script);
   return Sampled(Run.Host);

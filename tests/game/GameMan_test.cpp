@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
 #include "platform/app/Clock.h"
-#include "tests/support/Game_Fakes.h"
+#include "tests/support/Watched_Levels.h"
+#include "world/Vuxter_u.h"
 #include "tests/support/Test_Dirs.h"
 
 bool operator==(const TScoreEntry& A, const TScoreEntry& B) {
@@ -343,9 +345,13 @@ TEST_F(GameMan, SavesNeverLeaveLess) {
 
 TEST_F(GameMan, SlotsLoadSwapAndFree) {
   std::vector<std::string> Log;
-  TFake_Level_Setup Setup_(Dir.Path(), {"A.map", "B.map", "C.map"}, &Log);
+  TWatched_Level_Setup Setup_(Dir.Path(), {"A.map", "B.map", "C.map"}, &Log);
   std::vector<TGame_Level*> Told;
-  Current_Level_Changed = [&](TGame_Level* L) { Told.push_back(L); };
+  const auto Game_Told = Current_Level_Changed;
+  Current_Level_Changed = [&](TGame_Level* L) {
+    Told.push_back(L);
+    Game_Told(L);
+  };
   {
     TGameMan M(Dir.Path());
     M.Load_Level("A.map", true);
@@ -370,8 +376,9 @@ TEST_F(GameMan, SlotsLoadSwapAndFree) {
     EXPECT_EQ(Frame.Get_Current_Level(), M.Level_A.get());
     ASSERT_EQ(Told.size(), 5u);
     EXPECT_EQ(Told.back(), M.Level_A.get());
+    EXPECT_EQ(Current_Level, &Play_Level_Of(M.Level_A.get())->Level);
   }
-  Current_Level_Changed = nullptr;
+  Current_Level_Changed = Game_Told;
   EXPECT_EQ(Log,
             (std::vector<std::string>{"1:create", "1:load " + Exe_Dir + "Levels\\A.map", "2:create",
                                       "2:load " + Exe_Dir + "Levels\\B.map", "2:free", "3:create",
@@ -380,17 +387,20 @@ TEST_F(GameMan, SlotsLoadSwapAndFree) {
 
 TEST_F(GameMan, FinishedLevelAndDemo) {
   std::vector<std::string> Log;
-  TFake_Level_Setup Setup_(Dir.Path(), {"Fazulky 01.map", "Tutorial 03.map"}, &Log);
+  TWatched_Level_Setup Setup_(Dir.Path(), {"Fazulky 01.map", "Tutorial 03.map"}, &Log);
   TGameMan M(Dir.Path());
   Game_Man = &M;
   M.Load_Level("Fazulky 01.map", false);
-  auto& L = static_cast<TFake_Game_Level&>(*M.Current_Level);
-  L.Result = {3000, 600, 500, 60, 40};
+  auto& L = static_cast<TWatched_Level&>(*M.Current_Level);
+  // 3000 ticks, 500 jewels and a time bonus of 40 * 10 - 3000 / 10 = 100: 600 in all.
+  L.Level.Bonus_Base = 40;
+  L.Level.Player()->Elapsed_Ticks = 3000;
+  L.Level.Player()->Score = 500;
 
   M.Level_Finished(L);  // no player: nothing recorded, the replay still auto-saved
   EXPECT_FALSE(std::filesystem::exists(Dir.Path() + "VuxDat.ini"));
   M.Add_Player(u"Al");
-  L.Replay_Shown = true;
+  L.Level.Replay_Mode = 1;  // a replay shown is not saved again
   M.Level_Finished(L);
   const TFinishedLevel* R = M.Current_Player->Find_Level("Fazulky 01.map");
   ASSERT_NE(R, nullptr);
@@ -417,24 +427,26 @@ TEST_F(GameMan, FinishedLevelAndDemo) {
 
 // Every level of this kind lies in the same memory, as an allocator may well arrange for a level
 // made right after another was freed.
-class TSame_Place_Level : public TFake_Game_Level {
+class TSame_Place_Level : public TWatched_Level {
  public:
-  using TFake_Game_Level::TFake_Game_Level;
-  static void* operator new(size_t Size) {
-    EXPECT_LE(Size, sizeof(Place));
-    EXPECT_FALSE(In_Use);
-    In_Use = true;
-    return Place;
-  }
+  using TWatched_Level::TWatched_Level;
+  static void* operator new(size_t Size);
   static void operator delete(void*) { In_Use = false; }
-  alignas(std::max_align_t) static inline unsigned char Place[4096];
   static inline bool In_Use = false;
 };
+alignas(std::max_align_t) unsigned char Place[sizeof(TSame_Place_Level)];
+void* TSame_Place_Level::operator new(size_t Size) {
+  EXPECT_LE(Size, sizeof(Place));
+  EXPECT_FALSE(In_Use);
+  In_Use = true;
+  return Place;
+}
 
 TEST_F(GameMan, DemoStartsWhenTheNewLevelTakesTheOldOnesPlace) {
   std::vector<std::string> Log;
-  TFake_Level_Setup Setup_(Dir.Path(), {"Tutorial 01.map", "Tutorial 02.map"}, &Log);
+  TWatched_Level_Setup Setup_(Dir.Path(), {"Tutorial 01.map", "Tutorial 02.map"}, &Log);
   int Made = 0;
+  // Watched levels that all lie in one place (the setup puts the game's factory back).
   Level_Factory = [&] { return std::unique_ptr<TGame_Level>(new TSame_Place_Level(++Made, &Log)); };
   TGameMan M(Dir.Path());
   Game_Man = &M;
@@ -451,52 +463,73 @@ TEST_F(GameMan, DemoStartsWhenTheNewLevelTakesTheOldOnesPlace) {
   Demo_Running = false;
 }
 
+// The second edition's progression after a transition out of Left towards Next, on the game
+// manager's own slots: Left waits in the other slot, "Other.map" is current.
 TEST_F(GameMan, SecondEditionProgression) {
   std::vector<std::string> Log;
-  TGameMan M(Dir.Path());
-  Game_Man = &M;
+  TWatched_Level_Setup Setup_(Dir.Path(),
+                              {"Tutorial 01.map", "Tutorial 02.map", "Tutorial 03.map",
+                               "MagicDust 01.map", "MagicDust 02.map", "MagicDust 03.map",
+                               "_MainMenu_.map", "Other.map"},
+                              &Log);
   struct Case {
     const char* Name;
     const char* Left;
     const char* Next;
     bool Player;
-    std::vector<std::string> Log;
+    std::vector<std::string> Log;  // what happened to which level, by its file
   };
   const std::vector<Case> Cases = {
       {"startable to startable",
        "Tutorial 01.map",
        "Tutorial 02.map",
        true,
-       {"load Tutorial 02.map", "Tutorial 02.map:restart 00"}},
+       {"Other.map:free", "Tutorial 02.map:load", "Tutorial 02.map:restart"}},
       {"skips to the next startable",
        "Tutorial 02.map",
        "Tutorial 03.map",
        true,
-       {"load Tutorial 03.map", "load MagicDust 01.map"}},
+       {"Other.map:free", "Tutorial 03.map:load", "Tutorial 03.map:free", "MagicDust 01.map:load"}},
       {"without a player",
        "Tutorial 02.map",
        "Tutorial 03.map",
        false,
-       {"load Tutorial 03.map", "Tutorial 03.map:restart 00"}},
+       {"Other.map:free", "Tutorial 03.map:load", "Tutorial 03.map:restart"}},
       {"nothing startable follows",
        "MagicDust 02.map",
        "MagicDust 03.map",
        true,
-       {"load MagicDust 03.map", "MagicDust 03.map:restart 00"}},
-      {"from a menu level", "_MainMenu_.map", "Tutorial 01.map", true, {"load Tutorial 01.map"}},
+       {"Other.map:free", "MagicDust 03.map:load", "MagicDust 03.map:restart"}},
+      {"from a menu level",
+       "_MainMenu_.map",
+       "Tutorial 01.map",
+       true,
+       {"Other.map:free", "Tutorial 01.map:load"}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    M.Players.clear();
-    M.Current_Player = nullptr;
+    TGameMan M(Dir.Path());
+    Game_Man = &M;
     if (C.Player) M.Add_Player(u"Al");
-    Log.clear();
-    TFake_Frame_Slots Slots(&Log);
-    Slots.Make(0, "old", std::string("Levels\\") + C.Left);
-    Slots.Make(1, "cur", "Levels\\Other.map");
-    Slots.Current = 1;
-    Quandels_Next_Level(Slots, *Slots.Slot[0], C.Next);
-    EXPECT_EQ(Log, C.Log);
+    M.Load_Level(C.Left, false);
+    TGame_Level* Left = M.Current_Level;
+    ASSERT_NE(Left, nullptr);
+    M.Swap_Levels();
+    M.Load_Level("Other.map", false);
+    const size_t From = Log.size();
+    Quandels_Next_Level(M, *Left, C.Next);
+    // What the rule did, by file: "N:load PATH" names level N's file; creations are left out.
+    std::map<std::string, std::string> File_Of;
+    std::vector<std::string> Done;
+    for (size_t I = 0; I < Log.size(); ++I) {
+      const std::string& E = Log[I];
+      const std::string N = E.substr(0, E.find(':')), What = E.substr(E.find(':') + 1);
+      if (What.rfind("load ", 0) == 0) File_Of[N] = Map_Name_Of(What.substr(5));
+      if (I < From || What == "create") continue;
+      Done.push_back(File_Of[N] + ":" + What.substr(0, What.find(' ')));
+    }
+    EXPECT_EQ(Done, C.Log);
+    Game_Man = nullptr;
   }
 }
 

@@ -32,33 +32,64 @@ struct TText {
   int32_t Mode;
 };
 
+// The game's drawing, each step noted before it runs; the display's output (text, pictures,
+// filled rectangles, view and lighting) recorded instead of reaching the renderer.
 class TRecording_Hooks : public TLevel_Draw_Hooks {
  public:
+  using Base = TLevel_Draw_Hooks;
   S Steps;
   std::vector<TText> Texts_Drawn;
   std::vector<std::string> Pictures;
   std::vector<TColor> Fills;
-  bool End_Menu = false, Help = false, Time_Out = false;
 
-  void Draw_Transition(TLevel&) override { Steps.push_back("transition"); }
-  void Sky_Draw(TLevel&) override { Steps.push_back("sky"); }
-  void Lights_Update_Enabled(TLevel&) override { Steps.push_back("lights"); }
-  void Layer_Render(TLevel&, TLayer& L) override {
-    Steps.push_back("layer " + std::to_string(L.Index));
+  void Draw_Transition(TLevel& L) override {
+    Steps.push_back("transition");
+    Base::Draw_Transition(L);
   }
-  void Base_Layer_Begin(TLevel&) override { Steps.push_back("base camera"); }
-  void Quest_Arrows(TLevel&) override { Steps.push_back("arrows"); }
-  void Text_Hints(TLevel&) override { Steps.push_back("text hints"); }
-  bool End_Menu_Open(TLevel&) override { return End_Menu; }
-  bool Help_Screen_Open(TLevel&) override { return Help; }
-  bool Time_Out_Open(TLevel&) override { return Time_Out; }
-  void End_Menu_Draw(TLevel&) override { Steps.push_back("end menu"); }
-  void Help_Screen_Draw(TLevel&) override { Steps.push_back("help"); }
-  void Time_Out_Draw(TLevel&) override { Steps.push_back("time out"); }
-  void Main_Menu_Keys(TLevel&) override { Steps.push_back("menu keys"); }
-  void Draw_Menu(TLevel&, int32_t A) override { Steps.push_back("menu " + std::to_string(A)); }
-  void Held_Boosts(TLevel&) override { Steps.push_back("held boosts"); }
-  void Hud_Burst(TLevel&) override { Steps.push_back("burst"); }
+  void Sky_Draw(TLevel& L) override {
+    Steps.push_back("sky");
+    Base::Sky_Draw(L);
+  }
+  void Lights_Update_Enabled(TLevel& L) override {
+    Steps.push_back("lights");
+    Base::Lights_Update_Enabled(L);
+  }
+  void Layer_Render(TLevel& L, TLayer& Layer) override {
+    Steps.push_back("layer " + std::to_string(Layer.Index));
+    Base::Layer_Render(L, Layer);
+  }
+  void Base_Layer_Begin(TLevel& L) override {
+    Steps.push_back("base camera");
+    Base::Base_Layer_Begin(L);
+  }
+  void End_Menu_Draw(TLevel& L) override {
+    Steps.push_back("end menu");
+    Base::End_Menu_Draw(L);
+  }
+  void Help_Screen_Draw(TLevel& L) override {
+    Steps.push_back("help");
+    Base::Help_Screen_Draw(L);
+  }
+  void Time_Out_Draw(TLevel& L) override {
+    Steps.push_back("time out");
+    Base::Time_Out_Draw(L);
+  }
+  void Main_Menu_Keys(TLevel& L) override {
+    Steps.push_back("menu keys");
+    Base::Main_Menu_Keys(L);
+  }
+  void Draw_Menu(TLevel& L, int32_t A) override {
+    Steps.push_back("menu " + std::to_string(A));
+    Base::Draw_Menu(L, A);
+  }
+  void Held_Boosts(TLevel& L) override {
+    Steps.push_back("held boosts");
+    Base::Held_Boosts(L);
+  }
+  void Hud_Burst(TLevel& L) override {
+    Steps.push_back("burst");
+    Base::Hud_Burst(L);
+  }
   void Text(std::u16string_view T, TColor C, float X, float Y, float Sc, int32_t Mode, bool,
             float, float) override {
     Texts_Drawn.push_back({Wide_To_Utf8(T), X, Y, Sc, C, Mode});
@@ -100,8 +131,8 @@ class LevelDraw : public ::testing::Test {
 TEST_F(LevelDraw, FrameStepsInOrder) {
   L->Layers->Get_Layer(1)->Shown = 0;
   L->Render();
-  EXPECT_EQ(H.Steps, (S{"sky", "lights", "layer -1", "layer 0", "base camera", "arrows",
-                        "text hints", "menu 255", "held boosts", "burst", "menu keys"}));
+  EXPECT_EQ(H.Steps, (S{"sky", "lights", "layer -1", "layer 0", "base camera", "menu 255",
+                        "held boosts", "burst", "menu keys"}));
   EXPECT_FALSE(Drawing_Hud);
 }
 
@@ -127,11 +158,11 @@ TEST_F(LevelDraw, ScreensReplaceTheDisplay) {
   };
   for (const TCase& C : Cases) {
     H.Steps.clear();
-    H.End_Menu = C.End_Menu;
-    H.Help = C.Help;
-    H.Time_Out = C.Time_Out;
+    L->End_Screen_Open = C.End_Menu;
+    L->Boost_Icons_Open = C.Help;
+    L->Time_Out_Open = C.Time_Out;
     L->Render();
-    S Tail(H.Steps.begin() + 8, H.Steps.end());  // after the world and the text hints
+    S Tail(H.Steps.begin() + 6, H.Steps.end());  // after the world
     EXPECT_EQ(Tail, C.Tail);
   }
 }

@@ -119,8 +119,6 @@ class Level_Frame : public ::testing::Test {
       Lib.Form_Create();
       TexLib = &Lib;
       Font.reset();  // the level builds it anew from this library's glyphs
-      Install_Mesh_Hooks();
-      Install_Play_Levels();
       {
         TGameMan Man(Dir.Path());
         Frame_Slots = &Man;
@@ -145,9 +143,6 @@ class Level_Frame : public ::testing::Test {
       }
       Font.reset();  // its glyphs belong to the texture library going now
       TexLib = nullptr;
-      Level_Factory = nullptr;
-      Current_Level_Changed = nullptr;
-      Preload_Slot_Textures = nullptr;
       MDX->Set_Texture_Raw(nullptr);
       Mdx.Free_Device();
     }

@@ -3,7 +3,6 @@
 
 #include "game/Game_Loop.h"
 #include "game/Headless_Run.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "sound/LevelSound_u.h"
 #include "tests/support/Level_Builder.h"
@@ -66,14 +65,14 @@ TEST_F(LevelHints, NoticeArrowsRunOutUnlessTriggered) {
   ASSERT_EQ(L->Notice.Counter, 1);
   int32_t Ticks = 0;
   while (L->Notice.Counter > 0 && Ticks < 1000) {
-    Level_Hooks().Hints_Age(*L, 1);  // both shares of a tick
+    L->Age_Hints(1);  // both shares of a tick
     ++Ticks;
   }
   EXPECT_EQ(Ticks, 125);
 
   L->Trigger_Notice_Arrow();
   for (int32_t T = 0; T < 2000; ++T) {
-    Level_Hooks().Hints_Age(*L, 1);
+    L->Age_Hints(1);
     if (T % 40 == 0) L->Trigger_Notice_Arrow();
     ASSERT_GT(L->Notice.Counter, 0) << T;
     if (T > 20) ASSERT_EQ(L->Notice.Alpha(), 170) << T;

@@ -24,9 +24,8 @@ namespace {
 class Level_Services : public ::testing::Test {
  protected:
   void SetUp() override {
-    Set_Boost_Services(nullptr);
     L = std::make_unique<TLevel>();
-    ASSERT_FALSE(Boost_Services_Are_Default());
+    ASSERT_EQ(&Boost_Services(), &Game_Boost_Services());
     Build_Layers(*L, 0, {1.0f});
     P = Add_Ring_Player(*L, 200, 150);
   }
@@ -150,14 +149,37 @@ TEST_F(Level_Services, Goals_Need_Collectibles_And_Quests) {
   L->Required_Count = 10;
   TQuest& Q = *L->Quests->Add("Q");
   Q.Set_Kind(5);
-  EXPECT_FALSE(Level_Goals_Met(*L, true, true));
+  EXPECT_FALSE(L->Goals_Met(true, true));
+  EXPECT_FALSE(Boost_Services().Goals_Met(*L));
   P->Score = 10;
-  EXPECT_FALSE(Level_Goals_Met(*L, true, true));
-  EXPECT_TRUE(Level_Goals_Met(*L, true, false));
+  EXPECT_FALSE(L->Goals_Met(true, true));
+  EXPECT_FALSE(Boost_Services().Goals_Met(*L));
+  EXPECT_TRUE(L->Goals_Met(true, false));
   Q.Finished = 1;
-  EXPECT_TRUE(Level_Goals_Met(*L, true, true));
+  EXPECT_TRUE(L->Goals_Met(true, true));
+  EXPECT_TRUE(Boost_Services().Goals_Met(*L));
   P->Score = 0;
-  EXPECT_TRUE(Level_Goals_Met(*L, false, true));
+  EXPECT_TRUE(L->Goals_Met(false, true));
+}
+
+// The notice arrow tells the player that jewels are still missing only once every quest is
+// done; while a quest is open it stays away.
+TEST_F(Level_Services, Notice_Arrow_Waits_For_The_Quests) {
+  L->Required_Count = 3;
+  TQuest& Q = *L->Quests->Add("Q");
+  Q.Set_Kind(5);
+  struct TCase {
+    uint8_t Quest_Done;
+    int32_t Score;
+    bool Shown;
+  } Cases[] = {{0, 0, false}, {1, 0, true}, {1, 3, false}, {0, 3, false}};
+  for (const TCase& C : Cases) {
+    L->Notice = TNotice_Pulse();
+    Q.Finished = C.Quest_Done;
+    P->Score = C.Score;
+    L->Trigger_Notice_Arrow();
+    EXPECT_EQ(L->Notice.Counter > 0, C.Shown) << int(C.Quest_Done) << " " << C.Score;
+  }
 }
 
 // Buck toggles the figure's buck flag; a held Magnetizer hands the figure its two values; a

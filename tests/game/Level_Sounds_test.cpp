@@ -1,11 +1,15 @@
 // The sounds a level starts and its drops play, on a sound manager without a device: the
 // bubble spouts' and the rain's ambient sounds at load, the rain rising with the weather, and a
-// drops emitter's emit, edge and water sounds.
+// drops emitter's emit, edge and water sounds; and the life of a level's sounds in the game's
+// two level slots: stopped when the game leaves the level, freed at a restart and with the level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "game/GameMan_u.h"
 #include "game/Level_u.h"
+#include "game/Play_Level.h"
+#include "world/FrmAnim_u.h"
 #include "sound/Sounds_u.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Ogg_Writer.h"
@@ -126,6 +130,121 @@ TEST_F(Level_Sounds, DropsHeardOnEdgesAndWater) {
     for (int I = 0; I < 3; ++I) Drops.Move(20);
     EXPECT_EQ(Count_Of(Drop_Sound), C.Heard) << C.Name;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sounds of a level in the game's slots
+
+const char* const Hum_Sound = "FX\\hum.ogg";    // a placed, looping emitter
+const char* const Tick_Sound = "FX\\tick.ogg";  // a one-shot emitter
+
+class Level_Sound_Life : public ::testing::Test {
+ protected:
+  TArchive_Fixture Archive;
+  std::unique_ptr<TGameMan> Game;
+
+  void SetUp() override {
+    Reset_Random_Table();
+    TLevel_Fixture F;
+    TLevel_Sound_Fixture Hum;
+    Hum.Sample_Name = Hum_Sound;
+    Hum.Params = Make_Sound_Params(50, 100000, 100, 100, 0, 0, 0, 1);
+    TLevel_Sound_Fixture Tick;
+    Tick.Sample_Name = Tick_Sound;
+    Tick.Params = Make_Sound_Params(50, 100000);
+    F.Sounds = {Hum, Tick};
+    TArchive_Builder Levels;
+    for (const char* Name : {"A.map", "B.map", "C.map"})
+      Levels.Add(std::string("Levels\\") + Name, Level_File_Bytes(F));
+    Archive.Write_Archive(2, Levels);
+    // Two seconds each: longer than any run here.
+    Install_Sound_Archive(Archive,
+                          {{Hum_Sound, Make_Sound_Params(50, 100000, 100, 100, 0, 0, 0, 1)},
+                           {Tick_Sound, Make_Sound_Params(50, 100000)}},
+                          Make_Ogg_Tone(22050, 44100, {440}));
+    Sound_Man = std::make_unique<TSoundMan>(false);
+    Game = std::make_unique<TGameMan>(Archive.Dir.Path());
+    Game_Man = Game.get();
+  }
+  void TearDown() override {
+    Game.reset();
+    Sound_Man.reset();
+  }
+
+  // The current slot's level, restarted and run for a few steps as the game loop does: its
+  // emitters start their sounds.
+  TLevel& Play(const std::string& File) {
+    Game->Load_Level(File, false);
+    TLevel& L = Play_Level_Of(Game->Current_Level)->Level;
+    L.Restart(false, false);
+    for (int I = 0; I < 3; ++I) {
+      L.Tick();
+      L.Update_Sounds(1);
+    }
+    return L;
+  }
+  static std::vector<TMySound*> Sounds_Of(const std::string& Sample) {
+    std::vector<TMySound*> Found;
+    for (auto* List : {&Sound_Man->One_Shots, &Sound_Man->Placed})
+      for (auto& S : *List)
+        if (S->Sample && S->Sample->Name == Sample) Found.push_back(S.get());
+    return Found;
+  }
+};
+
+// Leaving a level through a gate stops every sound made while it was current; a teleport keeps
+// the level, and its sounds play on.
+TEST_F(Level_Sound_Life, Leaving_A_Level_Stops_Its_Sounds) {
+  for (const int32_t Kind : {0, 1, 2}) {
+    SCOPED_TRACE(Kind);
+    TLevel& A = Play("A.map");
+    const std::vector<TMySound*> Heard = {Sounds_Of(Hum_Sound).at(0), Sounds_Of(Tick_Sound).at(0)};
+    for (TMySound* S : Heard) {
+      EXPECT_EQ(S->Level, &A);
+      EXPECT_TRUE(S->Is_Playing());
+    }
+    A.Start_Transition(Kind, {0, 0}, "B.map", 0);
+    for (TMySound* S : Heard) EXPECT_EQ(S->Is_Playing(), Kind == 1);
+  }
+}
+
+// A restart frees the level's one-shots and its placed sounds; the emitters start them afresh.
+TEST_F(Level_Sound_Life, A_Restart_Frees_The_Levels_Sounds) {
+  TLevel& A = Play("A.map");
+  const TMySound* Old_Tick = Sounds_Of(Tick_Sound).at(0);
+  ASSERT_EQ(Sounds_Of(Hum_Sound).size(), 1u);
+  A.Restart(false, false);
+  EXPECT_TRUE(Sounds_Of(Tick_Sound).empty());
+  EXPECT_TRUE(Sounds_Of(Hum_Sound).empty());
+  A.Update_Sounds(1);
+  ASSERT_EQ(Sounds_Of(Tick_Sound).size(), 1u);
+  EXPECT_NE(Sounds_Of(Tick_Sound)[0], Old_Tick);
+  EXPECT_EQ(Sounds_Of(Hum_Sound).size(), 1u);
+}
+
+// A frame animation's sound follows its level's camera; when the game loads another level into
+// that slot, the level's sounds go with it: none is left that follows or belongs to it.
+TEST_F(Level_Sound_Life, A_Frame_Animations_Sound_Goes_With_Its_Level) {
+  Play("B.map");
+  Game->Swap_Levels();  // B waits in the other slot
+  TLevel& A = Play("A.map");
+  TFrmAnim* Anim = A.Frame_Animations->New_Instance("Wink");
+  Anim->Sound_Name = Tick_Sound;
+  Anim->Start(false, false);
+  TMySound* Sound = Anim->Sound();
+  ASSERT_NE(Sound, nullptr);
+  EXPECT_EQ(Sound->Follow, &A.Camera);
+  EXPECT_EQ(Sounds_Of(Hum_Sound).size() + Sounds_Of(Tick_Sound).size(), 3u);  // and the emitters'
+
+  const TLevel* const Gone = &A;
+  const TFloatPoint* const Gone_Camera = &A.Camera;
+  Game->Load_Level("C.map", false);  // into A's slot: A goes
+  Sound_Man->Update({0, 0}, 1);
+  for (auto* List : {&Sound_Man->One_Shots, &Sound_Man->Placed})
+    for (auto& S : *List) {
+      EXPECT_NE(S->Level, Gone) << S->Sample->Name;
+      EXPECT_NE(S->Follow, Gone_Camera) << S->Sample->Name;
+    }
 }
 
 }  // namespace

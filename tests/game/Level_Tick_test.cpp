@@ -6,7 +6,6 @@
 
 #include "game/Frame_Timing.h"
 #include "game/Headless_Run.h"
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Figure_Writers.h"
@@ -15,6 +14,8 @@
 #include "tests/support/Sound_Writers.h"
 #include "sound/LevelSound_u.h"
 #include "sound/Sounds_u.h"
+#include "world/Boosts_u.h"
+#include "world/Quests_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -25,129 +26,73 @@ uint32_t Advance(uint32_t Seed, int N) {
   return Seed;
 }
 
-// Records each hook call with the generator state at that moment.
-class TRecording_Hooks : public TLevel_Hooks {
- public:
-  std::vector<std::pair<std::string, uint32_t>> Calls;
-  int32_t Time_Outs = 0;
-  std::vector<int32_t> Menu_Ticks;
-  bool Checkpoint = false;
-  int32_t Checkpoint_Figure = 2;
-  float Checkpoint_X = 50, Checkpoint_Y = -200;
-
-  void Note(const char* Name) { Calls.emplace_back(Name, RandSeed); }
-  void Sky_Fog_Tick(TLevel&, int32_t) override { Note("sky"); }
-  void Quests_Tick(TLevel&, int32_t) override { Note("quests"); }
-  void Quests_Start_At_Level_Start(TLevel&) override { Note("quests start"); }
-  void Hints_Age(TLevel&, int32_t) override { Note("hints"); }
-  void Frame_Anims_Tick(TLevel&, int32_t) override { Note("frame anims"); }
-  // Observed only (the level updates its particle systems itself): where in the order they run.
-  void Particles_Update(TLevel&) override { Note("particles"); }
-  void Layers_Tick(TLevel&, int32_t) override { Note("layers"); }
-  void Boosts_Tick(TLevel&, int32_t) override { Note("boosts"); }
-  void Check_Pickups(TLevel&, TVuxter*) override { Note("pickups"); }
-  void Drop_Carried(TLevel&, TVuxter*) override { Note("drop carried"); }
-  void Boost_Particle_Pickups(TLevel&) override { Note("particle pickups"); }
-  void Spline_Anims_Tick(TLevel&, int32_t) override { Note("spline anims"); }
-  void Quests_Check_Finished(TLevel&) override { Note("quests finished"); }
-  void Winds_Tick(TLevel&, bool) override { Note("winds"); }
-  void Waters_Tick(TLevel&) override { Note("waters"); }
-  void Lights_Tick(TLevel&, int32_t) override { Note("lights"); }
-  void Camera_Effects_Advance(TLevel&, float) override { Note("camera effects"); }
-  void Menu_Tick(TLevel&) override { Note("menu"); }
-  void Play_Menu_Tick(TLevel& L) override { Menu_Ticks.push_back(L.Time_Left); }
-  void Set_Time_Out(TLevel&) override { ++Time_Outs; }
-  void Begin_Capture(TLevel&) override { Note("begin capture"); }
-  void Level_Started(TLevel&) override { Note("level started"); }
-  void Boosts_Reset_All(TLevel&) override { Note("reset boosts"); }
-  void Sky_Fog_Reset(TLevel&) override { Note("reset sky"); }
-  bool Last_Checkpoint(TLevel&, int32_t& N, float& X, float& Y) override {
-    N = Checkpoint_Figure, X = Checkpoint_X, Y = Checkpoint_Y;
-    return Checkpoint;
-  }
-};
-
 class LevelTick : public ::testing::Test {
  protected:
   void SetUp() override {
     Set_Headless_Setup();
-    Set_Level_Hooks(&Hooks);
     L = std::make_unique<TLevel>();
     Build_Layers(*L, 0, {1.0f});
   }
-  void TearDown() override {
-    L.reset();
-    Set_Level_Hooks(nullptr);
-  }
-  TRecording_Hooks Hooks;
+  void TearDown() override { L.reset(); }
   std::unique_ptr<TLevel> L;
 };
 
-TEST_F(LevelTick, SeedsAndCheckPointsInTheirOrder) {
+// Every tick ends on the generator seeded with the tick count and two check points drawn (the
+// restart countdown's seed, then the menu's check point), on odd and even ticks alike, however
+// many values its steps drew before.
+TEST_F(LevelTick, EachTickEndsOnItsSeed) {
+  Build_Control_Scene(*L);
   L->Restart(false, false);
-  L->Tick();  // tick 1: odd, just restarted
-  Hooks.Calls.clear();
-  L->Tick();  // tick 2: even; the quests that start with the level start now
-  const uint32_t T = 2;
-  const std::vector<std::pair<std::string, uint32_t>> Expected = {
-      {"sky", T},
-      {"quests", Advance(T, 1)},
-      {"quests start", Advance(T, 1)},
-      {"hints", T},
-      {"frame anims", T},
-      {"layers", Advance(T, 2)},  // no particles on an even tick, the check point stays
-      {"boosts", Advance(T, 3)},
-      {"pickups", Advance(T, 6)},
-      {"drop carried", Advance(T, 7)},
-      {"particle pickups", Advance(T, 8)},
-      {"spline anims", Advance(T, 9)},
-      {"quests finished", Advance(T, 10)},
-      {"winds", Advance(T, 11)},
-      {"waters", Advance(T, 12)},
-      {"lights", Advance(T, 13)},
-      {"camera effects", Advance(T, 14)},
-      {"menu", Advance(T, 1)},  // the restart countdown seeds again
-  };
-  EXPECT_EQ(Hooks.Calls, Expected);
-  EXPECT_EQ(RandSeed, Advance(T, 2));
-
-  // Tick 3 is odd: the particles run between the frame animations and the layers.
-  Hooks.Calls.clear();
-  L->Tick();
-  ASSERT_GE(Hooks.Calls.size(), 5u);
-  EXPECT_EQ(Hooks.Calls[4], std::make_pair(std::string("particles"), Advance(3, 1)));
+  for (int32_t T = 1; T <= 4; ++T) {
+    L->Tick();
+    EXPECT_EQ(L->Tick_Count, T);
+    EXPECT_EQ(L->Odd_Tick != 0, T % 2 == 1);
+    EXPECT_EQ(RandSeed, Advance(static_cast<uint32_t>(T), 2)) << "tick " << T;
+  }
 }
 
+// The quests that start with the level start on the second tick after a restart, and the
+// finish checks skip the first: a quest that is done as soon as it runs finishes on tick 2.
 TEST_F(LevelTick, FirstTicksAfterARestart) {
+  Add_Figure_At(*L, 100, 100);
+  TQuest* Q = L->Quests->Add("Opening");
+  Q->Set_Kind(5);
+  Q->Start_With_Level = 1;
   L->Restart(false, false);
   EXPECT_EQ(L->Tick_Count, 0);
   L->Tick();
   EXPECT_TRUE(L->Odd_Tick);
-  auto Called = [&](const char* Name) {
-    for (auto& C : Hooks.Calls)
-      if (C.first == Name) return true;
-    return false;
-  };
-  EXPECT_FALSE(Called("quests finished"));
-  EXPECT_FALSE(Called("quests start"));
-  Hooks.Calls.clear();
+  EXPECT_FALSE(Q->Started || Q->Finished);
   L->Tick();
-  EXPECT_TRUE(Called("quests finished"));
-  EXPECT_TRUE(Called("quests start"));
+  EXPECT_TRUE(Q->Finished);
 }
 
+// The last 1000 ticks of a time limit tick every second (10 ticks of the menu sound); at 0 the
+// time-out screen opens, once.
 TEST_F(LevelTick, TimeLimit) {
+  TArchive_Fixture Data;
+  Install_Sound_Archive(Data, {{"FX\\Menu tick.ogg", Make_Sound_Params(50, 5000)}},
+                        Make_Ogg_Tone(22050, 200, {440}));
+  Sound_Man = std::make_unique<TSoundMan>(false);
+  const TMySample& Menu_Tick = *Sound_Man->Find_Sample("FX\\Menu tick.ogg");
   L->Time_Limit = 12000;
   L->Restart(false, false);
-  for (int32_t I = 1; I < 12000; ++I) L->Tick();
-  EXPECT_EQ(Hooks.Time_Outs, 0);
+  std::vector<int32_t> Ticked_At;
+  for (int32_t I = 1; I < 12000; ++I) {
+    const int64_t Before = Menu_Tick.Starts;
+    L->Tick();
+    if (Menu_Tick.Starts != Before) Ticked_At.push_back(L->Time_Left);
+  }
+  EXPECT_FALSE(L->Time_Out_Open);
   L->Tick();
-  EXPECT_EQ(Hooks.Time_Outs, 1);
+  EXPECT_TRUE(L->Time_Out_Open);
   EXPECT_EQ(L->Time_Left, 0);
-  EXPECT_EQ(Hooks.Menu_Ticks, (std::vector<int32_t>{1000, 900, 800, 700, 600, 500, 400, 300,
-                                                     200, 100}));
+  EXPECT_EQ(Ticked_At, (std::vector<int32_t>{1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}));
+  L->Time_Out_Open = 0;
   L->Tick();
-  EXPECT_EQ(Hooks.Time_Outs, 1);
+  EXPECT_FALSE(L->Time_Out_Open);
+  L.reset();
+  Sound_Man.reset();
 }
 
 TEST_F(LevelTick, PendingRestartRunsAfterItsDelay) {
@@ -172,33 +117,38 @@ TEST_F(LevelTick, TransitionDelayFreezesTheLevel) {
   L->Transition_Delay = 100;
   for (int I = 0; I < 99; ++I) L->Tick();
   EXPECT_EQ(L->Tick_Count, 1);
+  EXPECT_FALSE(L->Capture_Old_Pending);
   // The tick in which the delay runs out begins the captures and then runs in full.
-  Hooks.Calls.clear();
   L->Tick();
   EXPECT_EQ(L->Tick_Count, 2);
-  ASSERT_FALSE(Hooks.Calls.empty());
-  EXPECT_EQ(Hooks.Calls[0].first, "begin capture");
-  // The effect freezes the level until its countdown reaches 0; that tick runs in full.
+  EXPECT_TRUE(L->Capture_Old_Pending);
+  EXPECT_TRUE(L->Capture_New_Pending);
+  // The effect freezes the level until its countdown reaches 0; that tick runs in full, and the
+  // level has started: the screens a level opens at its start are open.
+  L->File_Path = "Levels\\Tutorial 01.map";
+  L->Capture_Old_Pending = L->Capture_New_Pending = 0;
   L->Transition_Countdown = L->Transition_Length = 3;
   for (int I = 0; I < 2; ++I) L->Tick();
   EXPECT_EQ(L->Tick_Count, 2);
-  Hooks.Calls.clear();
+  EXPECT_FALSE(L->Boost_Icons_Open);
   L->Tick();
   EXPECT_EQ(L->Tick_Count, 3);
-  ASSERT_FALSE(Hooks.Calls.empty());
-  EXPECT_EQ(Hooks.Calls[0].first, "level started");
+  EXPECT_EQ(L->Transition_Countdown, 0);
+  EXPECT_TRUE(L->Boost_Icons_Open);
 }
 
 TEST_F(LevelTick, RestartsAreAlike) {
-  Build_Control_Scene(*L);
+  Build_Control_Scene(*L);  // ends on a restart
   int32_t First[13];
   std::copy(std::begin(L->Reset_Randoms), std::end(L->Reset_Randoms), First);
+  const uint32_t First_Seed = RandSeed;
+  const int32_t First_Index = Random_Table_Index;
   THeadless_Run Run;
   Run.Run(300, Control_Script(600));
   L->Restart(false, false);
   EXPECT_TRUE(std::equal(std::begin(First), std::end(First), std::begin(L->Reset_Randoms)));
-  EXPECT_EQ(RandSeed, Advance(100, 13));
-  EXPECT_EQ(Random_Table_Index, 0);
+  EXPECT_EQ(RandSeed, First_Seed);
+  EXPECT_EQ(Random_Table_Index, First_Index);
   EXPECT_TRUE(L->Just_Restarted);
   EXPECT_TRUE(L->Replay_Events.empty());
 }
@@ -206,10 +156,12 @@ TEST_F(LevelTick, RestartsAreAlike) {
 TEST_F(LevelTick, RestartFromACheckPointMovesOnlyTheFigures) {
   Build_Control_Scene(*L);
   L->Figure_Shapes->Put(3, L->Player()->Figure ? *L->Player()->Figure : TVuxFigure{});
+  TBoost& Early = *Add_Checkpoint(*L, 900, -900);
+  TBoost& Late = *Add_Checkpoint(*L, 50, -200);
   for (int I = 0; I < 50; ++I) L->Tick();
-  Hooks.Checkpoint = true;
-  Hooks.Checkpoint_Figure = 2;
-  Hooks.Calls.clear();
+  // The check point taken last counts.
+  Mark_Checkpoint_Taken(Early, 20, 1);
+  Mark_Checkpoint_Taken(Late, 40, 2);
   L->Schedule_Restart(5, true);
   for (int I = 0; I < 5; ++I) {
     L->Tick();
@@ -222,10 +174,15 @@ TEST_F(LevelTick, RestartFromACheckPointMovesOnlyTheFigures) {
   EXPECT_EQ(P->Morph_Ticks, 80);
   EXPECT_NEAR(P->Centre.X, 50, 1);
   EXPECT_NEAR(P->Centre.Y, -200, 1);
-  for (auto& C : Hooks.Calls) EXPECT_NE(C.first, "reset boosts");
+  // The boosts run on: the check points keep what they stored.
+  EXPECT_EQ(Late.Param_Int(4), 40);
 
-  // Without a check point taken the whole level restarts.
-  Hooks.Checkpoint = false;
+  // Without a check point taken the whole level restarts. (The player stands on the later one:
+  // hidden, neither can be taken meanwhile.)
+  for (TBoost* B : {&Early, &Late}) {
+    Mark_Checkpoint_Taken(*B, -1, 1);
+    B->Visible = 0;
+  }
   L->Schedule_Restart(1, true);
   L->Tick();
   L->Do_Pending_Restart();

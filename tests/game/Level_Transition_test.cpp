@@ -5,7 +5,6 @@
 
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
-#include "game/Level_Hooks.h"
 #include "game/Play_Level.h"
 #include "render/TexLib_u.h"
 #include "render/VuxFont_u.h"
@@ -28,7 +27,6 @@ class Level_Transition : public TMdx_Fake_Test {
     const std::vector<uint8_t> Level = Level_File_Bytes(F);
     Data.Install({{"Levels\\A.map", Level}, {"Levels\\B.map", Level},
                   {"Levels\\Tutorial 01.map", Level}});
-    Install_Play_Levels();
     TexLib = &Lib;
     Lib.Create_Render_Targets();
     Man = std::make_unique<TGameMan>(Data.Dir.Path());
@@ -45,8 +43,6 @@ class Level_Transition : public TMdx_Fake_Test {
     Current_Level = nullptr;
     Font.reset();  // its glyphs are textures of this library
     TexLib = nullptr;
-    Level_Factory = nullptr;
-    Current_Level_Changed = nullptr;
     Demo_Running = false;
     TMdx_Fake_Test::TearDown();
   }
@@ -147,29 +143,25 @@ TEST_F(Level_Transition, DemonstrationRunEndsAfterTheLastEntry) {
   EXPECT_EQ(L.Next_Level_File, "B.map");
 }
 
-// What a level opens when its entry effect ends.
-struct TScreens_Hooks : TLevel_Hooks {
-  std::vector<std::string> Calls;
-  void Open_Start_Screens(TLevel& L, bool Help, bool No_Players) override {
-    Calls.push_back(Map_Name_Of(L.File_Path) + (Help ? " help" : "") +
-                    (No_Players ? " no players" : ""));
-  }
-};
-
+// A tutorial entered through a gate opens its help screen when the entry effect ends; a
+// teleport within it does not open the help again. With a player chosen, no end-screen menu.
 TEST_F(Level_Transition, TutorialEnteredByGateOpensItsHelp) {
-  TScreens_Hooks H;
-  Set_Level_Hooks(&H);
   Man->Add_Player(u"Al");
-  for (int32_t Kind : {0, 1}) {
+  struct TCase {
+    int32_t Kind;
+    bool Help;
+  } Cases[] = {{0, true}, {1, false}};
+  for (const TCase& C : Cases) {
     TLevel* L = &Current();
-    L->Start_Transition(Kind, {}, Kind == 0 ? "Tutorial 01.map" : "", 0);
+    L->Start_Transition(C.Kind, {}, C.Kind == 0 ? "Tutorial 01.map" : "", 0);
     MDX->Render_Frame();
     MDX->Render_Frame();
     for (int I = 0; I < 100; ++I) Current().Tick();
+    EXPECT_EQ(Map_Name_Of(Current().File_Path), "Tutorial 01.map");
+    EXPECT_EQ(Current().Boost_Icons_Open != 0, C.Help) << C.Kind;
+    EXPECT_FALSE(Current().End_Screen_Open);
+    Current().Boost_Icons_Open = 0;
   }
-  Set_Level_Hooks(nullptr);
-  // Entered through a teleport, the tutorial does not open its help again.
-  EXPECT_EQ(H.Calls, (std::vector<std::string>{"Tutorial 01.map help", "Tutorial 01.map"}));
 }
 
 }  // namespace

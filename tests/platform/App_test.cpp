@@ -11,6 +11,7 @@
 #include "core/Declars.h"
 #include "core/Input_Events.h"
 #include "core/Joystick_u.h"
+#include "game/Level_u.h"
 #include "platform/app/App_Sdl.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Display.h"
@@ -179,18 +180,30 @@ TEST_F(App_Window, EveryKeyTheGameNamesArrivesAsItsCode) {
   }
 }
 
+// Mouse positions count from the current level's viewport: a 1338 x 640 window shows a 16:9
+// view of 1138 x 640 in its middle, 100 pixels from the left edge.
 TEST_F(App_Window, MouseButtonsAndPositionReachTheGameMouse) {
-  static int32_t Origin_X = 10, Origin_Y = 20;
-  Current_Viewport_Origin = [](int32_t& X, int32_t& Y) {
-    X = Origin_X;
-    Y = Origin_Y;
-    return true;
-  };
+  ::Setup.Width = 1338;
+  ::Setup.Height = 640;
+  auto Level = std::make_unique<TLevel>();
+  Level->Fit_Viewport(::Setup.Width, ::Setup.Height);
+  ASSERT_EQ(Level->Offset_X, 100);
+  ASSERT_EQ(Level->Offset_Y, 0);
+  Button(true, SDL_BUTTON_LEFT, 200, 200);
+  App.Pump_Events();
+  EXPECT_EQ(Game_Mouse.X, 100);
+  EXPECT_EQ(Game_Mouse.Y, 200);
+  Level.reset();  // no level: window pixels
+  Button(false, SDL_BUTTON_LEFT, 200, 200);
+  App.Pump_Events();
+  EXPECT_EQ(Game_Mouse.X, 200);
+  ::Setup = TSetup();
+
   Button(true, SDL_BUTTON_LEFT, 110, 220);
   Pump();
   EXPECT_EQ(Key_Down[Key_Mouse_Left], 1);
-  EXPECT_EQ(Game_Mouse.X, 100);
-  EXPECT_EQ(Game_Mouse.Y, 200);
+  EXPECT_EQ(Game_Mouse.X, 110);
+  EXPECT_EQ(Game_Mouse.Y, 220);
   EXPECT_EQ(Game_Mouse.Left, 1);
   Button(true, SDL_BUTTON_RIGHT, 120, 230);
   Button(false, SDL_BUTTON_LEFT, 120, 230);
@@ -201,9 +214,8 @@ TEST_F(App_Window, MouseButtonsAndPositionReachTheGameMouse) {
   EXPECT_EQ(Key_Down[Key_Mouse_Middle], 1);
   EXPECT_EQ(Game_Mouse.Left, 0);
   EXPECT_EQ(Game_Mouse.Right, 1);
-  EXPECT_EQ(Game_Mouse.Prev_X, 110);
-  EXPECT_EQ(Game_Mouse.X, 110);
-  Current_Viewport_Origin = nullptr;
+  EXPECT_EQ(Game_Mouse.Prev_X, 120);
+  EXPECT_EQ(Game_Mouse.X, 120);
 }
 
 TEST_F(App_Window, ListenersSeeEventsFirstAndMayTakeThem) {

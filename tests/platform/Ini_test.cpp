@@ -11,7 +11,7 @@ namespace {
 
 struct TRead_Case {
   const char* Name;
-  const char* Text;     // file content
+  std::string Text;     // file content
   const char* Key;
   int32_t Integer;      // Read_Integer with default -7
   const char* String;   // Read_String with default "def"
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRead_Case{"other_section", "[Other]\nA=1\n", "A", -7, "def"},
         TRead_Case{"no_section", "A=1\n", "A", -7, "def"},
         TRead_Case{"utf8", "[Main]\nA=česky русский\n", "A", -7, "česky русский"},
-        TRead_Case{"binary_garbage", std::string("\xff\x00\x01[\n=\n", 7).c_str(), "A", -7, "def"},
+        TRead_Case{"binary_garbage", std::string("\xff\x00\x01[\n=\n", 7), "A", -7, "def"},
         TRead_Case{"truncated_section", "[Main\nA=1", "A", -7, "def"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "game/Game_Services.h"
 #include "game/Level_u.h"
 #include "platform/gfx/Gfx_GL.h"
 #include "render/Layers_u.h"
@@ -43,6 +44,7 @@ TEST(Level_Frame_GL, FigureSkinDrawn) {
     Skin.Used_Width = Skin.Used_Height = 4;
 
     TLevel L;
+    // Meshes made without a level take this level's materials too.
     Mesh_Hooks.Materials = [&L](TLevel*) { return L.Materials.get(); };
     Build_Layers(L, 0, {1.0f});
     L.View_Width = W;
@@ -92,7 +94,7 @@ TEST(Level_Frame_GL, FigureSkinDrawn) {
     std::ofstream("level_frame.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(Png.data()), static_cast<std::streamsize>(Png.size()));
   }
-  Mesh_Hooks.Materials = nullptr;
+  Install_Game_Services();  // the game's own material hook again
   MDX->Set_Texture_Raw(nullptr);
   MDX->Free_Device();
 }

@@ -5,6 +5,8 @@
 
 #include "platform/gfx/Gfx_Fake.h"
 #include "render/MDX_u.h"
+#include "render/Mesh_u.h"
+#include "render/TexLib_u.h"
 
 namespace {
 
@@ -18,8 +20,11 @@ class MDX_Device : public ::testing::Test {
     M = std::make_unique<TMDX>();
   }
   void TearDown() override {
+    // The game's own device hooks again, before the device goes: a test's stand-ins may watch
+    // objects of the test body that are gone by now.
+    Install_TexLib_Hooks();
+    Install_Mesh_Hooks();
     M.reset();
-    MDX_Hooks = TMDX_Hooks{};
     gfx::Remove_Fake_System();
     ::Setup = TSetup{};
   }
@@ -331,7 +336,6 @@ TEST_F(MDX_Device, LostDeviceReleasesAndRestoresInOrder) {
   Lib.Items[2].Texture.reset();
   for (auto& E : Lib.Extra) E.reset();
   M->Unregister_Buffers(&Mesh);
-  MDX_Hooks = TMDX_Hooks{};  // the stand-ins end with this test
 }
 
 TEST_F(MDX_Device, ResizeRecreatesTheDevice) {

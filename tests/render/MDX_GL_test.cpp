@@ -96,11 +96,15 @@ TEST_F(MDX_GL, CompressedTextureDrawsItsPicture) {
 
 TEST_F(MDX_GL, LostDeviceComesBack) {
   int Restored = 0;
-  MDX_Hooks.Load_Marked = [&] { ++Restored; };
+  const TMDX_Hooks Game = MDX_Hooks;
+  MDX_Hooks.Load_Marked = [&] {
+    ++Restored;
+    Game.Load_Marked();
+  };
   gfx::Lose_Device_Once();
   ASSERT_EQ(M->Device->Present(), gfx::TPresent_Result::Device_Lost);
   M->Handle_Lost_Device();
-  MDX_Hooks = TMDX_Hooks{};
+  MDX_Hooks = Game;
   EXPECT_EQ(Restored, 1);
   for (auto& B : M->Batch_Buffers) ASSERT_NE(B->Buffer, nullptr);
   ASSERT_NE(M->Quad_Index_Buffer->Buffer, nullptr);

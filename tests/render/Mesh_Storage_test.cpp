@@ -195,11 +195,12 @@ TEST_F(Mesh_Storage, Hand_Written_Records) {
 }
 
 TEST_F(Mesh_Storage, Colours_Of_Mesh_File_Objects_Keep_Their_Count) {
-  Mesh_Hooks.Reads_All_Colors = [](const TMultiMesh*) { return true; };
+  TMultiMesh Owner(nullptr, nullptr);
+  Owner.Colors_Whole = 1;
   TRecord_Writer W;
   W.Int(1).Int(1).Planes({0x11111111, 0x22222222, 0x33333333}, true, true, true, true);
   auto S = W.Stream();
-  TMesh M(nullptr, nullptr);
+  TMesh M(&Owner, nullptr);
   M.Read_Sections(*S, false);
   ASSERT_EQ(M.Color_Count, 3);
   EXPECT_EQ(M.Colors[2], 0x33333333u);

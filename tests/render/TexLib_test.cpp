@@ -111,16 +111,22 @@ TEST(TexLib, LookupAndFallbacks) {
   EXPECT_EQ(Empty.Find("Levels\\water.png"), nullptr);
 }
 
-// The archives' missing-name listener hears of every name a lookup asked for and the list does
-// not hold; a listed entry whose file is missing was told when the list was read; a probe for an
-// optional picture tells nobody.
+// The archives' missing names count every name a lookup asked for and the list does not hold;
+// a listed entry whose file is missing counted when the list was read; a probe for an optional
+// picture counts nothing.
 TEST(TexLib, LookupsTellTheMissingNames) {
   TLib_Fixture F({{"Default.png"}, {"Here.png"}, {"Listed\\gone.png"}}, {{"Default.png", Png(2, 2)},
                                                                         {"Here.png", Png(2, 2)}});
   std::vector<std::string> Heard;
-  Archives->On_Missing = [&](const std::string& Path) {
-    Heard.push_back(Path.substr(Path.rfind("Textures\\")));
+  // The names counted since the last look, from "Textures\\" on.
+  auto Newly_Missing = [&] {
+    std::vector<std::string> New;
+    for (const std::string& Path : Archives->Missing_Names)
+      New.push_back(Path.substr(Path.rfind("Textures\\")));
+    Archives->Missing_Names.clear();
+    return New;
   };
+  Archives->Missing_Names.clear();
   struct {
     const char* How;
     const char* Name;
@@ -134,18 +140,17 @@ TEST(TexLib, LookupsTellTheMissingNames) {
       {"probe", "Nowhere.png", ""},
   };
   for (auto& C : Cases) {
-    Heard.clear();
     const std::string How = C.How;
     if (How == "find") F.Lib.Find(C.Name);
     else if (How == "exact") F.Lib.Find_Exact(C.Name);
     else EXPECT_EQ(F.Lib.Probe(C.Name), nullptr);
+    Heard = Newly_Missing();
     EXPECT_EQ(Heard, std::string(C.Heard).empty() ? std::vector<std::string>{}
                                                    : std::vector<std::string>{C.Heard})
         << C.How << " " << C.Name;
   }
   // A render target is drawn into: neither making it nor asking for its transparent areas and
   // outline looks for a picture file.
-  Heard.clear();
   TMyTexture Target("", &F.Lib, 0);
   Target.Init_Render_Target("extra1", 0, &F.Lib);
   F.Lib.Add_Render_Target("extra2");
@@ -153,8 +158,7 @@ TEST(TexLib, LookupsTellTheMissingNames) {
   std::vector<TFloatPoint> Points;
   int32_t Count = 0;
   EXPECT_FALSE(Target.Trace_Outline(Points, 0, Count, 16, 1, 128));
-  EXPECT_EQ(Heard, std::vector<std::string>{});
-  Archives->On_Missing = nullptr;
+  EXPECT_EQ(Newly_Missing(), std::vector<std::string>{});
 }
 
 TEST(TexLib, TextureListReadsWhatItHolds) {
@@ -311,7 +315,6 @@ TEST(TexLib, VariantsAndMarksAcrossALostDevice) {
   EXPECT_FALSE(V3->Is_Loaded());
   EXPECT_TRUE(L.Render_Target_2->Is_Loaded());
   TexLib = nullptr;
-  MDX_Hooks = {};
 }
 
 TEST(TexLib, PreloadMarksSkinsBallFramesAndBeans) {

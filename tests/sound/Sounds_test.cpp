@@ -348,10 +348,10 @@ TEST_F(Sounds, Level_Sounds_Stop_And_Free) {
   Install({{"FX\\a.ogg", Make_Sound_Params(10, 100)}});
   Man = std::make_unique<TSoundMan>(false);
   TLevel* Level = reinterpret_cast<TLevel*>(0x1000);  // only compared, never used
-  TLevel* Current = nullptr;
-  Man->Current_Level_Of = [&] { return Current; };
+  TLevel* const Saved = Current_Level;
+  Current_Level = nullptr;
   TMySound* Menu = Start_One_Shot("FX\\a.ogg", 0, 0);
-  Current = Level;
+  Current_Level = Level;
   TMySound* In_Level = Start_One_Shot("FX\\a.ogg", 0, 0);
   TMySound* Placed = Man->Play_At("FX\\a.ogg", {0, 0});
   Placed->Start();
@@ -364,6 +364,35 @@ TEST_F(Sounds, Level_Sounds_Stop_And_Free) {
   EXPECT_EQ(Man->One_Shot_Count(), 1);
   EXPECT_EQ(Man->Placed_Count(), 0);
   EXPECT_EQ(Man->One_Shots[0].get(), Menu);
+  Current_Level = Saved;
+}
+
+// A level going away takes every sound made while it was current, playing or stopped, one-shot
+// or placed; the others stay. Each start of a copy counts for its sample.
+TEST_F(Sounds, Sounds_Of_A_Freed_Level_Go_With_It) {
+  Install({{"FX\\a.ogg", Make_Sound_Params(10, 100)}, {"FX\\b.ogg", Make_Sound_Params(10, 100)}});
+  Man = std::make_unique<TSoundMan>(false);
+  TLevel* const Saved = Current_Level;
+  TLevel* A = reinterpret_cast<TLevel*>(0x1000);  // only compared, never used
+  TLevel* B = reinterpret_cast<TLevel*>(0x2000);
+  Current_Level = A;
+  Start_One_Shot("FX\\a.ogg", 0, 0);
+  Start_One_Shot("FX\\a.ogg", 0, 0)->Stop();
+  Man->Play_At("FX\\b.ogg", {0, 0})->Start();
+  Current_Level = B;
+  TMySound* Other = Start_One_Shot("FX\\b.ogg", 0, 0);
+  Current_Level = nullptr;
+  TMySound* None = Start_One_Shot("FX\\a.ogg", 0, 0);
+  EXPECT_EQ(Man->Find_Sample("FX\\a.ogg")->Starts, 3);
+  EXPECT_EQ(Man->Find_Sample("FX\\b.ogg")->Starts, 2);
+  Man->Free_Sounds_Of(A);
+  ASSERT_EQ(Man->One_Shot_Count(), 2);
+  EXPECT_EQ(Man->One_Shots[0].get(), Other);
+  EXPECT_EQ(Man->One_Shots[1].get(), None);
+  EXPECT_EQ(Man->Placed_Count(), 0);
+  Man->Free_Sounds_Of(nullptr);  // sounds of no level stay
+  EXPECT_EQ(Man->One_Shot_Count(), 2);
+  Current_Level = Saved;
 }
 
 TEST_F(Sounds, Preload_Levels) {

@@ -6,6 +6,7 @@
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "render/Mesh_u.h"
+#include "world/Boosts_u.h"
 #include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 #include "tools/common/Figure_Writers.h"
@@ -108,4 +109,22 @@ void Make_Ring_Player(TLevel& L, TVuxter& F, float X, float Y) {
   P->Apply_Figure(true, true, 1.0f);
   P->Place_At(true, X, Y);
   P->Is_Player = 1;
+}
+
+TBoost* Add_Checkpoint(TLevel& L, float X, float Y) {
+  TSplineObj* O = Add_Outline_Object(L, {{X - 20, Y - 20}, {X + 20, Y - 20}, {X + 20, Y + 20},
+                                         {X - 20, Y + 20}});
+  O->Meshes.Meshes[0]->Update_Bounds();
+  O->Meshes.Meshes[0]->Set_Centre(X, Y);
+  O->Meshes.Update_Bounds();
+  TBoost* B = L.Boosts->Add();
+  B->Boost_Type = B->Params.Bytes[0] = 24;
+  B->Link_Spline_Obj(O);
+  B->Reset();
+  return B;
+}
+
+void Mark_Checkpoint_Taken(TBoost& B, int32_t Tick, int32_t Figure_Number) {
+  B.Set_Param_Int(4, Tick);
+  B.Set_Param_Int(8, Figure_Number);
 }

@@ -17,22 +17,35 @@ TMenu_Game::TMenu_Game(const std::string& File) {
   Clear_Keys();
   Quit_Requested = false;
   Game_Man = new TGameMan(Dir.Path());
-  Install_Play_Levels();
   auto Level = std::make_unique<TPlay_Level>();
   Play = Level.get();
   Play->Level.File_Path = File;
   Add_Figure_At(Play->Level, 400, 300)->Build_Springs(false);
   Game_Man->Level_A = std::move(Level);
   Game_Man->Set_Current_Level(Play);
+  // The game's effects, each noted on its way.
+  Game_Effects = Menu_Effects();
   TMenu_Effects& E = Menu_Effects();
-  E.Open_Url = [this](const std::string& U) { Effects.push_back("url " + U); };
-  E.Minimize = [this] { Effects.push_back("minimize"); };
-  E.Game_Timer = [this](bool On) { Effects.push_back(On ? "timer on" : "timer off"); };
-  E.Save_Settings = [this] { Effects.push_back("settings"); };
+  E.Open_Url = [this](const std::string& U) {
+    Effects.push_back("url " + U);
+    Game_Effects.Open_Url(U);
+  };
+  E.Minimize = [this] {
+    Effects.push_back("minimize");
+    Game_Effects.Minimize();
+  };
+  E.Game_Timer = [this](bool On) {
+    Effects.push_back(On ? "timer on" : "timer off");
+    Game_Effects.Game_Timer(On);
+  };
+  E.Save_Settings = [this] {
+    Effects.push_back("settings");
+    Game_Effects.Save_Settings();
+  };
 }
 
 TMenu_Game::~TMenu_Game() {
-  Menu_Effects() = {};
+  Menu_Effects() = Game_Effects;
   delete Game_Man;
   Game_Man = Outer_Game_Man;
   Current_Level = Outer_Level;

@@ -1,6 +1,7 @@
 // A game to drive the menus with: a game manager over a temporary program folder, one play level
 // with a player figure in its first slot as the current level, and the main window's loop host.
-// The outside effects of the menus (browser, minimising, game timer, settings file) are recorded.
+// The outside effects of the menus (browser, minimising, game timer, settings file) are noted
+// on their way to the game's own.
 // A game made while another exists stands in for it until it goes; the clock is then unset.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "game/GameMan_u.h"
+#include "game/Menu_Actions.h"
 #include "game/Play_Level.h"
 #include "game/Unit1.h"
 #include "platform/app/Clock.h"
@@ -41,5 +43,6 @@ class TMenu_Game {
   // A game made while another exists stands in for it until it goes.
   TGameMan* Outer_Game_Man = nullptr;
   TLevel* Outer_Level = nullptr;
+  TMenu_Effects Game_Effects;
  public:  // "url <address>", "minimize", "timer on|off", "settings"
 };

@@ -9,10 +9,13 @@
 #include "core/Joystick_u.h"
 #include "core/MassFile_u.h"
 #include "core/Texts_u.h"
+#include "core/User_Files.h"
 #include "editions/Edition.h"
 #include "editions/Program.h"
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
+#include "game/Game_Services.h"
+#include "game/Menu_Actions.h"
 #include "game/Play_Level.h"
 #include "game/Unit1.h"
 #include "platform/app/App.h"
@@ -23,8 +26,17 @@
 #include "tests/support/Program_Test.h"
 #include "tests/support/Record_Writer.h"
 #include "tests/support/Shipped_Languages.h"
+#include "render/Layers_u.h"
+#include "render/Lights_u.h"
+#include "render/MDX_Frame.h"
+#include "render/MDX_u.h"
+#include "render/Mesh_u.h"
+#include "windows/Editor_u.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
+#include "world/Boosts_u.h"
+#include "world/Vuxter_u.h"
+#include "world/Wind_u.h"
 
 namespace {
 
@@ -76,6 +88,70 @@ TEST_F(Startup_Test, Missing_Game_Data_Is_Reported_Before_Any_Window) {
   Data.Write_Archive(2, Whole);
   EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error));
   EXPECT_NE(Error.find(Data.Dir.Path() + "Vuxter.msf"), std::string::npos) << Error;
+}
+
+// Every hook through which the engine's lower units and the windows reach the game, emptied
+// before the start, is filled once the program has opened, in both editions; the check names
+// each hook it finds empty.
+TEST_F(Startup_Test, Every_Hook_Is_Filled_At_Start) {
+  const auto Empty_All = [] {
+    MDX_Hooks = TMDX_Hooks();
+    Mesh_Hooks = TMesh_Hooks();
+    Scene_Lighting_Switch = nullptr;
+    Music_Speed_Bar = nullptr;
+    Set_Boost_Services(nullptr);
+    Current_Viewport_Origin = nullptr;
+    Set_Next_Level_Rule(nullptr);
+    Level_Factory = nullptr;
+    Current_Level_Changed = nullptr;
+    Preload_Slot_Textures = nullptr;
+    Menu_Effects() = TMenu_Effects();
+    Error_Hooks = TError_Hooks();
+    Text_Hooks = TText_Hooks();
+    Save_Failure_Hook = nullptr;
+    Main_Cursor = TIdle_Cursor();
+    Layer_Panel = nullptr;
+  };
+  Write_Start_Levels();
+  for (const TEdition E : {TEdition::Zendrils, TEdition::Quandels}) {
+    Set_Edition(E);
+    Empty_All();
+    EXPECT_FALSE(Empty_Game_Services().empty());
+    TProgram Program;
+    std::string Error;
+    ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+    EXPECT_EQ(Empty_Game_Services(), std::vector<std::string>{}) << Edition_Title();
+    EXPECT_EQ(Empty_Window_Hooks(), std::vector<std::string>{}) << Edition_Title();
+    // One hook left empty is named.
+    const struct {
+      std::function<void()> Empty;
+      const char* Name;
+      bool Window;
+    } Cases[] = {
+        {[] { Mesh_Hooks.Load_Library_Mesh = nullptr; }, "Mesh_Hooks.Load_Library_Mesh", false},
+        {[] { Music_Speed_Bar = nullptr; }, "Music_Speed_Bar", false},
+        {[] { Set_Boost_Services(nullptr); }, "Boost_Services", false},
+        {[] { Current_Viewport_Origin = nullptr; }, "Current_Viewport_Origin", false},
+        {[] { Set_Next_Level_Rule(nullptr); }, "Next_Level_Rule", false},
+        {[] { Error_Hooks.Terminate = nullptr; }, "Error_Hooks.Terminate", true},
+        {[] { StartForm->Hooks.Enable_Timer = nullptr; }, "Start_Hooks.Enable_Timer", true},
+        {[] { OptionsForm->Hooks.Start_Play = nullptr; }, "Options_Hooks.Start_Play", true},
+    };
+    const TError_Hooks Errors = Error_Hooks;
+    const TStart_Hooks Start = StartForm->Hooks;
+    const TOptions_Hooks Options = OptionsForm->Hooks;
+    for (const auto& C : Cases) {
+      C.Empty();
+      const std::vector<std::string> Named = C.Window ? Empty_Window_Hooks() : Empty_Game_Services();
+      EXPECT_EQ(Named, std::vector<std::string>{C.Name});
+      Install_Game_Services();
+      Error_Hooks = Errors;
+      StartForm->Hooks = Start;
+      OptionsForm->Hooks = Options;
+    }
+    Program.Close();
+    Install_Game_Services();
+  }
 }
 
 TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {

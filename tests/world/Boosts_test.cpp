@@ -13,6 +13,7 @@
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Builder.h"
+#include "tests/support/Watched_Services.h"
 #include "world/Boosts_u.h"
 #include "world/Particles_u.h"
 #include "world/SplineObj_u.h"
@@ -20,22 +21,26 @@
 
 namespace {
 
-// Records what the boosts ask of the level.
-struct TRecording_Services : TBoost_Level_Services {
-  bool Goals = false;
+// Notes what the boosts ask of the level on its way to the game's own services.
+struct TRecording_Services : TWatched_Boost_Services {
   std::vector<std::string> Calls;
-  bool Goals_Met(TWorld_Level&) override { return Goals; }
-  void Start_Transition(TWorld_Level&, int32_t Kind, const TFloatPoint&, const std::string& Next,
-                        int32_t Delay) override {
+  void Start_Transition(TWorld_Level& L, int32_t Kind, const TFloatPoint& At,
+                        const std::string& Next, int32_t Delay) override {
     Calls.push_back("transition " + std::to_string(Kind) + " " + Next + " " +
                     std::to_string(Delay));
+    TWatched_Boost_Services::Start_Transition(L, Kind, At, Next, Delay);
   }
-  void Finish_Level(TWorld_Level&) override { Calls.push_back("finish"); }
-  void Open_Menu_Page(TWorld_Level&, int32_t Page) override {
+  void Finish_Level(TWorld_Level& L) override {
+    Calls.push_back("finish");
+    TWatched_Boost_Services::Finish_Level(L);
+  }
+  void Open_Menu_Page(TWorld_Level& L, int32_t Page) override {
     Calls.push_back("menu " + std::to_string(Page));
+    TWatched_Boost_Services::Open_Menu_Page(L, Page);
   }
-  void Quest_Boost_Dropped(TWorld_Level&, int32_t I) override {
+  void Quest_Boost_Dropped(TWorld_Level& L, int32_t I) override {
     Calls.push_back("dropped " + std::to_string(I));
+    TWatched_Boost_Services::Quest_Boost_Dropped(L, I);
   }
 };
 
@@ -49,12 +54,16 @@ void Place_Mesh(TSplineObj& O, float X, float Y) {
 class Boosts : public ::testing::Test {
  protected:
   void SetUp() override {
-    Set_Boost_Services(&Services);
+    Services.reset();  // the game's own first, then watched afresh
+    Services = std::make_unique<TRecording_Services>();
     L = std::make_unique<TLevel>();
     Build_Layers(*L, 0, {1.0f});
     P = Add_Ring_Player(*L, 200, 150);
   }
-  void TearDown() override { Set_Boost_Services(nullptr); }
+  void TearDown() override {
+    L.reset();
+    Services.reset();
+  }
 
   // A boost of Kind whose object is a 40 by 40 square centred on (X, Y), shown as at a restart.
   TBoost& Add(int32_t Kind, float X = 200, float Y = 150) {
@@ -68,7 +77,7 @@ class Boosts : public ::testing::Test {
     return B;
   }
   TBoosts& Held() { return *Held_List(*P); }
-  TRecording_Services Services;
+  std::unique_ptr<TRecording_Services> Services;
   std::unique_ptr<TLevel> L;
   TVuxter* P = nullptr;
 };
@@ -254,34 +263,39 @@ TEST_F(Boosts, Gate_Opens_With_The_Goals_And_Finishes_The_Level) {
   TBoost& G = Add(19);
   G.Gate_Target = "Levels\\Two.map";
   G.Set_Param_Int(4, 2);
+  L->Required_Count = 1;  // a jewel still missing
+  L->Boosts->Tick(1);
   L->Boosts->Check_Pickups(*P);
   EXPECT_EQ(Held().Count(), 0);  // closed
-  Services.Goals = true;
+  L->Required_Count = 0;
   L->Boosts->Tick(1);
   EXPECT_EQ(G.Params.Bytes[1], 1);
   L->Boosts->Check_Pickups(*P);
   ASSERT_EQ(Held().Count(), 1);
   Held().Tick(1);
   EXPECT_EQ(Held().Count(), 0);
-  EXPECT_EQ(Services.Calls, (std::vector<std::string>{"finish", "transition 2 Levels\\Two.map 100"}));
-  // With a menu page the page opens instead.
-  Services.Calls.clear();
+  EXPECT_EQ(Services->Calls, (std::vector<std::string>{"finish", "transition 2 Levels\\Two.map 100"}));
+  EXPECT_EQ(L->Transition_Kind, 2);
+  EXPECT_EQ(L->Next_Level_File, "Levels\\Two.map");
+  EXPECT_EQ(L->Transition_Delay, 100);
+  // With a menu page the page opens instead (once the transition is over).
+  L->Transition_Delay = 0;
+  Services->Calls.clear();
   G.Set_Param_Int(12, 3);
   L->Boosts->Check_Pickups(*P);
   Held().Tick(1);
-  EXPECT_EQ(Services.Calls, (std::vector<std::string>{"menu 3"}));
+  EXPECT_EQ(Services->Calls, (std::vector<std::string>{"menu 3"}));
 }
 
 // A figure that rests in a page gate opens its page once: the page keeps what is typed into it,
 // and once closed it stays closed until the figure has left the gate and come back.
 TEST_F(Boosts, Page_Gate_Opens_Once_Per_Visit) {
-  Services.Goals = true;
   TBoost& G = Add(19);
   G.Set_Param_Int(12, 1);
   L->Boosts->Tick(1);
   auto Pages = [&] {
     int N = 0;
-    for (const std::string& C : Services.Calls) N += C == "menu 1";
+    for (const std::string& C : Services->Calls) N += C == "menu 1";
     return N;
   };
   struct TCase {
@@ -327,7 +341,7 @@ TEST_F(Boosts, Carried_Boost_Needs_The_Key_And_Drops_At_The_Figure) {
   EXPECT_EQ(Held().Count(), 0);
   EXPECT_TRUE(B.Visible && B.Just_Dropped);
   EXPECT_NEAR(B.Object_Centre().X, P->Centre.X, 1e-3);
-  EXPECT_EQ(Services.Calls, (std::vector<std::string>{"dropped 0"}));
+  EXPECT_EQ(Services->Calls, (std::vector<std::string>{"dropped 0"}));
 }
 
 TEST_F(Boosts, Removed_Boost_Leaves_No_Reference) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,14 +163,12 @@ TEST(FrmAnim, Library_Prototypes_Give_Instances_By_Name_And_Sound) {
   ASSERT_NE(S, nullptr);
   EXPECT_EQ(S->Frame_Count(), 2);
   EXPECT_EQ(M.Find_By_Sound(7, "voice\\HI.ogg"), nullptr);  // sounds compare exactly
-  // A file the library lacks is told to the archives' missing-name listener; a sound without
-  // an animation is not a file name.
-  std::vector<std::string> Heard;
-  Archives->On_Missing = [&](const std::string& Path) { Heard.push_back(Path); };
+  // A file the library lacks counts among the archives' missing names; a sound without an
+  // animation is not a file name.
+  Archives->Missing_Names.clear();
   EXPECT_EQ(M.Find("Animations\\0003.vxs", 7), nullptr);
   EXPECT_EQ(M.Find_By_Sound(7, "Voice\\none.ogg"), nullptr);
-  Archives->On_Missing = nullptr;
-  EXPECT_EQ(Heard, std::vector<std::string>{"Objects\\Animations\\0003.vxs"});
+  EXPECT_EQ(Archives->Missing_Names, std::set<std::string>{"Objects\\Animations\\0003.vxs"});
 }
 
 // Each file of the library has its own entry, in the listing's order; a file that gives no

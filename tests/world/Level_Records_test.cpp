@@ -69,18 +69,23 @@ TEST(MeshRecords, SectionsTable) {
   }
   {
     // Colours written before the vertices: their count differs, they are dropped, unless the
-    // mesh belongs to a mesh-file object.
+    // mesh belongs to a level's spline object whose meshes come from a mesh file (not traced
+    // from a texture).
     TRecord_Writer C;
     C.Int(2).Int(1).Planes({1, 2, 3}, true, true, true, true).Int(0);
     TLevel L;
-    for (bool Mesh_File : {false, true}) {
-      TSplineObj Obj(&L);
-      TMesh M(Mesh_File ? &Obj.Meshes : nullptr, &L);
-      const auto Saved = Mesh_Hooks.Reads_All_Colors;
-      Mesh_Hooks.Reads_All_Colors = [&](const TMultiMesh* X) { return X == &Obj.Meshes; };
+    TSplineObj& Mesh_File = *L.Add_Spline_Object();
+    TSplineObj& Traced = *L.Add_Spline_Object();
+    Traced.Make_Uni_Style(-1, false);
+    const struct {
+      TMultiMesh* Owner;
+      int32_t Colors;
+    } Cases[] = {{nullptr, 0}, {&Mesh_File.Meshes, 3}, {&Mesh_File.Sidewalk, 3},
+                 {&Traced.Meshes, 0}};
+    for (const auto& Case : Cases) {
+      TMesh M(Case.Owner, &L);
       M.Read_Sections(*C.Stream(), false);
-      Mesh_Hooks.Reads_All_Colors = Saved;
-      EXPECT_EQ(M.Color_Count, Mesh_File ? 3 : 0);
+      EXPECT_EQ(M.Color_Count, Case.Colors);
     }
   }
   {

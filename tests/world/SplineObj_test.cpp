@@ -7,6 +7,7 @@
 
 #include "core/MassFile_u.h"
 #include "editions/Edition.h"
+#include "game/Level_u.h"
 #include "render/TexLib_u.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Record_Writer.h"
@@ -101,9 +102,9 @@ TEST(SplineObj, FitSplinesToMesh) {
   Expect_Point(M->Deformed[1], 150, -50);
 }
 
+// An emitter that fires on showing or hiding its object bursts its drops then; the others stay
+// quiet.
 TEST(SplineObj, VisibilityFiresEmitters) {
-  std::vector<TParticleSystem_Emiter*> Fired;
-  Spline_Obj_Hooks.Reset_Emiter = [&](TParticleSystem_Emiter* E) { Fired.push_back(E); };
   struct Case {
     uint8_t Was;
     bool Show, Quiet;
@@ -111,23 +112,27 @@ TEST(SplineObj, VisibilityFiresEmitters) {
   } Cases[] = {{1, true, false, 0, 0}, {1, false, false, 0, 1}, {0, true, false, 1, 0},
                {0, true, true, 0, 0},  {1, false, true, 0, 0},  {0, false, false, 0, 0}};
   for (const Case& C : Cases) {
-    TSplineObj O(nullptr);
-    TParticleSystem_Emiter On_Show(nullptr, true), On_Hide(nullptr, true), Plain(nullptr, true);
-    On_Show.Fire_On_Show = 1;
-    On_Hide.Fire_On_Hide = 1;
-    for (auto* E : {&On_Show, &On_Hide, &Plain}) E->Link_Spline_Obj(&O);
+    TLevel L;
+    TSplineObj& O = *L.Add_Spline_Object();
+    TParticleSystem* On_Show = L.Add_Particle_System();
+    TParticleSystem* On_Hide = L.Add_Particle_System();
+    TParticleSystem* Plain = L.Add_Particle_System();
+    for (TParticleSystem* P : {On_Show, On_Hide, Plain}) {
+      P->Emiter->Burst_Count = 7;
+      P->Emiter->Link_Spline_Obj(&O);
+    }
+    On_Show->Emiter->Fire_On_Show = 1;
+    On_Hide->Emiter->Fire_On_Hide = 1;
     O.Visible = C.Was;
-    Fired.clear();
     O.Set_Visible(C.Show, C.Quiet);
     EXPECT_EQ(O.Visible, C.Show ? 1 : 0);
-    EXPECT_EQ(std::count(Fired.begin(), Fired.end(), &On_Show), C.Fired_Show);
-    EXPECT_EQ(std::count(Fired.begin(), Fired.end(), &On_Hide), C.Fired_Hide);
-    EXPECT_EQ(std::count(Fired.begin(), Fired.end(), &Plain), 0);
+    EXPECT_EQ(On_Show->Spawned, 7 * C.Fired_Show);
+    EXPECT_EQ(On_Hide->Spawned, 7 * C.Fired_Hide);
+    EXPECT_EQ(Plain->Spawned, 0);
     O.Unlink_Emiters();
     EXPECT_TRUE(O.Emiters.empty());
-    EXPECT_EQ(On_Show.Spline_Obj, nullptr);
+    EXPECT_EQ(On_Show->Emiter->Spline_Obj, nullptr);
   }
-  Spline_Obj_Hooks.Reset_Emiter = nullptr;
 }
 
 TEST(SplineObj, RecordTable) {

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "game/Level_World.h"
 #include "tests/support/Level_Builder.h"
 #include "world/Boosts_u.h"
+#include "world/FrmAnim_u.h"
+#include "world/Particles_u.h"
+#include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 #include "world/Wind_u.h"
@@ -368,8 +370,8 @@ uint64_t Run_Pool(int Ticks) {
   Z.Power = 2;
   Z.Recalculate();
   RandSeed = 7;
-  Level_Hooks().Waters_Reset(L);
-  Level_Hooks().Winds_Restart(L);
+  for (auto& Water : L.Waters) Water->Reset();
+  for (auto& Wind : L.Winds) Wind->Restart();
   uint64_t H = 1469598103934665603ull;
   auto Mix = [&](float V) {
     uint32_t B;
@@ -377,8 +379,8 @@ uint64_t Run_Pool(int Ticks) {
     H = (H ^ B) * 1099511628211ull;
   };
   for (int T = 0; T < Ticks; ++T) {
-    Level_Hooks().Winds_Tick(L, T & 1);
-    Level_Hooks().Waters_Tick(L);
+    L.Winds_Tick(T & 1);
+    for (auto& Water : L.Waters) Water->Tick();
   }
   for (const TSurfaceColumn& C : W.Columns) {
     Mix(W.Column_Height(C));
@@ -417,6 +419,79 @@ TEST(Wind, CarrySwitchFollowsThePlayersHeldCopy) {
   W->Update_State();
   EXPECT_EQ(W->Active, 1);
   W->Spline_Obj = nullptr;
+}
+
+// A zone switched by an animation blows while its object plays that animation (the name taken
+// without case) at a frame within the range.
+TEST(Wind, AnimationSwitchFollowsTheObjectsFrames) {
+  TLevel L;
+  Build_Layers(L, 0, {1.0f});
+  TSplineObj* Obj = Add_Outline_Object(L, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  TFrmAnim* Anim = L.Frame_Animations->New_Instance("Door");
+  TWind* W = L.Add_Wind();
+  W->Spline_Obj = Obj;
+  W->Anim_Switch = 1;
+  W->Anim_Name = "door";
+  W->Anim_From = 2;
+  W->Anim_To = 5;
+  const struct {
+    bool Linked, Playing;
+    const char* Name;
+    int32_t Frame;
+    bool Active;
+  } Cases[] = {{true, true, "Door", 2, true},  {true, true, "DOOR", 5, true},
+               {true, true, "Door", 6, false}, {true, true, "Door", 1, false},
+               {true, false, "Door", 3, false}, {true, true, "Gate", 3, false},
+               {false, true, "Door", 3, false}};
+  for (const auto& C : Cases) {
+    Obj->Frame_Anim = C.Linked ? Anim : nullptr;
+    Anim->Playing = C.Playing;
+    Anim->Name = C.Name;
+    Anim->Frame = C.Frame;
+    W->Update_State();
+    EXPECT_EQ(W->Active, C.Active ? 1 : 0) << C.Name << " " << C.Frame << " " << C.Playing;
+  }
+  Obj->Frame_Anim = nullptr;
+  W->Spline_Obj = nullptr;
+}
+
+// The particle step of a zone pushes the live particles of the level's placed systems that take
+// wind: a zone held by a system to its own linked zone only when it is that zone, a zone that
+// follows the player only systems that follow wind.
+TEST(Wind, ParticleStepPushesTheLevelsSystems) {
+  const struct {
+    const char* Name;
+    float Wind_Factor;
+    bool Only_Linked, Linked_Here, Follows_Player, Follow_Wind, Pushed;
+  } Cases[] = {{"takes wind", 1, false, false, false, false, true},
+               {"no wind factor", 0, false, false, false, false, false},
+               {"held to another zone", 1, true, false, false, false, false},
+               {"held to this zone", 1, true, true, false, false, true},
+               {"following zone, follows wind", 1, true, false, true, true, true},
+               {"following zone, does not follow", 1, false, false, true, false, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLevel L;
+    TWind* W = L.Add_Wind();
+    TWind* Other = L.Add_Wind();
+    W->Origin = W->Start_Origin = {0, 0};
+    W->Target = W->Start_Target = {100, 0};
+    W->Radial = 1;
+    W->Power = 100;
+    W->Follows_Player = C.Follows_Player;
+    W->Recalculate();
+    TParticleSystem* S = L.Add_Particle_System();
+    S->Wind_Factor = C.Wind_Factor;
+    S->Emiter->Only_Linked_Wind = C.Only_Linked;
+    S->Emiter->Wind = C.Linked_Here ? W : Other;
+    S->Emiter->Follow_Wind = C.Follow_Wind;
+    TParticle* P = S->Alloc();
+    P->X = 40, P->Y = 0;
+    P->VX = P->VY = 0;
+    W->Push_Particles();
+    EXPECT_EQ(P->VX > 0, C.Pushed) << P->VX;
+    S->Emiter->Wind = nullptr;
+  }
 }
 
 }  // namespace

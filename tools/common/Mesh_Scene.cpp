@@ -5,19 +5,20 @@
 #include <stdexcept>
 
 #include "platform/gfx/Gfx_GL.h"
+#include "game/Game_Services.h"
 #include "render/MDX_u.h"
 
 TMesh_Scene::TMesh_Scene(int32_t Width, int32_t Height) : Width(Width), Height(Height) {
+  // The game's services, as a program has them; the scene's own materials replace a level's.
+  Install_Game_Services();
   if (MDX->Init_Device(Width, Height, nullptr, nullptr) != 0)
     throw std::runtime_error("no graphics device for drawing meshes");
   Old_Hooks = Mesh_Hooks;
   Mesh_Hooks.Materials = [this](TLevel*) { return &Materials; };
-  Install_Mesh_Hooks();
 }
 
 TMesh_Scene::~TMesh_Scene() {
   Mesh_Hooks = Old_Hooks;
-  MDX_Hooks.Invalidate_Meshes = nullptr;
   MDX->Free_Device();
   MDX->World_Stack.clear();
 }

@@ -31,6 +31,7 @@ class TMesh_Scene {
   TMaterialMan Materials;
 
  private:
+  // The meshes' hooks as they were, put back when the scene goes.
   TMesh_Hooks Old_Hooks;
 };
 

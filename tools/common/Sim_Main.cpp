@@ -9,8 +9,12 @@
 
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
+#include "game/Game_Services.h"
 #include "game/Headless_Run.h"
 #include "game/Level_u.h"
+#include "game/Play_Level.h"
+#include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
 #include "sound/Sounds_u.h"
 
 const char* const Sim_Usage =
@@ -37,12 +41,17 @@ const char* const Sim_Usage =
     "                     one a line, sorted (relative to the data folder)\n"
     "  --track FILE       write the player figure's way to FILE, one line per step:\n"
     "                     STEP TICK X Y SCORE TIME_LEFT (its centre and collected score)\n"
+    "  --sounds FILE      write every sample start to FILE, one a line: \"STEP NAME\", STEP 0 for\n"
+    "                     the sounds the level started before the first step\n"
+    "  --pictures FILE    write the pictures the game loads to play the level (its own and the\n"
+    "                     display's), one name below Textures\\ a line, sorted\n"
     "  --help             this text\n";
 
 namespace {
 
 struct TOptions {
-  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes, Missing, Track;
+  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes, Missing, Track, Sounds,
+      Pictures;
   int32_t Ticks = 1000, Restart_At = -1;
 };
 
@@ -74,6 +83,30 @@ struct TData_Scope {
   }
 };
 
+// The pictures the game loads to play the level, as it preloads them for a level slot: the
+// level is loaded once more, now with the texture library (the run itself goes without, as the
+// headless runs always have).
+bool Write_Pictures(const std::string& Level_Name, const std::string& File, std::ostream& Err) {
+  TTexLib Lib;
+  TexLib = &Lib;
+  Lib.Form_Create();
+  {
+    TPlay_Level Play;
+    Play.Level.Load_From_File(Level_Name);
+    Preload_Slot_Level_Textures(&Play, nullptr);
+  }
+  std::set<std::string> Names;
+  for (const auto& T : Lib.Items)
+    if (T->Needed && !T->Render_Target) Names.insert(T->Name);
+  Font.reset();  // a font made meanwhile would hold this library's glyphs
+  TexLib = nullptr;
+  std::ofstream F(File);
+  for (const std::string& N : Names) F << N << '\n';
+  if (F) return true;
+  Err << "vuxter-sim: cannot write " << File << "\n";
+  return false;
+}
+
 int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
   std::vector<TKey_Event> Script;
   if (!O.Keys.empty()) {
@@ -88,26 +121,31 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
     Read_Replay(S, Level_File, Replay_File_Events);
   }
 
+  // The game's services, as a program has them; a hook left empty is a fault of the build.
+  Install_Game_Services();
+  if (const std::vector<std::string> Empty = Empty_Game_Services(); !Empty.empty()) {
+    Err << "vuxter-sim: the game left these services empty:";
+    for (const std::string& N : Empty) Err << ' ' << N;
+    Err << "\n";
+    return 1;
+  }
+
   TData_Scope Scope;
   Exe_Dir = std::filesystem::absolute(O.Data).string();
   if (Exe_Dir.back() != '/') Exe_Dir += '/';
   Archives = std::make_unique<TMassFile>(Exe_Dir);
-  std::set<std::string> Missing;
-  if (!O.Missing.empty())
-    Archives->On_Missing = [&Missing](const std::string& Path) {
-      Missing.insert(Path.rfind(Exe_Dir, 0) == 0 ? Path.substr(Exe_Dir.size()) : Path);
-    };
   // Written however the run ends, so a level that fails to load still reports what it lacked.
   struct TMissing_Writer {
     const std::string& File;
-    const std::set<std::string>& Names;
     ~TMissing_Writer() {
-      if (File.empty()) return;
-      if (Archives) Archives->On_Missing = nullptr;
+      if (File.empty() || !Archives) return;
+      std::set<std::string> Names;
+      for (const std::string& Path : Archives->Missing_Names)
+        Names.insert(Path.rfind(Exe_Dir, 0) == 0 ? Path.substr(Exe_Dir.size()) : Path);
       std::ofstream F(File);
       for (const std::string& N : Names) F << N << '\n';
     }
-  } Missing_Writer{O.Missing, Missing};
+  } Missing_Writer{O.Missing};
   Set_Headless_Setup();
   // The sound manager without a device: it reads the sample list and keeps its sounds' clocks,
   // so that the game sees the same sounds playing as with one.
@@ -170,6 +208,17 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
     }
   }
 
+  if (!O.Sounds.empty()) {
+    std::ofstream F(O.Sounds);
+    for (const std::string& N : Run.Started_Before) F << 0 << ' ' << N << '\n';
+    for (size_t I = 0; I < Run.Host.Steps.size(); ++I)
+      for (const std::string& N : Run.Host.Steps[I].Sounds) F << (I + 1) << ' ' << N << '\n';
+    if (!F) {
+      Err << "vuxter-sim: cannot write " << O.Sounds << "\n";
+      return 1;
+    }
+  }
+
   if (!O.Record.empty()) {
     TMemoryStream S;
     const std::string& Path = Level->File_Path;
@@ -180,6 +229,7 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
     }
   }
   Level.reset();
+  if (!O.Pictures.empty() && !Write_Pictures(Level_Name, O.Pictures, Err)) return 1;
   Sound_Man.reset();
   return 0;
 }
@@ -210,6 +260,8 @@ int Sim_Main(const std::vector<std::string>& Args, std::ostream& Out, std::ostre
     else if (A == "--hashes") Ok = Value(O.Hashes);
     else if (A == "--missing") Ok = Value(O.Missing);
     else if (A == "--track") Ok = Value(O.Track);
+    else if (A == "--sounds") Ok = Value(O.Sounds);
+    else if (A == "--pictures") Ok = Value(O.Pictures);
     else if (A == "--ticks") Ok = Value(N) && Parse_Int(N, O.Ticks);
     else if (A == "--restart-at") Ok = Value(N) && Parse_Int(N, O.Restart_At);
     else {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gfx/Gfx_GL.h"
+#include "game/Game_Services.h"
 #include "render/MDX_Frame.h"
 #include "render/MDX_u.h"
 #include "render/Materials_u.h"
@@ -142,6 +143,7 @@ int main(int Argc, char** Argv) {
       return 2;
     }
   }
+  Install_Game_Services();  // the renderer's device and mesh hooks, as in the game
   if (MDX->Init_Device(W, H, nullptr, nullptr) != 0) {
     std::fprintf(stderr, "vuxter-drawshot: no OpenGL device could be made\n");
     return 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "game/Game_Services.h"
 #include "tools/common/Demo_Data.h"
 
 #ifndef VUXTER_DATA_DIR
@@ -32,6 +33,7 @@ int main(int Argc, char** Argv) {
   const fs::path Target = fs::path(Out_Dir) / "Vuxter.msf";
   const fs::path Temp = fs::path(Out_Dir) / (".Vuxter.msf." + std::to_string(getpid()));
   try {
+    Install_Game_Services();  // the levels are built with the game's own meshes
     const std::vector<TMassFileEntry> Entries = Build_Demo_Data(Source);
     const std::vector<uint8_t> Bytes = Build_Mass_File(Entries);
     fs::create_directories(Out_Dir);

@@ -10,6 +10,7 @@
 
 #include "core/MassFile_u.h"
 #include "platform/gfx/Gfx_GL.h"
+#include "game/Game_Services.h"
 #include "render/MDX_u.h"
 #include "render/TexLib_u.h"
 #include "tools/common/Glyph_Archive.h"
@@ -66,6 +67,7 @@ int main(int Argc, char** Argv) {
       if (!Write_File_Atomic(Exe_Dir + "Vuxter.msf", Archive.data(), Archive.size()))
         throw std::runtime_error("cannot write the temporary archive");
     }
+    Install_Game_Services();  // the renderer's device and mesh hooks, as in the game
     if (MDX->Init_Device(TText_Scene::Width, TText_Scene::Height, nullptr, nullptr) != 0)
       throw std::runtime_error("no OpenGL device could be made");
     Archives = std::make_unique<TMassFile>(Exe_Dir);

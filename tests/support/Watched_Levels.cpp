@@ -1,32 +1,35 @@
-#include "tests/support/Game_Fakes.h"
+#include "tests/support/Watched_Levels.h"
 
 #include <fstream>
 
 #include "core/MassFile_u.h"
+#include "tests/support/Level_Writer.h"
 
-TFake_Game_Level::TFake_Game_Level(int Serial, std::vector<std::string>* Log)
+TWatched_Level::TWatched_Level(int Serial, std::vector<std::string>* Log)
     : Serial(Serial), Log(Log) {
   Note("create");
 }
 
-TFake_Game_Level::~TFake_Game_Level() { Note("free"); }
+TWatched_Level::~TWatched_Level() { Note("free"); }
 
-TFake_Level_Setup::TFake_Level_Setup(const std::string& Dir,
-                                     const std::vector<std::string>& Level_Files,
-                                     std::vector<std::string>* Log) {
+TWatched_Level_Setup::TWatched_Level_Setup(const std::string& Dir,
+                                           const std::vector<std::string>& Level_Files,
+                                           std::vector<std::string>* Log) {
   std::vector<TMassFileEntry> Entries;
-  for (const std::string& F : Level_Files) Entries.push_back({"Levels\\" + F, {1, 2, 3, 4}});
+  const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
+  for (const std::string& F : Level_Files) Entries.push_back({"Levels\\" + F, Level});
   std::vector<uint8_t> Bytes = Build_Mass_File(Entries);
   std::ofstream(Dir + "Vuxter.msf", std::ios::binary)
       .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
   Saved_Exe_Dir = Exe_Dir;
   Exe_Dir = Dir;
   Archives = std::make_unique<TMassFile>(Dir);
-  Level_Factory = [this, Log] { return std::make_unique<TFake_Game_Level>(++Made, Log); };
+  Game_Factory = Level_Factory;
+  Level_Factory = [this, Log] { return std::make_unique<TWatched_Level>(++Made, Log); };
 }
 
-TFake_Level_Setup::~TFake_Level_Setup() {
-  Level_Factory = nullptr;
+TWatched_Level_Setup::~TWatched_Level_Setup() {
+  Level_Factory = Game_Factory;
   Archives.reset();
   Exe_Dir = Saved_Exe_Dir;
 }
