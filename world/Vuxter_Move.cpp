@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "world/Vuxter_Arith.h"
 #include "world/Vuxter_u.h"
 
 using LD = long double;
@@ -26,25 +27,14 @@ float Segment_Value(const TCollisionSegment& S, const TFloatPoint& H, float At_A
 }
 
 void TVuxter::Share_Impulse(int32_t /*Point*/, float& IX, float& IY) {
-  const LD L2 = LD(IX) * IX + LD(IY) * IY;
-  if (L2 > 100) {
-    const LD L = std::sqrt(L2);
-    IX = static_cast<float>(LD(IX) * 10 / L);
-    IY = static_cast<float>(LD(IY) * 10 / L);
-  }
-  // Eased and reversed: a hard hit pushes the whole figure back a little.
-  auto Ease = [](float C) -> float {
-    if (C == 0) return 0;
-    const float E = Ease_In(static_cast<float>(std::fabs(LD(C)) * 0.1L));
-    return static_cast<float>(-0.75L * (C > 0 ? 1 : -1) * E);
-  };
-  IX = Ease(IX);
-  IY = Ease(IY);
+  // Held to length 10, eased and reversed: a hard hit pushes the whole figure back a little.
+  Figure_Clamp_And_Ease(IX, IY);
   for (auto& P : Points) P.Vel_X += IX, P.Vel_Y += IY;
 }
 
 void TVuxter::Touch_Segment(TCollisionSegment* Segment) {
   if (!Is_Player || !Segment || !Segment->Owner) return;
+  ++World_Reactions;
   if (TVuxter_World* W = World()) W->Touch_Owner(*this, Segment->Owner);
 }
 
