@@ -1,12 +1,31 @@
 // The figure tick in the physics sandbox: world ticks per second (every figure ticked once) by
 // point count, figure count with one shared group or a group each, segment count of the floor,
-// and a figure squeezed against the floor by heavy gravity (many points in contact, where the
-// impulse sharing of the move grows with the cube of the point count).
+// and a figure squeezed against the floor by heavy gravity (many points in contact). The same
+// ring in Box2D and Chipmunk2D runs in the same program when the build found them, and the run
+// ends with the processor time of each scene set against the faster peer's.
+//
+// One core: taskset -c 2 build-bench/bench/Figure_Tick_bench
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "bench/Figure_Peers.h"
 #include "tests/support/Figure_Sandbox.h"
+#include "world/Vuxter_Arith.h"
+
+namespace bench {
+
+void Report(benchmark::State& State, double Contacts_Total) {
+  State.counters["ticks/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+  State.counters["contacts"] = Contacts_Total / double(std::max<int64_t>(1, State.iterations()));
+}
+
+}  // namespace bench
 
 namespace {
 
@@ -21,6 +40,33 @@ void Add_Zigzag_Floor(TSandbox& Box, int32_t Segments) {
   Box.Add_Outline(Outline);
 }
 
+// What a figure's step changes, saved after settling and put back for each restart.
+struct TSettled {
+  std::vector<TVuxterVertex> Points;
+  TFloatPoint Centre, Prev_Centre, Centre_Vel;
+  TFloatRect Bounds;
+  float Body_Angle, Prev_Body_Angle, Angle_Delta;
+  int32_t Contacts, Prev_Contacts, Stuck_Count, Prev_Stuck_Count, Group;
+  uint8_t Group_Parked;
+
+  explicit TSettled(const TVuxter& F)
+      : Points(F.Points), Centre(F.Centre), Prev_Centre(F.Prev_Centre), Centre_Vel(F.Centre_Vel),
+        Bounds(F.Bounds), Body_Angle(F.Body_Angle), Prev_Body_Angle(F.Prev_Body_Angle),
+        Angle_Delta(F.Angle_Delta), Contacts(F.Contacts), Prev_Contacts(F.Prev_Contacts),
+        Stuck_Count(F.Stuck_Count), Prev_Stuck_Count(F.Prev_Stuck_Count), Group(F.Group),
+        Group_Parked(F.Group_Parked) {}
+  // The point records keep their ring links: they are copied over the same array.
+  void Restore(TVuxter& F) const {
+    F.Points = Points;
+    F.Centre = Centre, F.Prev_Centre = Prev_Centre, F.Centre_Vel = Centre_Vel;
+    F.Bounds = Bounds;
+    F.Body_Angle = Body_Angle, F.Prev_Body_Angle = Prev_Body_Angle, F.Angle_Delta = Angle_Delta;
+    F.Contacts = Contacts, F.Prev_Contacts = Prev_Contacts;
+    F.Stuck_Count = Stuck_Count, F.Prev_Stuck_Count = Prev_Stuck_Count;
+    F.Group = Group, F.Group_Parked = Group_Parked;
+  }
+};
+
 // Figures of Points points in rows of 8, stacked upwards, settled on the floor.
 void Build(TSandbox& Box, int32_t Points, int32_t Figures, bool One_Group, int32_t Segments,
            float Gravity) {
@@ -34,20 +80,41 @@ void Build(TSandbox& Box, int32_t Points, int32_t Figures, bool One_Group, int32
     F->Is_Player = 0;
   }
   Box.Gravity = Gravity;
-  Box.Step(200);
+  Box.Step(bench::Settle_Steps);
 }
 
 void Run(benchmark::State& State, int32_t Points, int32_t Figures, bool One_Group,
          int32_t Segments, float Gravity) {
   TSandbox Box;
   Build(Box, Points, Figures, One_Group, Segments, Gravity);
-  for (auto _ : State) Box.Step();
-  State.counters["ticks/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+  std::vector<TSettled> Settled;
+  for (auto& F : Box.Figures.Items) Settled.emplace_back(*F);
+  const uint32_t Seed = RandSeed;
+  const int32_t Tick = Box.Tick;
+  const TFigure_Arith_Counts C0 = Figure_Arith_Counts;
+  double Contacts = 0;
+  int32_t Steps = 0;
+  for (auto _ : State) {
+    if (++Steps > bench::Restart_Every) {
+      State.PauseTiming();
+      for (size_t i = 0; i < Settled.size(); ++i) Settled[i].Restore(*Box.Figures.Items[i]);
+      RandSeed = Seed;
+      Box.Tick = Tick;
+      Steps = 1;
+      State.ResumeTiming();
+    }
+    Box.Step();
+    for (auto& F : Box.Figures.Items) Contacts += F->Contacts;
+  }
+  bench::Report(State, Contacts);
   State.counters["figure_ticks/s"] =
       benchmark::Counter(double(State.iterations()) * Figures, benchmark::Counter::kIsRate);
-  int32_t Contacts = 0;
-  for (auto& F : Box.Figures.Items) Contacts += F->Contacts;
-  State.counters["contacts"] = Contacts;
+  // How often the double arithmetic handed a value to long double.
+  const TFigure_Arith_Counts& C = Figure_Arith_Counts;
+  State.counters["pulls_extended"] =
+      double(C.Pull_Fallbacks - C0.Pull_Fallbacks) / double(std::max<uint64_t>(1, C.Pulls - C0.Pulls));
+  State.counters["eases_extended"] =
+      double(C.Ease_Fallbacks - C0.Ease_Fallbacks) / double(std::max<uint64_t>(1, C.Eases - C0.Eases));
 }
 
 void BM_Points(benchmark::State& S) { Run(S, int32_t(S.range(0)), 1, true, 1000, 1); }
@@ -62,7 +129,87 @@ BENCHMARK(BM_Figures_Own_Groups)->ArgName("figures")->Arg(1)->Arg(4)->Arg(16)->A
 void BM_Segments(benchmark::State& S) { Run(S, 32, 4, true, int32_t(S.range(0)), 1); }
 BENCHMARK(BM_Segments)->ArgName("segments")->Arg(100)->Arg(1000)->Arg(10000);
 
-void BM_Squeezed(benchmark::State& S) { Run(S, int32_t(S.range(0)), 1, true, 1000, 20); }
+void BM_Squeezed(benchmark::State& S) {
+  Run(S, int32_t(S.range(0)), 1, true, 1000, bench::Squeeze_Gravity);
+}
 BENCHMARK(BM_Squeezed)->ArgName("points")->Arg(16)->Arg(64)->Arg(128);
 
+// --- the ratios --------------------------------------------------------------------------------
+
+// The console's report, keeping each run's processor time per iteration.
+class TRatio_Reporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> Cpu;  // nanoseconds per iteration, by run name
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const Run& R : Runs)
+      if (!R.error_occurred && R.run_type == Run::RT_Iteration)
+        Cpu[R.benchmark_name()] = R.GetAdjustedCPUTime() * 1e9 /
+                                  benchmark::GetTimeUnitMultiplier(R.time_unit);
+  }
+};
+
+std::string Time_Text(double Ns) {
+  char B[32];
+  if (Ns >= 1e6) std::snprintf(B, sizeof B, "%.2f ms", Ns / 1e6);
+  else std::snprintf(B, sizeof B, "%.1f us", Ns / 1e3);
+  return B;
+}
+
+double Load_Now() {
+  double L[1] = {0};
+  return getloadavg(L, 1) == 1 ? L[0] : -1;
+}
+
+// Our scene against the faster peer: how many times less processor time a step takes here.
+void Print_Ratios(const std::map<std::string, double>& Cpu, double Load_Before) {
+  struct TRow {
+    const char* Scene;
+    const char* Ours;
+    const char* Box2D;
+    const char* Chipmunk;
+    double Goal;  // at least this many times faster than the faster peer; 0: no goal
+  };
+  const TRow Rows[] = {
+      {"32 points", "BM_Points/points:32", "BM_Box2D_Points/points:32", "BM_Chipmunk_Points/points:32", 15},
+      {"128 points", "BM_Points/points:128", "BM_Box2D_Points/points:128", "BM_Chipmunk_Points/points:128", 25},
+      {"128 points squeezed", "BM_Squeezed/points:128", "BM_Box2D_Squeezed/points:128",
+       "BM_Chipmunk_Squeezed/points:128", 0},
+  };
+  auto Find = [&](const char* Name) {
+    auto It = Cpu.find(Name);
+    return It == Cpu.end() ? -1.0 : It->second;
+  };
+  std::printf("\nProcessor time per step in this run (load average %.1f before, %.1f after):\n",
+              Load_Before, Load_Now());
+  std::printf("%-21s %10s %10s %10s   %s\n", "scene", "ours", "Box2D", "Chipmunk2D",
+              "faster peer / ours");
+  for (const TRow& R : Rows) {
+    const double Ours = Find(R.Ours), B = Find(R.Box2D), C = Find(R.Chipmunk);
+    if (Ours <= 0) continue;
+    const double Peer = B > 0 && C > 0 ? std::min(B, C) : std::max(B, C);
+    std::printf("%-21s %10s %10s %10s", R.Scene, Time_Text(Ours).c_str(),
+                B > 0 ? Time_Text(B).c_str() : "-", C > 0 ? Time_Text(C).c_str() : "-");
+    if (Peer > 0) {
+      std::printf("   %.1fx", Peer / Ours);
+      if (R.Goal > 0) std::printf(" (goal %.0fx: %s)", R.Goal, Peer / Ours >= R.Goal ? "met" : "missed");
+      else std::printf(" (the peers' rings do not stay on the floor: see the README)");
+    } else {
+      std::printf("   (no peer in this build)");
+    }
+    std::printf("\n");
+  }
+}
+
 }  // namespace
+
+int main(int Argc, char** Argv) {
+  benchmark::Initialize(&Argc, Argv);
+  if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) return 1;
+  const double Load_Before = Load_Now();
+  TRatio_Reporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  Print_Ratios(Reporter.Cpu, Load_Before);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,14 +1,13 @@
-// A second peer for the figure tick: the same ring in Chipmunk2D (circle bodies, every pair
-// joined by a damped spring of 5 Hz and damping ratio 0.3, as the Box2D peer's joints) resting
-// on a floor of 1000 zigzag segments, stepped at 100 steps a second with the default 10 solver
-// iterations. Its time per step set against BM_Points and BM_Squeezed of Figure_Tick_bench gives
-// the ratio.
-#include <benchmark/benchmark.h>
+// A second peer for the figure tick: the same ring in Chipmunk2D (circle bodies, every pair joined
+// by a damped spring of 5 Hz and damping ratio 0.3, as the Box2D peer's joints, default 10
+// solver iterations) resting on the same floor of 1000 zigzag segments, 100 steps a second.
 #include <chipmunk/chipmunk.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include "bench/Figure_Peers.h"
 
 namespace {
 
@@ -17,8 +16,14 @@ namespace {
 struct TSpace {
   cpSpace* Space = cpSpaceNew();
   std::vector<cpShape*> Shapes;
-  std::vector<cpBody*> Bodies;
+  std::vector<cpBody*> Bodies, Ring;
   std::vector<cpConstraint*> Constraints;
+  struct TState {
+    cpVect Position, Velocity;
+    cpFloat Angle, Spin;
+  };
+  std::vector<TState> Settled;
+
   ~TSpace() {
     cpSpaceFree(Space);
     for (cpConstraint* C : Constraints) cpConstraintFree(C);
@@ -28,6 +33,28 @@ struct TSpace {
   cpShape* Add(cpShape* S) { return Shapes.push_back(S), cpSpaceAddShape(Space, S); }
   cpBody* Add(cpBody* B) { return Bodies.push_back(B), cpSpaceAddBody(Space, B); }
   void Add(cpConstraint* C) { Constraints.push_back(C), cpSpaceAddConstraint(Space, C); }
+
+  void Save() {
+    Settled.clear();
+    for (cpBody* B : Ring)
+      Settled.push_back({cpBodyGetPosition(B), cpBodyGetVelocity(B), cpBodyGetAngle(B),
+                         cpBodyGetAngularVelocity(B)});
+  }
+  void Restore() {
+    for (size_t i = 0; i < Ring.size(); ++i) {
+      cpBodySetPosition(Ring[i], Settled[i].Position);
+      cpBodySetVelocity(Ring[i], Settled[i].Velocity);
+      cpBodySetAngle(Ring[i], Settled[i].Angle);
+      cpBodySetAngularVelocity(Ring[i], Settled[i].Spin);
+    }
+  }
+  // Contacts of the ring with the floor: the arbiters of its bodies.
+  int32_t Contacts() const {
+    int32_t N = 0;
+    for (cpBody* B : Ring)
+      cpBodyEachArbiter(B, [](cpBody*, cpArbiter*, void* Count) { ++*static_cast<int32_t*>(Count); }, &N);
+    return N;
+  }
 };
 
 std::unique_ptr<TSpace> Build(int32_t Points, float Gravity) {
@@ -43,7 +70,6 @@ std::unique_ptr<TSpace> Build(int32_t Points, float Gravity) {
     cpShapeSetFriction(Seg, 0.5);
     Prev = P;
   }
-  std::vector<cpBody*> Ring;
   const double R = 40, Mass = 1, Radius = 2;
   for (int32_t i = 0; i < Points; ++i) {
     const double A = 2 * 3.14159265358979 * i / Points;
@@ -53,29 +79,41 @@ std::unique_ptr<TSpace> Build(int32_t Points, float Gravity) {
     cpShapeSetFriction(C, 0.5);
     // The ring's points do not collide with one another.
     cpShapeSetFilter(C, cpShapeFilterNew(1, CP_ALL_CATEGORIES, CP_ALL_CATEGORIES));
-    Ring.push_back(B);
+    S->Ring.push_back(B);
   }
   const double Omega = 2 * 3.14159265358979 * 5, Reduced = Mass / 2;
   for (int32_t i = 0; i < Points; ++i)
     for (int32_t k = i + 1; k < Points; ++k) {
-      const double Rest = cpvdist(cpBodyGetPosition(Ring[i]), cpBodyGetPosition(Ring[k]));
-      S->Add(cpDampedSpringNew(Ring[i], Ring[k], cpvzero, cpvzero, Rest,
-                                                    Reduced * Omega * Omega, 2 * Reduced * 0.3 * Omega));
+      const double Rest = cpvdist(cpBodyGetPosition(S->Ring[i]), cpBodyGetPosition(S->Ring[k]));
+      S->Add(cpDampedSpringNew(S->Ring[i], S->Ring[k], cpvzero, cpvzero, Rest,
+                               Reduced * Omega * Omega, 2 * Reduced * 0.3 * Omega));
     }
-  for (int32_t i = 0; i < 200; ++i) cpSpaceStep(Space, 0.01);
+  for (int32_t i = 0; i < bench::Settle_Steps; ++i) cpSpaceStep(Space, 0.01);
+  S->Save();
   return S;
 }
 
 void Run(benchmark::State& State, float Gravity) {
   auto S = Build(int32_t(State.range(0)), Gravity);
-  for (auto _ : State) cpSpaceStep(S->Space, 0.01);
-  State.counters["ticks/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+  double Contacts = 0;
+  int32_t Steps = 0;
+  for (auto _ : State) {
+    if (++Steps > bench::Restart_Every) {
+      State.PauseTiming();
+      S->Restore();
+      Steps = 1;
+      State.ResumeTiming();
+    }
+    cpSpaceStep(S->Space, 0.01);
+    Contacts += S->Contacts();
+  }
+  bench::Report(State, Contacts);
 }
 
 void BM_Chipmunk_Points(benchmark::State& S) { Run(S, 1); }
 BENCHMARK(BM_Chipmunk_Points)->ArgName("points")->Arg(32)->Arg(128);
 
-void BM_Chipmunk_Squeezed(benchmark::State& S) { Run(S, 20); }
+void BM_Chipmunk_Squeezed(benchmark::State& S) { Run(S, bench::Squeeze_Gravity); }
 BENCHMARK(BM_Chipmunk_Squeezed)->ArgName("points")->Arg(128);
 
 }  // namespace
