@@ -2,14 +2,9 @@
 //
 // The bounds. With u = 2^-53 (double) and w = 2^-64 (long double) the unit roundoffs, a value
 // computed in a few rounded steps lies within a few u (or w) of the exact one, relative to its
-// size. For a result that long double rounds to float as float(X_L), the double form computes
-// X_D and a bound B >= |X_D - X_L|; when the interval X_D +- B holds no rounding boundary of
-// float (a midpoint between two floats), X_L rounds to the same float as X_D. The test is
-// |X_D - f| + B < h (1 - 2^-26), f = float(X_D), h half the gap between f and the float next to
-// it towards zero (the smaller of its two gaps). Everything in it is exact but the sum and the
-// product, and those round monotonically and within u, which the factor (1 - 2^-26) covers
-// along with the rounding of the final sum, below 2u |X_D| <= h 2^-26 (h >= |f| 2^-25).
-// A zero, infinite or NaN f fails the test, and long double decides.
+// size. For a result that long double rounds to float, the double form computes X_D and a bound
+// B on its distance from the long double value; Figure_Rounds_As_One tells whether everything
+// within B of X_D rounds to one float. Where it cannot tell, long double decides.
 // The constants below are generous (several u where one or two are needed): a larger bound only
 // sends a few more values to long double, a smaller one would be wrong.
 #include "world/Vuxter_Arith.h"
@@ -36,18 +31,9 @@ TFigure_Arith_Counts Figure_Arith_Counts;
 
 namespace {
 
-constexpr double Half_Gap_Share = 0.5 - 0x1p-27;  // h (1 - 2^-26) from the whole gap
+using Figure_Arith::Half_Gap_Share;  // the vector form of the test uses it too
 
-// The test for one value: true, with R its float, when X +- B rounds as one float.
-inline bool Decides(double X, double B, float& R) {
-  R = static_cast<float>(X);
-  uint32_t Bits_R;
-  std::memcpy(&Bits_R, &R, 4);
-  --Bits_R;
-  float Towards_Zero;
-  std::memcpy(&Towards_Zero, &Bits_R, 4);
-  return std::fabs(X - double(R)) + B < std::fabs(double(R) - double(Towards_Zero)) * Half_Gap_Share;
-}
+inline bool Decides(double X, double B, float& R) { return Figure_Rounds_As_One(X, B, R); }
 
 // The bound per unit of |DX| of a pull DX x F, F = D x C the pair's factor in double (D = L -
 // Rest with L the pair's length in double, C = Stiffness x Scale), against the long double pull:
@@ -323,10 +309,9 @@ void Figure_Spring_Pass(TVuxterVertex* Points, int32_t N, float Settle, LD Facto
   if (Sums.size() < size_t(2 * Stride)) Sums.resize(size_t(2 * Stride));
   double* const PX2 = Pos.data();
   double* const PY2 = PX2 + Pos_Size;
-  for (size_t j = 0; j < Pos_Size; ++j) {
-    const TVuxterVertex& P = Points[j % size_t(N)];
-    PX2[j] = P.X;
-    PY2[j] = P.Y;
+  for (size_t j = 0, i = 0; j < Pos_Size; ++j, i = i + 1 == size_t(N) ? 0 : i + 1) {
+    PX2[j] = Points[i].X;
+    PY2[j] = Points[i].Y;
   }
   double* const FX2 = Sums.data();
   double* const FY2 = FX2 + Stride;
@@ -360,6 +345,10 @@ void Figure_Spring_Pass(TVuxterVertex* Points, int32_t N, float Settle, LD Facto
   }
 }
 
+float Figure_Add_Product_Extended(float V, float G, float A) {
+  return static_cast<float>(V + LD(G) * A);
+}
+
 // --- impulse easing ----------------------------------------------------------------------------
 
 float Figure_Ease_Impulse_Extended(float C) {
@@ -368,34 +357,61 @@ float Figure_Ease_Impulse_Extended(float C) {
   return static_cast<float>(-0.75L * (C > 0 ? 1 : -1) * E);
 }
 
+namespace {
+
+// 1 - cos(T pi / 2) in double, for T up to 1.001: a series in z = y^2, y = T pi / 2 (alternating,
+// each term at most a fifth of the one before): within 13u of the exact value, relative; the
+// terms left out below 0.2u of it (five terms are enough while z < 2^-8).
+double One_Less_Cos(float T) {
+  const double Y = double(T) * 1.5707963267948966;
+  const double Z = Y * Y;
+  if (Z < 0x1p-8)
+    return Z * (1.0 / 2 - Z * (1.0 / 24 - Z * (1.0 / 720 - Z * (1.0 / 40320 - Z * (1.0 / 3628800)))));
+  return Z * (1.0 / 2 -
+              Z * (1.0 / 24 -
+                   Z * (1.0 / 720 -
+                        Z * (1.0 / 40320 -
+                             Z * (1.0 / 3628800 -
+                                  Z * (1.0 / 479001600 -
+                                       Z * (1.0 / 87178291200.0 -
+                                            Z * (1.0 / 20922789888000.0 -
+                                                 Z * (1.0 / 6402373705728000.0 -
+                                                      Z * (1.0 / 2432902008176640000.0))))))))));
+}
+
+// Small angles, where the long double cosine lies on the grid of 2^-64 below 1: 1 - cosl(y) is
+// K 2^-64, K the integer nearest to 2^64 (y^2/2 - y^4/24) (the terms after are below 2^-29
+// there), as glibc's cosl rounds to nearest for such arguments (checked for every float the
+// easing can be given). y is taken as Ease_In takes it; K is accepted only when the nearest
+// integer is clear by far more than the error of its computation.
+bool Small_Angle(float T, float& E) {
+  constexpr LD Pi = 3.141592653589793238462643383279502884L;
+  const LD Y = LD(T) * Pi / 2;
+  if (!(Y < 0x1p-14L)) return false;
+  const LD Z = Y * Y;
+  const LD K_Real = Z * 0x1p63L - Z * Z * (0x1p64L / 24);
+  // Nearest integer (ties to even): adding 1.5 x 2^63 leaves no fraction bits in long double.
+  const LD K = (K_Real + 0x1.8p63L) - 0x1.8p63L;
+  if (!(std::fabs(std::fabs(K_Real - K) - 0.5L) > K_Real * 0x1p-60L + 0x1p-20L)) return false;
+  E = static_cast<float>(K * 0x1p-64L);
+  return true;
+}
+
+}  // namespace
+
 float Figure_Ease_Impulse(float C) {
   if (C == 0) return 0;
   ++Figure_Arith_Counts.Eases;
   // The argument as long double rounds it (one multiply).
   const float T = static_cast<float>(std::fabs(LD(C)) * 0.1L);
+  const float Sign = C > 0 ? -0.75f : 0.75f;
   if (T <= 1.001f) {
-    // 1 - cos(y) for y = T pi / 2, as a series in z = y^2 (alternating, each term at most a
-    // fifth of the one before for y <= pi / 2): within 13u of the exact value, relative, the
-    // terms left out below 0.2u of it.
-    const double Y = double(T) * 1.5707963267948966;
-    const double Z = Y * Y;
-    const double V =
-        Z * (1.0 / 2 -
-             Z * (1.0 / 24 -
-                  Z * (1.0 / 720 -
-                       Z * (1.0 / 40320 -
-                            Z * (1.0 / 3628800 -
-                                 Z * (1.0 / 479001600 -
-                                      Z * (1.0 / 87178291200.0 -
-                                           Z * (1.0 / 20922789888000.0 -
-                                                Z * (1.0 / 6402373705728000.0 -
-                                                     Z * (1.0 / 2432902008176640000.0))))))))));
     // The long double form: its cosine within 2^-60 of the exact one (16 ulp near 1, more
     // below), its angle within 2w of T pi / 2 (ours within 2u), and 1 - cos moving by at most
     // y times the angle's error, below 5.3u of the value: in all within 2^-60 + 2^-47 V of V.
-    float R;
-    if (Decides(V, 0x1p-60 + V * 0x1p-47, R))
-      return static_cast<float>(-0.75 * (C > 0 ? 1 : -1) * double(R));
+    const double V = One_Less_Cos(T);
+    float E;
+    if (Decides(V, 0x1p-60 + V * 0x1p-47, E) || Small_Angle(T, E)) return Sign * E;
   }
   ++Figure_Arith_Counts.Ease_Fallbacks;
   return Figure_Ease_Impulse_Extended(C);

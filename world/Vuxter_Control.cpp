@@ -20,11 +20,13 @@ void TVuxter::Clear_Tween(TTween& T) { T = TTween{}; }
 bool TVuxter::Step_Tween(TTween& T) {
   T.Remaining = std::max(0, T.Remaining - 1);
   if (T.Total < 0) return false;
-  if (T.Total > 0)
-    T.Current = static_cast<float>(
-        T.Start + (LD(T.Target) - T.Start) *
-                      Ease_In_Out(static_cast<float>(1 - LD(T.Remaining) / T.Total)));
-  else
+  if (T.Total > 0) {
+    // A finished tween stays at the end of its curve, which is worked out once.
+    static const float At_End = Ease_In_Out(1.0f);
+    const float E =
+        T.Remaining == 0 ? At_End : Ease_In_Out(static_cast<float>(1 - LD(T.Remaining) / T.Total));
+    T.Current = static_cast<float>(T.Start + (LD(T.Target) - T.Start) * E);
+  } else
     T.Current = T.Target;
   return true;
 }

@@ -2,6 +2,7 @@
 // segment with its dust and spray, glue; and the outline queries other figures and the level ask.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/My_Geometry.h"
 #include "world/Vuxter_Arith.h"
@@ -11,6 +12,30 @@ using LD = long double;
 
 namespace {
 constexpr TColor Dust_Color = (TColor(178) << 24) | (TColor(128) << 16) | (TColor(128) << 8) | 128;
+
+// The sine and cosine of the turn onto a segment's tangent (as Rotate_XY rounds them), kept for
+// the last few tangents: a resting figure slides on the same few segments tick after tick.
+struct TTurn {
+  uint64_t Tangent_Bits = ~uint64_t(0);  // no tangent has these bits (a NaN pair)
+  float Sin = 0, Cos = 0;
+};
+TTurn Turns[4];
+int32_t Next_Turn = 0;
+
+const TTurn& Turn_Onto(const TFloatPoint& Tangent) {
+  uint64_t Bits;
+  static_assert(sizeof Tangent == sizeof Bits);
+  std::memcpy(&Bits, &Tangent, sizeof Bits);
+  for (const TTurn& T : Turns)
+    if (T.Tangent_Bits == Bits) return T;
+  TTurn& T = Turns[Next_Turn];
+  Next_Turn = (Next_Turn + 1) % 4;
+  const float Angle = static_cast<float>(-std::atan2(-LD(Tangent.Y), LD(Tangent.X)));
+  T.Tangent_Bits = Bits;
+  T.Sin = static_cast<float>(std::sin(LD(Angle)));
+  T.Cos = static_cast<float>(std::cos(LD(Angle)));
+  return T;
+}
 
 inline TFloatRect Rect_Of(const TFloatPoint& A, const TFloatPoint& B) {
   return TFloatRect{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X),
@@ -59,7 +84,8 @@ void TVuxter::Segment_Response(TVuxterVertex& I, TCollisionSegment* Seg, const T
   LD M = Segment_Value(*Seg, H0, Seg->Friction_A, Seg->Friction_B);
   M = Skid + (1 - LD(Skid)) * M;
   float RX = static_cast<float>(LX), RY = static_cast<float>(LY);
-  Rotate_XY(RX, RY, static_cast<float>(-std::atan2(-LD(Seg->Tangent.Y), LD(Seg->Tangent.X))));
+  const TTurn& Turn = Turn_Onto(Seg->Tangent);
+  Rotate_Sin_Cos(RX, RY, Turn.Sin, Turn.Cos);
   DX = static_cast<float>(-LD(RX) * Seg->Tangent.X * M);
   DY = static_cast<float>(-LD(RX) * Seg->Tangent.Y * M);
   TVuxter_World* W = World();

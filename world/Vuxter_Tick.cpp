@@ -67,37 +67,57 @@ void TVuxter::Update_Rotation() {
   Angle_Delta = static_cast<float>(Wrap(New_Angle - Prev_Body_Angle));
 }
 
+namespace {
+// Y turned by the angle of Sin and Cos, as (0, Y) through Rotate_Sin_Cos: with one part 0 each
+// sum has an exact term 0, so double gives the long double results.
+inline void Turn_Upright(float Y, float Sin, float Cos, float& Out_X, float& Out_Y) {
+  const double X0 = 0, Y0 = Y;
+  Out_X = static_cast<float>(X0 * Cos + Y0 * Sin);
+  Out_Y = static_cast<float>(Y0 * Cos - X0 * Sin);
+}
+// The last gravity angle's sine and cosine (as Rotate_XY rounds them).
+struct {
+  uint32_t Angle_Bits = 0x7FFFFFFFu;  // a NaN no angle has
+  float Sin = 0, Cos = 0;
+} Gravity_Turn;
+}  // namespace
+
 void TVuxter::Update_Gravity_Vectors() {
   const float A = static_cast<float>(LD(Gravity_Angle_Tween.Current) * Pi / 180);
-  // One angle for every point: its sine and cosine once (as Rotate_XY rounds them).
-  const float Sin = static_cast<float>(std::sin(LD(A))), Cos = static_cast<float>(std::cos(LD(A)));
+  uint32_t Bits;
+  std::memcpy(&Bits, &A, 4);
+  if (Bits != Gravity_Turn.Angle_Bits) {
+    Gravity_Turn.Angle_Bits = Bits;
+    Gravity_Turn.Sin = static_cast<float>(std::sin(LD(A)));
+    Gravity_Turn.Cos = static_cast<float>(std::cos(LD(A)));
+  }
+  const float Sin = Gravity_Turn.Sin, Cos = Gravity_Turn.Cos;
   for (auto& P : Points) {
-    P.Water_Gravity_X = 0;
-    P.Water_Gravity_Y = static_cast<float>(LD(P.Water_Gravity) * 0.2L);
-    Rotate_Sin_Cos(P.Water_Gravity_X, P.Water_Gravity_Y, Sin, Cos);
-    P.Air_Gravity_X = 0;
-    P.Air_Gravity_Y = static_cast<float>(LD(P.Air_Gravity) * 0.2L);
-    Rotate_Sin_Cos(P.Air_Gravity_X, P.Air_Gravity_Y, Sin, Cos);
+    Turn_Upright(static_cast<float>(LD(P.Water_Gravity) * 0.2L), Sin, Cos, P.Water_Gravity_X,
+                 P.Water_Gravity_Y);
+    Turn_Upright(static_cast<float>(LD(P.Air_Gravity) * 0.2L), Sin, Cos, P.Air_Gravity_X,
+                 P.Air_Gravity_Y);
   }
 }
 
 void TVuxter::Apply_Gravity_And_Drag(TVuxterVertex& P) {
   TVuxter_World* W = World();
-  const LD G = W ? W->Gravity_Factor() : 0.0f;
+  const float G = W ? W->Gravity_Factor() : 0.0f;
   if (G == 0) return;
   float Drag;
   if (P.In_Water) {
-    P.Vel_X = static_cast<float>(P.Vel_X + G * P.Water_Gravity_X);
-    P.Vel_Y = static_cast<float>(P.Vel_Y + G * P.Water_Gravity_Y);
+    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Water_Gravity_X);
+    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Water_Gravity_Y);
     Drag = P.Water_Drag;
   } else {
-    P.Vel_X = static_cast<float>(P.Vel_X + G * P.Air_Gravity_X);
-    P.Vel_Y = static_cast<float>(P.Vel_Y + G * P.Air_Gravity_Y);
+    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Air_Gravity_X);
+    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Air_Gravity_Y);
     Drag = P.Air_Drag;
   }
+  // A product of two floats is exact in long double: it rounds once, as in float.
   if (Drag != 1) {
-    P.Vel_X = static_cast<float>(LD(P.Vel_X) * Drag);
-    P.Vel_Y = static_cast<float>(LD(P.Vel_Y) * Drag);
+    P.Vel_X *= Drag;
+    P.Vel_Y *= Drag;
   }
 }
 
@@ -269,7 +289,7 @@ void TVuxter::Move_Points() {
   // After a move of point I only I and its two neighbours change their flags (a contact marks
   // both ends), and only I's velocity can come out -0; a reaction of the world may change
   // anything.
-  const auto After_Move = [&](int32_t I) {
+  const auto After_Move = [&](int32_t I) __attribute__((always_inline)) {
     if (Reactions != World_Reactions || int32_t(Share.Collided.size()) * 64 < Point_Count) {
       Reactions = World_Reactions;
       Share.Read_All(Points);
