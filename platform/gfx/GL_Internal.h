@@ -124,6 +124,7 @@ class TGL_Texture : public TTexture {
   TGL_Surface Surface;          // render targets
   std::vector<uint8_t> Staging; // while locked; DXT blocks stay
   bool Locked = false;
+  bool Read_Only = false;  // the lock only reads: nothing to send back
   // Sampler values last applied to the GL texture.
   uint32_t Applied_Min = ~0u, Applied_Mag = ~0u, Applied_U = ~0u, Applied_V = ~0u;
 };
