@@ -6,6 +6,7 @@
 // Run with SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy (set here when unset).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/Null_Device.h"
 #include "core/Declars.h"
@@ -264,6 +266,17 @@ void Level_Load(benchmark::State& State) {
 BENCHMARK(Level_Load)->DenseRange(0, Level_Count - 1)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// One frame of the current level, timed (wall, as the iteration's time): its processor time.
+double Timed_Frame(TSession& S, benchmark::State& State) {
+  RandSeed = 100;
+  const double C0 = Thread_Cpu_Seconds();
+  const auto T0 = std::chrono::steady_clock::now();
+  MDX->Render_Frame();
+  S.Finish();
+  State.SetIterationTime(Seconds_Since(T0));
+  return Thread_Cpu_Seconds() - C0;
+}
+
 // One frame of a level after 300 steps of play: drawn through Draw_Nothing's device or OpenGL.
 // The steps between frames are not timed. cpu_ms: the main thread's processor time per frame.
 void Frame(benchmark::State& State, bool Draw_Nothing) {
@@ -279,13 +292,7 @@ void Frame(benchmark::State& State, bool Draw_Nothing) {
   for (auto _ : State) {
     S->Clock.Now += 10;
     Run_Steps(Form1->Loop, 1);
-    RandSeed = 100;
-    const double C0 = Thread_Cpu_Seconds();
-    const auto T0 = std::chrono::steady_clock::now();
-    MDX->Render_Frame();
-    S->Finish();
-    State.SetIterationTime(Seconds_Since(T0));
-    Cpu += Thread_Cpu_Seconds() - C0;
+    Cpu += Timed_Frame(*S, State);
   }
   State.counters["cpu_ms"] = Cpu / static_cast<double>(State.iterations()) * 1e3;
   if (Draw_Nothing) {
@@ -303,6 +310,27 @@ BENCHMARK(Frame_GL)->DenseRange(0, Level_Count - 1)->UseManualTime()->Unit(bench
 BENCHMARK(Frame_Cpu)->DenseRange(0, Level_Count - 1)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
+// One frame through OpenGL of a menu level with one of its pages open (0: none), after the
+// level's 300 steps; the page's texts are drawn every frame it is open. cpu_ms as in Frame.
+void Frame_Menu_Page(benchmark::State& State) {
+  const int Index = static_cast<int>(State.range(0));
+  const int Page = static_cast<int>(State.range(1));
+  TSession* S = Playing(State, false);
+  if (!S || !S->Enter_Level(Demo_Levels[Index], 300)) {
+    if (S) State.SkipWithError("the level did not load");
+    return;
+  }
+  TPlay_Level* P = Play_Level_Of(Game_Man->Current_Level);
+  if (Page > 0) P->Level.Open_Menu_Page(Page);
+  State.SetLabel(std::string(Demo_Levels[Index]) + " page " + std::to_string(Page));
+  double Cpu = 0;
+  for (auto _ : State) Cpu += Timed_Frame(*S, State);
+  if (Page > 0) P->Level.Close_Menu_Page();
+  State.counters["cpu_ms"] = Cpu / static_cast<double>(State.iterations()) * 1e3;
+}
+BENCHMARK(Frame_Menu_Page)->ArgsProduct({{2, 3}, {0, 1, 2, 3, 4, 5}})->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The headless drivers, unless the caller chose others; set before anything opens SDL.
 struct THeadless_Drivers {
   THeadless_Drivers() {
@@ -311,14 +339,51 @@ struct THeadless_Drivers {
   }
 } Headless_Drivers;
 
+// The console's report, keeping each run's counters by name and label.
+class TCounter_Reporter : public benchmark::ConsoleReporter {
+ public:
+  struct TRow {
+    std::string Name, Label;
+    double Cpu_Ms;
+  };
+  std::vector<TRow> Rows;
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const Run& R : Runs) {
+      auto It = R.counters.find("cpu_ms");
+      if (!R.error_occurred && It != R.counters.end())
+        Rows.push_back({R.benchmark_name(), R.report_label, It->second.value});
+    }
+  }
+};
+
+// Every menu page's frame set against the course's, both through OpenGL, processor time.
+void Print_Menu_Ratios(const std::vector<TCounter_Reporter::TRow>& Rows) {
+  double Course = -1;
+  for (const auto& R : Rows)
+    if (R.Name.rfind("Frame_GL/1/", 0) == 0) Course = R.Cpu_Ms;
+  double Worst = -1;
+  std::string Worst_Label;
+  for (const auto& R : Rows)
+    if (R.Name.rfind("Frame_Menu_Page/", 0) == 0 && R.Cpu_Ms > Worst) Worst = R.Cpu_Ms, Worst_Label = R.Label;
+  if (Course <= 0 || Worst < 0) return;
+  double L[1] = {0};
+  getloadavg(L, 1);
+  std::printf("\nProcessor time of a frame through OpenGL (load average %.1f): the course %.2f ms, the "
+              "dearest menu page (%s) %.2f ms: %.2f of the course's (goal: at most 1)\n",
+              L[0], Course, Worst_Label.c_str(), Worst, Worst / Course);
+}
+
 }  // namespace
 
 // The program is closed before the process-wide objects it uses go at exit.
 int main(int Argc, char** Argv) {
   benchmark::Initialize(&Argc, Argv);
   if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  TCounter_Reporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
   Session.reset();
+  Print_Menu_Ratios(Reporter.Rows);
   benchmark::Shutdown();
   return 0;
 }
