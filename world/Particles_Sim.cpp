@@ -229,14 +229,11 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
   if (Spline_Obj) {
     const TFloatRect& R = Spline_Obj->Meshes.Bounds;
     Position = {(R.X1 + R.X2) / 2, (R.Y1 + R.Y2) / 2};
-    // Held back without catching up afterwards: the time not emitted is dropped.
-    bool Held_Back = false;
-    if (Vuxter && B)
-      Held_Back = !(Carries(Vuxter, B) && Carrier_Rule);
-    else if (!Hud && !Spline_Obj->Visible && B && !Anyone_Carries(S.Level, B))
-      Held_Back = true;
-    if (Held_Back) {
-      Next_Emission = S.Time;
+    // Held back by its boost: the emission time stays, so what was held back comes out at once
+    // when the boost is carried again.
+    if (Vuxter && B) {
+      if (!(Carries(Vuxter, B) && Carrier_Rule)) return;
+    } else if (!Hud && !Spline_Obj->Visible && B && !Anyone_Carries(S.Level, B)) {
       return;
     }
   }
@@ -250,9 +247,10 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
     Spread = Water_Interval;
   }
   Step = std::max(Step, 1), Spread = std::max(Spread, 1);
+  // A spawn refused far from the player sets the emission time to now; the step and its draw
+  // follow all the same.
   while (Next_Emission < S.Time) {
     Spawn(1);
-    if (Next_Emission >= S.Time) break;  // the spawn stopped emission
     // Damaged intervals would carry the clock past 32 bits: it stops at the largest time.
     Next_Emission = static_cast<int32_t>(
         std::min<int64_t>(int64_t(Next_Emission) + Step + Random(Spread), INT32_MAX));
@@ -449,6 +447,29 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
   }
 }
 
+// A drop bouncing off an edge: (VX, VY) is its velocity reversed and scaled to the bounce
+// speed, R the draw of the bounce's random spread.
+void Bounce_Off_Edge(float& VX, float& VY, const TCollisionSegment& Edge, long double R) {
+  const TFloatPoint N = Edge.Normal;
+  auto Leaves = [&](float X, float Y) { return LD(X) * N.X + LD(Y) * N.Y > 0; };
+  float TX = VX, TY = VY;
+  Rotate_XY(TX, TY, static_cast<float>(2 * (std::atan2(-LD(VX), -LD(VY)) - Edge.Angle) + R * 0.5L - 0.25L));
+  if (Leaves(TX, TY)) {
+    VX = TX, VY = TY;
+    return;
+  }
+  // That turn sends the drop into the surface (a floor or wall hit head-on turns by pi): mirror
+  // the way it came on the surface instead, with the same random spread where that still
+  // leaves, so it always flies off on the side it came from.
+  const LD IX = -LD(VX), IY = -LD(VY);  // the way it came
+  const LD D = std::min(IX * N.X + IY * N.Y, 0.0L);
+  const float MX = static_cast<float>(IX - 2 * D * N.X), MY = static_cast<float>(IY - 2 * D * N.Y);
+  float JX = MX, JY = MY;
+  Rotate_XY(JX, JY, static_cast<float>(R * 0.5L - 0.25L));
+  if (Leaves(JX, JY)) VX = JX, VY = JY;
+  else VX = MX, VY = MY;
+}
+
 void Drops_Move(TParticleSystem& S, int32_t Dt) {
   TParticleSystem_Emiter& E = *S.Emiter;
   TWorld_Level* L = S.Level;
@@ -467,12 +488,13 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
       if (A >= 255) P->Fade_In = 0;
       P->Color = (P->Color & 0x00FFFFFFu) | (TColor(std::min(A, 255)) << 24);
     } else if (P->Fade_Out) {
-      const int32_t A = int32_t(P->Color >> 24) - P->Fade_Out;
+      // Released once its alpha is no more than one step: 25 fading by 10 shows 15, then 5.
+      const int32_t A = int32_t(P->Color >> 24);
       if (A <= P->Fade_Out) {
         P = S.Release(P);
         continue;
       }
-      P->Color = (P->Color & 0x00FFFFFFu) | (TColor(A) << 24);
+      P->Color = (P->Color & 0x00FFFFFFu) | (TColor(A - P->Fade_Out) << 24);
     }
     if (E.Size_Change != 0) {
       P->Size += E.Size_Change;
@@ -556,8 +578,7 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
         Sp = E.Bounce_Min_Speed + Random() * (LD(E.Bounce_Max_Speed) - E.Bounce_Min_Speed);
       const LD Scale = V > 0 ? -Sp / V : 0;
       P->VX = static_cast<float>(P->VX * Scale), P->VY = static_cast<float>(P->VY * Scale);
-      const LD A = 2 * (std::atan2(-LD(P->VX), -LD(P->VY)) - Seg->Angle) + Random() * 0.5L - 0.25L;
-      Rotate_XY(P->VX, P->VY, static_cast<float>(A));
+      Bounce_Off_Edge(P->VX, P->VY, *Seg, Random());
       P->Bounces = Low_Byte_Sub(P->Bounces);
       P = P->Next;
       continue;

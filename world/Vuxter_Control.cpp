@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "core/Numbers.h"
 #include "world/Vuxter_u.h"
 
 using LD = long double;
+
+std::function<void(int32_t Position)> Music_Speed_Bar;
 
 void TVuxter::Set_Tween(TTween& T, bool Relative, int32_t Frames, float Target) {
   T.Target = Relative ? Target + T.Target : Target;
@@ -37,6 +40,8 @@ void TVuxter::Step_Tweens() {
   Step_Tween(Screen_Angle_Tween);
   Step_Tween(Play_Speed_Tween);
   Step_Tween(Music_Speed_Tween);
+  if (Music_Speed_Bar)
+    Music_Speed_Bar(Checked_Trunc(LD(Music_Speed_Tween.Current) * 100, INT32_MIN, INT32_MAX));
   Step_Tween(Roll_Power_Tween);
   Step_Tween(Repulsion_Tween);
 }

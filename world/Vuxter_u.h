@@ -16,6 +16,7 @@
 
 #include "core/Declars.h"
 #include "render/Materials_u.h"
+#include "world/Spline_u.h"
 #include "world/Vuxter_World.h"
 
 class TBoost;
@@ -86,6 +87,7 @@ class TVuxFigure {
   float Face_Size = 200.0f;
   TMaterial Face_Material = Unlit();
   TColor Face_Color = Color_White;
+  uint8_t Face_Block = 0;  // the record read last held the face fields
   struct TTriangle {
     int16_t A, B, C;  // point indexes; -1 is the centre
   };
@@ -110,27 +112,34 @@ class TVuxFigure {
 // Largest point count a figure shape may have: the spring table is quadratic in it.
 inline constexpr int32_t Max_Figure_Points = 1024;
 
-// Logical path of a figure file: "Objects\Figures\" + number in at least four digits + ".vxs".
+// Archive entry of a figure file: "Objects\Figures\" + number in at least four digits + ".vxs".
 std::string Figure_File_Name(int32_t Number);
-// Reads the container head of an object-library file and, when it holds figures, the first
-// figure-shape record into Figure. False when the file holds no figure (nothing changes then).
-bool Read_Figure_File(TStream& S, TVuxFigure& Figure);
 
-// Parsed figure shapes by number, each read once. The loader gives the bytes of a logical path
-// (false when there is no such file); shapes can also be put in directly.
+// Figure shapes by number, each figure file read once from the archives through the object
+// library's reader (TMultiSelection::Load_Figure); shapes can also be put in directly.
 class TFigure_Shapes {
  public:
-  using TLoader = std::function<bool(const std::string& Path, std::vector<uint8_t>& Bytes)>;
-  explicit TFigure_Shapes(TLoader Loader = {}) : Loader(std::move(Loader)) {}
-  // The shape of Number, nullptr when its file is missing or damaged (remembered too).
+  // The shape of Number, nullptr when its file is missing, holds no figure or is damaged
+  // (remembered too).
   const TVuxFigure* Get(int32_t Number);
   void Put(int32_t Number, const TVuxFigure& Shape);
   void Clear() { Shapes.clear(); }
-  int32_t Reads = 0;  // files read so far
+  int32_t Reads = 0;  // numbers looked up in the archives so far
 
  private:
-  TLoader Loader;
   std::map<int32_t, std::unique_ptr<TVuxFigure>> Shapes;
+};
+
+// The level editor's music-speed bar: every step of a figure's tweens hands it 100 times the
+// music-speed tween, truncated. Nothing reads it back; empty while there is no editor window.
+extern std::function<void(int32_t Position)> Music_Speed_Bar;
+
+// The level editor's figure creator: two splines with fixed control points. Only the editor's
+// overlay draws them, and the game never shows that overlay; the level owns one.
+class TVuxFigureCreator {
+ public:
+  TVuxFigureCreator();
+  TSpline Splines[2];
 };
 
 // The boosts a figure holds. The boosts code fills it; without it a figure holds none.
@@ -298,7 +307,12 @@ class TVuxter {
   void Set_Point_Count(int32_t N);
   void Scale(bool Of_Rest_Shape, float SX, float SY);
   void Place_At(bool Set_Start, float X, float Y);
+  // The level restart: the figure as the level file gave it, at its start.
   void Restart();
+  // Clears what the figure carries over from play before a restart and would read again before
+  // writing it (contact flags, acid countdowns, the glue-sound counters, the centre's speed), so
+  // a level restarted after play runs as one freshly loaded and a replay plays back exactly.
+  void Forget_Play_History();
   void Apply_Figure(bool Take_Texture, bool Force, float Blend);
   void Set_Figure(int32_t Number);
   void Load_From_Stream(TStream& S);
