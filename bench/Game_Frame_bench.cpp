@@ -1,15 +1,18 @@
-// The whole game on the demo data, headless on the offscreen video driver at 1024 x 768: program
-// start to the start window and from play to the first frame, each demo level's load, and each
-// level's frame, drawn through OpenGL (waited for to the last pixel) and through a device that
-// draws nothing (the game's own work of preparing the frame alone).
+// The whole game on the demo data, headless on the offscreen video driver at 1024 x 768: cold
+// starts in fresh processes beside a bare SDL window's, program start to the start window and from
+// play to the first frame within one process, each demo level's load, and each level's frame,
+// drawn through OpenGL (waited for to the last pixel) and through a device that draws nothing
+// (the game's own work of preparing the frame alone).
 //
 // Run with SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy (set here when unset).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +212,108 @@ void Start_To_First_Frame(benchmark::State& State) {
   }
 }
 BENCHMARK(Start_To_First_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// --- cold starts --------------------------------------------------------------------------------
+
+struct TMoment {
+  double Wall = 0, Cpu = 0, Main_Cpu = 0;
+};
+
+double Monotonic_Seconds() {
+  timespec T{};
+  clock_gettime(CLOCK_MONOTONIC, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// Starts Program in a fresh process with the write end of a pipe (and Folder, when given) as its
+// arguments, and reads the moments it reports: wall seconds since just before the exec, and the
+// processor seconds of the child since its exec.
+bool Cold_Start(const char* Program, const char* Folder,
+                std::vector<std::pair<std::string, TMoment>>& Moments) {
+  int Pipe[2];
+  if (pipe(Pipe) != 0) return false;
+  const std::string Fd = std::to_string(Pipe[1]);
+  const double T0 = Monotonic_Seconds();
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    close(Pipe[0]);
+    execl(Program, Program, Fd.c_str(), Folder, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(Pipe[1]);
+  std::string Text;
+  char Buffer[512];
+  for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Text.append(Buffer, size_t(N));
+  close(Pipe[0]);
+  int Status = 0;
+  if (Pid < 0 || waitpid(Pid, &Status, 0) != Pid) return false;
+  Moments.clear();
+  char Name[64];
+  double Wall, Cpu, Main_Cpu;
+  for (size_t At = 0; At < Text.size();) {
+    const size_t End = Text.find('\n', At);
+    if (std::sscanf(Text.c_str() + At, "%63s %lf %lf %lf", Name, &Wall, &Cpu, &Main_Cpu) == 4)
+      Moments.push_back({Name, {Wall - T0, Cpu, Main_Cpu}});
+    if (End == std::string::npos) break;
+    At = End + 1;
+  }
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0 && !Moments.empty();
+}
+
+// Cold starts of the game, each in a fresh process, beside the driver's floor in the same run:
+// exec to the start window's first frame and exec to the first frame of the game, against exec
+// to a bare SDL window's first frame. Medians of the starts: wall time, and the processor time of
+// every thread of the process (cpu_*) and of its main thread (main_cpu_*), each since the exec;
+// opened: the program's objects and windows, before the start window's first frame; playing: the
+// device, sounds, game manager and start levels, before the game's first frame.
+void Cold_Start_To_First_Frame(benchmark::State& State) {
+  Session.reset();
+  Data_Folder();
+  const char* const Names[] = {"opened", "start_window", "playing", "first_frame"};
+  constexpr int Count = 4;
+  std::vector<double> Floor, Floor_Cpu, Wall[Count], Cpu[Count], Main_Cpu[Count];
+  std::vector<std::pair<std::string, TMoment>> M;
+  for (auto _ : State) {
+    if (!Cold_Start(VUXTER_START_FLOOR, nullptr, M) || M[0].first != "window") {
+      State.SkipWithError("the floor program did not show its window");
+      return;
+    }
+    Floor.push_back(M[0].second.Wall);
+    Floor_Cpu.push_back(M[0].second.Cpu);
+    if (!Cold_Start(VUXTER_START_GAME, Data_Folder().c_str(), M) || M.size() != Count) {
+      State.SkipWithError("the game did not start");
+      return;
+    }
+    for (int I = 0; I < Count; ++I) {
+      if (M[size_t(I)].first != Names[I]) {
+        State.SkipWithError("the game reported its moments out of order");
+        return;
+      }
+      Wall[I].push_back(M[size_t(I)].second.Wall);
+      Cpu[I].push_back(M[size_t(I)].second.Cpu);
+      Main_Cpu[I].push_back(M[size_t(I)].second.Main_Cpu);
+    }
+    State.SetIterationTime(M.back().second.Wall);
+  }
+  auto Median = [](std::vector<double> V) {
+    std::sort(V.begin(), V.end());
+    return V.empty() ? 0 : V[V.size() / 2] * 1e3;
+  };
+  State.counters["floor_ms"] = Median(Floor);
+  State.counters["cpu_floor_ms"] = Median(Floor_Cpu);
+  for (int I = 0; I < Count; ++I) {
+    State.counters[std::string(Names[I]) + "_ms"] = Median(Wall[I]);
+    State.counters[std::string("cpu_") + Names[I] + "_ms"] = Median(Cpu[I]);
+    State.counters[std::string("main_cpu_") + Names[I] + "_ms"] = Median(Main_Cpu[I]);
+  }
+  State.counters["start_window_x_floor"] = Median(Wall[1]) / Median(Floor);
+  State.counters["first_frame_x_floor"] = Median(Wall[3]) / Median(Floor);
+  State.counters["cpu_start_window_x_floor"] = Median(Cpu[1]) / Median(Floor_Cpu);
+  State.counters["cpu_first_frame_x_floor"] = Median(Cpu[3]) / Median(Floor_Cpu);
+  double Load[1] = {0};
+  if (getloadavg(Load, 1) == 1) State.counters["load"] = Load[0];
+}
+BENCHMARK(Cold_Start_To_First_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // A level's first load after the start of play: the program is started afresh for each load, so
 // only what the two start levels brought in is already there (the pictures and sounds the level
