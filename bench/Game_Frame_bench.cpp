@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,7 +314,7 @@ void Cold_Start_To_First_Frame(benchmark::State& State) {
   double Load[1] = {0};
   if (getloadavg(Load, 1) == 1) State.counters["load"] = Load[0];
 }
-BENCHMARK(Cold_Start_To_First_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(Cold_Start_To_First_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // A level's first load after the start of play: the program is started afresh for each load, so
 // only what the two start levels brought in is already there (the pictures and sounds the level
@@ -452,15 +453,36 @@ class TCounter_Reporter : public benchmark::ConsoleReporter {
     double Cpu_Ms;
   };
   std::vector<TRow> Rows;
+  std::map<std::string, double> Cold;  // the cold starts' counters
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
     for (const Run& R : Runs) {
+      if (R.error_occurred) continue;
+      if (R.benchmark_name().rfind("Cold_Start_To_First_Frame", 0) == 0)
+        for (const auto& [Name, C] : R.counters) Cold[Name] = C.value;
       auto It = R.counters.find("cpu_ms");
-      if (!R.error_occurred && It != R.counters.end())
-        Rows.push_back({R.benchmark_name(), R.report_label, It->second.value});
+      if (It != R.counters.end()) Rows.push_back({R.benchmark_name(), R.report_label, It->second.value});
     }
   }
 };
+
+// The cold starts against the driver's floor: wall and processor time, and their ratios.
+void Print_Cold_Start(std::map<std::string, double> C) {
+  if (C.empty()) return;
+  std::printf("\nCold start in a fresh process (load average %.1f), medians, wall / processor time of "
+              "every thread:\n",
+              C["load"]);
+  std::printf("  a bare SDL window with an OpenGL context  %7.0f ms / %5.0f ms\n", C["floor_ms"],
+              C["cpu_floor_ms"]);
+  std::printf("  the start window                          %7.0f ms / %5.0f ms   %.2fx / %.2fx the "
+              "floor (goal 1.3x)\n",
+              C["start_window_ms"], C["cpu_start_window_ms"], C["start_window_x_floor"],
+              C["cpu_start_window_x_floor"]);
+  std::printf("  the first frame of the game               %7.0f ms / %5.0f ms   %.2fx / %.2fx the "
+              "floor (goal 2x)\n",
+              C["first_frame_ms"], C["cpu_first_frame_ms"], C["first_frame_x_floor"],
+              C["cpu_first_frame_x_floor"]);
+}
 
 // Every menu page's frame set against the course's, both through OpenGL, processor time.
 void Print_Menu_Ratios(const std::vector<TCounter_Reporter::TRow>& Rows) {
@@ -488,6 +510,7 @@ int main(int Argc, char** Argv) {
   TCounter_Reporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
   Session.reset();
+  Print_Cold_Start(Reporter.Cold);
   Print_Menu_Ratios(Reporter.Rows);
   benchmark::Shutdown();
   return 0;
