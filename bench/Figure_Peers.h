@@ -18,7 +18,15 @@ inline constexpr int32_t Settle_Steps = 200;  // steps before the timing starts
 inline constexpr int32_t Restart_Every = 1000;
 inline constexpr float Squeeze_Gravity = 20;
 
-// The counters every figure scene reports: steps a second and the contacts of an average step.
-void Report(benchmark::State& State, double Contacts_Total);
+// Whether a ring's point (its centre, in level units, y down) has left the floor: under its top,
+// pushed through it, or past one of its ends.
+inline bool Off_The_Floor(double X, double Y) { return Y > 2 || X < -2000 || X > 2000; }
+
+// The counters every figure scene reports: steps a second, the contacts of an average step, the
+// share of steps without any contact (airborne), and the share of the ring's points off the floor
+// (Off_The_Floor) at the end of each stretch of steps between restarts, on average. A scene
+// times what it says only while the last two stay 0.
+void Report(benchmark::State& State, double Contacts_Total, double Steps_Without_Contact,
+            double Off_Floor_Share);
 
 }  // namespace bench

@@ -20,9 +20,13 @@
 
 namespace bench {
 
-void Report(benchmark::State& State, double Contacts_Total) {
+void Report(benchmark::State& State, double Contacts_Total, double Steps_Without_Contact,
+            double Off_Floor_Share) {
+  const double Steps = double(std::max<int64_t>(1, State.iterations()));
   State.counters["ticks/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
-  State.counters["contacts"] = Contacts_Total / double(std::max<int64_t>(1, State.iterations()));
+  State.counters["contacts"] = Contacts_Total / Steps;
+  State.counters["airborne"] = Steps_Without_Contact / Steps;
+  State.counters["off_floor"] = Off_Floor_Share;
 }
 
 }  // namespace bench
@@ -92,11 +96,19 @@ void Run(benchmark::State& State, int32_t Points, int32_t Figures, bool One_Grou
   const uint32_t Seed = RandSeed;
   const int32_t Tick = Box.Tick;
   const TFigure_Arith_Counts C0 = Figure_Arith_Counts;
-  double Contacts = 0;
-  int32_t Steps = 0;
+  double Contacts = 0, Airborne = 0, Off_Floor = 0;
+  int32_t Steps = 0, Stretches = 0;
+  const auto Count_Off_Floor = [&] {
+    int32_t Off = 0, All = 0;
+    for (auto& F : Box.Figures.Items)
+      for (const TVuxterVertex& P : F->Points) Off += bench::Off_The_Floor(P.X, P.Y), ++All;
+    Off_Floor += double(Off) / std::max(1, All);
+    ++Stretches;
+  };
   for (auto _ : State) {
     if (++Steps > bench::Restart_Every) {
       State.PauseTiming();
+      Count_Off_Floor();
       for (size_t i = 0; i < Settled.size(); ++i) Settled[i].Restore(*Box.Figures.Items[i]);
       RandSeed = Seed;
       Box.Tick = Tick;
@@ -104,9 +116,13 @@ void Run(benchmark::State& State, int32_t Points, int32_t Figures, bool One_Grou
       State.ResumeTiming();
     }
     Box.Step();
-    for (auto& F : Box.Figures.Items) Contacts += F->Contacts;
+    int32_t Now = 0;
+    for (auto& F : Box.Figures.Items) Now += F->Contacts;
+    Contacts += Now;
+    Airborne += Now == 0;
   }
-  bench::Report(State, Contacts);
+  Count_Off_Floor();
+  bench::Report(State, Contacts, Airborne, Off_Floor / Stretches);
   State.counters["figure_ticks/s"] =
       benchmark::Counter(double(State.iterations()) * Figures, benchmark::Counter::kIsRate);
   // How often the double arithmetic handed a value to long double.
@@ -139,13 +155,20 @@ BENCHMARK(BM_Squeezed)->ArgName("points")->Arg(16)->Arg(64)->Arg(128);
 // The console's report, keeping each run's processor time per iteration.
 class TRatio_Reporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> Cpu;  // nanoseconds per iteration, by run name
+  std::map<std::string, double> Cpu;        // nanoseconds per iteration, by run name
+  std::map<std::string, double> Off_Floor;  // the off_floor counter, by run name
+  std::map<std::string, double> Airborne;   // the airborne counter, by run name
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
     for (const Run& R : Runs)
-      if (!R.error_occurred && R.run_type == Run::RT_Iteration)
+      if (!R.error_occurred && R.run_type == Run::RT_Iteration) {
         Cpu[R.benchmark_name()] = R.GetAdjustedCPUTime() * 1e9 /
                                   benchmark::GetTimeUnitMultiplier(R.time_unit);
+        if (auto It = R.counters.find("off_floor"); It != R.counters.end())
+          Off_Floor[R.benchmark_name()] = It->second.value;
+        if (auto It = R.counters.find("airborne"); It != R.counters.end())
+          Airborne[R.benchmark_name()] = It->second.value;
+      }
   }
 };
 
@@ -162,7 +185,9 @@ double Load_Now() {
 }
 
 // Our scene against the faster peer: how many times less processor time a step takes here.
-void Print_Ratios(const std::map<std::string, double>& Cpu, double Load_Before) {
+void Print_Ratios(const std::map<std::string, double>& Cpu,
+                  const std::map<std::string, double>& Off_Floor,
+                  const std::map<std::string, double>& Airborne, double Load_Before) {
   struct TRow {
     const char* Scene;
     const char* Ours;
@@ -176,10 +201,11 @@ void Print_Ratios(const std::map<std::string, double>& Cpu, double Load_Before) 
       {"128 points squeezed", "BM_Squeezed/points:128", "BM_Box2D_Squeezed/points:128",
        "BM_Chipmunk_Squeezed/points:128", 0},
   };
-  auto Find = [&](const char* Name) {
-    auto It = Cpu.find(Name);
-    return It == Cpu.end() ? -1.0 : It->second;
+  auto Find_In = [](const std::map<std::string, double>& M, const char* Name) {
+    auto It = M.find(Name);
+    return It == M.end() ? -1.0 : It->second;
   };
+  auto Find = [&](const char* Name) { return Find_In(Cpu, Name); };
   std::printf("\nProcessor time per step in this run (load average %.1f before, %.1f after):\n",
               Load_Before, Load_Now());
   std::printf("%-21s %10s %10s %10s   %s\n", "scene", "ours", "Box2D", "Chipmunk2D",
@@ -193,11 +219,24 @@ void Print_Ratios(const std::map<std::string, double>& Cpu, double Load_Before) 
     if (Peer > 0) {
       std::printf("   %.1fx", Peer / Ours);
       if (R.Goal > 0) std::printf(" (goal %.0fx: %s)", R.Goal, Peer / Ours >= R.Goal ? "met" : "missed");
-      else std::printf(" (the peers' rings do not stay on the floor: see the README)");
+      else std::printf(" (not comparable: see below)");
     } else {
       std::printf("   (no peer in this build)");
     }
     std::printf("\n");
+  }
+  // A scene is only comparable while every ring stays on the floor.
+  std::printf("Steps without contact, and points off the floor (under its top or past its ends) at "
+              "the end of each %d steps:\n", bench::Restart_Every);
+  for (const TRow& R : Rows) {
+    std::string Line;
+    for (const auto& [Engine, Name] : {std::pair{"ours", R.Ours}, {"Box2D", R.Box2D}, {"Chipmunk2D", R.Chipmunk}}) {
+      const double Off = Find_In(Off_Floor, Name), Air = Find_In(Airborne, Name);
+      char B[80];
+      std::snprintf(B, sizeof B, "  %s %.0f %% / %.0f %%", Engine, Air * 100, Off * 100);
+      if (Off >= 0 && Air >= 0) Line += B;
+    }
+    if (!Line.empty()) std::printf("  %-19s%s\n", R.Scene, Line.c_str());
   }
 }
 
@@ -209,7 +248,7 @@ int main(int Argc, char** Argv) {
   const double Load_Before = Load_Now();
   TRatio_Reporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  Print_Ratios(Reporter.Cpu, Load_Before);
+  Print_Ratios(Reporter.Cpu, Reporter.Off_Floor, Reporter.Airborne, Load_Before);
   benchmark::Shutdown();
   return 0;
 }

@@ -3,6 +3,7 @@
 // segments, stepped at 100 steps a second.
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -34,6 +35,11 @@ struct TRing {
       Bodies[i]->SetLinearVelocity(Settled[i].Velocity);
       Bodies[i]->SetAngularVelocity(Settled[i].Spin);
     }
+  }
+  double Off_Floor_Share() const {
+    int32_t Off = 0;
+    for (const b2Body* B : Bodies) Off += bench::Off_The_Floor(B->GetPosition().x / Scale, B->GetPosition().y / Scale);
+    return double(Off) / double(std::max<size_t>(1, Bodies.size()));
   }
   int32_t Contacts() const {
     int32_t N = 0;
@@ -90,19 +96,23 @@ std::unique_ptr<TRing> Build(int32_t Points, float Gravity) {
 
 void Run(benchmark::State& State, float Gravity) {
   auto R = Build(int32_t(State.range(0)), Gravity);
-  double Contacts = 0;
-  int32_t Steps = 0;
+  double Contacts = 0, Airborne = 0, Off_Floor = 0;
+  int32_t Steps = 0, Stretches = 0;
   for (auto _ : State) {
     if (++Steps > bench::Restart_Every) {
       State.PauseTiming();
+      Off_Floor += R->Off_Floor_Share(), ++Stretches;
       R->Restore();
       Steps = 1;
       State.ResumeTiming();
     }
     R->World->Step(0.01f, 8, 3);
-    Contacts += R->Contacts();
+    const int32_t Now = R->Contacts();
+    Contacts += Now;
+    Airborne += Now == 0;
   }
-  bench::Report(State, Contacts);
+  Off_Floor += R->Off_Floor_Share(), ++Stretches;
+  bench::Report(State, Contacts, Airborne, Off_Floor / Stretches);
 }
 
 void BM_Box2D_Points(benchmark::State& S) { Run(S, 1); }

@@ -3,6 +3,7 @@
 // solver iterations) resting on the same floor of 1000 zigzag segments, 100 steps a second.
 #include <chipmunk/chipmunk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -47,6 +48,11 @@ struct TSpace {
       cpBodySetAngle(Ring[i], Settled[i].Angle);
       cpBodySetAngularVelocity(Ring[i], Settled[i].Spin);
     }
+  }
+  double Off_Floor_Share() const {
+    int32_t Off = 0;
+    for (cpBody* B : Ring) Off += bench::Off_The_Floor(cpBodyGetPosition(B).x, cpBodyGetPosition(B).y);
+    return double(Off) / double(std::max<size_t>(1, Ring.size()));
   }
   // Contacts of the ring with the floor: the arbiters of its bodies.
   int32_t Contacts() const {
@@ -95,19 +101,23 @@ std::unique_ptr<TSpace> Build(int32_t Points, float Gravity) {
 
 void Run(benchmark::State& State, float Gravity) {
   auto S = Build(int32_t(State.range(0)), Gravity);
-  double Contacts = 0;
-  int32_t Steps = 0;
+  double Contacts = 0, Airborne = 0, Off_Floor = 0;
+  int32_t Steps = 0, Stretches = 0;
   for (auto _ : State) {
     if (++Steps > bench::Restart_Every) {
       State.PauseTiming();
+      Off_Floor += S->Off_Floor_Share(), ++Stretches;
       S->Restore();
       Steps = 1;
       State.ResumeTiming();
     }
     cpSpaceStep(S->Space, 0.01);
-    Contacts += S->Contacts();
+    const int32_t Now = S->Contacts();
+    Contacts += Now;
+    Airborne += Now == 0;
   }
-  bench::Report(State, Contacts);
+  Off_Floor += S->Off_Floor_Share(), ++Stretches;
+  bench::Report(State, Contacts, Airborne, Off_Floor / Stretches);
 }
 
 void BM_Chipmunk_Points(benchmark::State& S) { Run(S, 1); }
