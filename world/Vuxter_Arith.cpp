@@ -417,6 +417,39 @@ float Figure_Ease_Impulse(float C) {
   return Figure_Ease_Impulse_Extended(C);
 }
 
+// --- angles ------------------------------------------------------------------------------------
+
+float Figure_Point_Angle_Extended(float X, float Y, float CX, float CY) {
+  return static_cast<float>(std::atan2(-(LD(Y) - CY), LD(X) - CX));
+}
+
+namespace {
+// A - B in double, and whether that is exact (and so the long double difference too): the error
+// term of the sum (Knuth's two-sum) is 0. A NaN or infinity makes it NaN, never exact.
+inline bool Exact_Difference(float A, float B, double& D) {
+  const double Minus_B = -double(B);
+  D = A + Minus_B;
+  const double A_Part = D - Minus_B;
+  const double B_Part = D - A_Part;
+  return (double(A) - A_Part) + (Minus_B - B_Part) == 0;
+}
+}  // namespace
+
+float Figure_Point_Angle(float X, float Y, float CX, float CY) {
+  ++Figure_Arith_Counts.Angles;
+  double DX, DY;
+  if (Exact_Difference(X, CX, DX) && Exact_Difference(Y, CY, DY)) {
+    // Both libraries' arc tangents lie within a unit or two in their last place of the exact
+    // angle (2^-52 and 2^-63 of it for double and long double): within 2^-50 of it together.
+    // Angles near 0 (and their signed zeros) go to long double.
+    const double A = std::atan2(-DY, DX);
+    float R;
+    if (std::fabs(A) > 0x1p-900 && Decides(A, std::fabs(A) * 0x1p-50, R)) return R;
+  }
+  ++Figure_Arith_Counts.Angle_Fallbacks;
+  return Figure_Point_Angle_Extended(X, Y, CX, CY);
+}
+
 namespace {
 // The impulse held to length 10, in long double.
 void Hold_Impulse_Extended(float& IX, float& IY) {

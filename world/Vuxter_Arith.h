@@ -63,6 +63,11 @@ inline float Figure_Add_Product(float V, float G, float A) {
   return Figure_Rounds_As_One(X, 0, R) ? R : Figure_Add_Product_Extended(V, G, A);
 }
 
+// The angle of point (X, Y) about (CX, CY), y down: float(atan2(-(Y - CY), X - CX)) as long
+// double computes it.
+float Figure_Point_Angle(float X, float Y, float CX, float CY);
+float Figure_Point_Angle_Extended(float X, float Y, float CX, float CY);
+
 // An impulse component as the sharing eases it: -0.75 x sign(C) x Ease_In(|C| x 0.1), 0 for 0.
 float Figure_Ease_Impulse(float C);
 float Figure_Ease_Impulse_Extended(float C);
@@ -74,6 +79,7 @@ void Figure_Clamp_And_Ease_Extended(float& IX, float& IY);
 struct TFigure_Arith_Counts {
   uint64_t Pulls = 0, Pull_Fallbacks = 0;
   uint64_t Eases = 0, Ease_Fallbacks = 0;
+  uint64_t Angles = 0, Angle_Fallbacks = 0;
   uint64_t Whole_Figure_Fallbacks = 0;  // spring passes run in long double throughout
 };
 extern TFigure_Arith_Counts Figure_Arith_Counts;

@@ -52,7 +52,7 @@ void TVuxter::Update_Rotation() {
   for (int32_t B = 0; B < N; ++B) {
     const int32_t Index = (Point_Count - 1) * B / (N - 1);
     TVuxterVertex& P = Points[Index];
-    P.Angle = static_cast<float>(std::atan2(-(LD(P.Y) - Centre.Y), LD(P.X) - Centre.X));
+    P.Angle = Figure_Point_Angle(P.X, P.Y, Centre.X, Centre.Y);
     const LD Rest = Index < Figure->Point_Count ? LD(Figure->Points[Index].Rest_Angle) : 0.0L;
     LD C = Wrap(Rest - P.Angle);
     if (B > 0) {

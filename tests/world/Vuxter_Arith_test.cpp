@@ -3,6 +3,7 @@
 // to land on, or next to, a rounding boundary of float.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -245,6 +246,39 @@ TEST(Figure_Arith, Impulses_Clamp_At_Length_10_As_Extended) {
     EXPECT_EQ(Bits(X), Bits(WX)) << P[0] << ", " << P[1];
     EXPECT_EQ(Bits(Y), Bits(WY)) << P[0] << ", " << P[1];
   }
+}
+
+TEST(Figure_Arith, Point_Angles_Are_The_Extended_Ones) {
+  // Points about their centre on every scale, on the axes and at the centre itself, far from a
+  // centre far away (differences that double cannot hold), and the edges.
+  std::mt19937 R(3);
+  auto U = [&](double A, double B) { return float(A + (B - A) * (R() / 4294967296.0)); };
+  std::vector<std::array<float, 4>> Cases = {
+      {0, 0, 0, 0},        {1, 0, 0, 0},       {-1, 0, 0, 0},      {0, 1, 0, 0},
+      {0, -1, 0, 0},       {-1, -0.0f, 0, 0},  {5, 5, 5, 5},       {1e-45f, 0, 0, 1e-45f},
+      {3e38f, 0, -3e38f, 1}, {1e30f, 1e-30f, 0, 0}, {1e-30f, 1e30f, 0, 0}, {NAN, 0, 0, 0},
+      {INFINITY, 1, 0, 0}, {1, INFINITY, 0, 0}};
+  const TFigure_Arith_Counts Before = Figure_Arith_Counts;
+  for (int32_t I = 0; I < 200000; ++I) {
+    const float Scale = std::ldexp(1.0f, int(R() % 40) - 10);
+    const float CX = I % 11 == 0 ? U(-1e9, 1e9) : U(-3000, 3000);
+    const float CY = U(-3000, 3000);
+    float X = CX + U(-60, 60) * Scale, Y = CY + U(-60, 60) * Scale;
+    if (I % 13 == 0) Y = CY;  // on the axis through the centre
+    Cases.push_back({X, Y, CX, CY});
+  }
+  int32_t Mismatches = 0;
+  for (const auto& C : Cases) {
+    const float Got = Figure_Point_Angle(C[0], C[1], C[2], C[3]);
+    const float Want = Figure_Point_Angle_Extended(C[0], C[1], C[2], C[3]);
+    if (Bits(Got) != Bits(Want) && Mismatches++ == 0)
+      ADD_FAILURE() << "(" << C[0] << ", " << C[1] << ") about (" << C[2] << ", " << C[3]
+                    << "): " << Got << " against " << Want;
+  }
+  EXPECT_EQ(Mismatches, 0);
+  // Long double decides only the few: near a boundary, near 0, or out of double's exact reach.
+  const TFigure_Arith_Counts& After = Figure_Arith_Counts;
+  EXPECT_LT(After.Angle_Fallbacks - Before.Angle_Fallbacks, (After.Angles - Before.Angles) / 5);
 }
 
 }  // namespace
