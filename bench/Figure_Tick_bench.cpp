@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,7 +154,8 @@ BENCHMARK(BM_Squeezed)->ArgName("points")->Arg(16)->Arg(64)->Arg(128);
 
 // --- the ratios --------------------------------------------------------------------------------
 
-// The console's report, keeping each run's processor time per iteration.
+// The console's report, keeping each scene's processor time per iteration and its counters: the
+// median of its repetitions when it ran several, else its one run.
 class TRatio_Reporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> Cpu;        // nanoseconds per iteration, by run name
@@ -160,16 +163,20 @@ class TRatio_Reporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> Airborne;   // the airborne counter, by run name
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
-    for (const Run& R : Runs)
-      if (!R.error_occurred && R.run_type == Run::RT_Iteration) {
-        Cpu[R.benchmark_name()] = R.GetAdjustedCPUTime() * 1e9 /
-                                  benchmark::GetTimeUnitMultiplier(R.time_unit);
-        if (auto It = R.counters.find("off_floor"); It != R.counters.end())
-          Off_Floor[R.benchmark_name()] = It->second.value;
-        if (auto It = R.counters.find("airborne"); It != R.counters.end())
-          Airborne[R.benchmark_name()] = It->second.value;
-      }
+    for (const Run& R : Runs) {
+      if (R.error_occurred) continue;
+      const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
+      if (!Median && (R.run_type != Run::RT_Iteration || Medians.count(R.run_name.str()))) continue;
+      const std::string Name = R.run_name.str();
+      if (Median) Medians.insert(Name);
+      Cpu[Name] = R.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(R.time_unit);
+      if (auto It = R.counters.find("off_floor"); It != R.counters.end()) Off_Floor[Name] = It->second.value;
+      if (auto It = R.counters.find("airborne"); It != R.counters.end()) Airborne[Name] = It->second.value;
+    }
   }
+
+ private:
+  std::set<std::string> Medians;
 };
 
 std::string Time_Text(double Ns) {
@@ -242,7 +249,20 @@ void Print_Ratios(const std::map<std::string, double>& Cpu,
 
 }  // namespace
 
+// Unless told otherwise, each scene runs five times, interleaved at random with the others, and
+// its median counts: our scenes and the peers' then meet the same changes of load on a shared
+// machine, and the ratios compare like with like.
 int main(int Argc, char** Argv) {
+  std::vector<char*> Args(Argv, Argv + Argc);
+  bool Repetitions_Given = false;
+  for (int I = 1; I < Argc; ++I)
+    Repetitions_Given = Repetitions_Given || std::strncmp(Argv[I], "--benchmark_repetitions", 23) == 0;
+  char Repetitions[] = "--benchmark_repetitions=5";
+  char Interleaving[] = "--benchmark_enable_random_interleaving=true";
+  if (!Repetitions_Given) Args.insert(Args.begin() + 1, {Repetitions, Interleaving});
+  Argc = static_cast<int>(Args.size());
+  Args.push_back(nullptr);
+  Argv = Args.data();
   benchmark::Initialize(&Argc, Argv);
   if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) return 1;
   const double Load_Before = Load_Now();
