@@ -32,10 +32,10 @@ TProgram::~TProgram() { Close(); }
 
 namespace {
 
-std::unique_ptr<TForm_Window> Window_For(TForm& Form) {
+std::unique_ptr<TForm_Window> Window_For(TForm& Form, TForm_Window::TOpen When) {
   Set_Err_Site(702001);
   try {
-    return std::make_unique<TForm_Window>(Form);
+    return std::make_unique<TForm_Window>(Form, When);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "%s: %s\n", Form.Name.c_str(), E.what());
     return nullptr;
@@ -153,9 +153,10 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
     Close();
     return false;
   }
-  Start_Window = Window_For(*Start);
-  Options_Window = Window_For(*Options);
-  Message_Window = Window_For(*Message);
+  // Only the start window shows at start; the others are made when they first show.
+  Start_Window = Window_For(*Start, TForm_Window::TOpen::Now);
+  Options_Window = Window_For(*Options, TForm_Window::TOpen::When_Shown);
+  Message_Window = Window_For(*Message, TForm_Window::TOpen::When_Shown);
 
   Main->Form_Show();
   return true;

@@ -40,6 +40,8 @@ int32_t TMDX::Init_Device(int32_t Width, int32_t Height, gfx::TPanel* Focus_Wind
                                 Present_Params);
   }
   if (!Device) return MDX_E_Fail;
+  static uint32_t Devices_Made = 0;  // over every renderer of the process
+  Device_Serial = ++Devices_Made;
 
   Caps = Device->Get_Device_Caps();
   Init_DirectDraw(DirectDraw_Window);

@@ -159,6 +159,9 @@ class TMDX {
   int32_t Init_Device(int32_t Width, int32_t Height, gfx::TPanel* Focus_Window,
                       gfx::TPanel* DirectDraw_Window);  // 0, or MDX_E_Fail
   void Free_Device();
+  // The device's number among all made in the process (0: none yet): what a cache of device
+  // resources compares to know its device.
+  uint32_t Device_Serial = 0;
   void Reset_Device(int32_t Width, int32_t Height, gfx::TPanel* Focus_Window,
                     gfx::TPanel* DirectDraw_Window);
   void Handle_Lost_Device();

@@ -119,13 +119,15 @@ float TVuxFont::Text_Width(std::u16string_view Text) const {
 
 void TVuxFont::Draw_Plain(std::u16string_view Text, TColor Colour, float X, float Y, float Scale) {
   Set_Err_Site(233008);
+  TGlyph_Quads Quads(*this);
   float Pen = X;
   for (char16_t C : Text) {
     if (C == u' ') {
       Pen += Font_Space_Width * Scale;
       continue;
     }
-    const TFontGlyph& G = Glyphs[Char_Map[C]];
+    const int32_t Glyph = Char_Map[C];
+    const TFontGlyph& G = Glyphs[Glyph];
     if (!G.Texture) continue;
     const float Right = Pen + G.Width * Scale;
     const float Top = Y + G.Top * Scale;
@@ -136,7 +138,7 @@ void TVuxFont::Draw_Plain(std::u16string_view Text, TColor Colour, float X, floa
         {Right, Bottom, Colour, G.Corners[2].X, G.Corners[2].Y},
         {Pen, Bottom, Colour, G.Corners[3].X, G.Corners[3].Y},
     };
-    Draw_Quad(G.Texture, Quad);
+    Quads.Add(Glyph, Quad);
     Pen += (G.Width - Glyph_Overlap) * Scale;
   }
 }
@@ -179,13 +181,15 @@ void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y
   const TColor Upper_Colour = Fade == 2 ? Transparent(Colour) : Colour;
   const TColor Lower_Colour = Fade == 1 ? Transparent(Colour) : Colour;
   const long double Offset_Scale = static_cast<long double>(Scale) * Amp;
+  TGlyph_Quads Quads(*this);
   float Pen = X;
   for (char16_t C : Text) {
     if (C == u' ') {
       Pen += Font_Space_Width * Scale;
       continue;
     }
-    const TFontGlyph& G = Glyphs[Char_Map[C]];
+    const int32_t Glyph = Char_Map[C];
+    const TFontGlyph& G = Glyphs[Glyph];
     if (!G.Texture) continue;
     // Corners upper-left, upper-right, lower-right, lower-left; the warp point mixes the scaled
     // pen with the glyph's unscaled width and height.
@@ -209,7 +213,7 @@ void TVuxFont::Draw_Fx(std::u16string_view Text, TColor Colour, float X, float Y
       Quad[K].U = G.Corners[K].X;
       Quad[K].V = G.Corners[K].Y;
     }
-    Draw_Quad(G.Texture, Quad);
+    Quads.Add(Glyph, Quad);
     Pen += (G.Width - Glyph_Overlap) * Scale;
   }
 }

@@ -16,6 +16,9 @@
 #include "core/Declars.h"
 
 class TMyTexture;
+namespace gfx {
+class TTexture;
+}
 
 inline constexpr int32_t Font_Glyph_Count = 252;
 inline constexpr int32_t Font_Glyph_Slots = 300;
@@ -99,7 +102,18 @@ class TVuxFont {
   std::unique_ptr<uint16_t[]> Char_Map;  // 65536 glyph indexes
 
 
+  // Every glyph picture in one texture, made on the first draw on a device, so that a text is
+  // drawn as one batch of quads; nil until then, and where the device cannot hand its textures
+  // back (the glyphs are then drawn one by one, with the same pictures).
+  struct TAtlas;
+  const TAtlas* Atlas_Now();
+  // Where the atlas holds glyph G (as made, without making it): the atlas's device texture and
+  // the glyph's corners in it. False when there is no atlas or it does not hold the glyph.
+  bool Atlas_Place(int32_t Glyph, const gfx::TTexture*& Texture,
+                   std::array<TFloatPoint, 4>& Corners) const;
+
  private:
+  friend class TGlyph_Quads;
   void Build(TFont_Texture_Source* Source);
   // One glyph quad through the renderer: a textured, coloured batch of four vertices flushed
   // as a two-triangle fan. Nothing is drawn while the renderer has no device.
@@ -110,6 +124,27 @@ class TVuxFont {
   };
   static void Draw_Quad(TMyTexture* Texture, const TQuad_Corner (&Quad)[4]);
   std::array<TWobble, 2 * Font_Wobble_Half + 1> Wobble;
+  std::shared_ptr<TAtlas> Atlas;  // made and read only in VuxFont_Atlas.cpp
+  uint32_t Atlas_Device_Serial = 0;  // the device Atlas was made on (0: none tried)
+};
+
+// The glyph quads of one text on their way to the renderer: batched through the font's atlas, or
+// drawn one by one, in the same order, where the atlas cannot serve.
+class TGlyph_Quads {
+ public:
+  explicit TGlyph_Quads(TVuxFont& Font);
+  ~TGlyph_Quads();
+  TGlyph_Quads(const TGlyph_Quads&) = delete;
+  TGlyph_Quads& operator=(const TGlyph_Quads&) = delete;
+  void Add(int32_t Glyph, const TVuxFont::TQuad_Corner (&Quad)[4]);
+  void Flush();
+
+ private:
+  static constexpr int32_t Max_Quads = 5333;  // what the renderer's quad indexes reach
+  TVuxFont& Font;
+  const TVuxFont::TAtlas* Atlas;
+  uint8_t* Cursor = nullptr;
+  int32_t Count = 0;
 };
 
 // The font of the current level.

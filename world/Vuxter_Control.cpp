@@ -25,11 +25,13 @@ bool TVuxter::Step_Tween(TTween& T) {
   Set_Err_Site(428002);
   T.Remaining = std::max(0, T.Remaining - 1);
   if (T.Total < 0) return false;
-  if (T.Total > 0)
-    T.Current = static_cast<float>(
-        T.Start + (LD(T.Target) - T.Start) *
-                      Ease_In_Out(static_cast<float>(1 - LD(T.Remaining) / T.Total)));
-  else
+  if (T.Total > 0) {
+    // A finished tween stays at the end of its curve, which is worked out once.
+    static const float At_End = Ease_In_Out(1.0f);
+    const float E =
+        T.Remaining == 0 ? At_End : Ease_In_Out(static_cast<float>(1 - LD(T.Remaining) / T.Total));
+    T.Current = static_cast<float>(T.Start + (LD(T.Target) - T.Start) * E);
+  } else
     T.Current = T.Target;
   return true;
 }

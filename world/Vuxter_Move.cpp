@@ -2,14 +2,40 @@
 // segment with its dust and spray, glue; and the outline queries other figures and the level ask.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/My_Geometry.h"
+#include "world/Vuxter_Arith.h"
 #include "world/Vuxter_u.h"
 
 using LD = long double;
 
 namespace {
 constexpr TColor Dust_Color = (TColor(178) << 24) | (TColor(128) << 16) | (TColor(128) << 8) | 128;
+
+// The sine and cosine of the turn onto a segment's tangent (as Rotate_XY rounds them), kept for
+// the last few tangents: a resting figure slides on the same few segments tick after tick.
+struct TTurn {
+  uint64_t Tangent_Bits = ~uint64_t(0);  // no tangent has these bits (a NaN pair)
+  float Sin = 0, Cos = 0;
+};
+TTurn Turns[4];
+int32_t Next_Turn = 0;
+
+const TTurn& Turn_Onto(const TFloatPoint& Tangent) {
+  uint64_t Bits;
+  static_assert(sizeof Tangent == sizeof Bits);
+  std::memcpy(&Bits, &Tangent, sizeof Bits);
+  for (const TTurn& T : Turns)
+    if (T.Tangent_Bits == Bits) return T;
+  TTurn& T = Turns[Next_Turn];
+  Next_Turn = (Next_Turn + 1) % 4;
+  const float Angle = static_cast<float>(-std::atan2(-LD(Tangent.Y), LD(Tangent.X)));
+  T.Tangent_Bits = Bits;
+  T.Sin = static_cast<float>(std::sin(LD(Angle)));
+  T.Cos = static_cast<float>(std::cos(LD(Angle)));
+  return T;
+}
 
 inline TFloatRect Rect_Of(const TFloatPoint& A, const TFloatPoint& B) {
   return TFloatRect{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X),
@@ -28,26 +54,15 @@ float Segment_Value(const TCollisionSegment& S, const TFloatPoint& H, float At_A
 
 void TVuxter::Share_Impulse(int32_t /*Point*/, float& IX, float& IY) {
   Set_Err_Site(432002);
-  const LD L2 = LD(IX) * IX + LD(IY) * IY;
-  if (L2 > 100) {
-    const LD L = std::sqrt(L2);
-    IX = static_cast<float>(LD(IX) * 10 / L);
-    IY = static_cast<float>(LD(IY) * 10 / L);
-  }
-  // Eased and reversed: a hard hit pushes the whole figure back a little.
-  auto Ease = [](float C) -> float {
-    if (C == 0) return 0;
-    const float E = Ease_In(static_cast<float>(std::fabs(LD(C)) * 0.1L));
-    return static_cast<float>(-0.75L * (C > 0 ? 1 : -1) * E);
-  };
-  IX = Ease(IX);
-  IY = Ease(IY);
+  // Held to length 10, eased and reversed: a hard hit pushes the whole figure back a little.
+  Figure_Clamp_And_Ease(IX, IY);
   for (auto& P : Points) P.Vel_X += IX, P.Vel_Y += IY;
 }
 
 void TVuxter::Touch_Segment(TCollisionSegment* Segment) {
   Set_Err_Site(432003);
   if (!Is_Player || !Segment || !Segment->Owner) return;
+  ++World_Reactions;
   if (TVuxter_World* W = World()) W->Touch_Owner(*this, Segment->Owner);
 }
 
@@ -74,7 +89,8 @@ void TVuxter::Segment_Response(TVuxterVertex& I, TCollisionSegment* Seg, const T
   LD M = Segment_Value(*Seg, H0, Seg->Friction_A, Seg->Friction_B);
   M = Skid + (1 - LD(Skid)) * M;
   float RX = static_cast<float>(LX), RY = static_cast<float>(LY);
-  Rotate_XY(RX, RY, static_cast<float>(-std::atan2(-LD(Seg->Tangent.Y), LD(Seg->Tangent.X))));
+  const TTurn& Turn = Turn_Onto(Seg->Tangent);
+  Rotate_Sin_Cos(RX, RY, Turn.Sin, Turn.Cos);
   DX = static_cast<float>(-LD(RX) * Seg->Tangent.X * M);
   DY = static_cast<float>(-LD(RX) * Seg->Tangent.Y * M);
   TVuxter_World* W = World();

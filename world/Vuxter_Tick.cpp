@@ -8,6 +8,7 @@
 
 #include "core/My_Geometry.h"
 #include "sound/Sounds_u.h"
+#include "world/Vuxter_Arith.h"
 #include "world/Vuxter_u.h"
 
 using LD = long double;
@@ -16,16 +17,6 @@ namespace {
 constexpr LD Pi = 3.14159265358979323846264338327950288L;
 
 inline void Check_Point() { (void)Random(); }
-
-// The same spring, bit for bit.
-inline bool Same_Spring(const TSpring& A, const TSpring& B) {
-  return std::memcmp(&A, &B, sizeof(TSpring)) == 0;
-}
-
-// Spring factors of every ordered pair of the figure being stepped (row i, column k). The game
-// steps one figure at a time on one thread.
-std::vector<LD> Pair_Factors;
-std::vector<float> Scratch;  // positions and forces of its points
 
 // Into -pi..pi by one turn at most.
 inline LD Wrap(LD A) {
@@ -65,7 +56,7 @@ void TVuxter::Update_Rotation() {
   for (int32_t B = 0; B < N; ++B) {
     const int32_t Index = (Point_Count - 1) * B / (N - 1);
     TVuxterVertex& P = Points[Index];
-    P.Angle = static_cast<float>(std::atan2(-(LD(P.Y) - Centre.Y), LD(P.X) - Centre.X));
+    P.Angle = Figure_Point_Angle(P.X, P.Y, Centre.X, Centre.Y);
     const LD Rest = Index < Figure->Point_Count ? LD(Figure->Points[Index].Rest_Angle) : 0.0L;
     LD C = Wrap(Rest - P.Angle);
     if (B > 0) {
@@ -81,39 +72,59 @@ void TVuxter::Update_Rotation() {
   Angle_Delta = static_cast<float>(Wrap(New_Angle - Prev_Body_Angle));
 }
 
+namespace {
+// Y turned by the angle of Sin and Cos, as (0, Y) through Rotate_Sin_Cos: with one part 0 each
+// sum has an exact term 0, so double gives the long double results.
+inline void Turn_Upright(float Y, float Sin, float Cos, float& Out_X, float& Out_Y) {
+  const double X0 = 0, Y0 = Y;
+  Out_X = static_cast<float>(X0 * Cos + Y0 * Sin);
+  Out_Y = static_cast<float>(Y0 * Cos - X0 * Sin);
+}
+// The last gravity angle's sine and cosine (as Rotate_XY rounds them).
+struct {
+  uint32_t Angle_Bits = 0x7FFFFFFFu;  // a NaN no angle has
+  float Sin = 0, Cos = 0;
+} Gravity_Turn;
+}  // namespace
+
 void TVuxter::Update_Gravity_Vectors() {
   Set_Err_Site(434005);
   const float A = static_cast<float>(LD(Gravity_Angle_Tween.Current) * Pi / 180);
-  // One angle for every point: its sine and cosine once (as Rotate_XY rounds them).
-  const float Sin = static_cast<float>(std::sin(LD(A))), Cos = static_cast<float>(std::cos(LD(A)));
+  uint32_t Bits;
+  std::memcpy(&Bits, &A, 4);
+  if (Bits != Gravity_Turn.Angle_Bits) {
+    Gravity_Turn.Angle_Bits = Bits;
+    Gravity_Turn.Sin = static_cast<float>(std::sin(LD(A)));
+    Gravity_Turn.Cos = static_cast<float>(std::cos(LD(A)));
+  }
+  const float Sin = Gravity_Turn.Sin, Cos = Gravity_Turn.Cos;
   for (auto& P : Points) {
-    P.Water_Gravity_X = 0;
-    P.Water_Gravity_Y = static_cast<float>(LD(P.Water_Gravity) * 0.2L);
-    Rotate_Sin_Cos(P.Water_Gravity_X, P.Water_Gravity_Y, Sin, Cos);
-    P.Air_Gravity_X = 0;
-    P.Air_Gravity_Y = static_cast<float>(LD(P.Air_Gravity) * 0.2L);
-    Rotate_Sin_Cos(P.Air_Gravity_X, P.Air_Gravity_Y, Sin, Cos);
+    Turn_Upright(static_cast<float>(LD(P.Water_Gravity) * 0.2L), Sin, Cos, P.Water_Gravity_X,
+                 P.Water_Gravity_Y);
+    Turn_Upright(static_cast<float>(LD(P.Air_Gravity) * 0.2L), Sin, Cos, P.Air_Gravity_X,
+                 P.Air_Gravity_Y);
   }
 }
 
 void TVuxter::Apply_Gravity_And_Drag(TVuxterVertex& P) {
   Set_Err_Site(434006);
   TVuxter_World* W = World();
-  const LD G = W ? W->Gravity_Factor() : 0.0f;
+  const float G = W ? W->Gravity_Factor() : 0.0f;
   if (G == 0) return;
   float Drag;
   if (P.In_Water) {
-    P.Vel_X = static_cast<float>(P.Vel_X + G * P.Water_Gravity_X);
-    P.Vel_Y = static_cast<float>(P.Vel_Y + G * P.Water_Gravity_Y);
+    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Water_Gravity_X);
+    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Water_Gravity_Y);
     Drag = P.Water_Drag;
   } else {
-    P.Vel_X = static_cast<float>(P.Vel_X + G * P.Air_Gravity_X);
-    P.Vel_Y = static_cast<float>(P.Vel_Y + G * P.Air_Gravity_Y);
+    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Air_Gravity_X);
+    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Air_Gravity_Y);
     Drag = P.Air_Drag;
   }
+  // A product of two floats is exact in long double: it rounds once, as in float.
   if (Drag != 1) {
-    P.Vel_X = static_cast<float>(LD(P.Vel_X) * Drag);
-    P.Vel_Y = static_cast<float>(LD(P.Vel_Y) * Drag);
+    P.Vel_X *= Drag;
+    P.Vel_Y *= Drag;
   }
 }
 
@@ -172,84 +183,15 @@ void TVuxter::Springs_Step() {
       I.Force_X = static_cast<float>(I.Force_X + DX * S);
       I.Force_Y = static_cast<float>(I.Force_Y + DY * S);
     }
-    const LD L = std::sqrt(LD(I.Force_X) * I.Force_X + LD(I.Force_Y) * I.Force_Y);
-    if (L > 15) {
-      I.Force_X = static_cast<float>(LD(I.Force_X) * 15 / L);
-      I.Force_Y = static_cast<float>(LD(I.Force_Y) * 15 / L);
-    }
+    Figure_Hold_Force(I);
     I.Vel_X += I.Force_X;
     I.Vel_Y += I.Force_Y;
   }
 }
 
-// Every point sprung to every other. A pair's factor is the same from both ends whenever both
-// hold the same spring (the distance is symmetric to the bit), so it is computed once. Each
-// point then adds its partners' pulls in its own order, from three points back, as always; the
-// points are taken offset by offset, so that their sums (independent of one another) overlap.
 void TVuxter::Springs_Step_All_Pairs(LD Factor) {
   Set_Err_Site(434009);
-  const int32_t N = Point_Count;
-  const size_t Size = size_t(N) * size_t(N);
-  if (Pair_Factors.size() < Size) Pair_Factors.resize(Size);
-  if (Scratch.size() < size_t(N) * 4) Scratch.resize(size_t(N) * 4);
-  // G[d * N + i]: the factor of point i's spring to point i + d (wrapped).
-  LD* const G = Pair_Factors.data();
-  float* const PX = Scratch.data();
-  float* const PY = PX + N;
-  float* const FX = PY + N;
-  float* const FY = FX + N;
-  for (int32_t i = 0; i < N; ++i) PX[i] = Points[i].X, PY[i] = Points[i].Y;
-  // Dividing by a power of two and scaling by 16 is one exact scaling; a factor of 1 changes
-  // nothing. Otherwise the steps are taken one by one.
-  const bool Exact = Factor == 1 && (N & (N - 1)) == 0;
-  const LD Scaling = LD(16) / N;
-  auto Factor_Of = [&](LD Length, const TSpring& Sp) -> LD {
-    if (Exact) return (Length - Sp.Rest_Length) * Sp.Stiffness * Scaling;
-    return (Length - Sp.Rest_Length) * Sp.Stiffness * Factor / N * 16;
-  };
-  for (int32_t d = 1; d <= N / 2; ++d) {
-    // With an even count the pairs half way round come up twice in their row: once is enough.
-    const int32_t Count = 2 * d == N ? N / 2 : N;
-    for (int32_t i = 0; i < Count; ++i) {
-      const int32_t k = i + d < N ? i + d : i + d - N;
-      const TSpring& Sp = Points[i].Springs[k];
-      const TSpring& Back = Points[k].Springs[i];
-      const LD DX = LD(PX[k]) - PX[i], DY = LD(PY[k]) - PY[i];
-      const LD Length = std::sqrt(DX * DX + DY * DY);
-      const LD S = Factor_Of(Length, Sp);
-      G[size_t(d) * N + i] = S;
-      G[size_t(N - d) * N + k] = Same_Spring(Sp, Back) ? S : Factor_Of(Length, Back);
-    }
-  }
-  for (int32_t i = 0; i < N; ++i) {
-    FX[i] = static_cast<float>(LD(Points[i].Force_X) * Settle);
-    FY[i] = static_cast<float>(LD(Points[i].Force_Y) * Settle);
-  }
-  // Offsets -3, -2, -1, 1, 2, ... (wrapped): each point's partners in its own order.
-  for (int32_t j = 0; j < N; ++j) {
-    int32_t d = (j - 3) % N;
-    if (d < 0) d += N;
-    if (d == 0) continue;
-    const LD* const Row = G + size_t(d) * N;
-    for (int32_t i = 0; i < N; ++i) {
-      const int32_t k = i + d < N ? i + d : i + d - N;
-      const LD DX = LD(PX[k]) - PX[i], DY = LD(PY[k]) - PY[i];
-      FX[i] = static_cast<float>(FX[i] + DX * Row[i]);
-      FY[i] = static_cast<float>(FY[i] + DY * Row[i]);
-    }
-  }
-  for (int32_t i = 0; i < N; ++i) {
-    TVuxterVertex& I = Points[i];
-    I.Force_X = FX[i];
-    I.Force_Y = FY[i];
-    const LD L = std::sqrt(LD(I.Force_X) * I.Force_X + LD(I.Force_Y) * I.Force_Y);
-    if (L > 15) {
-      I.Force_X = static_cast<float>(LD(I.Force_X) * 15 / L);
-      I.Force_Y = static_cast<float>(LD(I.Force_Y) * 15 / L);
-    }
-    I.Vel_X += I.Force_X;
-    I.Vel_Y += I.Force_Y;
-  }
+  Figure_Spring_Pass(Points.data(), Point_Count, Settle, Factor);
 }
 
 void TVuxter::Water_Step() {
@@ -313,23 +255,109 @@ void TVuxter::Water_Step() {
   }
 }
 
-void TVuxter::Share_Collided_Impulses() {
-  Set_Err_Site(434011);
-  // A collided point whose impulse has eased to nothing shares (+0, +0): that only turns -0
-  // velocities into +0, which commutes with every other addition, so it is done once at the end.
-  bool Zero_Shared = false;
-  for (int32_t j = 0; j < Point_Count; ++j) {
-    TVuxterVertex& P = Points[j];
-    if (!P.Collided) continue;
-    if (P.Force_X == 0 && P.Force_Y == 0) {
-      P.Force_X = P.Force_Y = 0;
-      Zero_Shared = true;
-    } else {
-      Share_Impulse(j, P.Force_X, P.Force_Y);
+namespace {
+
+inline bool Negative_Zero(float V) { return V == 0 && std::signbit(V); }
+
+// What the sharing after each move needs of the figure being moved: its collided points in ring
+// order, as a bit set kept in step with their flags, and for each axis the points whose velocity
+// may be -0 there. Adding any value but -0 to a velocity leaves it off -0, and adding a zero
+// changes nothing else: so adds of zeros commute with all others, and a share of +0 only turns
+// the -0 velocities that the other adds left into +0.
+struct TMove_Share {
+  std::vector<uint64_t> Collided;
+  std::vector<int32_t> Negative_Zero[2];  // by axis: points whose velocity may be -0
+  bool All_Negative_Zero[2] = {true, true};
+
+  void Set(int32_t I, bool On) {
+    const uint64_t Bit = uint64_t(1) << (I & 63);
+    if (On) Collided[size_t(I) >> 6] |= Bit;
+    else Collided[size_t(I) >> 6] &= ~Bit;
+  }
+  // Everything read afresh from the points.
+  void Read_All(const std::vector<TVuxterVertex>& Points) {
+    Collided.assign((Points.size() + 63) / 64, 0);
+    for (size_t j = 0; j < Points.size(); ++j)
+      if (Points[j].Collided) Set(int32_t(j), true);
+    for (int A = 0; A < 2; ++A) {
+      Negative_Zero[A].clear();
+      All_Negative_Zero[A] = true;
     }
   }
-  if (Zero_Shared)
-    for (auto& P : Points) P.Vel_X += 0.0f, P.Vel_Y += 0.0f;
+};
+TMove_Share Share;
+
+inline float& Velocity(TVuxterVertex& P, int Axis) { return Axis ? P.Vel_Y : P.Vel_X; }
+
+}  // namespace
+
+void TVuxter::Move_Points() {
+  Share.Read_All(Points);
+  uint32_t Reactions = World_Reactions;
+  // After a move of point I only I and its two neighbours change their flags (a contact marks
+  // both ends), and only I's velocity can come out -0; a reaction of the world may change
+  // anything.
+  const auto After_Move = [&](int32_t I) __attribute__((always_inline)) {
+    if (Reactions != World_Reactions || int32_t(Share.Collided.size()) * 64 < Point_Count) {
+      Reactions = World_Reactions;
+      Share.Read_All(Points);
+      return;
+    }
+    TVuxterVertex& P = Points[I];
+    Share.Set(I, P.Collided);
+    Share.Set(P.Prev->Index, P.Prev->Collided);
+    Share.Set(P.Next->Index, P.Next->Collided);
+    for (int A = 0; A < 2; ++A)
+      if (Negative_Zero(Velocity(P, A))) Share.Negative_Zero[A].push_back(I);
+  };
+  for (int32_t i = 0; i < Point_Count; ++i) {
+    TVuxterVertex& I = Points[i];
+    I.Was_Collided = I.Collided;
+    I.Collided = 0;
+    I.Was_Touched = I.Touched;
+    I.Touched = 0;
+    I.Old_X = I.X;
+    I.Old_Y = I.Y;
+    float DX = I.Vel_X, DY = I.Vel_Y;
+    Move_Point(i, DX, DY);
+    After_Move(i);
+    // Every collided point shares its impulse (its force, eased in place), in ring order. An
+    // impulse eased to zeros is not added; what its +0 parts would do is done once at the end.
+    bool Owed[2] = {false, false}, Cleared[2] = {false, false};
+    for (size_t w = 0; w < Share.Collided.size(); ++w)
+      for (uint64_t Bits = Share.Collided[w]; Bits; Bits &= Bits - 1) {
+        TVuxterVertex& P = Points[w * 64 + size_t(__builtin_ctzll(Bits))];
+        if (P.Force_X == 0 && P.Force_Y == 0) {
+          P.Force_X = P.Force_Y = 0;
+          Owed[0] = Owed[1] = true;
+          continue;
+        }
+        Figure_Clamp_And_Ease(P.Force_X, P.Force_Y);
+        const float Impulse[2] = {P.Force_X, P.Force_Y};
+        if (Impulse[0] == 0 && Impulse[1] == 0) {
+          for (int A = 0; A < 2; ++A) Owed[A] = Owed[A] || !std::signbit(Impulse[A]);
+          continue;
+        }
+        for (auto& Q : Points) Q.Vel_X += Impulse[0], Q.Vel_Y += Impulse[1];
+        for (int A = 0; A < 2; ++A) Cleared[A] = Cleared[A] || !Negative_Zero(Impulse[A]);
+      }
+    for (int A = 0; A < 2; ++A) {
+      if (Owed[A] && !Cleared[A]) {
+        if (Share.All_Negative_Zero[A])
+          for (auto& Q : Points) Velocity(Q, A) += 0.0f;
+        else
+          for (int32_t j : Share.Negative_Zero[A]) Velocity(Points[j], A) += 0.0f;
+      }
+      if (Owed[A] || Cleared[A]) {
+        Share.Negative_Zero[A].clear();
+        Share.All_Negative_Zero[A] = false;
+      }
+    }
+    for (int32_t k = 0; k < 3 && I.Collided && (DX != 0 || DY != 0); ++k) {
+      Move_Point(i, DX, DY);
+      After_Move(i);
+    }
+  }
 }
 
 void TVuxter::Tick() {
@@ -437,19 +465,7 @@ void TVuxter::Tick() {
   // 13.
   Brake_And_Hold();
   // 14. Move every point against the world.
-  for (int32_t i = 0; i < Point_Count; ++i) {
-    TVuxterVertex& I = Points[i];
-    I.Was_Collided = I.Collided;
-    I.Collided = 0;
-    I.Was_Touched = I.Touched;
-    I.Touched = 0;
-    I.Old_X = I.X;
-    I.Old_Y = I.Y;
-    float DX = I.Vel_X, DY = I.Vel_Y;
-    Move_Point(i, DX, DY);
-    Share_Collided_Impulses();
-    for (int32_t k = 0; k < 3 && I.Collided && (DX != 0 || DY != 0); ++k) Move_Point(i, DX, DY);
-  }
+  Move_Points();
   // 15.
   Outline_Check();
   Check_Point();  // 10

@@ -445,6 +445,9 @@ class TVuxter {
                   int32_t N);
 
  private:
+  // Calls into the world that may change anything of the figure (a boost reacting to a touched
+  // segment); the move step reads its points afresh after one.
+  uint32_t World_Reactions = 0;
   void Contact(TVuxterVertex& I, TVuxterVertex& N, TVuxter& Other, float& DX, float& DY);
   void Segment_Response(TVuxterVertex& I, TCollisionSegment* Segment, const TFloatPoint& H,
                         const TFloatPoint& H0, const TFloatPoint& T, float& DX, float& DY);
@@ -452,8 +455,9 @@ class TVuxter {
   void Outline_Check();
   void Springs_Step();
   void Springs_Step_All_Pairs(long double Factor);
-  // Step 14's sharing after one point's move: every collided point shares its impulse.
-  void Share_Collided_Impulses();
+  // Step 14: every point moved in ring order, each move followed by the sharing of every
+  // collided point's impulse.
+  void Move_Points();
 };
 
 // Linear value along a segment at H between the values at its two ends.

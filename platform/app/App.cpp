@@ -35,12 +35,8 @@ void TApp::Open(const std::string& Caption, TApp_Events* E) {
     Close();
     throw std::runtime_error("Cannot open the game window: " + Why);
   }
-  Context = SDL_GL_CreateContext(Window);
-  if (!Context) {
-    std::string Why = SDL_GetError();
-    Close();
-    throw std::runtime_error("Cannot make an OpenGL context: " + Why);
-  }
+  // Its own OpenGL context is made when first asked for: the game's device draws on the window
+  // with a context of its own.
   Id = SDL_GetWindowID(Window);
   // The window system's own events carry the time an input happened (Pump_Events).
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -160,8 +156,13 @@ void TApp::Set_Text_Input(bool On) {
     SDL_StopTextInput();
 }
 
+void* TApp::Gl_Context() {
+  if (!Context && Window) Context = SDL_GL_CreateContext(Window);
+  return Context;
+}
+
 void TApp::Swap_Buffers() {
-  if (Window) SDL_GL_SwapWindow(Window);
+  if (Window && Context) SDL_GL_SwapWindow(Window);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,7 +71,9 @@ class TApp {
   void Show_Cursor(bool On);
   void Set_Text_Input(bool On);
   SDL_Window* Sdl_Window() const { return Window; }
-  void* Gl_Context() const { return Context; }
+  // The window's own OpenGL context, made (and made current) on the first call; nil when the
+  // system gives none.
+  void* Gl_Context();
   uint32_t Window_Id() const { return Id; }
   void Swap_Buffers();
 

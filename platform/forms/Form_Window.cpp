@@ -55,7 +55,13 @@ SDL_HitTestResult Hit_Test(SDL_Window*, const SDL_Point* P, void* Data) {
 
 }  // namespace
 
-TForm_Window::TForm_Window(TForm& F) : Form(F) {
+TForm_Window::TForm_Window(TForm& F, TOpen When) : Form(F) {
+  if (When == TOpen::Now) Create();
+  Listener = Add_Event_Listener([this](const SDL_Event& E) { return Handle_Event(&E); });
+  Open_Windows().push_back(this);
+}
+
+void TForm_Window::Create() {
   Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (Form.Borderless) Flags |= SDL_WINDOW_BORDERLESS;
   if (Form.Stay_On_Top) Flags |= SDL_WINDOW_ALWAYS_ON_TOP;
@@ -71,6 +77,7 @@ TForm_Window::TForm_Window(TForm& F) : Form(F) {
   if (!Gl) {
     std::string E = SDL_GetError();
     SDL_DestroyWindow(Win);
+    Win = nullptr;
     SDL_GL_MakeCurrent(Old_Window, Old_Gl);
     throw std::runtime_error("form window context: " + E);
   }
@@ -90,15 +97,27 @@ TForm_Window::TForm_Window(TForm& F) : Form(F) {
   ImGui_ImplOpenGL2_Init();
   ImGui::SetCurrentContext(Old_Imgui);
   SDL_GL_MakeCurrent(Old_Window, Old_Gl);
+}
 
-  Listener = Add_Event_Listener([this](const SDL_Event& E) { return Handle_Event(&E); });
-  Open_Windows().push_back(this);
+bool TForm_Window::Opened() {
+  if (Win) return true;
+  if (Failed) return false;
+  try {
+    Create();
+    return true;
+  } catch (const std::exception& E) {
+    // Said once; the form goes on without a window, as one whose window never opened.
+    Failed = true;
+    std::fprintf(stderr, "%s: %s\n", Form.Name.c_str(), E.what());
+    return false;
+  }
 }
 
 TForm_Window::~TForm_Window() {
   auto& L = Open_Windows();
   L.erase(std::remove(L.begin(), L.end(), this), L.end());
   Remove_Event_Listener(Listener);
+  if (!Win) return;
   {
     TContext_Scope S(Win, Gl, Ctx);
     for (auto& [Control, T] : Textures) glDeleteTextures(1, &T.Name);
@@ -111,6 +130,7 @@ TForm_Window::~TForm_Window() {
 }
 
 bool TForm_Window::Handle_Event(const void* Event) {
+  if (!Win) return false;  // no window yet: no event is its
   const SDL_Event& E = *static_cast<const SDL_Event*>(Event);
   Uint32 Id = SDL_GetWindowID(Win);
   Uint32 Event_Window = 0;
@@ -150,7 +170,8 @@ void TForm_Window::Inject_Mouse(float X, float Y, bool Down) {
   Mouse_Down = Down;
 }
 
-bool TForm_Window::Has_Glyph(char16_t C) const {
+bool TForm_Window::Has_Glyph(char16_t C) {
+  if (!Opened()) return false;
   ImGuiContext* Old = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(Ctx);
   ImFontAtlas* Atlas = ImGui::GetIO().Fonts;
@@ -258,9 +279,10 @@ void TForm_Window::Frame() {
   const std::string Title = U8(Form.Caption);
   if (Title != SDL_GetWindowTitle(Win)) SDL_SetWindowTitle(Win, Title.c_str());
   if (!Form.Visible()) {
-    if (SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN) SDL_HideWindow(Win);
+    if (Win && (SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) SDL_HideWindow(Win);
     return;
   }
+  if (!Opened()) return;
   Fit_Labels();
   const int32_t Wider = Fit_Lists();
   if (!(SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) {

@@ -1,5 +1,5 @@
 // A shown form in a window of its own: an SDL window with an OpenGL context and a Dear ImGui
-// context, drawn from the form's controls each frame. User actions reach the controls through
+// context with its font, drawn from the form's controls each frame. User actions reach the controls through
 // their user-side calls, so the form's events fire as they would on a click. A hidden form's
 // window is hidden and nothing of it is drawn.
 #pragma once
@@ -15,9 +15,13 @@ struct ImGuiContext;
 
 class TForm_Window {
  public:
-  // Opens the window (hidden until the form is shown). Throws std::runtime_error when the system
-  // gives no window or context.
-  explicit TForm_Window(TForm& Form);
+  // When the window and its contexts are made: now (hidden until the form is shown), or on the
+  // first frame that finds the form shown (or the first question about its font), so that a form
+  // the player may never open costs nothing at start.
+  enum class TOpen { Now, When_Shown };
+  // Throws std::runtime_error when the system gives no window or context now; one made when shown
+  // says so on stderr once, and the form stays without a window.
+  explicit TForm_Window(TForm& Form, TOpen When = TOpen::Now);
   ~TForm_Window();
   TForm_Window(const TForm_Window&) = delete;
   TForm_Window& operator=(const TForm_Window&) = delete;
@@ -33,15 +37,19 @@ class TForm_Window {
   void Release_Mouse() { Injected = false; }
 
   // True when the window's font has a glyph of its own for the code point.
-  bool Has_Glyph(char16_t C) const;
+  bool Has_Glyph(char16_t C);
   // The last frame's pixels, RGBA rows from the bottom (Width x Height of the form).
   const std::vector<uint8_t>& Last_Pixels() const { return Pixels; }
   bool Keep_Pixels = false;
 
+  // Nil until the window is made.
   SDL_Window* Window() const { return Win; }
   TForm& Form;
 
  private:
+  void Create();
+  // Makes the window and its contexts if they are not made yet; false when they cannot be.
+  bool Opened();
   void Draw_Controls();
   // Grows the form for wrapped labels that need more height (Grow_Form); true when it grew.
   bool Fit_Labels();
@@ -56,6 +64,7 @@ class TForm_Window {
   void* Gl = nullptr;
   ImGuiContext* Ctx = nullptr;
   int32_t Listener = -1;
+  bool Failed = false;  // the window could not be made
   int32_t Drawn = 0;
   bool Injected = false;
   float Mouse_X = 0, Mouse_Y = 0;

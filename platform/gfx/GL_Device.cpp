@@ -67,6 +67,7 @@ bool TGL_Texture::Lock_Rect(uint32_t Level, TLocked_Rect& Out, uint32_t Flags) {
     }
   }
   Locked = true;
+  Read_Only = Flags & Lock_Read_Only;
   Out.Pitch = Pitch();
   Out.Bits = Staging.data();
   return true;
@@ -75,6 +76,13 @@ bool TGL_Texture::Lock_Rect(uint32_t Level, TLocked_Rect& Out, uint32_t Flags) {
 bool TGL_Texture::Unlock_Rect(uint32_t Level) {
   if (Level != 0 || !Locked) return false;
   Locked = false;
+  if (Read_Only) {
+    if (!Is_DXT(Fmt)) {
+      Staging.clear();
+      Staging.shrink_to_fit();
+    }
+    return true;
+  }
   if (!Shared->Current()) return false;
   glBindTexture(GL_TEXTURE_2D, Name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

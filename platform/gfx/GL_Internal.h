@@ -5,8 +5,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,24 @@ struct TGL_Shared {
 
 // --- Resources ---------------------------------------------------------------------------------
 
+// Zeroed bytes from calloc: a large block comes as fresh zero pages, which nothing has to clear.
+class TZeroed_Bytes {
+ public:
+  explicit TZeroed_Bytes(size_t N) : Data(static_cast<uint8_t*>(std::calloc(N ? N : 1, 1))), N(N) {
+    if (!Data) throw std::bad_alloc();
+  }
+  uint8_t* data() { return Data.get(); }
+  const uint8_t* data() const { return Data.get(); }
+  size_t size() const { return N; }
+
+ private:
+  struct TFree {
+    void operator()(uint8_t* P) const { std::free(P); }
+  };
+  std::unique_ptr<uint8_t, TFree> Data;
+  size_t N;
+};
+
 // Buffers live in memory: draws read them as client arrays, so a lock returns the bytes as they
 // were left, as the game's batch buffers need.
 template <typename TBase>
@@ -76,7 +96,7 @@ class TGL_Buffer : public TBase {
   }
   uint32_t Length() const override { return static_cast<uint32_t>(Bytes.size()); }
   std::shared_ptr<TGL_Shared> Shared;
-  std::vector<uint8_t> Bytes;
+  TZeroed_Bytes Bytes;
   TPool Pool;
   bool Locked = false;
 };
@@ -124,6 +144,7 @@ class TGL_Texture : public TTexture {
   TGL_Surface Surface;          // render targets
   std::vector<uint8_t> Staging; // while locked; DXT blocks stay
   bool Locked = false;
+  bool Read_Only = false;  // the lock only reads: nothing to send back
   // Sampler values last applied to the GL texture.
   uint32_t Applied_Min = ~0u, Applied_Mag = ~0u, Applied_U = ~0u, Applied_V = ~0u;
 };

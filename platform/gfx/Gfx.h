@@ -68,6 +68,7 @@ uint32_t FVF_Stride(uint32_t FVF);
 // Usage and lock flags.
 inline constexpr uint32_t Usage_Render_Target = 0x1;
 inline constexpr uint32_t Usage_Write_Only = 0x8;
+inline constexpr uint32_t Lock_Read_Only = 0x10;  // the texels are read, not changed
 inline constexpr uint32_t Lock_Discard = 0x2000;
 
 // Device creation behaviour.

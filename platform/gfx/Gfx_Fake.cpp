@@ -352,9 +352,30 @@ bool TFake_Device::Draw_Primitive(TPrimitive Type, uint32_t Start_Vertex, uint32
 bool TFake_Device::Draw_Indexed_Primitive(TPrimitive Type, int32_t Base_Vertex,
                                           uint32_t Min_Index, uint32_t Num_Vertices,
                                           uint32_t Start_Index, uint32_t Count) {
-  return !Log->Call("Draw_Indexed_Primitive " + Num(static_cast<uint32_t>(Type)) + " " +
-                    Num(Base_Vertex) + " " + Num(Min_Index) + " " + Num(Num_Vertices) + " " +
-                    Num(Start_Index) + " " + Num(Count));
+  if (Log->Call("Draw_Indexed_Primitive " + Num(static_cast<uint32_t>(Type)) + " " +
+                Num(Base_Vertex) + " " + Num(Min_Index) + " " + Num(Num_Vertices) + " " +
+                Num(Start_Index) + " " + Num(Count)))
+    return false;
+  if (Keep_Draws) {
+    TDraw D{Type, Count, Current_FVF, Stream_Stride, Texture, {}, true};
+    auto* V = dynamic_cast<TFake_Vertex_Buffer*>(Stream);
+    auto* I = dynamic_cast<TFake_Index_Buffer*>(Indices);
+    if (V && I) {
+      const uint32_t N = Vertex_Count_Of(Type, Count);
+      for (uint32_t K = 0; K < N; ++K) {
+        const uint64_t At = (uint64_t(Start_Index) + K) * 2;
+        if (At + 2 > I->Bytes.size()) break;
+        uint16_t Index;
+        std::memcpy(&Index, I->Bytes.data() + At, 2);
+        const uint64_t From = (int64_t(Base_Vertex) + Index) * uint64_t(Stream_Stride);
+        if (From + Stream_Stride > V->Bytes.size()) break;
+        D.Vertices.insert(D.Vertices.end(), V->Bytes.begin() + From,
+                          V->Bytes.begin() + From + Stream_Stride);
+      }
+    }
+    Draws.push_back(std::move(D));
+  }
+  return true;
 }
 
 // --- System and encoder ------------------------------------------------------------------------

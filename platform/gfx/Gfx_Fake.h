@@ -166,12 +166,14 @@ class TFake_Device : public TDevice {
 
   // With Keep_Draws set, every Draw_Primitive keeps what it drew: the vertices it reads from
   // stream 0 (clipped to the buffer) and the texture of stage 0.
+  // A draw; an indexed one keeps its vertices in the order its indexes take them.
   struct TDraw {
     TPrimitive Type;
     uint32_t Count;
     uint32_t FVF, Stride;
     TTexture* Texture;
     std::vector<uint8_t> Vertices;
+    bool Indexed = false;
   };
   bool Keep_Draws = false;
   std::vector<TDraw> Draws;

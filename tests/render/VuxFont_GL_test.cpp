@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -213,6 +216,58 @@ TEST_F(VuxFont_GL, WrappedTextShowsEachGlyphOnItsQuad) {
   int Clear_Checked = 0;
   for (int C : Clear) Clear_Checked += C;
   EXPECT_GT(Clear_Checked, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of the first test, and texts with wobble, faded edges and mirrored, as the menus and
+// hints draw them: the frame read back.
+std::vector<uint8_t> Text_Frame(TVuxFont& F) {
+  MDX->Begin_Frame();
+  MDX->Set_View(false, 0, 0, W, H);
+  MDX->Fill_Rect(TFloatRect{0, 0, W, H}, Back);
+  MDX->Set_Lighting(false);
+  F.Draw_Text(Title, Ink, Title_X, Title_Y, Title_Scale, true);
+  F.Draw_Wrapped(Block, Ink, Block_X, Block_Y, Block_Scale, 0, 0, false, false, Block_Width);
+  F.Draw_Fx(u"Ďateľ ľúbi kôň", 0xC0FFFFFF, W / 2.0f, 200, 0.69f, 0.05f, 1000, true, false, 1);
+  F.Draw_Fx(u"Grüne Äpfel", Ink, W / 2.0f, 230, 0.8f, 0.2f, 8000, true, true, 2);
+  MDX->End_Scene();
+  std::vector<uint8_t> Frame;
+  EXPECT_TRUE(gfx::Read_Surface(MDX->Device.get(), MDX->Device->Get_Render_Target(0), Frame));
+  return Frame;
+}
+
+TEST_F(VuxFont_GL, TextThroughTheAtlasLooksAsGlyphByGlyph) {
+  TGlyph_Library_Fixture Glyphs;
+  TVuxFont F;
+  const std::vector<uint8_t> Batched = Text_Frame(F);
+  const gfx::TTexture* Atlas = nullptr;
+  std::array<TFloatPoint, 4> Corners;
+  ASSERT_TRUE(F.Atlas_Place(F.Char_Map[u'Ž'], Atlas, Corners));
+  // Every glyph's texture made anew (the old ones kept meanwhile, so that no new one takes an
+  // old one's place): the atlas holds none of them now, and each glyph is drawn on its own.
+  std::vector<std::unique_ptr<gfx::TTexture>> Old;
+  for (TFontGlyph& G : F.Glyphs)
+    if (G.Texture && G.Texture->Texture) {
+      Old.push_back(std::move(G.Texture->Texture));
+      ASSERT_TRUE(G.Texture->Load());
+    }
+  const std::vector<uint8_t> Alone = Text_Frame(F);
+  ASSERT_EQ(Batched.size(), Alone.size());
+  int Differ = 0, Inked = 0, Most = 0;
+  for (size_t I = 0; I < Alone.size(); I += 4) {
+    Inked += Alone[I] != 0x40 || Alone[I + 1] != 0x30 || Alone[I + 2] != 0x20;
+    Differ += std::memcmp(&Alone[I], &Batched[I], 4) != 0;
+    for (int C = 0; C < 4; ++C) Most = std::max(Most, std::abs(int(Alone[I + C]) - Batched[I + C]));
+  }
+  // The atlas's texture coordinates reach the same texels with the same weights; only the
+  // rounding of their interpolation across a quad, at the atlas's larger scale, may tip a
+  // filter weight by its last bit now and then.
+  EXPECT_GT(Inked, 2000);
+  EXPECT_LE(Most, 1);
+  EXPECT_LT(Differ, Inked / 1000) << Differ << " pixels differ";
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(VuxFont, PlainQuadsAndWidths) {
   EXPECT_EQ(F.Text_Width(u"\x4E00"), Wq - 5);
   EXPECT_EQ(F.Text_Width(u"b"), -5);  // a glyph without texture still counts
   F.Draw_Plain(u"ab c\x4E00", 0x80102030, 100, 50, 2);
-  const std::vector<TRecorded_Quad> Quads = Recorder.Quads();
+  const std::vector<TRecorded_Quad> Quads = Recorder.Quads(F);
   ASSERT_EQ(Quads.size(), 3u);  // "b" draws nothing and does not advance
   const float Xs[3] = {100, 100 + (Wa - 5) * 2 + 20, 100 + (Wa - 5) * 2 + 20 + (Wc - 5) * 2};
   const int Glyph[3] = {0, 4, 36};
@@ -157,7 +157,7 @@ TEST(VuxFont, PlainQuadsAndWidths) {
   }
   Recorder.Clear();
   F.Draw_Text(u"ac", White, 300, 0, 0.5f, true);
-  EXPECT_FLOAT_EQ(Recorder.Quads().at(0).V[0].X, 300 - F.Text_Width(u"ac") * 0.5f / 2);
+  EXPECT_FLOAT_EQ(Recorder.Quads(F).at(0).V[0].X, 300 - F.Text_Width(u"ac") * 0.5f / 2);
 }
 
 TEST(VuxFont, EffectsFadeMirrorAndFlatAmplitude) {
@@ -167,7 +167,7 @@ TEST(VuxFont, EffectsFadeMirrorAndFlatAmplitude) {
   const auto Drawn = [&](const std::function<void()>& Draw) {
     Recorder.Clear();
     Draw();
-    return Recorder.Quads();
+    return Recorder.Quads(F);
   };
   const auto Plain = Drawn([&] { F.Draw_Text(u"wave ok", White, 200, 80, 1.5f, true); });
   const auto Flat =
@@ -263,7 +263,7 @@ TEST(VuxFont, WrappingTable) {
     EXPECT_FLOAT_EQ(
         F.Draw_Wrapped(C.Text, White, 100, 50, C.Scale, 0, 0, false, false, C.Max_Width), C.Height)
         << C.Name;
-    const std::vector<TRecorded_Quad> Quads = Recorder.Quads();
+    const std::vector<TRecorded_Quad> Quads = Recorder.Quads(F);
     ASSERT_EQ(Quads.size(), C.Corners.size()) << C.Name;
     for (size_t Q = 0; Q < C.Corners.size(); ++Q) {
       EXPECT_FLOAT_EQ(Quads[Q].V[0].X, C.Corners[Q].X) << C.Name << " " << Q;
@@ -287,7 +287,7 @@ TEST(VuxFont, GeneratedGlyphsSceneLayout) {
     EXPECT_LE(F.Glyphs[I].Bottom, 24) << I;
   }
   const float Height = Draw_Text_Scene(F);
-  const std::vector<TRecorded_Quad> Quads = Recorder.Quads();
+  const std::vector<TRecorded_Quad> Quads = Recorder.Quads(F);
 
   using S = TText_Scene;
   size_t Q = 0;
@@ -363,6 +363,44 @@ TEST(VuxFont, GeneratedGlyphsSceneLayout) {
   EXPECT_EQ(Forced_Breaks, 1);
   EXPECT_GE(Line, 3);  // the paragraph does wrap
   EXPECT_FLOAT_EQ(Height, (30 + 40 * Line) * Sc);
+}
+
+}  // namespace
+
+namespace {
+
+// A text is one batch of the atlas's quads; a glyph whose texture was made after the atlas is
+// drawn on its own, in its place between the batches.
+TEST(VuxFont, TextIsOneBatchThroughTheAtlas) {
+  TFont_Quad_Recorder Recorder;
+  TFake_Font_Source Source;
+  TVuxFont F(&Source);
+  const auto Glyph_Order = [&](const std::vector<TRecorded_Quad>& Quads) {
+    std::vector<int32_t> Out;
+    for (const TRecorded_Quad& Q : Quads) Out.push_back(Source.Glyph_Of(Q.Texture));
+    return Out;
+  };
+  F.Draw_Plain(u"acdk", White, 10, 20, 1);
+  int32_t Batched = 0;
+  const std::vector<TRecorded_Quad> Once = Recorder.Quads(F, &Batched);
+  EXPECT_EQ(Recorder.Device()->Draws.size(), 1u);
+  EXPECT_EQ(Batched, 1);
+  EXPECT_EQ(Glyph_Order(Once), (std::vector<int32_t>{0, 4, 6, 57}));
+
+  TMyTexture* C = F.Glyphs[4].Texture;
+  std::unique_ptr<gfx::TTexture> Old = std::move(C->Texture);
+  bool Compressed = false;
+  ASSERT_TRUE(MDX->Create_Managed_Texture(1, 1, gfx::TFormat::A8R8G8B8, C->Texture, false, Compressed));
+  Recorder.Clear();
+  F.Draw_Plain(u"acdk", White, 10, 20, 1);
+  const std::vector<TRecorded_Quad> Split = Recorder.Quads(F);
+  EXPECT_EQ(Recorder.Device()->Draws.size(), 3u);
+  EXPECT_EQ(Glyph_Order(Split), (std::vector<int32_t>{0, 4, 6, 57}));
+  for (size_t Q = 0; Q < Once.size(); ++Q)
+    for (int K = 0; K < 4; ++K) {
+      EXPECT_EQ(Split[Q].V[K].X, Once[Q].V[K].X);
+      EXPECT_EQ(Split[Q].V[K].U, Once[Q].V[K].U);
+    }
 }
 
 }  // namespace

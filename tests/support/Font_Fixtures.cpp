@@ -67,28 +67,77 @@ void TFont_Quad_Recorder::Clear() {
   if (Device()) Device()->Draws.clear();
 }
 
-std::vector<TRecorded_Quad> TFont_Quad_Recorder::Quads() const {
+std::vector<TRecorded_Quad> TFont_Quad_Recorder::Quads(const TVuxFont& Font,
+                                                      int32_t* Batched) const {
   std::vector<TRecorded_Quad> Out;
+  if (Batched) *Batched = 0;
   if (!Device()) return Out;
   constexpr uint32_t Format = gfx::FVF_XYZ | gfx::FVF_Diffuse | gfx::FVF_Tex1;
+  auto Vertex = [](const gfx::TFake_Device::TDraw& D, size_t K) {
+    TRecorded_Vertex V;
+    const uint8_t* P = D.Vertices.data() + 24 * K;
+    std::memcpy(&V.X, P, 4);
+    std::memcpy(&V.Y, P + 4, 4);
+    std::memcpy(&V.Colour, P + 12, 4);
+    std::memcpy(&V.U, P + 16, 4);
+    std::memcpy(&V.V, P + 20, 4);
+    return V;
+  };
+  auto Same = [](const TRecorded_Vertex& A, const TRecorded_Vertex& B) {
+    return std::memcmp(&A, &B, sizeof A) == 0;
+  };
   for (const gfx::TFake_Device::TDraw& D : Device()->Draws) {
-    if (D.Type != gfx::TPrimitive::Triangle_Fan || D.Count != 2 || D.FVF != Format ||
-        D.Stride != 24 || D.Vertices.size() != 4 * 24) {
-      ADD_FAILURE() << "not a font quad: primitive " << static_cast<int>(D.Type) << " count "
-                    << D.Count << " format " << D.FVF << " stride " << D.Stride;
+    if (D.FVF != Format || D.Stride != 24) {
+      ADD_FAILURE() << "not a font quad: format " << D.FVF << " stride " << D.Stride;
       continue;
     }
-    TRecorded_Quad Q;
-    Q.Texture = D.Texture;
-    for (int K = 0; K < 4; ++K) {
-      const uint8_t* P = D.Vertices.data() + 24 * K;
-      std::memcpy(&Q.V[K].X, P, 4);
-      std::memcpy(&Q.V[K].Y, P + 4, 4);
-      std::memcpy(&Q.V[K].Colour, P + 12, 4);
-      std::memcpy(&Q.V[K].U, P + 16, 4);
-      std::memcpy(&Q.V[K].V, P + 20, 4);
+    if (!D.Indexed) {
+      if (D.Type != gfx::TPrimitive::Triangle_Fan || D.Count != 2 || D.Vertices.size() != 4 * 24) {
+        ADD_FAILURE() << "not a glyph's fan: primitive " << static_cast<int>(D.Type) << " count "
+                      << D.Count;
+        continue;
+      }
+      TRecorded_Quad Q;
+      Q.Texture = D.Texture;
+      for (int K = 0; K < 4; ++K) Q.V[K] = Vertex(D, size_t(K));
+      Out.push_back(Q);
+      continue;
     }
-    Out.push_back(Q);
+    if (D.Type != gfx::TPrimitive::Triangle_List || D.Vertices.size() != size_t(D.Count) * 3 * 24 ||
+        D.Count % 2) {
+      ADD_FAILURE() << "not glyph quads: primitive " << static_cast<int>(D.Type) << " count "
+                    << D.Count;
+      continue;
+    }
+    if (Batched && D.Count > 2) ++*Batched;
+    for (size_t Q0 = 0; Q0 < D.Vertices.size() / 24; Q0 += 6) {
+      const TRecorded_Vertex E[6] = {Vertex(D, Q0),     Vertex(D, Q0 + 1), Vertex(D, Q0 + 2),
+                                     Vertex(D, Q0 + 3), Vertex(D, Q0 + 4), Vertex(D, Q0 + 5)};
+      if (!Same(E[3], E[0]) || !Same(E[4], E[2])) {
+        ADD_FAILURE() << "a quad not split as (0, 1, 2) (0, 2, 3)";
+        continue;
+      }
+      TRecorded_Quad Q;
+      Q.V[0] = E[0], Q.V[1] = E[1], Q.V[2] = E[2], Q.V[3] = E[5];
+      // The glyph whose place in the atlas these texture coordinates are.
+      int32_t Found = -1;
+      for (int32_t G = 0; G < Font_Glyph_Count && Found < 0; ++G) {
+        const gfx::TTexture* Atlas = nullptr;
+        std::array<TFloatPoint, 4> C;
+        if (!Font.Atlas_Place(G, Atlas, C) || Atlas != D.Texture) continue;
+        bool Match = true;
+        for (int K = 0; K < 4; ++K) Match = Match && Q.V[K].U == C[K].X && Q.V[K].V == C[K].Y;
+        if (Match) Found = G;
+      }
+      if (Found < 0) {
+        ADD_FAILURE() << "a quad on no glyph's place in the atlas";
+        continue;
+      }
+      const TFontGlyph& G = Font.Glyphs[size_t(Found)];
+      Q.Texture = G.Texture ? G.Texture->Texture.get() : nullptr;
+      for (int K = 0; K < 4; ++K) Q.V[K].U = G.Corners[K].X, Q.V[K].V = G.Corners[K].Y;
+      Out.push_back(Q);
+    }
   }
   return Out;
 }

@@ -66,10 +66,12 @@ class TFont_Quad_Recorder {
   TFont_Quad_Recorder(const TFont_Quad_Recorder&) = delete;
   TFont_Quad_Recorder& operator=(const TFont_Quad_Recorder&) = delete;
 
-  // The quads drawn since the last Clear. Every draw must be one font quad: batch format
-  // position, colour and texture coordinates, two triangles of a fan, four vertices; any other
-  // draw fails the test.
-  std::vector<TRecorded_Quad> Quads() const;
+  // The quads Font drew since the last Clear, each with its glyph's own texture and texture
+  // coordinates. Every draw must be font quads: batch format position, colour and texture
+  // coordinates, either one glyph as two triangles of a fan, or glyphs of the font's atlas as
+  // indexed triangles (0, 1, 2) and (0, 2, 3) of four vertices each; any other draw fails the
+  // test. Batched counts the draws that held more than one quad.
+  std::vector<TRecorded_Quad> Quads(const TVuxFont& Font, int32_t* Batched = nullptr) const;
   void Clear();
   gfx::TFake_Device* Device() const;
 

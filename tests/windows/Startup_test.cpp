@@ -234,6 +234,36 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   EXPECT_EQ(Game_Man, nullptr);
 }
 
+// Only the start window's window and contexts are made at start; the options and message
+// windows are made the first time their forms show, and work from then on.
+TEST_F(Startup_Test, Other_Form_Windows_Are_Made_When_They_First_Show) {
+  Write_Start_Levels();
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  ASSERT_TRUE(Program.Start_Window && Program.Options_Window && Program.Message_Window);
+  Event(1);
+  Draw_Form_Windows();
+  EXPECT_NE(Program.Start_Window->Window(), nullptr);
+  EXPECT_EQ(Program.Start_Window->Frames_Drawn(), 1);
+  EXPECT_EQ(Program.Options_Window->Window(), nullptr);
+  EXPECT_EQ(Program.Message_Window->Window(), nullptr);
+
+  StartForm->DXPaintBox2.Click();  // Options
+  ASSERT_TRUE(OptionsForm->Visible());
+  Draw_Form_Windows();
+  ASSERT_NE(Program.Options_Window->Window(), nullptr);
+  EXPECT_EQ(Program.Options_Window->Frames_Drawn(), 1);
+  EXPECT_TRUE(SDL_GetWindowFlags(Program.Options_Window->Window()) & SDL_WINDOW_SHOWN);
+  EXPECT_TRUE(Program.Options_Window->Has_Glyph(u'ž'));
+  EXPECT_EQ(Program.Message_Window->Window(), nullptr);
+
+  MessageForm->Show_Message(u"Saved.", u"OK");
+  Draw_Form_Windows();
+  ASSERT_NE(Program.Message_Window->Window(), nullptr);
+  EXPECT_EQ(Program.Message_Window->Frames_Drawn(), 1);
+}
+
 TEST_F(Startup_Test, Publisher_Logo_Is_Skipped_Into_The_Start_Levels) {
   const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
   Data.Write_Archive(1, TArchive_Builder()

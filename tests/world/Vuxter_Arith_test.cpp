@@ -1,0 +1,284 @@
+// The figure tick's arithmetic in double against its long double form: every pull, spring pass
+// and eased impulse must come out with the same bits, over random values and over values built
+// to land on, or next to, a rounding boundary of float.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "tests/support/Figure_Sandbox.h"
+#include "world/Vuxter_Arith.h"
+
+namespace {
+
+using LD = long double;
+
+uint32_t Bits(float F) {
+  uint32_t B;
+  std::memcpy(&B, &F, 4);
+  return B;
+}
+
+// The pull of the spring sum as the long double form computes it.
+float Pull_Extended(float F, float X0, float Y0, float X1, float Y1, float Rest, float Stiff,
+                    LD Factor, int32_t N) {
+  const LD DX = LD(X1) - X0, DY = LD(Y1) - Y0;
+  const LD S = (std::sqrt(DX * DX + DY * DY) - Rest) * Stiff * Factor / N * 16;
+  return static_cast<float>(F + DX * S);
+}
+
+struct TPull_Case {
+  float F, X0, Y0, X1, Y1, Rest, Stiff;
+  LD Factor;
+  int32_t N;
+};
+
+// True when the double form decided; then its float must be the long double one (the first
+// case that differs is reported, the others counted).
+int32_t Pull_Mismatches = 0;
+bool Check_Pull(const TPull_Case& C) {
+  const double DX = double(C.X1) - C.X0, DY = double(C.Y1) - C.Y0;
+  double Bound;
+  const double S = Figure_Pull_Factor(std::sqrt(DX * DX + DY * DY), C.Rest, C.Stiff,
+                                      double(C.Factor) * 16 / C.N, Bound);
+  float Out;
+  if (!Figure_Pull_In_Double(C.F, DX, S, Bound, Out)) return false;
+  const float Want = Pull_Extended(C.F, C.X0, C.Y0, C.X1, C.Y1, C.Rest, C.Stiff, C.Factor, C.N);
+  if (Bits(Out) == Bits(Want) || Pull_Mismatches++ > 0) return true;
+  ADD_FAILURE() << "F " << C.F << " from (" << C.X0 << ", " << C.Y0 << ") to (" << C.X1 << ", "
+                << C.Y1 << ") rest " << C.Rest << " stiffness " << C.Stiff << " factor "
+                << double(C.Factor) << " of " << C.N;
+  return true;
+}
+
+TEST(Figure_Arith, Pulls_Decided_In_Double_Are_The_Extended_Ones) {
+  std::mt19937 R(1);
+  auto U = [&](double A, double B) { return float(A + (B - A) * (R() / 4294967296.0)); };
+  int32_t Decided = 0;
+  Pull_Mismatches = 0;
+  constexpr int32_t Cases = 200000;
+  for (int32_t I = 0; I < Cases; ++I) {
+    TPull_Case C;
+    const float Scale = std::ldexp(1.0f, int(R() % 24) - 8);  // figures from tiny to huge
+    C.X0 = U(-2000, 2000);
+    C.Y0 = U(-2000, 2000);
+    C.X1 = C.X0 + U(-80, 80) * Scale;
+    C.Y1 = C.Y0 + U(-80, 80) * Scale;
+    const float L = static_cast<float>(std::hypot(double(C.X1) - C.X0, double(C.Y1) - C.Y0));
+    C.Rest = I % 5 == 0 ? L : L * U(0.9, 1.1);  // at rest to the bit, or stretched
+    C.Stiff = U(0, 0.01);
+    C.Factor = I % 3 == 0 ? 3 : 1;
+    C.N = int32_t(R() % 200) + 2;
+    C.F = I % 7 == 0 ? 0.0f : U(-15, 15) * std::ldexp(1.0f, -int(R() % 20));
+    Decided += Check_Pull(C);
+  }
+  EXPECT_EQ(Pull_Mismatches, 0);
+  // Long double decides only the few near a boundary (and the sums that are exactly 0).
+  EXPECT_GT(Decided, Cases * 9 / 10);
+}
+
+TEST(Figure_Arith, Pulls_On_A_Rounding_Boundary_Go_To_Long_Double) {
+  // A pull of exactly half a float gap onto F lands on the midpoint between F and the next float;
+  // a length a little longer moves it off by a hair, to either side of the tie. With the pair
+  // (0, 0)-(1, DY) and factor (L - Rest) x Stiffness x 16 / 16 the pull is exact in both forms.
+  int32_t Ties = 0, Near = 0;
+  for (const float F : {1.0f, 1.5f, 3.0f, -7.25f, 0.0625f, 1000.5f, 4096.0f}) {
+    const float Half_Gap = (std::nextafter(std::fabs(F), INFINITY) - std::fabs(F)) / 2;
+    for (const float DY : {0.0f, 0x1p-30f, 0x1p-24f, 0x1p-20f, 0x1p-16f}) {
+      for (const float Sign : {1.0f, -1.0f}) {
+        // Stiffness 1 and rest 1 - Half_Gap: the pull is Half_Gap plus what the length adds.
+        TPull_Case C{F, 0, 0, Sign, DY, 1 - Half_Gap, 1, 1, 16};
+        if (double(C.Rest) != 1 - double(Half_Gap)) continue;  // not a float
+        C.Stiff = Sign;  // the pull DX x S keeps its sign towards larger |F| for F > 0
+        const bool Decided = Check_Pull(C);
+        if (DY == 0) {
+          EXPECT_FALSE(Decided) << "an exact tie at F " << F;
+          ++Ties;
+        } else {
+          Near += !Decided;
+        }
+      }
+    }
+  }
+  EXPECT_GT(Ties, 0);
+  EXPECT_GT(Near, 0);  // some within the bound of the tie went to long double as well
+}
+
+// A random figure's points: positions, springs (from a rest shape, some changed), forces.
+std::vector<TVuxterVertex> Random_Points(std::mt19937& R, int32_t N, float Spread, bool Tidy) {
+  auto U = [&](double A, double B) { return float(A + (B - A) * (R() / 4294967296.0)); };
+  std::vector<TVuxterVertex> P(static_cast<size_t>(N));
+  const float CX = U(-3000, 3000), CY = U(-3000, 3000);
+  for (int32_t i = 0; i < N; ++i) {
+    const double A = 2 * 3.141592653589793 * i / N;
+    P[i].X = CX + float(std::cos(A) * 40) + U(-Spread, Spread);
+    P[i].Y = CY + float(std::sin(A) * 40) + U(-Spread, Spread);
+    P[i].Force_X = U(-3, 3);
+    P[i].Force_Y = U(-3, 3);
+    P[i].Vel_X = U(-5, 5);
+    P[i].Vel_Y = U(-5, 5);
+  }
+  for (int32_t i = 0; i < N; ++i) {
+    P[i].Springs.resize(size_t(N));
+    for (int32_t k = 0; k < N; ++k) {
+      const double A = 2 * 3.141592653589793 * i / N, B = 2 * 3.141592653589793 * k / N;
+      const float L = float(80 * std::fabs(std::sin((A - B) / 2)));
+      P[i].Springs[k] = {L, L == 0 ? 0.0f : 40 / L * 0.003f};
+    }
+  }
+  if (!Tidy) {
+    // A few springs changed on one end only (bites), and a force at the clamp.
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t i = int32_t(R() % uint32_t(N)), j = int32_t(R() % uint32_t(N));
+      P[i].Springs[j].Stiffness *= 0.97f;
+    }
+    P[0].Force_X = 14.99f;
+    P[0].Force_Y = 0.5f;
+  }
+  return P;
+}
+
+void Expect_Same(const std::vector<TVuxterVertex>& A, const std::vector<TVuxterVertex>& B,
+                 const char* What) {
+  for (size_t i = 0; i < A.size(); ++i) {
+    EXPECT_EQ(Bits(A[i].Force_X), Bits(B[i].Force_X)) << What << " point " << i;
+    EXPECT_EQ(Bits(A[i].Force_Y), Bits(B[i].Force_Y)) << What << " point " << i;
+    EXPECT_EQ(Bits(A[i].Vel_X), Bits(B[i].Vel_X)) << What << " point " << i;
+    EXPECT_EQ(Bits(A[i].Vel_Y), Bits(B[i].Vel_Y)) << What << " point " << i;
+  }
+}
+
+TEST(Figure_Arith, Spring_Passes_Are_The_Extended_Ones_With_Every_Vector_Width) {
+  std::mt19937 R(7);
+  const int32_t Counts[] = {2, 3, 4, 5, 7, 8, 9, 16, 31, 32, 33, 64, 100, 128};
+  for (const int32_t Lanes : {2, 4, 8}) {
+    if (!Figure_Spring_Lanes_Supported(Lanes)) continue;
+    for (const int32_t N : Counts)
+      for (int32_t Round = 0; Round < 6; ++Round) {
+        const LD Factor = Round % 3 == 2 ? 3 : 1;
+        const float Settle = Round % 2 ? -0.3f : -0.2f;
+        std::vector<TVuxterVertex> Fast = Random_Points(R, N, Round < 2 ? 0.0f : 6.0f, Round < 4);
+        std::vector<TVuxterVertex> Want = Fast;
+        Figure_Spring_Pass(Fast.data(), N, Settle, Factor, Lanes);
+        Figure_Spring_Pass_Extended(Want.data(), N, Settle, Factor);
+        Expect_Same(Fast, Want, "random figure");
+      }
+  }
+}
+
+TEST(Figure_Arith, Spring_Passes_Through_A_Tie_And_Out_Of_Double_Range) {
+  struct TCase {
+    const char* Name;
+    std::function<void(std::vector<TVuxterVertex>&)> Set;
+    bool Whole_Figure_In_Long_Double, Pull_In_Long_Double;
+  };
+  const TCase Cases[] = {
+      // Point 0's only pull lands exactly between two floats: settled force 1, pull
+      // (1 - (1 - 2^-24)) x 0.125 x 16 / 2 = 2^-24, half the gap above 1.
+      {"tie",
+       [](std::vector<TVuxterVertex>& P) {
+         P[0].X = 0, P[0].Y = 0, P[1].X = 1, P[1].Y = 0;
+         P[0].Force_X = -1.0f, P[0].Force_Y = 0;
+         P[0].Springs[1] = P[1].Springs[0] = {1 - 0x1p-24f, 0.125f};
+       },
+       false, true},
+      {"coordinates far apart in size", [](std::vector<TVuxterVertex>& P) { P[1].X = 1e-30f; },
+       true, false},
+      {"an infinite coordinate", [](std::vector<TVuxterVertex>& P) { P[1].Y = INFINITY; }, true,
+       false},
+      {"a NaN force", [](std::vector<TVuxterVertex>& P) { P[1].Force_X = NAN; }, false, true},
+      {"a force over the clamp", [](std::vector<TVuxterVertex>& P) { P[1].Force_X = -80; }, false,
+       false},
+  };
+  for (const TCase& C : Cases) {
+    std::mt19937 R(3);
+    std::vector<TVuxterVertex> Fast = Random_Points(R, 2, 0, true);
+    C.Set(Fast);
+    std::vector<TVuxterVertex> Want = Fast;
+    const TFigure_Arith_Counts Before = Figure_Arith_Counts;
+    Figure_Spring_Pass(Fast.data(), 2, -1.0f, 1);
+    Figure_Spring_Pass_Extended(Want.data(), 2, -1.0f, 1);
+    Expect_Same(Fast, Want, C.Name);
+    const TFigure_Arith_Counts& After = Figure_Arith_Counts;
+    EXPECT_EQ(After.Whole_Figure_Fallbacks - Before.Whole_Figure_Fallbacks,
+              C.Whole_Figure_In_Long_Double ? 1u : 0u)
+        << C.Name;
+    EXPECT_EQ(After.Pull_Fallbacks > Before.Pull_Fallbacks, C.Pull_In_Long_Double) << C.Name;
+  }
+}
+
+TEST(Figure_Arith, Eased_Impulses_Are_The_Extended_Ones) {
+  // Every 509th float from 2^-40 to 16 and their negatives, the series an impulse runs through
+  // while it is eased again and again, and the edges.
+  std::vector<float> Values = {0.0f, -0.0f, 10.0f, -10.0f, 10.00001f, 1e-45f, -1e-45f, 1e-38f,
+                               INFINITY, -INFINITY, NAN};
+  for (uint32_t B = Bits(0x1p-40f); B < Bits(16.0f); B += 509) {
+    float F;
+    std::memcpy(&F, &B, 4);
+    Values.push_back(F);
+    Values.push_back(-F);
+  }
+  for (float C = 10; C != 0; C = Figure_Ease_Impulse_Extended(C)) Values.push_back(C);
+  for (const float C : Values)
+    ASSERT_EQ(Bits(Figure_Ease_Impulse(C)), Bits(Figure_Ease_Impulse_Extended(C))) << C;
+}
+
+TEST(Figure_Arith, Impulses_Clamp_At_Length_10_As_Extended) {
+  // Lengths just below, at and just above 10, and far from it.
+  const float Pairs[][2] = {{6, 8},
+                            {6, std::nextafter(8.0f, 9.0f)},
+                            {6, std::nextafter(8.0f, 7.0f)},
+                            {-10, 0},
+                            {0, std::nextafter(10.0f, 11.0f)},
+                            {7.0710678f, 7.0710678f},
+                            {7.0710683f, 7.0710683f},
+                            {30, -40},
+                            {0.001f, -0.002f},
+                            {0, 0}};
+  for (const auto& P : Pairs) {
+    float X = P[0], Y = P[1], WX = P[0], WY = P[1];
+    Figure_Clamp_And_Ease(X, Y);
+    Figure_Clamp_And_Ease_Extended(WX, WY);
+    EXPECT_EQ(Bits(X), Bits(WX)) << P[0] << ", " << P[1];
+    EXPECT_EQ(Bits(Y), Bits(WY)) << P[0] << ", " << P[1];
+  }
+}
+
+TEST(Figure_Arith, Point_Angles_Are_The_Extended_Ones) {
+  // Points about their centre on every scale, on the axes and at the centre itself, far from a
+  // centre far away (differences that double cannot hold), and the edges.
+  std::mt19937 R(3);
+  auto U = [&](double A, double B) { return float(A + (B - A) * (R() / 4294967296.0)); };
+  std::vector<std::array<float, 4>> Cases = {
+      {0, 0, 0, 0},        {1, 0, 0, 0},       {-1, 0, 0, 0},      {0, 1, 0, 0},
+      {0, -1, 0, 0},       {-1, -0.0f, 0, 0},  {5, 5, 5, 5},       {1e-45f, 0, 0, 1e-45f},
+      {3e38f, 0, -3e38f, 1}, {1e30f, 1e-30f, 0, 0}, {1e-30f, 1e30f, 0, 0}, {NAN, 0, 0, 0},
+      {INFINITY, 1, 0, 0}, {1, INFINITY, 0, 0}};
+  const TFigure_Arith_Counts Before = Figure_Arith_Counts;
+  for (int32_t I = 0; I < 200000; ++I) {
+    const float Scale = std::ldexp(1.0f, int(R() % 40) - 10);
+    const float CX = I % 11 == 0 ? U(-1e9, 1e9) : U(-3000, 3000);
+    const float CY = U(-3000, 3000);
+    float X = CX + U(-60, 60) * Scale, Y = CY + U(-60, 60) * Scale;
+    if (I % 13 == 0) Y = CY;  // on the axis through the centre
+    Cases.push_back({X, Y, CX, CY});
+  }
+  int32_t Mismatches = 0;
+  for (const auto& C : Cases) {
+    const float Got = Figure_Point_Angle(C[0], C[1], C[2], C[3]);
+    const float Want = Figure_Point_Angle_Extended(C[0], C[1], C[2], C[3]);
+    if (Bits(Got) != Bits(Want) && Mismatches++ == 0)
+      ADD_FAILURE() << "(" << C[0] << ", " << C[1] << ") about (" << C[2] << ", " << C[3]
+                    << "): " << Got << " against " << Want;
+  }
+  EXPECT_EQ(Mismatches, 0);
+  // Long double decides only the few: near a boundary, near 0, or out of double's exact reach.
+  const TFigure_Arith_Counts& After = Figure_Arith_Counts;
+  EXPECT_LT(After.Angle_Fallbacks - Before.Angle_Fallbacks, (After.Angles - Before.Angles) / 5);
+}
+
+}  // namespace
