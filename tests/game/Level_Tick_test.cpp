@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -341,3 +342,102 @@ TEST_F(LevelTick, FigureRestsOnAFloorOverThinGround) {
     EXPECT_LT(Lowest, 561);
   }
 }
+
+namespace {
+
+// The state a restart sets: the level's counters and flags, the generator, the camera, the sound
+// manager's listener and the player's keys and place.
+std::vector<std::pair<std::string, double>> Restart_State(const TLevel& L) {
+  const TVuxter& P = *L.Player();
+  return {{"tick", L.Tick_Count},
+          {"odd tick", L.Odd_Tick},
+          {"just restarted", L.Just_Restarted},
+          {"time left", L.Time_Left},
+          {"transition delay", L.Transition_Delay},
+          {"restart pending", L.Restart_Pending},
+          {"restart delay", L.Restart_Delay},
+          {"from check point", L.Restart_From_Check_Point},
+          {"menu page", L.Menu_Page_Open},
+          {"playing replay", L.Playing_Replay},
+          {"last input", L.Last_Input_Bits},
+          {"replay events", double(L.Replay_Events.size())},
+          {"hiccup jumps", L.Hiccup_Jumps},
+          {"hiccup jumps stuck", L.Hiccup_Jumps_Stuck},
+          {"collect pulse", L.Collect_Pulse_Value},
+          {"score hints", double(L.Score_Hints.size())},
+          {"seed", RandSeed},
+          {"table index", Random_Table_Index},
+          {"camera x", L.Camera.X},
+          {"camera y", L.Camera.Y},
+          {"listener x", Sound_Man->Listener_X},
+          {"listener y", Sound_Man->Listener_Y},
+          {"held", P.Held_Left + 2 * P.Held_Right + 4 * P.Held_Turbo + 8 * P.Held_Jump +
+                       16 * P.Held_Action},
+          {"action used", P.Action_Used},
+          {"player x", P.Centre.X},
+          {"player y", P.Centre.Y}};
+}
+
+// A full restart after play, whatever the play left behind, gives the state and then the steps
+// of a fresh start.
+TEST(LevelRestart, ARestartIsAFreshStart) {
+  TArchive_Fixture Data;
+  Data.Install();
+  Sound_Man = std::make_unique<TSoundMan>(false);
+  struct TCase {
+    const char* Name;
+    std::function<void(TLevel&, THeadless_Run&)> Leave;  // after 300 steps of play
+  };
+  const TCase Cases[] = {
+      {"play", [](TLevel&, THeadless_Run&) {}},
+      {"a gate's transition waiting out its delay",
+       [](TLevel& L, THeadless_Run& Run) {
+         L.Start_Transition(0, L.Player()->Centre, "B.map", 100);
+         Run.Run(10);
+       }},
+      {"a restart pending", [](TLevel& L, THeadless_Run& Run) {
+         L.Schedule_Restart(50, true);
+         Run.Run(10);
+       }},
+      {"a menu page open", [](TLevel& L, THeadless_Run&) { L.Menu_Page_Open = 1; }},
+      {"a replay playing",
+       [](TLevel& L, THeadless_Run& Run) {
+         L.Replay_Events = {{5, 2}, {80, 10}, {90, 0}};
+         L.Restart(true, false);
+         Run.Run(100);
+       }},
+      {"keys held", [](TLevel&, THeadless_Run& Run) {
+         Run.Run(2, {{Run.Step + 1, true, 39}, {Run.Step + 1, true, 38}, {Run.Step + 1, true, 40}});
+       }},
+  };
+  std::vector<std::pair<std::string, double>> Fresh_State;
+  std::vector<uint64_t> Fresh_Steps;
+  {
+    TLevel F;
+    F.Time_Limit = 12000;
+    Build_Control_Scene(F);
+    Fresh_State = Restart_State(F);
+    THeadless_Run Run;
+    Run.Run(400, Control_Script(600));
+    Fresh_Steps = Step_Hashes(Run.Host);
+  }
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLevel L;
+    L.Time_Limit = 12000;
+    Build_Control_Scene(L);
+    {
+      THeadless_Run Run;
+      Run.Run(300, Control_Script(600));
+      C.Leave(L, Run);
+    }
+    L.Restart(false, false);
+    EXPECT_EQ(Restart_State(L), Fresh_State);
+    THeadless_Run Run;
+    Run.Run(400, Control_Script(600));
+    EXPECT_EQ(Step_Hashes(Run.Host), Fresh_Steps);
+  }
+  Sound_Man.reset();
+}
+
+}  // namespace
