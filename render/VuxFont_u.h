@@ -112,5 +112,10 @@ class TVuxFont {
   std::array<TWobble, 2 * Font_Wobble_Half + 1> Wobble;
 };
 
-// The font of the current level.
-extern std::unique_ptr<TVuxFont> Font;
+// The font of the current level, which every new level points here (Library_Font); nil before
+// the first level and after its texture library has gone.
+extern TVuxFont* Font;
+
+// The font of the texture library TexLib (TTexLib::Glyph_Font); without a library, a font whose
+// glyphs have no pictures (headless runs), which the program keeps.
+TVuxFont& Library_Font();

@@ -142,7 +142,6 @@ class Level_Frame : public ::testing::Test {
         Frame_Slots = nullptr;
         Game_Man = nullptr;
       }
-      Font.reset();  // its glyphs belong to the texture library going now
       TexLib = nullptr;
       Level_Factory = nullptr;
       Current_Level_Changed = nullptr;

@@ -43,7 +43,6 @@ class Level_Transition : public TMdx_Fake_Test {
     Man.reset();
     Game_Man = nullptr;
     Current_Level = nullptr;
-    Font.reset();  // its glyphs are textures of this library
     TexLib = nullptr;
     Level_Factory = nullptr;
     Current_Level_Changed = nullptr;
