@@ -29,8 +29,6 @@ int32_t Draw(int32_t N) { return Random(std::max(N, 0)); }
 
 TVuxter* Player_Of(const TWorld_Level* L) { return L ? L->Player() : nullptr; }
 
-TVuxter_World* World_Of(const TWorld_Level* L) { return L ? L->Get_Figure_World() : nullptr; }
-
 uint8_t Low_Byte_Sub(uint8_t B) { return B == 255 ? 255 : static_cast<uint8_t>(B - 1); }
 
 // Interval from the score rate, kept inside int32 (a tiny rate would overflow).
@@ -399,21 +397,21 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
   TVuxter* Pl = Player_Of(L);
   const float CY = Pl ? Pl->Centre.Y : 0;
   const float Top = CY - 800, Bottom = CY + 800;
-  TVuxter_World* W = World_Of(L);
   TParticleSystem* Splash = L ? L->Get_Drop_System(0) : nullptr;
   for (TParticle* D = S.Live_List; D;) {
     const float NX = static_cast<float>(D->X + LD(D->VX) * Dt);
     const float NY = static_cast<float>(D->Y + LD(D->VY) * Dt);
     TWater* Water = nullptr;
     if (D->Collides && D->Y > Top && L && L->Water_At(Water, NX, NY)) {
-      const float X = D->X, Y = D->Y;
-      if (W)
-        W->Water_Splash_Particles(Water, 1, [&](TFigure_Particle& Q) {
-          Q.X = X, Q.Y = Y;
-          Q.VX = static_cast<float>(Random() * 0.2L - 0.1L);
-          Q.VY = static_cast<float>(Random() * -0.3L - 0.6L);
-          Q.Size = 1;
-        });
+      // The water's splash system spawns with its own draws; the drop then sets it up.
+      if (Water->Splash_System && Water->Splash_System->Emiter)
+        if (TParticle* Q = Water->Splash_System->Emiter->Spawn(1)) {
+          Q->X = D->X, Q->Y = D->Y;
+          Q->VX = static_cast<float>(Random() * 0.2L - 0.1L);
+          Q->VY = static_cast<float>(Random() * -0.3L - 0.6L);
+          Q->Size = 1;
+          Q->Bounces = 1;
+        }
       D = S.Release(D);
       continue;
     }
@@ -481,7 +479,6 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
   const bool Has_Band = L && L->Get_Grid();
   const float Band_Top = Has_Band ? L->Get_Grid()->Min_Y - 2000 : 0;
   const float Band_Bottom = Has_Band ? L->Get_Grid()->Max_Y + 2000 : 0;
-  TVuxter_World* W = World_Of(L);
   for (TParticle* P = S.Live_List; P;) {
     if (P->Fade_In) {
       const int32_t A = int32_t(P->Color >> 24) + P->Fade_In;
@@ -586,25 +583,21 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
     TWater* Water = nullptr;
     if (E.Water_Splash != 0 && L && L->Water_At(Water, NX, NY)) {
       if (P->Bounces == 0 || P->Size <= 1.6f || P->VY <= 4) {
-        if (W) {
-          W->Water_Add_Bubble(Water, 0, NX, NY, static_cast<float>(0.2L * P->VX),
-                              static_cast<float>(0.3L * P->VY));
-          const LD Str = Random() * E.Water_Splash;
-          if (Str > 0) W->Water_Splash(Water, NX, static_cast<float>(Str));
-        }
+        Water->Add_Bubble(0, NX, NY, static_cast<float>(0.2L * P->VX),
+                          static_cast<float>(0.3L * P->VY), 0);
+        const LD Str = Random() * E.Water_Splash;
+        if (Str > 0) Water->Splash(NX, static_cast<float>(Str));
         P = S.Release(P);
         continue;
       }
       if (!P->Water_Sound_Done)
         Play_Particle_Sound(L, S.Water_Sound, S.Water_Sound_Id, {P->X, P->Y}, nullptr);
       P->Water_Sound_Done = 1;
-      if (W) W->Water_Add_Bubble(Water, 0, NX, NY, static_cast<float>(0.2L * P->VX),
-                                 static_cast<float>(0.4L * P->VY));
+      Water->Add_Bubble(0, NX, NY, static_cast<float>(0.2L * P->VX),
+                        static_cast<float>(0.4L * P->VY), 0);
       P->Color = Random_Color_Between(Water->Line_Color, Water->Line_Color_2);
-      if (W) {
-        const LD Str = Random() * E.Water_Splash;
-        if (Str > 0) W->Water_Splash(Water, NX, static_cast<float>(Str));
-      }
+      const LD Str = Random() * E.Water_Splash;
+      if (Str > 0) Water->Splash(NX, static_cast<float>(Str));
       P->VX = static_cast<float>(0.3L * P->VX + 2 * (Random() - 0.5L));
       P->VY = static_cast<float>(P->VY * (-0.2L - 0.2L * Random()));
       P->Size *= 0.9f;

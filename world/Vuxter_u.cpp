@@ -582,18 +582,3 @@ bool TVuxtersMan::Has_Left_Level(const TVuxter& F) const {
          (P.Air_Gravity_X > 0 && LD(F.Centre.X) > LD(G.X2) + 1000) ||
          (P.Air_Gravity_X < 0 && LD(F.Centre.X) < LD(G.X1) - 1000);
 }
-
-bool TVuxtersMan::Catch_Left_Level(TVuxter& F) {
-  Set_Err_Site(8138);
-  if (F.Dead || F.Exit_Ticks > 0 || !Has_Left_Level(F)) return false;
-  F.Respawn_Ticks = 0;
-  F.Dead = 1;
-  F.Visible = 1;
-  if (!F.Is_Player) {
-    F.Place_At(false, F.Start_Pos.X, F.Start_Pos.Y);
-    F.Dead = 0;
-    F.Visible = 1;
-    F.Burst_Pending = 0;
-  }
-  return true;
-}

@@ -24,6 +24,7 @@ class TBoosts;
 class TWorld_Level;
 class TVuxtersMan;
 class TMyTexture;
+class TMySound;
 class TMultiMesh;
 class TMesh_Skin_Figure;
 class TFace_Anim;
@@ -142,25 +143,26 @@ class TVuxFigureCreator {
   TSpline Splines[2];
 };
 
-// The boosts a figure holds. The boosts code fills it; without it a figure holds none.
+// The boosts a figure holds, as the figure asks about them; the boosts code implements it over
+// the figure's list of held copies (New_Held_Boosts).
 class THeld_Boosts {
  public:
   virtual ~THeld_Boosts() = default;
-  virtual float Max_Skid() const { return 0; }
-  virtual float Max_Stick() const { return 0; }
-  virtual void Apply_Magnetizer(TVuxter&) {}
-  virtual void Tick(TVuxter&, int32_t /*Ticks*/) {}
-  virtual bool Holds_Kind(int32_t /*Kind*/) const { return false; }
-  virtual bool Holds_Carried() const { return false; }
-  virtual int32_t First_Kind() const { return 0; }
-  virtual void Remove_All() {}
+  virtual float Max_Skid() const = 0;
+  virtual float Max_Stick() const = 0;
+  virtual void Apply_Magnetizer(TVuxter& Figure) = 0;
+  virtual void Tick(TVuxter& Figure, int32_t Ticks) = 0;
+  virtual bool Holds_Kind(int32_t Kind) const = 0;
+  virtual bool Holds_Carried() const = 0;
+  virtual int32_t First_Kind() const = 0;  // kind of the first held copy, 0 for none
+  virtual void Remove_All() = 0;
   // The first held Hiccup boost asks for hiccups on the jump key (its parameter byte 1).
-  virtual bool Hiccups_Controlled() const { return false; }
-  virtual int32_t Secrets_Score() const { return 0; }  // held Secret boosts' scores
+  virtual bool Hiccups_Controlled() const = 0;
+  virtual int32_t Secrets_Score() const = 0;  // held Secret boosts' scores
   // A held copy whose source is Source.
-  virtual bool Holds_Copy_Of(const TBoost* /*Source*/) const { return false; }
-  // The held copies in their order, for the in-game display; none without the boosts code.
-  virtual const TBoosts* Held_List() const { return nullptr; }
+  virtual bool Holds_Copy_Of(const TBoost* Source) const = 0;
+  // The held copies in their order, for the in-game display.
+  virtual const TBoosts* Held_List() const = 0;
 };
 
 struct TVuxterVertex {
@@ -266,6 +268,12 @@ class TVuxter {
       Roll_Power_Tween, Repulsion_Tween, Braking_Tween, Hold_Tween;
   int32_t Hold_Frames = 0;
   uint8_t Hold_Key_Cancels = 0;
+  // Set by boosts and kept for them; no step of the figure reads them. Buck boosts toggle the
+  // buck flag; a held Magnetizer hands over its two values (both 0 while none is held); a
+  // Regenerator clears them.
+  uint8_t Buck = 0;
+  int32_t Magnet_Value = 0;
+  uint8_t Magnet_Flag = 0;
   int32_t Hiccup_Ticks = 0, Hiccup_Countdown = 0, Hiccup_Max = 0;
   float Elasticity = 0, Settle = 0;
   float Area_Factor = 1.0f;
@@ -411,6 +419,10 @@ class TVuxter {
   void Contact_Voices(TVuxter& Other);
   void Speed_Voices();
   void Update_Sounds();
+  // A one-shot placed at the centre when the centre is within Range of the listener (below 0:
+  // the sample's own range); none without a sound manager, out of range or for an unknown
+  // sample. Not started: the caller sets it up and starts it.
+  TMySound* Sound_At_Centre(const std::string& Name, float Range) const;
 
   // Control, held boosts, score and death (Vuxter_Input.cpp, Vuxter_Death.cpp).
   void Tween_Gravity_Angle(bool Relative, int32_t Frames, float Target);
@@ -495,10 +507,6 @@ class TVuxtersMan {
                            bool Push, TVuxter*& Other, TVuxter& Figure);
   // The figure has left the level past the grid in the direction its gravity pulls.
   bool Has_Left_Level(const TVuxter& Figure) const;
-  // The leave-the-level death: a living figure that has left dies; any but the player is put
-  // back at its start at once and lives on. True when it had left (the level then restarts for
-  // the player).
-  bool Catch_Left_Level(TVuxter& Figure);
   // The deaths of the level tick (air, squeeze, prick, damage, leaving the level), before the
   // figures move; a dead player arms a restart of the level.
   void Check_Deaths();

@@ -365,6 +365,36 @@ TEST(Rain, FloorHitsSplashByTheLiveCount) {
   }
 }
 
+// A drop that falls into a water splashes from the water's own system, once, and is gone.
+TEST(Rain, DropsIntoWaterSplashFromTheWatersSystem) {
+  TLevel L;
+  Build_Layers(L, 0, {1.0f});
+  Add_Outline_Object(L, {{-2000, 200}, {2000, 200}, {2000, 300}, {-2000, 300}});
+  TWater* Pool = Add_Box_Water(L, -500, 100, 500, 200);
+  L.Build_Collision_Segments();
+  TParticleSystem& Rain = *L.Weather_System;
+  for (const float X : {0.0f, 50.0f, 700.0f}) {  // the last one falls beside the water
+    TParticle* D = Rain.Alloc();
+    D->X = X, D->Y = 95, D->VY = 0.5f;
+    D->Collides = 1;
+  }
+  RandSeed = 3;
+  Rain.Move(20);
+  EXPECT_EQ(Rain.Live_Count, 1);
+  const TParticleSystem& Splash = *Pool->Splash_System;
+  ASSERT_EQ(Splash.Live_Count, 2);
+  for (const TParticle* S = Splash.Live_List; S; S = S->Next) {
+    EXPECT_EQ(S->Y, 95);
+    EXPECT_EQ(S->Size, 1);
+    EXPECT_EQ(S->Bounces, 1);
+    EXPECT_GE(S->VX, -0.1f);
+    EXPECT_LE(S->VX, 0.1f);
+    EXPECT_LE(S->VY, -0.6f);
+    EXPECT_GE(S->VY, -0.9f);
+  }
+  EXPECT_EQ(L.Drop_Systems[0]->Live_Count, 0);
+}
+
 // A level with one placed drops system over a 100 x 100 square object (outline, edge normals and
 // two triangles), emitting every 20 ms with nothing that ends its particles.
 struct TDrops_Scene {

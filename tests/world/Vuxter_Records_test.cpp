@@ -513,9 +513,7 @@ TEST(Figure_Model, Restart_After_Play_Equals_A_Fresh_Start) {
          RandSeed = 5;
          Add_Floor(Box, -800, 800);
          Box.Add_Shape(1, Ring_Shape(16, 40, Material_Balloon));
-         Box.Has_Pool = true;
-         Box.Pool = {-800, -200, 800, 0};
-         Box.Pool_Acid = 1;
+         Box.Add_Pool({-800, -200, 800, 0}, 1);
          Box.Add_Figure(1, 0, -400);
        },
        {131, 134, 400}},
