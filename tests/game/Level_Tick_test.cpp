@@ -441,3 +441,68 @@ TEST(LevelRestart, ARestartIsAFreshStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The time bonus after real play, counted in ticks of 10 ms: the level's base times 10, less one
+// point for every 10 ticks on the player's clock, never below 0. The clock stops on the tick the
+// player's exit into a gate has started by, and a restart sets it back.
+TEST(LevelScore, TheTimeBonusFallsWithThePlayersClock) {
+  TLevel L;
+  L.Bonus_Base = 10;  // 100 points, gone after 1,000 ticks
+  Build_Control_Scene(L);
+  TVuxter& P = *L.Player();
+  THeadless_Run Run;
+  const struct {
+    int32_t Tick, Bonus;
+  } Want[] = {{0, 100},   {1, 100},   {9, 100}, {10, 99}, {11, 99}, {500, 50},
+              {995, 1},   {999, 1},   {1000, 0}, {1001, 0}, {1200, 0}};
+  for (const auto& W : Want) {
+    Run.Run(W.Tick - L.Tick_Count);
+    EXPECT_EQ(P.Elapsed_Ticks, W.Tick);
+    EXPECT_EQ(P.Time_Bonus(), W.Bonus) << "tick " << W.Tick;
+    EXPECT_EQ(P.Total_Score(), W.Bonus) << "nothing collected";
+  }
+
+  L.Restart(false, false);
+  EXPECT_EQ(P.Time_Bonus(), 100);
+  Run.Run(300);
+  P.Add_Score(7);
+  EXPECT_EQ(P.Total_Score(), 70 + 7);
+  P.Start_Exit(P.Centre);
+  Run.Run(50);
+  EXPECT_EQ(L.Tick_Count, 350);
+  EXPECT_EQ(P.Elapsed_Ticks, 300) << "the clock stopped with the exit";
+  EXPECT_EQ(P.Total_Score(), 70 + 7);
+}
+
+// The collected counter's pulse, counted in ticks: scoring starts it; it rises by one a tick to
+// 55, stays there one more tick, falls by one a tick and rests at 0. Nothing scored, no pulse.
+TEST(LevelScore, ScoringPulsesTheCounter) {
+  TLevel L;
+  Build_Control_Scene(L);
+  TVuxter& P = *L.Player();
+  THeadless_Run Run;
+  Run.Run(5);
+  P.Add_Score(0);
+  Run.Run(1);
+  EXPECT_EQ(P.Score, 0);
+  EXPECT_EQ(L.Collect_Pulse_Direction, 0);
+  EXPECT_EQ(L.Collect_Pulse_Value, 0);
+
+  P.Add_Score(3);
+  EXPECT_EQ(P.Score, 3);
+  // Value and direction after each tick.
+  std::vector<std::pair<int32_t, int32_t>> Got, Want;
+  for (int32_t V = 1; V <= 55; ++V) Want.emplace_back(V, 1);
+  for (int32_t V = 55; V >= 1; --V) Want.emplace_back(V, -1);
+  Want.emplace_back(0, 0);
+  Want.emplace_back(0, 0);
+  for (size_t I = 0; I < Want.size(); ++I) {
+    Run.Run(1);
+    Got.emplace_back(L.Collect_Pulse_Value, L.Collect_Pulse_Direction);
+  }
+  EXPECT_EQ(Got, Want);
+}
+
+}  // namespace
