@@ -23,7 +23,8 @@ SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -norese
   ctest --test-dir "$build" -L platform -R '^(App_Window\.|Form_Window_Test\.(Centred|Lists))' --output-on-failure --timeout 120 \
     --repeat until-pass:3
 
-# Every test, headless, with the regression pass of the reader harnesses (label fuzz: each
+# Every test, headless, each in a process of its own and each test program once more whole in
+# one process (label whole), with the regression pass of the reader harnesses (label fuzz: each
 # harness over its seeds and the reproducers kept in fuzz/repro).
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600
 

@@ -192,9 +192,7 @@ void TProgram::Close() {
   if (MDX) MDX->Free_Device();
   Free_Tool_Windows();
   Free_Joystick();
-  Font.reset();  // its glyphs are the texture library's; the next level builds it again
-  TexLib = nullptr;
-  Tex_Lib.reset();
+  Tex_Lib.reset();  // TexLib and its font go with it
   Sets.reset();
   if (App.Is_Open()) {
     Unhook_Errors();

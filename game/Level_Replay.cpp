@@ -2,9 +2,10 @@
 // play, fed back to the figure on playback, read from the archives and written to "Vxvs\".
 //
 // Besides the four recorded keys (1 left, 2 right, 4 turbo, 8 jump) the action key is kept as
-// bit 16, and playback derives every press and release edge from the bits of the tick before,
-// exactly as live play does; without that, a hold cancelled by a left or right press, or a
-// carried boost taken or dropped with the action key, would play back differently.
+// bit 16. Live play and playback both take the held keys through TVuxter::Take_Keys, which
+// derives every press and release edge from the keys the figure held before; without that, a
+// hold cancelled by a left or right press, or a carried boost taken or dropped with the action
+// key, would play back differently.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -39,14 +40,6 @@ int32_t Input_Bits(const TVuxter& F) {
   return (F.Held_Left ? Bit_Left : 0) | (F.Held_Right ? Bit_Right : 0) |
          (F.Held_Turbo ? Bit_Turbo : 0) | (F.Held_Jump ? Bit_Jump : 0) |
          (F.Held_Action ? Bit_Action : 0);
-}
-
-void Set_Key(uint8_t& Held, uint8_t& Pressed, uint8_t& Released, bool Now) {
-  Set_Err_Site(516003);
-  const bool Before = Held != 0;
-  Held = Now;
-  Pressed = Now && !Before;
-  Released = Before && !Now;
 }
 
 }  // namespace
@@ -112,12 +105,8 @@ int32_t TLevel::Recorded_Input_At(int32_t Tick) const {
 void TLevel::Apply_Recorded_Input(TVuxter& F) {
   Set_Err_Site(516009);
   const int32_t Bits = Recorded_Input_At(Tick_Count);
-  Set_Key(F.Held_Left, F.Pressed_Left, F.Released_Left, Bits & Bit_Left);
-  Set_Key(F.Held_Right, F.Pressed_Right, F.Released_Right, Bits & Bit_Right);
-  Set_Key(F.Held_Turbo, F.Pressed_Turbo, F.Released_Turbo, Bits & Bit_Turbo);
-  Set_Key(F.Held_Jump, F.Pressed_Jump, F.Released_Jump, Bits & Bit_Jump);
-  Set_Key(F.Held_Action, F.Pressed_Action, F.Released_Action, Bits & Bit_Action);
-  if (F.Released_Action) F.Action_Used = 0;
+  F.Take_Keys(Bits & Bit_Left, Bits & Bit_Right, Bits & Bit_Turbo, Bits & Bit_Action,
+              Bits & Bit_Jump);
 }
 
 bool TLevel::Load_Replay(const std::string& Name, std::string* Error) {

@@ -57,6 +57,10 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     }
   }
 
+  // A transition still waiting out its start delay (a gate just taken) belonged to the run that
+  // is given up: the restarted level stays and plays.
+  Transition_Delay = 0;
+
   // The whole sequence runs twice from the same seed, so every reset step sees the same
   // generator state whatever state the objects were in before.
   for (int Pass = 0; Pass < 2; ++Pass) {
@@ -87,6 +91,9 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     Draw();
     Figures->Restart_All();
     if (TVuxter* P = Player()) Camera = P->Centre;
+    // The listener where the next step puts it: a sound that the first step plays, and the
+    // table draw it makes, must not depend on where the player was before the restart.
+    Place_Sound_Listener();
     Draw();
     if (Boosts) Boosts->Reset_All();
     Draw();

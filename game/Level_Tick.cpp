@@ -140,14 +140,19 @@ void TLevel::Transition_Tick(int32_t Steps) {
   if (Transition_Countdown < 0) Transition_Countdown = 0;
 }
 
-void TLevel::Update_Sounds(int32_t Steps) {
-  Set_Err_Site(524004);
+TFloatPoint TLevel::Place_Sound_Listener() {
   TVuxter* P = Player();
   const TFloatPoint Listener = P ? P->Centre : Camera;
   if (Sound_Man) {
     Sound_Man->Listener_X = Listener.X;
     Sound_Man->Listener_Y = Listener.Y;
   }
+  return Listener;
+}
+
+void TLevel::Update_Sounds(int32_t Steps) {
+  Set_Err_Site(524004);
+  const TFloatPoint Listener = Place_Sound_Listener();
   for (auto& S : Level_Sounds) S->Update();
   if (Sound_Man && Rain_Sound != 0) {
     if (TMySound* Rain = Sound_Man->Find_Sound(Rain_Sound)) {

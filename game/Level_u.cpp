@@ -131,12 +131,11 @@ TLevel::TLevel() {
   Brush = std::make_unique<TMyBrush>(this);
   Layers = std::make_unique<TLayers>(this);
   Spare_Water = std::make_unique<TWater>(this);
-  // The bitmap font is built once and kept; every level still rebuilds its wobble field, which
-  // re-seeds the shared generator with 5 and draws from it exactly as building a font does.
-  if (!Font)
-    Font = std::make_unique<TVuxFont>();
-  else
-    Font->Build_Wobble();
+  // The bitmap font is the texture library's, built once with its glyph pictures; every level
+  // still rebuilds its wobble field, which re-seeds the shared generator with 5 and draws from
+  // it exactly as building a font does.
+  Font = &Library_Font();
+  Font->Build_Wobble();
 }
 
 TLevel::~TLevel() {

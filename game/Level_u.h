@@ -268,6 +268,8 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   void Winds_Tick(bool Odd);
   void Transition_Tick(int32_t Steps);
   void Update_Sounds(int32_t Steps);
+  // The sound manager hears from the player figure's centre (the camera without a player).
+  TFloatPoint Place_Sound_Listener();
   // Puts the level back to its start (or the player at the last check point taken).
   void Restart(bool Play_Replay, bool From_Checkpoint) override;
   void Schedule_Restart(int32_t Ticks, bool From_Checkpoint) override;

@@ -6,6 +6,7 @@
 #include "core/MassFile_u.h"
 #include "render/MDX_u.h"
 #include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
 
 std::string Textures_Path;
 TTexLib* TexLib = nullptr;
@@ -17,6 +18,13 @@ void Install_TexLib_Hooks() {
   MDX_Hooks.Mark_Loaded = [] { if (TexLib) TexLib->Mark_Loaded(); };
   MDX_Hooks.Unload_All = [] { if (TexLib) TexLib->Unload_All(); };
   MDX_Hooks.Load_Marked = [] { if (TexLib) TexLib->Load_Marked(); };
+}
+
+TTexLib::TTexLib() = default;
+
+TTexLib::~TTexLib() {
+  if (Own_Font && Font == Own_Font.get()) Font = nullptr;
+  if (TexLib == this) TexLib = nullptr;
 }
 
 void TTexLib::Form_Create() {

@@ -22,6 +22,7 @@
 #include "render/Pictures_u.h"
 
 class TTexLib;
+class TVuxFont;
 
 // The first of 1, 2, 4, ... 1024 that is at least N; 0 above 1024 (no texture that large).
 int32_t NextPowerOfTwo(int32_t N);
@@ -138,7 +139,9 @@ class TLevel_Texture_Needs {
 
 class TTexLib {
  public:
-  TTexLib() = default;
+  TTexLib();
+  // The font goes with the library, and the globals TexLib and Font stop naming what goes.
+  ~TTexLib();
   TTexLib(const TTexLib&) = delete;
   TTexLib& operator=(const TTexLib&) = delete;
 
@@ -186,8 +189,13 @@ class TTexLib {
   TMyTexture* Render_Target_1 = nullptr;
   TMyTexture* Render_Target_2 = nullptr;
 
+  // The bitmap font drawn with this library's glyph pictures, built on first use (at the list
+  // as it is then) and kept as long as the library: its glyphs are the library's textures.
+  TVuxFont& Glyph_Font();
+
  private:
   void Mark_Name(const std::string& Name);
+  std::unique_ptr<TVuxFont> Own_Font;
 };
 
 // Exe_Dir + "Textures\": every texture name is relative to it.

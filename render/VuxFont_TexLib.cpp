@@ -5,10 +5,14 @@
 
 namespace {
 
+// Glyphs from one library, or from whichever library TexLib names when drawing starts.
 class TTexLib_Font_Source : public TFont_Texture_Source {
  public:
+  explicit TTexLib_Font_Source(TTexLib* Lib = nullptr) : Lib(Lib) {}
+
   TMyTexture* Find(const std::string& Name) override {
-    return TexLib ? TexLib->Find(Name) : nullptr;
+    TTexLib* L = Lib ? Lib : TexLib;
+    return L ? L->Find(Name) : nullptr;
   }
 
   bool Load(TMyTexture* Texture, TGlyph_Measures& M) override {
@@ -24,6 +28,9 @@ class TTexLib_Font_Source : public TFont_Texture_Source {
     for (int K = 0; K < 4; ++K) M.Corners[K] = Texture->Corners[K];
     return true;
   }
+
+ private:
+  TTexLib* Lib;
 };
 
 TTexLib_Font_Source TexLib_Font_Source;
@@ -31,3 +38,17 @@ TTexLib_Font_Source TexLib_Font_Source;
 }  // namespace
 
 TFont_Texture_Source* Font_Texture_Source = &TexLib_Font_Source;
+
+TVuxFont& TTexLib::Glyph_Font() {
+  if (!Own_Font) {
+    TTexLib_Font_Source Source(this);
+    Own_Font = std::make_unique<TVuxFont>(&Source);
+  }
+  return *Own_Font;
+}
+
+TVuxFont& Library_Font() {
+  if (TexLib) return TexLib->Glyph_Font();
+  static TVuxFont Bare(nullptr);
+  return Bare;
+}

@@ -31,7 +31,7 @@ const char16_t Font_Charset[Font_Glyph_Count] = {
     0x0141, 0x0143, 0x00D3, 0x015A, 0x0179, 0x017B, 0x00B0, 0x00A7, 0x00EC, 0x00CC, 0x00F2, 0x00D2,
 };
 
-std::unique_ptr<TVuxFont> Font;
+TVuxFont* Font = nullptr;
 
 namespace {
 

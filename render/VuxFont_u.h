@@ -147,5 +147,10 @@ class TGlyph_Quads {
   int32_t Count = 0;
 };
 
-// The font of the current level.
-extern std::unique_ptr<TVuxFont> Font;
+// The font of the current level, which every new level points here (Library_Font); nil before
+// the first level and after its texture library has gone.
+extern TVuxFont* Font;
+
+// The font of the texture library TexLib (TTexLib::Glyph_Font); without a library, a font whose
+// glyphs have no pictures (headless runs), which the program keeps.
+TVuxFont& Library_Font();

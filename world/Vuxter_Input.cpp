@@ -17,9 +17,6 @@ namespace {
 constexpr int32_t Key_Enter = 13;
 
 bool Down(int32_t Code) { return Code >= 0 && Code < Key_Table_Size && Key_Down[Code]; }
-bool Was_Down(int32_t Code) { return Code >= 0 && Code < Key_Table_Size && Key_Down_Prev[Code]; }
-bool Pressed(int32_t Code) { return Down(Code) && !Was_Down(Code); }
-bool Released(int32_t Code) { return !Down(Code) && Was_Down(Code); }
 
 }  // namespace
 
@@ -34,10 +31,11 @@ void TVuxter::Read_Input() {
     return;
   }
   if (Level->Get_Player_Input_Off() || Level->Get_Menu_Page_Open()) {
-    Held_Left = Held_Right = Held_Turbo = Held_Action = Held_Jump = 0;
-    Pressed_Left = Pressed_Right = Pressed_Turbo = Pressed_Action = Pressed_Jump = 0;
-    Released_Left = Released_Right = Released_Turbo = Released_Action = Released_Jump = 0;
+    // The keys are let go of, and that is recorded too: a replay, which plays whatever the menu
+    // says, lets go of them on the same tick with the same edges.
+    Take_Keys(false, false, false, false, false);
     Action_Used = 0;
+    if (Is_Player && Alive()) Level->Record_Input();
     return;
   }
   const TJoystick* J = Joystick && Joystick->Present ? Joystick.get() : nullptr;
@@ -60,32 +58,23 @@ void TVuxter::Read_Input() {
     Jump = Jump || J->Is_Held(Setup.Joy_Jump);
   }
   if (Menu_Level) Jump = Jump || Down(Key_Enter);
-  Held_Left = L, Held_Right = R, Held_Turbo = T, Held_Action = A, Held_Jump = Jump;
-
-  Pressed_Left = Pressed(Key_Left);
-  Pressed_Right = Pressed(Key_Right);
-  Pressed_Turbo = Pressed(Key_Turbo);
-  Pressed_Action = Pressed(Key_Action);
-  Pressed_Jump = Pressed(Key_Jump) || Pressed(Key_Wheel_Up) || Pressed(Key_Wheel_Down) ||
-                 (Menu_Level && Pressed(Key_Enter));
-  Released_Left = Released(Key_Left);
-  Released_Right = Released(Key_Right);
-  Released_Turbo = Released(Key_Turbo);
-  Released_Action = Released(Key_Action);
-  Released_Jump = Released(Key_Jump) || Released(Key_Wheel_Up) || Released(Key_Wheel_Down) ||
-                  (Menu_Level && Released(Key_Enter));
-  if (J) {
-    Pressed_Left = Pressed_Left || J->Was_Pressed(Setup.Joy_Left);
-    Pressed_Right = Pressed_Right || J->Was_Pressed(Setup.Joy_Right);
-    Pressed_Turbo = Pressed_Turbo || J->Was_Pressed(Setup.Joy_Turbo);
-    Pressed_Jump = Pressed_Jump || J->Was_Pressed(Setup.Joy_Jump);
-    Released_Left = Released_Left || J->Was_Released(Setup.Joy_Left);
-    Released_Right = Released_Right || J->Was_Released(Setup.Joy_Right);
-    Released_Turbo = Released_Turbo || J->Was_Released(Setup.Joy_Turbo);
-    Released_Jump = Released_Jump || J->Was_Released(Setup.Joy_Jump);
-  }
-  if (Released_Action) Action_Used = 0;
+  Take_Keys(L, R, T, A, Jump);
   if (Is_Player && Alive()) Level->Record_Input();
+}
+
+void TVuxter::Take_Keys(bool Left, bool Right, bool Turbo, bool Action, bool Jump) {
+  auto Take = [](uint8_t& Held, uint8_t& Pressed, uint8_t& Released, bool Now) {
+    const bool Before = Held != 0;
+    Held = Now;
+    Pressed = Now && !Before;
+    Released = Before && !Now;
+  };
+  Take(Held_Left, Pressed_Left, Released_Left, Left);
+  Take(Held_Right, Pressed_Right, Released_Right, Right);
+  Take(Held_Turbo, Pressed_Turbo, Released_Turbo, Turbo);
+  Take(Held_Action, Pressed_Action, Released_Action, Action);
+  Take(Held_Jump, Pressed_Jump, Released_Jump, Jump);
+  if (Released_Action) Action_Used = 0;
 }
 
 bool TVuxter::Has_Default_Keys() const {

@@ -378,7 +378,13 @@ class TVuxter {
   void Brake_And_Hold();
   void Struggle_And_Hiccups();
   void Breathe();
+  // The player's keys for this tick from the key tables, the joystick and the mouse (or from
+  // the replay), recorded when they changed.
   void Read_Input();
+  // The keys held this tick; each press and release is a change from the keys the figure held
+  // when it last took them (a restart clears those), so a replay, which holds only the keys
+  // held, gives the same edges as live play.
+  void Take_Keys(bool Left, bool Right, bool Turbo, bool Action, bool Jump);
   void Morph_To_Figure(bool Start);
   void Damage_Point(int32_t I, float F);
   void Roll();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editions/Edition.h"
@@ -177,6 +178,13 @@ TEST_F(GameMan, NewPlayerAndResults) {
   EXPECT_TRUE(P->Is_New_Record("Zendrils.map", 12000, 301));
   EXPECT_FALSE(P->Is_New_Record("Zendrils.map", 12000, 300));
   EXPECT_FALSE(P->Is_New_Record("Zendrils.map", 30000, 5));
+  // A stored best of 0 (a player file may hold one) is no record to beat; 1 is.
+  TFinishedLevel* Zw = P->Find_Level("Zendrils.map");
+  for (const auto& [Best, Value, New] : {std::tuple{0, 1, false}, std::tuple{1, 1, false},
+                                         std::tuple{1, 2, true}, std::tuple{-5, 9, false}}) {
+    Zw->Key_Values[0].Value = Best;
+    EXPECT_EQ(P->Is_New_Record("Zendrils.map", 12000, Value), New) << Best << " " << Value;
+  }
 
   M.Add_Player(u"Bo");
   M.Select_Player(-4);

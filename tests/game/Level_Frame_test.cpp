@@ -141,7 +141,6 @@ class Level_Frame : public ::testing::Test {
         Frame_Slots = nullptr;
         Game_Man = nullptr;
       }
-      Font.reset();  // its glyphs belong to the texture library going now
       TexLib = nullptr;
       MDX->Set_Texture_Raw(nullptr);
       Mdx.Free_Device();

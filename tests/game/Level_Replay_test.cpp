@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "game/GameMan_u.h"
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Level_Writer.h"
+#include "tests/support/Menu_Game.h"
 #include "tests/support/Record_Writer.h"
 #include "world/Vuxter_u.h"
 
@@ -213,6 +216,158 @@ TEST(Replay, LevelPlaysItsOwnReplayAfterLoading) {
     EXPECT_EQ(L.Tick_Count, 0);
     EXPECT_EQ(Map_Name_Of(L.File_Path), "Own.map");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The player's keys after a tick, as bits (left 1, right 2, turbo 4, jump 8, action 16): held,
+// pressed and released, and whether the action key has been used.
+struct TKey_State {
+  int32_t Tick = 0, Held = 0, Pressed = 0, Released = 0, Used = 0;
+  bool operator==(const TKey_State&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& O, const TKey_State& K) {
+  return O << "tick " << K.Tick << " held " << K.Held << " pressed " << K.Pressed << " released "
+           << K.Released << " used " << K.Used;
+}
+
+TKey_State Key_State(const TLevel& L) {
+  const TVuxter& P = *L.Player();
+  auto Bits = [](uint8_t Left, uint8_t Right, uint8_t Turbo, uint8_t Jump, uint8_t Action) {
+    return (Left ? 1 : 0) | (Right ? 2 : 0) | (Turbo ? 4 : 0) | (Jump ? 8 : 0) | (Action ? 16 : 0);
+  };
+  return {L.Tick_Count,
+          Bits(P.Held_Left, P.Held_Right, P.Held_Turbo, P.Held_Jump, P.Held_Action),
+          Bits(P.Pressed_Left, P.Pressed_Right, P.Pressed_Turbo, P.Pressed_Jump, P.Pressed_Action),
+          Bits(P.Released_Left, P.Released_Right, P.Released_Turbo, P.Released_Jump,
+               P.Released_Action),
+          P.Action_Used};
+}
+
+constexpr int32_t Left = 37, Right = 39, Jump = 38, Action = 40, Turbo = 17;
+
+// A replay gives the player, tick by tick, the keys live play gave it: every press and release,
+// also of a key held through a restart, across a menu page that takes the keys, or pressed with
+// the mouse, from the recording's start (the last restart) on.
+TEST(Replay, PlaysBackTheKeyEdgesOfLivePlay) {
+  constexpr int32_t Steps = 80;
+  struct TCase {
+    const char* Name;
+    std::vector<TKey_Event> Script;
+    // Done before the step of that number (counted from 1), in live play only.
+    std::function<void(int32_t Step, TLevel&)> Before;
+  };
+  const auto Nothing = [](int32_t, TLevel&) {};
+  const TCase Cases[] = {
+      {"press, release, press again",
+       {{10, true, Jump}, {11, false, Jump}, {12, true, Jump}, {15, true, Action},
+        {16, false, Action}, {17, true, Action}, {20, true, Turbo}, {21, false, Turbo},
+        {22, true, Turbo}, {40, false, Jump}, {41, false, Action}, {42, false, Turbo}},
+       Nothing},
+      {"held through a restart",
+       {{5, true, Right}, {8, true, Jump}, {9, true, Action}, {45, false, Jump},
+        {46, true, Jump}},
+       [](int32_t Step, TLevel& L) {
+         if (Step == 30) L.Restart(false, false);
+       }},
+      {"held while a menu page takes the keys",
+       {{5, true, Right}, {6, true, Action}, {25, false, Right}, {28, true, Right}},
+       [](int32_t Step, TLevel& L) {
+         if (Step == 20) L.Menu_Page_Open = 1;
+         if (Step == 35) L.Menu_Page_Open = 0;
+       }},
+      {"the mouse's buttons beside the keys",
+       {{5, true, Left}, {20, false, Left}},
+       [](int32_t Step, TLevel&) {
+         if (Step == 10) Game_Mouse.Left = 1;  // held with the key: no new press
+         if (Step == 30) Game_Mouse.Left = 0;
+         if (Step == 40) Game_Mouse.Right = 1;
+         if (Step == 50) Game_Mouse.Right = 0;
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TKey_State> Live, Played;
+    std::vector<uint64_t> Live_Hashes, Played_Hashes;
+    std::vector<TReplayEvent> Events;
+    {
+      TLevel L;
+      Build_Control_Scene(L);
+      THeadless_Run Run;
+      for (int32_t Step = 1; Step <= Steps; ++Step) {
+        C.Before(Step, L);
+        if (L.Tick_Count == 0) Live.clear(), Run.Host.Steps.clear();
+        Run.Run(1, C.Script);
+        Live.push_back(Key_State(L));
+      }
+      Live_Hashes = Step_Hashes(Run.Host);
+      Events = L.Replay_Events;
+      Game_Mouse.Left = Game_Mouse.Right = 0;
+    }
+    ASSERT_EQ(Live.front().Tick, 1);
+    TLevel L;
+    Build_Control_Scene(L);
+    L.Replay_Events = Events;
+    L.Restart(true, false);
+    THeadless_Run Run;
+    for (size_t I = 0; I < Live.size(); ++I) {
+      Run.Run(1);
+      Played.push_back(Key_State(L));
+    }
+    EXPECT_EQ(Played, Live);
+    EXPECT_EQ(Step_Hashes(Run.Host), Live_Hashes);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A round chosen from the in-level menu restarts the level with the key the player still holds:
+// the figure takes it as a new press on the first tick, and the replay of the round, which starts
+// there, gives it the same keys tick by tick.
+TEST(Replay, ARoundChosenWithAKeyHeldPlaysBackAsItWasPlayed) {
+  constexpr int32_t Esc = 27, Enter = 13, Down = 40;
+  TMenu_Game Game("Levels\\Zendrils.map");
+  TLevel& L = Game.Level();
+  TVuxter& P = *L.Player();
+  P.Key_Left = Left, P.Key_Right = Right, P.Key_Jump = Jump, P.Key_Turbo = Turbo;
+  Game.Add_Players({u"Ann"});
+  L.Passed_Hint_X = 1;  // no help screen after the restart
+  Game.Hold(Right);
+  Game.Steps(20);
+  ASSERT_EQ(Key_State(L), (TKey_State{20, 2, 0, 0, 0}));
+  Game.Step({Esc});
+  Game.Step({Down});
+  Game.Step({Enter});  // the free round after CONTINUE
+  ASSERT_FALSE(L.End_Screen_Open);
+  EXPECT_EQ(L.Tick_Count, 0);
+  EXPECT_TRUE(L.Replay_Events.empty());
+  EXPECT_EQ(Key_State(L), (TKey_State{0, 0, 0, 0, 0})) << "the restart lets go of the keys";
+  ASSERT_FALSE(L.Boost_Icons_Open);
+  std::vector<TKey_State> Live;
+  for (int32_t I = 0; I < 30; ++I) {
+    if (I == 10) Game.Release(Right);
+    if (I == 15) Game.Hold(Jump);
+    Game.Steps(1);
+    Live.push_back(Key_State(L));
+  }
+  Game.Release(Jump);
+  ASSERT_EQ(Live.front(), (TKey_State{1, 2, 2, 0, 0})) << "a new press on the first tick";
+  std::vector<std::pair<int32_t, int32_t>> Events;
+  for (const TReplayEvent& E : L.Replay_Events) Events.emplace_back(E.Tick, E.Input_Bits);
+  EXPECT_EQ(Events, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {11, 0}, {16, 8}}));
+
+  L.Restart(true, false);
+  std::vector<TKey_State> Played;
+  for (int32_t I = 0; I < 30; ++I) {
+    Game.Steps(1);
+    Played.push_back(Key_State(L));
+  }
+  EXPECT_EQ(Played, Live);
 }
 
 }  // namespace

@@ -26,19 +26,24 @@ struct TRGB {
   int R, G, B;
 };
 
+// The renderer's device, made before the game as the program makes it, so that the glyph
+// pictures the first level's font loads go to the device.
+struct TDevice_Scope {
+  int32_t Result = MDX->Init_Device(W, H, nullptr, nullptr);
+  ~TDevice_Scope() {
+    MDX->Set_Texture_Raw(nullptr);
+    MDX->Free_Device();
+  }
+};
+
 class ScreensGL : public ::testing::Test {
  protected:
   void SetUp() override {
     Saved_Setup = ::Setup;
-    ASSERT_EQ(MDX->Init_Device(W, H, nullptr, nullptr), 0);
-    Old_Font = std::move(Font);
-    Font = std::make_unique<TVuxFont>();
+    ASSERT_EQ(Device.Result, 0);
+    ASSERT_EQ(Font, &Glyphs.Lib.Glyph_Font());
   }
-  void TearDown() override {
-    ::Setup = Saved_Setup;
-    Font = std::move(Old_Font);
-    MDX->Set_Texture_Raw(nullptr);
-    MDX->Free_Device();
+  void TearDown() override { ::Setup = Saved_Setup; }
   }
   // Draws one screen over a black frame and reads the frame back.
   void Draw(TLevel& L, const std::function<void()>& Screen) {
@@ -72,11 +77,11 @@ class ScreensGL : public ::testing::Test {
   }
   static bool Near(int A, int B) { return A >= B - 2 && A <= B + 2; }
 
+  TDevice_Scope Device;
   TGlyph_Library_Fixture Glyphs;
   TMenu_Game Game{"Levels\\Zendrils.map"};
   TLevel& L = Game.Level();
   std::vector<uint8_t> Frame;
-  std::unique_ptr<TVuxFont> Old_Font;
   TSetup Saved_Setup;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -298,3 +299,167 @@ TEST_F(LevelTick, FigureRestsOnAFloorOverThinGround) {
     EXPECT_LT(Lowest, 561);
   }
 }
+
+namespace {
+
+// The state a restart sets: the level's counters and flags, the generator, the camera, the sound
+// manager's listener and the player's keys and place.
+std::vector<std::pair<std::string, double>> Restart_State(const TLevel& L) {
+  const TVuxter& P = *L.Player();
+  return {{"tick", L.Tick_Count},
+          {"odd tick", L.Odd_Tick},
+          {"just restarted", L.Just_Restarted},
+          {"time left", L.Time_Left},
+          {"transition delay", L.Transition_Delay},
+          {"restart pending", L.Restart_Pending},
+          {"restart delay", L.Restart_Delay},
+          {"from check point", L.Restart_From_Check_Point},
+          {"menu page", L.Menu_Page_Open},
+          {"playing replay", L.Playing_Replay},
+          {"last input", L.Last_Input_Bits},
+          {"replay events", double(L.Replay_Events.size())},
+          {"hiccup jumps", L.Hiccup_Jumps},
+          {"hiccup jumps stuck", L.Hiccup_Jumps_Stuck},
+          {"collect pulse", L.Collect_Pulse_Value},
+          {"score hints", double(L.Score_Hints.size())},
+          {"seed", RandSeed},
+          {"table index", Random_Table_Index},
+          {"camera x", L.Camera.X},
+          {"camera y", L.Camera.Y},
+          {"listener x", Sound_Man->Listener_X},
+          {"listener y", Sound_Man->Listener_Y},
+          {"held", P.Held_Left + 2 * P.Held_Right + 4 * P.Held_Turbo + 8 * P.Held_Jump +
+                       16 * P.Held_Action},
+          {"action used", P.Action_Used},
+          {"player x", P.Centre.X},
+          {"player y", P.Centre.Y}};
+}
+
+// A full restart after play, whatever the play left behind, gives the state and then the steps
+// of a fresh start.
+TEST(LevelRestart, ARestartIsAFreshStart) {
+  TArchive_Fixture Data;
+  Data.Install();
+  Sound_Man = std::make_unique<TSoundMan>(false);
+  struct TCase {
+    const char* Name;
+    std::function<void(TLevel&, THeadless_Run&)> Leave;  // after 300 steps of play
+  };
+  const TCase Cases[] = {
+      {"play", [](TLevel&, THeadless_Run&) {}},
+      {"a gate's transition waiting out its delay",
+       [](TLevel& L, THeadless_Run& Run) {
+         L.Start_Transition(0, L.Player()->Centre, "B.map", 100);
+         Run.Run(10);
+       }},
+      {"a restart pending", [](TLevel& L, THeadless_Run& Run) {
+         L.Schedule_Restart(50, true);
+         Run.Run(10);
+       }},
+      {"a menu page open", [](TLevel& L, THeadless_Run&) { L.Menu_Page_Open = 1; }},
+      {"a replay playing",
+       [](TLevel& L, THeadless_Run& Run) {
+         L.Replay_Events = {{5, 2}, {80, 10}, {90, 0}};
+         L.Restart(true, false);
+         Run.Run(100);
+       }},
+      {"keys held", [](TLevel&, THeadless_Run& Run) {
+         Run.Run(2, {{Run.Step + 1, true, 39}, {Run.Step + 1, true, 38}, {Run.Step + 1, true, 40}});
+       }},
+  };
+  std::vector<std::pair<std::string, double>> Fresh_State;
+  std::vector<uint64_t> Fresh_Steps;
+  {
+    TLevel F;
+    F.Time_Limit = 12000;
+    Build_Control_Scene(F);
+    Fresh_State = Restart_State(F);
+    THeadless_Run Run;
+    Run.Run(400, Control_Script(600));
+    Fresh_Steps = Step_Hashes(Run.Host);
+  }
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLevel L;
+    L.Time_Limit = 12000;
+    Build_Control_Scene(L);
+    {
+      THeadless_Run Run;
+      Run.Run(300, Control_Script(600));
+      C.Leave(L, Run);
+    }
+    L.Restart(false, false);
+    EXPECT_EQ(Restart_State(L), Fresh_State);
+    THeadless_Run Run;
+    Run.Run(400, Control_Script(600));
+    EXPECT_EQ(Step_Hashes(Run.Host), Fresh_Steps);
+  }
+  Sound_Man.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The time bonus after real play, counted in ticks of 10 ms: the level's base times 10, less one
+// point for every 10 ticks on the player's clock, never below 0. The clock stops on the tick the
+// player's exit into a gate has started by, and a restart sets it back.
+TEST(LevelScore, TheTimeBonusFallsWithThePlayersClock) {
+  TLevel L;
+  L.Bonus_Base = 10;  // 100 points, gone after 1,000 ticks
+  Build_Control_Scene(L);
+  TVuxter& P = *L.Player();
+  THeadless_Run Run;
+  const struct {
+    int32_t Tick, Bonus;
+  } Want[] = {{0, 100},   {1, 100},   {9, 100}, {10, 99}, {11, 99}, {500, 50},
+              {995, 1},   {999, 1},   {1000, 0}, {1001, 0}, {1200, 0}};
+  for (const auto& W : Want) {
+    Run.Run(W.Tick - L.Tick_Count);
+    EXPECT_EQ(P.Elapsed_Ticks, W.Tick);
+    EXPECT_EQ(P.Time_Bonus(), W.Bonus) << "tick " << W.Tick;
+    EXPECT_EQ(P.Total_Score(), W.Bonus) << "nothing collected";
+  }
+
+  L.Restart(false, false);
+  EXPECT_EQ(P.Time_Bonus(), 100);
+  Run.Run(300);
+  P.Add_Score(7);
+  EXPECT_EQ(P.Total_Score(), 70 + 7);
+  P.Start_Exit(P.Centre);
+  Run.Run(50);
+  EXPECT_EQ(L.Tick_Count, 350);
+  EXPECT_EQ(P.Elapsed_Ticks, 300) << "the clock stopped with the exit";
+  EXPECT_EQ(P.Total_Score(), 70 + 7);
+}
+
+// The collected counter's pulse, counted in ticks: scoring starts it; it rises by one a tick to
+// 55, stays there one more tick, falls by one a tick and rests at 0. Nothing scored, no pulse.
+TEST(LevelScore, ScoringPulsesTheCounter) {
+  TLevel L;
+  Build_Control_Scene(L);
+  TVuxter& P = *L.Player();
+  THeadless_Run Run;
+  Run.Run(5);
+  P.Add_Score(0);
+  Run.Run(1);
+  EXPECT_EQ(P.Score, 0);
+  EXPECT_EQ(L.Collect_Pulse_Direction, 0);
+  EXPECT_EQ(L.Collect_Pulse_Value, 0);
+
+  P.Add_Score(3);
+  EXPECT_EQ(P.Score, 3);
+  // Value and direction after each tick.
+  std::vector<std::pair<int32_t, int32_t>> Got, Want;
+  for (int32_t V = 1; V <= 55; ++V) Want.emplace_back(V, 1);
+  for (int32_t V = 55; V >= 1; --V) Want.emplace_back(V, -1);
+  Want.emplace_back(0, 0);
+  Want.emplace_back(0, 0);
+  for (size_t I = 0; I < Want.size(); ++I) {
+    Run.Run(1);
+    Got.emplace_back(L.Collect_Pulse_Value, L.Collect_Pulse_Direction);
+  }
+  EXPECT_EQ(Got, Want);
+}
+
+}  // namespace

@@ -41,7 +41,6 @@ class Level_Transition : public TMdx_Fake_Test {
     Man.reset();
     Game_Man = nullptr;
     Current_Level = nullptr;
-    Font.reset();  // its glyphs are textures of this library
     TexLib = nullptr;
     Demo_Running = false;
     TMdx_Fake_Test::TearDown();

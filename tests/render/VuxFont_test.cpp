@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "render/MDX_u.h"
+#include "render/TexLib_u.h"
 #include "tests/support/Font_Fixtures.h"
 #include "tools/common/Text_Scene.h"
 
@@ -363,6 +364,47 @@ TEST(VuxFont, GeneratedGlyphsSceneLayout) {
   EXPECT_EQ(Forced_Breaks, 1);
   EXPECT_GE(Line, 3);  // the paragraph does wrap
   EXPECT_FLOAT_EQ(Height, (30 + 40 * Line) * Sc);
+}
+
+// The font's glyphs are textures of the library it was built from: each library keeps its own
+// font, built once, and when a library goes, TexLib and Font stop naming it and its font.
+TEST(VuxFont, TheFontGoesWithItsTextureLibrary) {
+  TTexLib* const Old_Lib = TexLib;
+  TVuxFont* const Old_Font = Font;
+  auto Glyph_Library = [] {
+    auto L = std::make_unique<TTexLib>();
+    for (int32_t I = 0; I < Font_Glyph_Count; ++I) L->Register(Font_Glyph_File(I));
+    return L;
+  };
+  // Whether every glyph's texture is an entry of Lib.
+  auto Drawn_From = [](const TVuxFont* F, const TTexLib& Lib) {
+    for (int32_t I = 0; I < Font_Glyph_Count; ++I) {
+      bool Found = false;
+      for (const auto& T : Lib.Items) Found = Found || T.get() == F->Glyphs[I].Texture;
+      if (!Found) return false;
+    }
+    return true;
+  };
+  auto First = Glyph_Library(), Second = Glyph_Library();
+  TexLib = First.get();
+  Font = &Library_Font();
+  EXPECT_EQ(Font, &First->Glyph_Font());
+  EXPECT_EQ(&Library_Font(), Font) << "built once";
+  EXPECT_TRUE(Drawn_From(Font, *First));
+  First.reset();
+  EXPECT_EQ(Font, nullptr);
+  EXPECT_EQ(TexLib, nullptr);
+
+  TexLib = Second.get();
+  Font = &Library_Font();
+  EXPECT_TRUE(Drawn_From(Font, *Second));
+  TexLib = nullptr;
+  EXPECT_EQ(Font, &Second->Glyph_Font()) << "another library's going leaves it alone";
+  EXPECT_EQ(Library_Font().Glyphs[5].Texture, nullptr) << "no library, no glyph pictures";
+  Second.reset();
+  EXPECT_EQ(Font, nullptr);
+  TexLib = Old_Lib;
+  Font = Old_Font;
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Runs every demo level headless for 3,000 steps with a key script, twice, and compares the
-# per-step hashes and the samples started; records a replay on the time-attack course and checks
-# that it plays back with the same hashes; fails when a run looked for an archive name the demo
-# data lacks; compares each level's sample starts (step, name) and every 100th step's hash with
+# Runs every demo level headless for 3,000 steps with a key script, and for each level:
+#  - records a replay of the run and checks that it plays back the run, step for step, from the
+#    level's last restart on (a death restarts the level, and the recording starts afresh);
+#  - runs it again with the same keys, restarted half-way as the in-level menu restarts it, and
+#    checks that the steps and samples before the restart are the first run's, that the level
+#    plays from its first step right after the restart, and that the replay recorded after the
+#    restart plays back what followed it;
+#  - fails when a run looked for an archive name the demo data lacks.
+# It also compares each level's sample starts (step, name) and every 100th step's hash with
 # its pins in demo_pins/ (the same pins for every build, so the optimised and the sanitizer
 # builds must agree); and checks that every sample and picture of the demo data is used: a
 # sample is started by some run, a picture is loaded by the game to play some level or named by
@@ -39,6 +44,30 @@ cat > "$work/keys.txt" <<'KEYS'
 2600 up right
 KEYS
 
+steps=3000
+restart_at=1500
+
+# The step after which a run's recording began: the step before its last tick 1 (every full
+# restart sets the tick counter back to 0).
+recording_start() { awk '$2 == 1 && last != 1 { s = $1 - 1 } { last = $2 } END { print s + 0 }' "$1"; }
+
+# Tick and hash of the lines after step FROM of a hash file.
+ticks_after() { awk -v from="$2" '$1 > from { print $2, $3 }' "$1"; }
+
+# Plays a replay from a fresh start of the level and checks that it gives the steps of the run
+# that recorded it from its recording's start on.
+#   plays_back LEVEL RUN_HASHES REPLAY WHAT
+plays_back() {
+  local from
+  from=$(recording_start "$2")
+  "$tools/vuxter-sim" --data "$work/game" --level "$1" --ticks $((steps - from)) \
+    --replay-file "$3" --hashes "$3.hashes"
+  if ! cmp -s <(ticks_after "$2" "$from") <(ticks_after "$3.hashes" 0); then
+    echo "FAIL $1: the replay recorded $4 (from step $from) does not play back the run"
+    return 1
+  fi
+}
+
 # Names the game may look for and the demo does not hold, as the game allows: none so far.
 allowed='^$'
 
@@ -47,20 +76,35 @@ levels=("Tremora 1.map" "Zendrils.map" "_Menu_.map" "_MainMenu_.map" "testing.ma
 status=0
 for level in "${levels[@]}"; do
   tag=${level// /_}
+  run() {
+    "$tools/vuxter-sim" --data "$work/game" --level "$level" --ticks $steps \
+      --keys "$work/keys.txt" "$@"
+  }
+  run --hashes "$work/$tag.1.hashes" --missing "$work/$tag.1.missing" --record "$work/$tag.1.vxv" \
+    --sounds "$work/$tag.1.sounds" --pictures "$work/$tag.pictures"
+  run --hashes "$work/$tag.2.hashes" --missing "$work/$tag.2.missing" --record "$work/$tag.2.vxv" \
+    --sounds "$work/$tag.2.sounds" --restart-at $restart_at
   for run in 1 2; do
-    record=()
-    [ $run -eq 1 ] && record=(--record "$work/$tag.vxv")
-    [ $run -eq 1 ] && record+=(--pictures "$work/$tag.pictures")
-    "$tools/vuxter-sim" --data "$work/game" --level "$level" --ticks 3000 --keys "$work/keys.txt" \
-      --hashes "$work/$tag.$run.hashes" --missing "$work/$tag.$run.missing" \
-      --sounds "$work/$tag.$run.sounds" "${record[@]}"
+    if [ "$(wc -l < "$work/$tag.$run.hashes")" -ne $steps ]; then
+      echo "FAIL $level: run $run did not give $steps steps"; status=1
+    fi
+    if grep -v -E "$allowed" "$work/$tag.$run.missing" | sed "s/^/FAIL $level looked for a missing name: /" | grep .; then
+      status=1
+    fi
   done
-  if ! cmp -s "$work/$tag.1.hashes" "$work/$tag.2.hashes"; then
-    echo "FAIL $level: two runs with the same keys differ"; status=1
+  if ! cmp -s <(head -n $restart_at "$work/$tag.1.hashes") <(head -n $restart_at "$work/$tag.2.hashes"); then
+    echo "FAIL $level: two runs with the same keys differ before the restart"; status=1
   fi
-  if ! cmp -s "$work/$tag.1.sounds" "$work/$tag.2.sounds"; then
-    echo "FAIL $level: two runs with the same keys start different samples"; status=1
+  before_restart() { awk -v s=$restart_at '$1 <= s' "$1"; }
+  if ! cmp -s <(before_restart "$work/$tag.1.sounds") <(before_restart "$work/$tag.2.sounds"); then
+    echo "FAIL $level: two runs with the same keys start different samples before the restart"; status=1
   fi
+  # Whatever the run was doing (a gate's transition waiting, say), the restarted level plays.
+  if [ "$(awk -v s=$((restart_at + 1)) '$1 == s { print $2 }' "$work/$tag.2.hashes")" != 1 ]; then
+    echo "FAIL $level: the step after the restart is not the level's first"; status=1
+  fi
+  plays_back "$level" "$work/$tag.1.hashes" "$work/$tag.1.vxv" "in play" || status=1
+  plays_back "$level" "$work/$tag.2.hashes" "$work/$tag.2.vxv" "after a restart" || status=1
   awk 'NR % 100 == 0' "$work/$tag.1.hashes" > "$work/$tag.hashes"
   for kind in sounds hashes; do
     now=$work/$tag.$kind
@@ -73,20 +117,8 @@ for level in "${levels[@]}"; do
       status=1
     fi
   done
-  if [ "$(wc -l < "$work/$tag.1.hashes")" -ne 3000 ]; then
-    echo "FAIL $level: the run did not give 3000 steps"; status=1
-  fi
-  if grep -v -E "$allowed" "$work/$tag.1.missing" | sed "s/^/FAIL $level looked for a missing name: /" | grep .; then
-    status=1
-  fi
 done
 
-# The recorded replay plays the course back step for step.
-"$tools/vuxter-sim" --data "$work/game" --level "Zendrils.map" --ticks 3000 \
-  --replay-file "$work/Zendrils.map.vxv" --hashes "$work/replay.hashes"
-if ! cmp -s "$work/Zendrils.map.1.hashes" "$work/replay.hashes"; then
-  echo "FAIL Zendrils.map: the replay does not play back the run"; status=1
-fi
 # Every sample some run started, every picture the game loaded for some level or names in its
 # drawing code (a C++ string literal, its backslashes doubled); the rest is unused.
 sed -n 's/^sample "\([^"]*\)".*/\1/p' "$source_dir/data/samples.txt" | sort -u > "$work/all-samples.txt"
@@ -113,6 +145,7 @@ if [ $repin -eq 1 ]; then
   echo "pinned: $(ls "$pins" | wc -l) files in $pins"
   exit $status
 fi
-[ $status -eq 0 ] && echo "every demo level: same hashes and sounds on two runs, both as pinned," \
-  "replay plays back, no missing names, unused samples and pictures as pinned"
+[ $status -eq 0 ] && echo "every demo level: the same run twice up to a restart, hashes and sounds" \
+  "as pinned, its replays play back, after a restart too, no missing names, unused samples and" \
+  "pictures as pinned"
 exit $status

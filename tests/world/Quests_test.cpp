@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ TEST(Quest_Arrows, Geometry_By_Distance) {
       {"1000 away", 1000, false, false, false, true, 151, 100, 0.56f, 208},
       {"50 away, near skipped", 50, true, false, false, false, 0, 0, 0, 0},
       {"50 away, kept", 50, false, false, false, true, 0, 80, 0.56f, 158},
+      {"just under 90 away, near skipped", 89.9f, true, false, false, false, 0, 0, 0, 0},
+      {"90 away, near skipped", 90, true, false, false, true, 0, 80, 0.56f, 160},
       {"400 away", 400, false, false, false, true, 255, 306.666656f, 0.56f, 176},
       {"beyond 3000", 3500, false, false, false, false, 0, 0, 0, 0},
       {"beyond 3000, always shown", 3500, false, true, false, true, 150, 80, 0.4f, 255},
@@ -90,6 +93,60 @@ TEST(Quest_Arrows, Geometry_By_Distance) {
     EXPECT_NEAR(A.Size, C.Size, 1e-5);
     EXPECT_EQ(static_cast<int32_t>(A.Colour & 0xFF), C.Blue);
     EXPECT_NEAR(A.Angle, -3.14159265f / 2, 1e-6);  // pointing along +x
+  }
+}
+
+// A quest's clock counts the ticks it runs; its sparkles burst when the player comes within
+// 1200 of the target from 1200 or farther, and only then.
+TEST_F(Quests, Sparkles_Burst_On_Coming_Within_1200) {
+  TQuest& Q = Add("Bring", 0);
+  Q.Figure_Number = 0;  // the player, to the middle of the rectangle at x 2000
+  Set_Rect(Q, 1900, 50, 2100, 250);
+  P->Place_At(true, 2000 - 1300, 150);
+  Q.Start();
+  ASSERT_NE(Q.Sparkles, nullptr);
+  EXPECT_EQ(Q.Sparkles->Live_Count, 50) << "the start bursts once";
+  const struct {
+    float Distance;
+    bool Burst;
+  } Steps[] = {{1300, false}, {1200, false}, {1199.5f, true}, {1000, false}, {1250, false},
+               {1100, true},  {1200, false}, {1200, false}, {1199.5f, true}, {3500, false},
+               {1100, true}};
+  int32_t Live = 50;
+  for (const auto& S : Steps) {
+    P->Place_At(true, 2000 - S.Distance, 150);
+    L->Quests->Tick(1);
+    if (S.Burst) Live += 50;
+    EXPECT_EQ(Q.Sparkles->Live_Count, Live) << S.Distance;
+  }
+  EXPECT_EQ(Q.Time, int32_t(std::size(Steps)));
+  Q.Finish();
+  L->Quests->Tick(1);
+  EXPECT_EQ(Q.Time, int32_t(std::size(Steps))) << "a finished quest's clock stands";
+}
+
+// While every quest is done and the player lacks collectibles, every 500th level tick shows the
+// collect burst.
+TEST_F(Quests, Collect_Burst_Every_500th_Tick_While_Collectibles_Are_Missing) {
+  TQuest& Q = Add("Done", 5);
+  Q.Start();
+  L->Quests->Check_Finished();
+  L->Required_Count = 5;
+  const struct {
+    int32_t Tick, Score;
+    bool Quest_Done, Burst;
+  } Cases[] = {{499, 0, true, false}, {500, 0, true, true},   {501, 0, true, false},
+               {1000, 4, true, true}, {1000, 5, true, false}, {1000, 0, false, false},
+               {0, 0, true, true}};
+  for (const auto& C : Cases) {
+    if (C.Quest_Done) Q.Finish();
+    else Q.Finished = 0;
+    L->Tick_Count = C.Tick;
+    P->Score = C.Score;
+    L->Collect_Pulse_Direction = 0;
+    L->Quests->Tick(1);
+    EXPECT_EQ(L->Collect_Pulse_Direction, C.Burst ? 1 : 0)
+        << "tick " << C.Tick << " score " << C.Score << " done " << C.Quest_Done;
   }
 }
 

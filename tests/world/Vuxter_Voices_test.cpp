@@ -209,4 +209,117 @@ TEST_F(Voices, RollIntervalsAtTheirExtremes) {
   }
 }
 
+// Struggling, counted in ticks (10 ms): a held left or right key while the glue holds the figure
+// as it did the tick before counts on; the face struggles at exactly 40, and past 100 the glue
+// lets go with a grunt and the count starts again. Letting go of the keys, or the glue holding
+// other points, starts it again too.
+TEST_F(Voices, StruggleCountsTicksOfHeldKeysWhileGlued) {
+  P->Points[0].Stuck = 1;
+  P->Points[0].Stick_Strength = 5;
+  P->Stuck_Count = P->Prev_Stuck_Count = 1;
+  P->Held_Right = 1;
+  std::vector<std::pair<int32_t, std::string>> Heard;
+  for (int32_t Tick = 1; Tick <= 102; ++Tick) {
+    Source.Anim.Is_Playing = false;
+    Source.Asked.clear();
+    P->Struggle_And_Hiccups();
+    for (const std::string& A : Source.Asked) Heard.emplace_back(Tick, A);
+    if (Tick == 100) {
+      EXPECT_EQ(P->Struggle_Ticks, 100);
+      EXPECT_EQ(P->Points[0].Stick_Strength, 5) << "the glue holds for 100 ticks";
+    }
+    if (Tick == 101) {
+      EXPECT_EQ(P->Struggle_Ticks, 0);
+      EXPECT_EQ(P->Points[0].Stick_Strength, 0.001f) << "and lets go on the 101st";
+    }
+  }
+  EXPECT_EQ(Heard, (std::vector<std::pair<int32_t, std::string>>{
+                       {40, "Animations\\0085.vxs"}, {101, "xVuxter\\uff.ogg"}}));
+  EXPECT_EQ(P->Struggle_Ticks, 1) << "counting again";
+
+  const struct {
+    const char* Case;
+    uint8_t Left, Right;
+    int32_t Stuck, Prev;
+    int32_t Ticks;  // after one more tick from 50
+  } Cases[] = {{"left held", 1, 0, 1, 1, 51},   {"both held", 1, 1, 1, 1, 51},
+               {"no key", 0, 0, 1, 1, 0},       {"more points caught", 1, 0, 2, 1, 0},
+               {"glue gone", 1, 0, 0, 0, 0}};
+  for (const auto& C : Cases) {
+    P->Struggle_Ticks = 50;
+    P->Held_Left = C.Left, P->Held_Right = C.Right;
+    P->Stuck_Count = C.Stuck, P->Prev_Stuck_Count = C.Prev;
+    P->Struggle_And_Hiccups();
+    EXPECT_EQ(P->Struggle_Ticks, C.Ticks) << C.Case;
+  }
+}
+
+// The player's breath under water, in ticks: the air drops by one a tick; going under draws the
+// first gurgle's delay, Random(50) + 180; each gurgle draws the next delay, Random(350) + 280,
+// and a burst of Random(50) + 50 bubbles, and gasps for air at 1000 or less.
+TEST_F(Voices, BreathUnderWaterCountsTicksAndDraws) {
+  for (const int32_t Air : {1000, 1001}) {  // the air on the gurgle's tick
+    SCOPED_TRACE(Air);
+    RandSeed = 7;
+    const int32_t First = Random(50) + 180;
+    const uint32_t After_First = RandSeed;
+    const int32_t Next = Random(350) + 280;
+    const int32_t Bubbles = Random(50) + 50;
+    const uint32_t After_Gurgle = RandSeed;
+    RandSeed = 7;
+    P->Air = Air + First + 1;
+    P->Mostly_In_Water = 1;
+    P->Was_Mostly_In_Water = 0;
+    P->Breathe();
+    EXPECT_EQ(P->Gurgle_Ticks, First);
+    EXPECT_EQ(RandSeed, After_First) << "one draw going under";
+    P->Was_Mostly_In_Water = 1;
+    for (int32_t T = 1; T < First; ++T) P->Breathe();
+    EXPECT_EQ(P->Gurgle_Ticks, 1);
+    EXPECT_EQ(P->Air, Air + 1);
+    EXPECT_EQ(RandSeed, After_First) << "no draw while waiting";
+    Source.Anim.Is_Playing = false;
+    Source.Asked.clear();
+    P->Breathe();
+    EXPECT_EQ(P->Air, Air);
+    EXPECT_EQ(P->Gurgle_Ticks, Next);
+    EXPECT_EQ(P->Breath_Bubbles, Bubbles - 1) << "one bubble goes with the gurgle";
+    EXPECT_EQ(RandSeed, After_Gurgle) << "two draws for a gurgle (no water to bubble in)";
+    ASSERT_FALSE(Source.Asked.empty());
+    EXPECT_EQ(Source.Asked[0], Air <= 1000 ? "xVuxter\\glo glo - topenie sa.ogg"
+                                           : "xVuxter\\glo glo.ogg");
+  }
+}
+
+// Coming up, the player gasps by the air it had left: hard below 500, lightly below 5600; the air
+// is full again and the bubbles stop. The air never goes below 0.
+TEST_F(Voices, ComingUpGaspsByTheAirLeft) {
+  const struct {
+    int32_t Air;
+    const char* Gasp;
+  } Cases[] = {{0, nullptr},
+               {1, "xVuxter\\nadych 2.ogg"},
+               {499, "xVuxter\\nadych 2.ogg"},
+               {500, "xVuxter\\nadych.ogg"},
+               {5599, "xVuxter\\nadych.ogg"},
+               {5600, nullptr},
+               {6000, nullptr}};
+  for (const auto& C : Cases) {
+    P->Air = C.Air;
+    P->Breath_Bubbles = 7;
+    P->Mostly_In_Water = 0;
+    Source.Anim.Is_Playing = false;
+    Source.Asked.clear();
+    P->Breathe();
+    EXPECT_EQ(Source.Asked, C.Gasp ? S{C.Gasp} : S{}) << C.Air;
+    EXPECT_EQ(P->Air, 6000);
+    EXPECT_EQ(P->Breath_Bubbles, 0);
+  }
+  P->Mostly_In_Water = P->Was_Mostly_In_Water = 1;
+  P->Gurgle_Ticks = 100;
+  P->Air = 0;
+  P->Breathe();
+  EXPECT_EQ(P->Air, 0);
+}
+
 }  // namespace
