@@ -1,5 +1,6 @@
 #include "fuzz/Fuzz_Support.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -38,6 +39,37 @@ void Fuzz_Common_Setup() {
 }
 
 void Fuzz_Reset_Run() { Reset_Trace_For_Tests(); }
+
+double Fuzz_Time_Budget(size_t Size) {
+  return Fuzz_Slowdown * (1.0 + static_cast<double>(Size) / (1 << 20));
+}
+
+namespace {
+
+double Thread_Cpu_Seconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  Fuzz_Reset_Run();
+#ifdef VUXTER_LIBFUZZER
+  const double Start = Thread_Cpu_Seconds();
+  const int Result = Fuzz_One_Input(Data, Size);
+  const double Spent = Thread_Cpu_Seconds() - Start, Budget = Fuzz_Time_Budget(Size);
+  if (Spent > Budget) {
+    std::fprintf(stderr, "slow input: %.2f s of processor time for %zu bytes (at most %.2f s)\n",
+                 Spent, Size, Budget);
+    std::abort();
+  }
+  return Result;
+#else
+  return Fuzz_One_Input(Data, Size);
+#endif
+}
 
 std::string Fuzz_Write_File(const std::string& Name, std::span<const uint8_t> Bytes) {
   const std::string Path = Dir + Name;
