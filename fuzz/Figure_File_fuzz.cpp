@@ -3,6 +3,7 @@
 #include "core/MassFile_u.h"
 #include "fuzz/Fuzz_Level.h"
 #include "fuzz/Fuzz_Support.h"
+#include "world/ObjLib_u.h"
 #include "world/Vuxter_u.h"
 
 std::vector<TFuzz_Seed> Fuzz_Seeds() {
@@ -16,10 +17,10 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
 
 int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   {
-    TMemoryStream S(std::vector<uint8_t>(Data, Data + Size));
+    TMassFileStream S("Objects\\Figures\\0001.vxs", std::vector<uint8_t>(Data, Data + Size));
     TVuxFigure Figure;
     try {
-      if (Read_Figure_File(S, Figure)) Figure.Build_Springs();
+      if (TMultiSelection::Read_Figure(S, Figure)) Figure.Build_Springs();
     } catch (const EDataError&) {
     }
   }

@@ -2,10 +2,17 @@
 
 #include "core/MassFile_u.h"
 #include "game/Level_u.h"
+#include "world/Boosts_u.h"
 #include "world/Particles_u.h"
+#include "world/SplineObj_u.h"
 #include "world/Water_u.h"
 
 namespace {
+
+// Where and how fast a particle the figure set up moves, and how big it is.
+void Put(TParticle& P, const TFigure_Particle& F) {
+  P.X = F.X, P.Y = F.Y, P.VX = F.VX, P.VY = F.VY, P.Size = F.Size;
+}
 
 class TLevel_World : public TVuxter_World {
  public:
@@ -42,6 +49,21 @@ class TLevel_World : public TVuxter_World {
                                float Scale) override {
     if (W) W->Add_Bubble_Scaled(static_cast<uint8_t>(Kind), X, Y, MX, MY, Scale, 0);
   }
+  // The splash system spawns with its own draws; the figure's particle then sets it up.
+  void Water_Splash_Particles(TWater* W, int32_t N,
+                              const std::function<void(TFigure_Particle&)>& Init) override {
+    TParticleSystem* S = W ? W->Splash_System : nullptr;
+    if (!S || !S->Emiter) return;
+    S->Emiter->Set_Start_Color(W->Line_Color);
+    S->Emiter->Set_End_Color(W->Line_Color_2);
+    for (int32_t I = 0; I < N; ++I) {
+      TParticle* P = S->Emiter->Spawn(1);
+      if (!P) return;
+      TFigure_Particle F;
+      Init(F);
+      Put(*P, F);
+    }
+  }
 
   float Weather_Intensity() const override {
     return Level.Weather_System ? Level.Weather_System->Intensity : 0;
@@ -57,8 +79,15 @@ class TLevel_World : public TVuxter_World {
     TParticleSystem* S = System == 0 || System == 1 ? Level.Drop_Systems[System] : nullptr;
     TParticle* P = S ? S->Emiter->Spawn(1) : nullptr;
     if (!P) return;
-    P->X = F.X, P->Y = F.Y, P->VX = F.VX, P->VY = F.VY, P->Size = F.Size;
+    Put(*P, F);
     P->Color = F.Color;
+  }
+
+  float Nearest_Boost_Of_Type(TFloatPoint P, int32_t Kind) override {
+    return Level.Boosts ? Level.Boosts->Nearest_Of_Type(P, Kind) : -1;
+  }
+  void Touch_Owner(TVuxter& Figure, TSplineObj* Owner) override {
+    if (Owner && Owner->Boost) Owner->Boost->Touch(Figure);
   }
 
  private:

@@ -89,7 +89,7 @@ TLevel::TLevel() {
   }
 
   Figure_World = Make_Level_World(*this);
-  Figure_Shapes = std::make_unique<TFigure_Shapes>(Read_Archive_Entry);
+  Figure_Shapes = std::make_unique<TFigure_Shapes>();
   Figures = std::make_unique<TVuxtersMan>(this, Figure_World.get(), Figure_Shapes.get());
   Particle_Manager = std::make_unique<TParticleSystem_Manager>(this);
   Spline_Animations = std::make_unique<TSplineAnimMan>(this);
@@ -124,6 +124,7 @@ TLevel::TLevel() {
   Sky = std::make_unique<TMSky>(this);
   Fog = std::make_unique<TFog>(this);
   Camera_Effects = std::make_unique<TCameraEffects>();
+  Figure_Creator = std::make_unique<TVuxFigureCreator>();
   Layers = std::make_unique<TLayers>(this);
   Spare_Water = std::make_unique<TWater>(this);
   // The bitmap font is built once and kept; every level still rebuilds its wobble field, which
@@ -159,6 +160,7 @@ TLevel::~TLevel() {
   Figures.reset();
   Figure_Shapes.reset();
   Figure_World.reset();
+  Figure_Creator.reset();
   Sky.reset();
   Fog.reset();
   Camera_Effects.reset();

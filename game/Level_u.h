@@ -31,6 +31,7 @@ class TMassFileStream;
 class TVuxter;
 class TVuxtersMan;
 class TFigure_Shapes;
+class TVuxFigureCreator;
 struct TVuxterVertex;
 class TParticleSystem;
 class TParticleSystem_Manager;
@@ -107,6 +108,7 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   std::unique_ptr<TMSky> Sky;
   std::unique_ptr<TFog> Fog;
   std::unique_ptr<TCameraEffects> Camera_Effects;
+  std::unique_ptr<TVuxFigureCreator> Figure_Creator;  // the editor's; the game never shows it
   std::unique_ptr<TMultiSelection> Selection[2];  // the current selection, the library group
   std::unique_ptr<TMultiMultiSelection> Groups;
   std::unique_ptr<TLayers> Layers;

@@ -10,6 +10,7 @@
 #include "windows/Sets_Window.h"
 #include "windows/Status_u.h"
 #include "world/Sets_u.h"
+#include "world/Vuxter_u.h"
 
 namespace {
 std::unique_ptr<TLayer_Panel> Editor_Layer_Panel;
@@ -23,6 +24,12 @@ void Create_Editor_Windows() {
   };
   // Scene lighting follows the editor's "Lights ON" box.
   Scene_Lighting_Switch = [] { return !Editor || Editor->CheckBox6.Checked(); };
+  Music_Speed_Bar = [](int32_t Position) {
+    if (!Editor) return;
+    Editor->Begin_Update(1);
+    Editor->TrackBar1.Set_Position(Position);
+    Editor->End_Update();
+  };
   Editor_Layer_Panel = Make_Editor_Layer_Panel(*Editor);
   Layer_Panel = Editor_Layer_Panel.get();
   ColorPicker = std::make_unique<TColorPicker>();
@@ -46,6 +53,7 @@ void Free_Tool_Windows() {
   Sets_Window.reset();
   ColorPicker.reset();
   Scene_Lighting_Switch = nullptr;
+  Music_Speed_Bar = nullptr;
   Layer_Panel = nullptr;
   Decimal_Separator = '.';
   Editor_Layer_Panel.reset();

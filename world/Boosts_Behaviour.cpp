@@ -363,10 +363,15 @@ float TBoosts::Max_Stick() const {
 }
 
 void TBoosts::Apply_Magnetizer(TVuxter& Figure) const {
-  if (TBoost* B = Find_By_Type(11))
+  if (TBoost* B = Find_By_Type(11)) {
     Figure.Tween_Repulsion(B->Params.Bytes[12] != 0, B->Param_Float(4));
-  else
+    Figure.Magnet_Value = B->Param_Int(8);
+    Figure.Magnet_Flag = B->Params.Bytes[13];
+  } else {
     Figure.Tween_Repulsion(false, 0);
+    Figure.Magnet_Value = 0;
+    Figure.Magnet_Flag = 0;
+  }
 }
 
 void TBoosts::Tick(int32_t Steps) {
@@ -480,10 +485,7 @@ class TFigure_Held_Boosts : public THeld_Boosts {
   bool Holds_Copy_Of(const TBoost* Source) const override {
     return List.Find_By_Source(Source) != nullptr;
   }
-  int32_t First_Kind() const override {
-    const TBoost* B = List.First_Carried(0);
-    return B ? B->Boost_Type : 0;
-  }
+  int32_t First_Kind() const override { return List.Count() > 0 ? List.Items[0]->Boost_Type : 0; }
   void Remove_All() override { List.Remove_All(); }
   const TBoosts* Held_List() const override { return &List; }
   bool Hiccups_Controlled() const override {

@@ -158,6 +158,14 @@ void TBoost::Take(TVuxter& Figure) {
         Owner->Items[Link]->Appear(false, nullptr);
 }
 
+void TBoost::Touch(TVuxter& Figure) {
+  if (!Visible || Show_Mode != 1) return;
+  if (Required_Carried != 0 &&
+      !(Figure.Holds_Carried_Boost() && Figure.Boosts->First_Kind() == Required_Carried))
+    return;
+  Take(Figure);
+}
+
 void Take_By_Particle(TBoost& B, TVuxter& Figure, const TFloatPoint& At) {
   if (B.Owner) B.Owner->Take(B, Figure, &At);
 }
@@ -315,9 +323,12 @@ void TBoosts::Take_Effect(TBoost& B, TVuxter& Figure) {
               Held->Remove(Held->Items[I].get(), false, false);
           }
         Figure.Set_Hiccups(0, false, false);
+        Figure.Buck = 0;
       }
       Figure.Set_Figure(Figure.Figure_Number);
       Figure.Morph_To_Figure(true);
+      Figure.Magnet_Value = 0;
+      Figure.Magnet_Flag = 0;
       break;
     case 7:
       if (B.Params.Bytes[14])
@@ -327,6 +338,9 @@ void TBoosts::Take_Effect(TBoost& B, TVuxter& Figure) {
       break;
     case 10:
       Figure.Tween_Roll_Power(B.Params.Bytes[8] != 0, B.Param_Int(12), B.Param_Float(4));
+      break;
+    case 12:
+      Figure.Buck = !Figure.Buck;
       break;
     case 15:
       Figure.Tween_Braking(false, B.Param_Int(4), 0);

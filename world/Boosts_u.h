@@ -84,6 +84,10 @@ class TBoost : public TEmitter_Boost, public TLight_Carrier {
   void Disappear(bool Quiet);
   // Taken by a figure: hides, hands back an exchanged boost, then the list's take.
   void Take(TVuxter& Figure);
+  // The player touched a segment of this boost's object: a visible boost of show mode 1 is
+  // taken, one that asks for a carried kind only from a figure that carries a boost and whose
+  // first held copy is of that kind.
+  void Touch(TVuxter& Figure);
   void Light_Up();
   void Open_Gate();
   // The appear sound where the object is, in hearing range, with its level sound's settings.

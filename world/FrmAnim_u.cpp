@@ -243,7 +243,11 @@ void TFrmAnimMan::Load_Library() {
   if (!Archives || !Group) return;
   Archives->List_Files("Objects\\Animations\\", ".vxs");
   const std::vector<std::string> Files = Archives->List;
-  for (const std::string& Path : Files) {
+  // One entry per file, in the listing's order; a file that gives no animation leaves its entry
+  // empty, so the library counts as loaded even when every file failed.
+  Prototypes.resize(Files.size());
+  for (size_t I = 0; I < Files.size(); ++I) {
+    const std::string& Path = Files[I];
     const size_t Slash = Path.find_last_of('\\');
     const std::string File = Path.substr(Slash == std::string::npos ? 0 : Slash + 1);
     int32_t Kind = 0;
@@ -258,9 +262,8 @@ void TFrmAnimMan::Load_Library() {
     }
     TFrmAnim* Read = Group->Anim;
     if (!Read) continue;
-    auto P = std::make_unique<TFrmAnim>(this);
-    P->Copy_From(Read);
-    Prototypes.push_back(std::move(P));
+    Prototypes[I] = std::make_unique<TFrmAnim>(this);
+    Prototypes[I]->Copy_From(Read);
     Delete(Read);
     Group->Anim = nullptr;
   }
@@ -271,7 +274,7 @@ TFrmAnim* TFrmAnimMan::Find(const std::string& Name, int32_t Owner_Id) {
   for (auto& A : Instances)
     if (A->Owner_Id == Owner_Id && Same_Text_Ignoring_Case(A->Name, Name)) return A.get();
   for (auto It = Prototypes.rbegin(); It != Prototypes.rend(); ++It) {
-    if (!Same_Text_Ignoring_Case((*It)->Name, Name)) continue;
+    if (!*It || !Same_Text_Ignoring_Case((*It)->Name, Name)) continue;
     TFrmAnim* A = New_Instance(Name);
     A->Copy_From(It->get());
     A->Reset();
@@ -288,7 +291,7 @@ TFrmAnim* TFrmAnimMan::Find_By_Sound(int32_t Owner_Id, const std::string& Sound)
   for (auto& A : Instances)
     if (A->Owner_Id == Owner_Id && A->Sound_Name == Sound) return A.get();
   for (auto It = Prototypes.rbegin(); It != Prototypes.rend(); ++It) {
-    if ((*It)->Sound_Name != Sound) continue;
+    if (!*It || (*It)->Sound_Name != Sound) continue;
     TFrmAnim* A = New_Instance((*It)->Name);
     A->Copy_From(It->get());
     A->Reset();
@@ -325,7 +328,8 @@ void TFrmAnimMan::Reset_All() {
 
 void TFrmAnimMan::Clear_Refs() {
   for (auto& A : Instances) A->Spline_Obj = nullptr;
-  for (auto& A : Prototypes) A->Spline_Obj = nullptr;
+  for (auto& A : Prototypes)
+    if (A) A->Spline_Obj = nullptr;
 }
 
 TFace_Anim* TFrmAnim_Faces::Find_By_Sound(int32_t Id, const std::string& Name) {

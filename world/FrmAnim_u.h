@@ -97,6 +97,7 @@ class TFrmAnimMan {
   ~TFrmAnimMan();
   TWorld_Level* Level = nullptr;
   std::vector<std::unique_ptr<TFrmAnim>> Instances;
+  // One per file of the library, in its order; nil where a file gave no animation.
   std::vector<std::unique_ptr<TFrmAnim>> Prototypes;
   std::unique_ptr<TFrmAnim> Default_Anim;
   TFrmAnim* Selected = nullptr;

@@ -73,16 +73,21 @@ int32_t TMultiSelection::Read_Header(TMassFileStream& S) {
   return V;
 }
 
-bool TMultiSelection::Load_Figure(int32_t Figure_Number, TVuxFigure& Figure) {
-  const std::string Path = Library_Path(Figure_Library_Name(Figure_Number));
-  if (!File_In_Archive(Path)) return false;
-  TMassFileStream S(Path, TMassFileStream::Mode_Read);
+bool TMultiSelection::Read_Figure(TMassFileStream& S, TVuxFigure& Figure) {
   TMultiSelection Reader(nullptr);
-  if (Reader.Read_Header(S) < 1) return false;
+  if (Reader.Read_Header(S) < 1) return false;  // no figure, or a level-sound file
+  // Read into a copy, so a damaged record leaves the shape as it was.
   TVuxFigure Shape = Figure;
   Shape.Load_From_Stream(S);
   Figure = std::move(Shape);
   return true;
+}
+
+bool TMultiSelection::Load_Figure(int32_t Figure_Number, TVuxFigure& Figure) {
+  const std::string Path = Library_Path(Figure_Library_Name(Figure_Number));
+  if (!File_In_Archive(Path)) return false;
+  TMassFileStream S(Path, TMassFileStream::Mode_Read);
+  return Read_Figure(S, Figure);
 }
 
 int32_t TMultiSelection::Figure_Material_Type(int32_t Figure_Number) {
@@ -122,7 +127,6 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
   const std::string Path = Library_Path(File_Name);
   if (!L || !File_In_Archive(Path)) return false;
   Clear();
-  Figures.clear();
   Anim = nullptr;
   Inserted_Kind = 0;
   TMassFileStream S(Path, TMassFileStream::Mode_Read);
@@ -145,22 +149,22 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
     return true;
   }
 
-  // Figures: each goes into the selected figure (the player when none is selected).
+  // Figures: each record goes into the shape of the selected figure (the player when none is
+  // selected), which takes the file's number and morphs into it.
   const int32_t F_Count = Checked_Count(S, Figure_Count, 8, "library figure");
   for (int32_t I = 0; I < F_Count; ++I) {
-    TVuxFigure Shape;
-    Shape.Load_From_Stream(S);
     TVuxter* F = L->Get_Figures()
                      ? (L->Get_Figures()->Selected ? L->Get_Figures()->Selected : L->Player())
                      : nullptr;
+    // Read into a copy, so a damaged record leaves the shape as it was.
+    TVuxFigure Shape = F ? *F->Figure : TVuxFigure{};
+    Shape.Load_From_Stream(S);
     if (!F) continue;
-    const int32_t Number = Number_Of_File(File_Name);
-    if (L->Get_Figure_Shapes()) L->Get_Figure_Shapes()->Put(Number, Shape);
-    F->Start_Figure = Number;
-    F->Set_Figure(Number);
-    F->Set_Material_Type(Shape.Material_Type);
-    F->Morph_To_Figure(true);
-    if (L->Get_Figure_Shapes()) Figures.push_back(L->Get_Figure_Shapes()->Get(Number));
+    F->Figure_Number = F->Start_Figure = Number_Of_File(File_Name);
+    *F->Figure = std::move(Shape);
+    Add(F->Figure.get());
+    F->Set_Material_Type(Figures[0]->Material_Type);
+    F->Morph_To_Figure(true);  // applies the shape a little at a time, rebuilding the springs
     Inserted_Kind = 1;
   }
 
@@ -274,6 +278,8 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
 TFloatRect TMultiSelection::Get_Bounds() const {
   TFloatRect R{0, 0, 0, 0};
   bool Any = false;
+  if (!Figures.empty())
+    for (const TFigurePoint& P : Figures[0]->Points) Unite(R, Any, {P.X, P.Y, P.X, P.Y});
   for (const TSplineObj* O : Spline_Objects) {
     if (!O->Meshes.Is_Empty()) Unite(R, Any, O->Meshes.Bounds);
     if (!O->Sidewalk.Is_Empty()) Unite(R, Any, O->Sidewalk.Bounds);
@@ -298,5 +304,5 @@ int32_t TMultiSelection::Layer_Index() const {
   if (!Waters.empty()) return Waters[0]->Layer;
   if (!Winds.empty()) return Winds[0]->Layer;
   if (!Particle_Systems.empty()) return Particle_Systems[0]->Layer;
-  return 0;
+  return Level && Level->Get_Layers() ? Level->Get_Layers()->Selected_Index : 0;
 }

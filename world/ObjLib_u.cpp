@@ -32,6 +32,7 @@ TMultiSelection::TMultiSelection(TWorld_Level* Level_) : Level(Level_) {}
 
 void TMultiSelection::Clear() {
   Sky = nullptr;
+  Figures.clear();
   Spline_Objects.clear();
   Winds.clear();
   Waters.clear();
@@ -39,6 +40,7 @@ void TMultiSelection::Clear() {
   Particle_Systems.clear();
 }
 
+bool TMultiSelection::Add(TVuxFigure* F) { return Add_Once(Figures, F); }
 bool TMultiSelection::Add(TSplineObj* O) { return Add_Once(Spline_Objects, O); }
 bool TMultiSelection::Add(TWind* W) { return Add_Once(Winds, W); }
 bool TMultiSelection::Add(TWater* W) { return Add_Once(Waters, W); }
@@ -58,12 +60,25 @@ bool TMultiSelection::Remove(const void* Object) {
       if (B->Spline_Obj) Remove_Swap(Spline_Objects, B->Spline_Obj);
       return true;
     }
-  return Remove_Swap(Spline_Objects, Object) || Remove_Swap(Winds, Object) ||
-         Remove_Swap(Waters, Object) || Remove_Swap(Particle_Systems, Object);
+  return Remove_Swap(Figures, Object) || Remove_Swap(Spline_Objects, Object) ||
+         Remove_Swap(Winds, Object) || Remove_Swap(Waters, Object) ||
+         Remove_Swap(Particle_Systems, Object);
+}
+
+bool TMultiSelection::Contains(const void* Object) const {
+  if (!Object) return false;
+  auto In = [&](const auto& List) {
+    for (const auto* Item : List)
+      if (Item == Object) return true;
+    return false;
+  };
+  return Object == Sky || In(Figures) || In(Spline_Objects) || In(Winds) || In(Waters) ||
+         In(Boosts) || In(Particle_Systems);
 }
 
 bool TMultiSelection::Is_Empty() const {
-  return Spline_Objects.empty() && Winds.empty() && Waters.empty() && Particle_Systems.empty();
+  return Figures.empty() && Spline_Objects.empty() && Winds.empty() && Waters.empty() &&
+         Particle_Systems.empty();
 }
 
 TMultiMultiSelection::TMultiMultiSelection(TWorld_Level* Level_) : Level(Level_) {}

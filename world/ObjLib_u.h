@@ -33,12 +33,14 @@ class TMultiSelection {
   std::vector<TWater*> Waters;
   std::vector<TBoost*> Boosts;
   std::vector<TParticleSystem*> Particle_Systems;
-  std::vector<const TVuxFigure*> Figures;  // figure shapes read from a library file
+  std::vector<TVuxFigure*> Figures;  // figure shapes (a library file's go into figures)
   TFrmAnim* Anim = nullptr;                 // the frame animation a library file held
   uint8_t Objects_Only = 0;
 
+  // Empties every list and forgets the sky.
   void Clear();
   // Adds by kind; false when already present. A boost also adds its linked spline object.
+  bool Add(TVuxFigure* F);
   bool Add(TSplineObj* O);
   bool Add(TWind* W);
   bool Add(TWater* W);
@@ -47,6 +49,10 @@ class TMultiSelection {
   // Removes whatever list holds Object (the last entry moves into its place); a boost also
   // removes its linked spline object. False when absent.
   bool Remove(const void* Object);
+  // Object is in one of the lists, or is the group's sky.
+  bool Contains(const void* Object) const;
+  // No figure shape, spline object, wind, water or particle system (boosts and the sky do not
+  // count).
   bool Is_Empty() const;
   // The group record of a level file: name, four index lists of the level's spline objects,
   // waters, winds and boosts, a sky flag, 32 reserved bytes.
@@ -59,15 +65,22 @@ class TMultiSelection {
   // Reads a file's objects into the level as new objects collected in this group, centred at
   // (X, Y). False when the file is absent or the group has no level.
   bool Insert_From_File(const std::string& File_Name, int32_t& Inserted_Kind, float X, float Y);
-  // The first figure-shape record of the figure's file into Figure; false when none.
+  // The first figure-shape record of the figure's file ("Figures\" + the number in at least
+  // four digits + ".vxs") into Figure; false when the file is absent or holds no figure. A
+  // damaged record throws EDataError and leaves Figure as it was.
   static bool Load_Figure(int32_t Figure_Number, TVuxFigure& Figure);
+  // The same from an open figure file: the container's opening, then the first record.
+  static bool Read_Figure(TMassFileStream& S, TVuxFigure& Figure);
   // The material type the figure's file stores (0 when the file is missing).
   static int32_t Figure_Material_Type(int32_t Figure_Number);
   // The mesh record of a mesh-only file; false for any other kind of file.
   static bool Load_Mesh(const std::string& File_Name, TMesh& Mesh);
-  // Union of the group's objects' bounds; all zero for an empty group.
+  // Union of the first figure shape's bounds (its rest points), the spline objects' mesh sets,
+  // the waters, winds and particle systems; all zero for an empty group.
   TFloatRect Get_Bounds() const;
   void Move_By(float DX, float DY);
+  // 0 with figures, else the layer of the first spline object, water, wind or particle system,
+  // else the level's current layer (the one its layer panel shows).
   int32_t Layer_Index() const;
 };
 

@@ -29,8 +29,6 @@ int32_t Draw(int32_t N) { return Random(std::max(N, 0)); }
 
 TVuxter* Player_Of(const TWorld_Level* L) { return L ? L->Player() : nullptr; }
 
-TVuxter_World* World_Of(const TWorld_Level* L) { return L ? L->Get_Figure_World() : nullptr; }
-
 uint8_t Low_Byte_Sub(uint8_t B) { return B == 255 ? 255 : static_cast<uint8_t>(B - 1); }
 
 // Interval from the score rate, kept inside int32 (a tiny rate would overflow).
@@ -229,14 +227,11 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
   if (Spline_Obj) {
     const TFloatRect& R = Spline_Obj->Meshes.Bounds;
     Position = {(R.X1 + R.X2) / 2, (R.Y1 + R.Y2) / 2};
-    // Held back without catching up afterwards: the time not emitted is dropped.
-    bool Held_Back = false;
-    if (Vuxter && B)
-      Held_Back = !(Carries(Vuxter, B) && Carrier_Rule);
-    else if (!Hud && !Spline_Obj->Visible && B && !Anyone_Carries(S.Level, B))
-      Held_Back = true;
-    if (Held_Back) {
-      Next_Emission = S.Time;
+    // Held back by its boost: the emission time stays, so what was held back comes out at once
+    // when the boost is carried again.
+    if (Vuxter && B) {
+      if (!(Carries(Vuxter, B) && Carrier_Rule)) return;
+    } else if (!Hud && !Spline_Obj->Visible && B && !Anyone_Carries(S.Level, B)) {
       return;
     }
   }
@@ -250,9 +245,10 @@ void TParticleSystem_Emiter::Emit(int32_t Dt) {
     Spread = Water_Interval;
   }
   Step = std::max(Step, 1), Spread = std::max(Spread, 1);
+  // A spawn refused far from the player sets the emission time to now; the step and its draw
+  // follow all the same.
   while (Next_Emission < S.Time) {
     Spawn(1);
-    if (Next_Emission >= S.Time) break;  // the spawn stopped emission
     // Damaged intervals would carry the clock past 32 bits: it stops at the largest time.
     Next_Emission = static_cast<int32_t>(
         std::min<int64_t>(int64_t(Next_Emission) + Step + Random(Spread), INT32_MAX));
@@ -401,21 +397,21 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
   TVuxter* Pl = Player_Of(L);
   const float CY = Pl ? Pl->Centre.Y : 0;
   const float Top = CY - 800, Bottom = CY + 800;
-  TVuxter_World* W = World_Of(L);
   TParticleSystem* Splash = L ? L->Get_Drop_System(0) : nullptr;
   for (TParticle* D = S.Live_List; D;) {
     const float NX = static_cast<float>(D->X + LD(D->VX) * Dt);
     const float NY = static_cast<float>(D->Y + LD(D->VY) * Dt);
     TWater* Water = nullptr;
     if (D->Collides && D->Y > Top && L && L->Water_At(Water, NX, NY)) {
-      const float X = D->X, Y = D->Y;
-      if (W)
-        W->Water_Splash_Particles(Water, 1, [&](TFigure_Particle& Q) {
-          Q.X = X, Q.Y = Y;
-          Q.VX = static_cast<float>(Random() * 0.2L - 0.1L);
-          Q.VY = static_cast<float>(Random() * -0.3L - 0.6L);
-          Q.Size = 1;
-        });
+      // The water's splash system spawns with its own draws; the drop then sets it up.
+      if (Water->Splash_System && Water->Splash_System->Emiter)
+        if (TParticle* Q = Water->Splash_System->Emiter->Spawn(1)) {
+          Q->X = D->X, Q->Y = D->Y;
+          Q->VX = static_cast<float>(Random() * 0.2L - 0.1L);
+          Q->VY = static_cast<float>(Random() * -0.3L - 0.6L);
+          Q->Size = 1;
+          Q->Bounces = 1;
+        }
       D = S.Release(D);
       continue;
     }
@@ -449,6 +445,29 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
   }
 }
 
+// A drop bouncing off an edge: (VX, VY) is its velocity reversed and scaled to the bounce
+// speed, R the draw of the bounce's random spread.
+void Bounce_Off_Edge(float& VX, float& VY, const TCollisionSegment& Edge, long double R) {
+  const TFloatPoint N = Edge.Normal;
+  auto Leaves = [&](float X, float Y) { return LD(X) * N.X + LD(Y) * N.Y > 0; };
+  float TX = VX, TY = VY;
+  Rotate_XY(TX, TY, static_cast<float>(2 * (std::atan2(-LD(VX), -LD(VY)) - Edge.Angle) + R * 0.5L - 0.25L));
+  if (Leaves(TX, TY)) {
+    VX = TX, VY = TY;
+    return;
+  }
+  // That turn sends the drop into the surface (a floor or wall hit head-on turns by pi): mirror
+  // the way it came on the surface instead, with the same random spread where that still
+  // leaves, so it always flies off on the side it came from.
+  const LD IX = -LD(VX), IY = -LD(VY);  // the way it came
+  const LD D = std::min(IX * N.X + IY * N.Y, 0.0L);
+  const float MX = static_cast<float>(IX - 2 * D * N.X), MY = static_cast<float>(IY - 2 * D * N.Y);
+  float JX = MX, JY = MY;
+  Rotate_XY(JX, JY, static_cast<float>(R * 0.5L - 0.25L));
+  if (Leaves(JX, JY)) VX = JX, VY = JY;
+  else VX = MX, VY = MY;
+}
+
 void Drops_Move(TParticleSystem& S, int32_t Dt) {
   TParticleSystem_Emiter& E = *S.Emiter;
   TWorld_Level* L = S.Level;
@@ -460,19 +479,19 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
   const bool Has_Band = L && L->Get_Grid();
   const float Band_Top = Has_Band ? L->Get_Grid()->Min_Y - 2000 : 0;
   const float Band_Bottom = Has_Band ? L->Get_Grid()->Max_Y + 2000 : 0;
-  TVuxter_World* W = World_Of(L);
   for (TParticle* P = S.Live_List; P;) {
     if (P->Fade_In) {
       const int32_t A = int32_t(P->Color >> 24) + P->Fade_In;
       if (A >= 255) P->Fade_In = 0;
       P->Color = (P->Color & 0x00FFFFFFu) | (TColor(std::min(A, 255)) << 24);
     } else if (P->Fade_Out) {
-      const int32_t A = int32_t(P->Color >> 24) - P->Fade_Out;
+      // Released once its alpha is no more than one step: 25 fading by 10 shows 15, then 5.
+      const int32_t A = int32_t(P->Color >> 24);
       if (A <= P->Fade_Out) {
         P = S.Release(P);
         continue;
       }
-      P->Color = (P->Color & 0x00FFFFFFu) | (TColor(A) << 24);
+      P->Color = (P->Color & 0x00FFFFFFu) | (TColor(A - P->Fade_Out) << 24);
     }
     if (E.Size_Change != 0) {
       P->Size += E.Size_Change;
@@ -556,8 +575,7 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
         Sp = E.Bounce_Min_Speed + Random() * (LD(E.Bounce_Max_Speed) - E.Bounce_Min_Speed);
       const LD Scale = V > 0 ? -Sp / V : 0;
       P->VX = static_cast<float>(P->VX * Scale), P->VY = static_cast<float>(P->VY * Scale);
-      const LD A = 2 * (std::atan2(-LD(P->VX), -LD(P->VY)) - Seg->Angle) + Random() * 0.5L - 0.25L;
-      Rotate_XY(P->VX, P->VY, static_cast<float>(A));
+      Bounce_Off_Edge(P->VX, P->VY, *Seg, Random());
       P->Bounces = Low_Byte_Sub(P->Bounces);
       P = P->Next;
       continue;
@@ -565,25 +583,21 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
     TWater* Water = nullptr;
     if (E.Water_Splash != 0 && L && L->Water_At(Water, NX, NY)) {
       if (P->Bounces == 0 || P->Size <= 1.6f || P->VY <= 4) {
-        if (W) {
-          W->Water_Add_Bubble(Water, 0, NX, NY, static_cast<float>(0.2L * P->VX),
-                              static_cast<float>(0.3L * P->VY));
-          const LD Str = Random() * E.Water_Splash;
-          if (Str > 0) W->Water_Splash(Water, NX, static_cast<float>(Str));
-        }
+        Water->Add_Bubble(0, NX, NY, static_cast<float>(0.2L * P->VX),
+                          static_cast<float>(0.3L * P->VY), 0);
+        const LD Str = Random() * E.Water_Splash;
+        if (Str > 0) Water->Splash(NX, static_cast<float>(Str));
         P = S.Release(P);
         continue;
       }
       if (!P->Water_Sound_Done)
         Play_Particle_Sound(L, S.Water_Sound, S.Water_Sound_Id, {P->X, P->Y}, nullptr);
       P->Water_Sound_Done = 1;
-      if (W) W->Water_Add_Bubble(Water, 0, NX, NY, static_cast<float>(0.2L * P->VX),
-                                 static_cast<float>(0.4L * P->VY));
+      Water->Add_Bubble(0, NX, NY, static_cast<float>(0.2L * P->VX),
+                        static_cast<float>(0.4L * P->VY), 0);
       P->Color = Random_Color_Between(Water->Line_Color, Water->Line_Color_2);
-      if (W) {
-        const LD Str = Random() * E.Water_Splash;
-        if (Str > 0) W->Water_Splash(Water, NX, static_cast<float>(Str));
-      }
+      const LD Str = Random() * E.Water_Splash;
+      if (Str > 0) Water->Splash(NX, static_cast<float>(Str));
       P->VX = static_cast<float>(0.3L * P->VX + 2 * (Random() - 0.5L));
       P->VY = static_cast<float>(P->VY * (-0.2L - 0.2L * Random()));
       P->Size *= 0.9f;

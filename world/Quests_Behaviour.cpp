@@ -219,16 +219,13 @@ void TQuest::Finish() {
   Started = 0;
   Finished = 1;
   if (Acid_Proof && F) F->Acid_Proof = 1;
-  if (Kind() == 0 && F && !F->Is_Player && L && L->Get_Figures()) {
-    for (int32_t Key = -1; Key >= -20; --Key) {
-      bool Used = false;
-      for (auto& O : L->Get_Figures()->Items)
-        if (O.get() != F && O->Group == Key) Used = true;
-      if (!Used) {
+  // The figure brought home leaves its group for a key that no figure touching it uses.
+  if (Kind() == 0 && F && !F->Is_Player) {
+    for (int32_t Key = -1; Key >= -20; --Key)
+      if (!F->Overlaps_Group(Key)) {
         F->Group = F->Team = Key;
         break;
       }
-    }
   }
   for (int32_t I : Boosts_To_Show)
     if (TBoost* B = Level_Boost(L, I); B && !B->Visible) B->Appear(false, nullptr);

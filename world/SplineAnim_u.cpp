@@ -15,14 +15,9 @@ TSplineAnim::TSplineAnim(TSplineAnimMan* Manager_) : Manager(Manager_) {
   Link_Spline_Ring(Output, 4);
 }
 
-TSplineAnim::~TSplineAnim() {
-  // The object keeps its shape as it was; it only stops being driven.
-  if (Spline_Obj && Spline_Obj->Spline_Anim == this) {
-    Spline_Obj->Spline_Anim = nullptr;
-    Spline_Obj->Solid = 1;
-  }
-  Spline_Obj = nullptr;
-}
+// The object takes its static shape back (the level has its animations forget their objects
+// before it frees them).
+TSplineAnim::~TSplineAnim() { Unlink_Spline_Obj(); }
 
 void TSplineAnim::Link_Spline_Obj(TSplineObj* Obj) {
   if (!Obj) return;
@@ -43,11 +38,14 @@ void TSplineAnim::Unlink_Spline_Obj() {
 TSplineAnimMan::TSplineAnimMan(TWorld_Level* Level_) : Level(Level_) {}
 TSplineAnimMan::~TSplineAnimMan() = default;
 
-TSplineAnim* TSplineAnimMan::Add(const TSplineAnim*) {
+TSplineAnim* TSplineAnimMan::Add(TSplineObj* Obj) {
   Animations.push_back(std::make_unique<TSplineAnim>(this));
-  Selected = Animations.back().get();
+  TSplineAnim* A = Animations.back().get();
+  A->Link_Spline_Obj(Obj);
+  A->Insert_Keyframe(0);
+  Selected = A;
   Selected_Index = Count() - 1;
-  return Selected;
+  return A;
 }
 
 void TSplineAnimMan::Clear() {
@@ -133,16 +131,20 @@ bool TSplineAnim::Needs_Warp() const {
   TWorld_Level* L = Manager ? Manager->Level : nullptr;
   if (!L) return true;
   if (L->Get_Layers() && L->Get_Layers()->Depth_Of(Spline_Obj->Layer) != 1.0f) return true;
+  // Far from the player the shape matters only while the player carries the object's boost.
   const TVuxter* P = L->Player();
   if (P && Point_Far_From_Rect(P->Centre, Spline_Obj->Meshes.Bounds, 2000))
-    return Spline_Obj->Boost && Spline_Obj->Boost->Carried && P->Holds_Carried_Boost();
+    return Spline_Obj->Boost && P->Boosts && P->Boosts->Holds_Copy_Of(Spline_Obj->Boost);
   return true;
 }
 
 void TSplineAnim::Move_By(bool Selected_Only, bool Keep_Backup, float DX, float DY) {
   if (DX == 0 && DY == 0) return;
-  if (!Selected_Only)
+  if (!Selected_Only) {
     for (TSplineAnim_Frame& F : Keyframes) Move_Splines(F.Shape, 4, DX, DY);
+  } else if (Selected_Keyframe >= 0 && Selected_Keyframe < static_cast<int32_t>(Keyframes.size())) {
+    Move_Splines(Keyframes[size_t(Selected_Keyframe)].Shape, 4, DX, DY);
+  }
   Make_Paths(-1, false);
   if (!Keep_Backup) Save_Keyframes();
 }

@@ -29,6 +29,7 @@ struct TSplineAnim_Frame {
 class TSplineAnim {
  public:
   explicit TSplineAnim(TSplineAnimMan* Manager);
+  // Unlinks the object, which takes its static shape back.
   ~TSplineAnim();
   TSplineAnimMan* Manager = nullptr;
   std::vector<TSplineAnim_Frame> Keyframes;
@@ -54,9 +55,11 @@ class TSplineAnim {
   void Start() { Paused = 0; }
   // Back to the first transition with the loaded keyframes; re-warps the object.
   void Restart();
-  // False only when the player is far from an object on a layer without parallax.
+  // False only when the player is far from an object on a layer without parallax and does not
+  // carry the object's boost.
   bool Needs_Warp() const;
-  // Moves every keyframe's shape (Selected_Only: none, no keyframe being selected here).
+  // Moves the selected keyframe's shape (Selected_Only; nothing when none is selected) or every
+  // keyframe's, rebuilds the paths and, unless Keep_Backup, saves the keyframes for restarts.
   void Move_By(bool Selected_Only, bool Keep_Backup, float DX, float DY);
   // Path j of each keyframe from First on (all when First < 0) runs from its shape j's start to
   // the next keyframe's; Straight gives it third-of-the-way handles.
@@ -84,7 +87,8 @@ class TSplineAnimMan {
   int32_t Selected_Index = -1;
 
   int32_t Count() const { return static_cast<int32_t>(Animations.size()); }
-  TSplineAnim* Add(const TSplineAnim* Template);
+  // A new animation at the end, linked to Obj (when given), with one keyframe, selected.
+  TSplineAnim* Add(TSplineObj* Obj);
   void Clear();
   // i32 count, 16 reserved bytes, count records linked to the level's spline objects.
   void Load_From_Stream(TMassFileStream& S);

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "core/Numbers.h"
 #include "world/Vuxter_u.h"
 
 using LD = long double;
+
+std::function<void(int32_t Position)> Music_Speed_Bar;
 
 void TVuxter::Set_Tween(TTween& T, bool Relative, int32_t Frames, float Target) {
   T.Target = Relative ? Target + T.Target : Target;
@@ -35,6 +38,8 @@ void TVuxter::Step_Tweens() {
   Step_Tween(Screen_Angle_Tween);
   Step_Tween(Play_Speed_Tween);
   Step_Tween(Music_Speed_Tween);
+  if (Music_Speed_Bar)
+    Music_Speed_Bar(Checked_Trunc(LD(Music_Speed_Tween.Current) * 100, INT32_MIN, INT32_MAX));
   Step_Tween(Roll_Power_Tween);
   Step_Tween(Repulsion_Tween);
 }
@@ -62,7 +67,7 @@ void TVuxter::Morph_To_Figure(bool Start) {
   Set_Err_Site(8170);
   if (Start) {
     Morph_Total = Morph_Ticks = 80;
-    Morph_Texture = Texture;
+    Morph_Texture = Current_Texture();  // the cross-fade starts from what is shown now
   }
   const int32_t Old = Point_Count;
   float Blend;
@@ -84,8 +89,6 @@ void TVuxter::Morph_To_Figure(bool Start) {
 
 void TVuxter::Roll() {
   if (!Held_Left && !Held_Right) return;
-  TVuxter_World* W = World();
-  const bool Turbo = Held_Turbo && W && W->Turbo_Allowed();
   LD A = 90;
   if (Held_Right) A = -A;
   if (Reverse_Roll) A = -A;
@@ -94,7 +97,7 @@ void TVuxter::Roll() {
     float DX = static_cast<float>(LD(P.X) - Centre.X), DY = static_cast<float>(LD(P.Y) - Centre.Y);
     Normalize_XY(DX, DY);
     Rotate_XY(DX, DY, Angle);
-    if (Turbo) DX *= 3, DY *= 3;
+    if (Held_Turbo) DX *= 3, DY *= 3;
     DX = static_cast<float>(LD(DX) * Roll_Power_Tween.Current);
     const float R = P.In_Water ? P.Water_Roll : P.Air_Roll;
     P.Vel_X = static_cast<float>(P.Vel_X + LD(DX) * R);

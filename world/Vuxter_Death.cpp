@@ -5,6 +5,7 @@
 
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
+#include "sound/Sounds_u.h"
 #include "world/Particles_u.h"
 #include "world/Quests_u.h"
 #include "world/Vuxter_u.h"
@@ -122,6 +123,7 @@ void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_
   Shape.Material_Type = Material_Cloth;
   Shape.Texture_Index = SF.Texture_Index;
   Shape.Texture_Name = SF.Texture_Name;
+  Shape.Texture = Src.Texture;  // without it the piece would not be drawn
   Shape.Material = SF.Material;
   std::vector<TFloatPoint> Pos, UV;
   for (int32_t i = L; i <= H; ++i) {
@@ -225,12 +227,11 @@ void TVuxtersMan::Kill(TVuxter& F, const std::string& Sound_Name) {
   F.Stop_Face();
   if (Level && Level->Get_Quests()) Level->Get_Quests()->Start_On_Death_Of(F);
   if (Level) Level->Hook_Start_On_Figure_Death(F.Id);
-  // A range below 0 is the sample's own.
-  if (!Sound_Name.empty() && World)
-    World->Play_In_Range(Sound_Name, -1, F.Centre.X, F.Centre.Y, [&](TFigure_Sound& S) {
-      S.X = F.Centre.X;
-      S.Y = F.Centre.Y;
-    });
+  if (Sound_Name.empty()) return;
+  if (TMySound* S = F.Sound_At_Centre(Sound_Name, -1)) {
+    S->Follow = &F.Centre;
+    S->Start();
+  }
 }
 
 void TVuxtersMan::Burst(TVuxter& F, int32_t Pieces, int32_t Kind) {
@@ -263,14 +264,12 @@ void TVuxtersMan::Burst(TVuxter& F, int32_t Pieces, int32_t Kind) {
   const bool In = World && World->Water_At(Water, F.Centre.X, F.Centre.Y);
 
   auto Blast = [&](const std::string& Name) {
-    if (!World) return;
-    World->Play_In_Range(Name, -1, F.Centre.X, F.Centre.Y, [&](TFigure_Sound& S) {
-      S.X = F.Centre.X;
-      S.Y = F.Centre.Y;
-      S.Freq_Factor = static_cast<float>(Next_Random() * 0.2L + 0.8L);
-      if (In) S.Freq_Factor *= 0.5f;
-      S.Volume_Factor = 1;
-    });
+    TMySound* S = F.Sound_At_Centre(Name, -1);
+    if (!S) return;
+    S->Freq_Factor = static_cast<float>(Next_Random() * 0.2L + 0.8L);
+    if (In) S->Freq_Factor *= 0.5f;
+    S->Volume_Factor = 1;
+    S->Start();
   };
   if (Kind == Material_Bubble) {
     Blast("FX\\woda prask.ogg");

@@ -6,6 +6,7 @@
 #include "core/Joystick_u.h"
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
+#include "sound/Sounds_u.h"
 #include "world/Vuxter_u.h"
 #include "world/World_Level.h"
 
@@ -27,9 +28,7 @@ bool Released(int32_t Code) { return !Down(Code) && Was_Down(Code); }
 
 void TVuxter::Read_Input() {
   Set_Err_Site(8201);
-  // The keys belong to the level's player; a figure outside a level (the physics sandbox)
-  // keeps the key states it is given.
-  if (!Level) return;
+  if (!Level) return;  // the keys belong to the level's player
   if (Level->Get_Playing_Replay()) {
     Level->Apply_Recorded_Input(*this);
     return;
@@ -218,16 +217,15 @@ void TVuxter::Breathe() {
       Gurgle_Ticks = Random(350) + 280;
       Breath_Bubbles = Random(50) + 50;
       Say(Air <= 1000 ? "xVuxter\\glo glo - topenie sa.ogg" : "xVuxter\\glo glo.ogg");
-      if (W) W->Play_In_Range("Water\\Vuxter bubbles.ogg", -1, Centre.X, Centre.Y, {});
+      if (TMySound* S = Sound_At_Centre("Water\\Vuxter bubbles.ogg", -1)) {
+        S->Follow = &Centre;
+        S->Start();
+      }
     }
     if (Alive() && Breath_Bubbles > 0) {
       if ((Breath_Bubbles & 1) && Water && W) {
-        // The mouth: 0.45 of the way from the centre to point 12, or the centre.
-        TFloatPoint M = Centre;
-        if (Point_Count >= 13) {
-          M.X = static_cast<float>(Centre.X + (LD(Points[12].X) - Centre.X) * 0.45L);
-          M.Y = static_cast<float>(Centre.Y + (LD(Points[12].Y) - Centre.Y) * 0.45L);
-        }
+        TFloatPoint M;
+        Mouth_Point(M);
         const float MX = static_cast<float>((Random() - 0.5L) * 7);
         const float MY = static_cast<float>((Random() - 0.5L) * 7);
         W->Water_Add_Bubble(Water, 1, M.X, M.Y, MX, MY);

@@ -5,6 +5,7 @@
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
 #include "render/TexLib_u.h"
+#include "world/ObjLib_u.h"
 #include "world/Sets_u.h"
 #include "world/Vuxter_u.h"
 
@@ -75,7 +76,8 @@ void TVuxFigure::Load_From_Stream(TStream& S) {
   if (T < 0) throw EDataError("figure shape with a negative triangle count");
   Texture_Index = Read_Int(S);
   Read_Ansi_String(S, Texture_Name);
-  if (Read_Int(S) == 1001) {
+  Face_Block = Read_Int(S) == 1001 ? 1 : 0;
+  if (Face_Block) {
     std::string Face;
     Read_Ansi_String(S, Face);
     if (!Face.empty()) Face_Texture_Name = Face;
@@ -128,41 +130,15 @@ std::string Figure_File_Name(int32_t Number) {
   return "Objects\\Figures\\" + Zero_Pad(Number, 4) + ".vxs";
 }
 
-bool Read_Figure_File(TStream& S, TVuxFigure& Figure) {
-  Set_Err_Site(8103);
-  const int32_t L = Read_Int(S);
-  if (L < 0 || L > S.Remaining()) throw EDataError("object file with a bad leading block");
-  Skip_Bytes(S, L);
-  int32_t V = Read_Int(S);
-  if (V == -1) {
-    std::string Group_Name;
-    Read_Ansi_String(S, Group_Name);
-    Skip_Bytes(S, 32);
-    V = Read_Int(S);
-    if (V == -1) return false;  // a level-sound file
-  }
-  if (V < 1) return false;
-  // Read into a copy, so a damaged record leaves the shape as it was.
-  TVuxFigure Shape = Figure;
-  Shape.Load_From_Stream(S);
-  Figure = std::move(Shape);
-  return true;
-}
-
 const TVuxFigure* TFigure_Shapes::Get(int32_t Number) {
   auto It = Shapes.find(Number);
   if (It != Shapes.end()) return It->second.get();
-  std::unique_ptr<TVuxFigure> Shape;
-  std::vector<uint8_t> Bytes;
-  if (Loader && Loader(Figure_File_Name(Number), Bytes)) {
-    ++Reads;
-    TMemoryStream S(std::move(Bytes));
-    auto F = std::make_unique<TVuxFigure>();
-    try {
-      if (Read_Figure_File(S, *F)) Shape = std::move(F);
-    } catch (const EDataError&) {
-      // A damaged figure file reads as no shape; the figure keeps the one it has.
-    }
+  ++Reads;
+  auto Shape = std::make_unique<TVuxFigure>();
+  try {
+    if (!TMultiSelection::Load_Figure(Number, *Shape)) Shape.reset();
+  } catch (const EDataError&) {
+    Shape.reset();  // a damaged figure file reads as no shape; the figure keeps the one it has
   }
   const TVuxFigure* Result = Shape.get();
   Shapes[Number] = std::move(Shape);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/My_Geometry.h"
+#include "sound/Sounds_u.h"
 #include "world/Vuxter_u.h"
 
 using LD = long double;
@@ -484,17 +485,15 @@ void TVuxter::Tick() {
       const bool Acid = Water && W->Water_Is_Acid(Water);
       const std::string Name = (Acid ? "Acid\\Acid Splech " : "Water\\Splech ") +
                                std::to_string(Random(4) + 1) + ".ogg";
-      const int32_t Drops = Splash_Drops;
-      W->Play_In_Range(Name, 1000, Centre.X, Centre.Y, [&](TFigure_Sound& S) {
-        S.X = Centre.X;
-        S.Y = Centre.Y;
-        S.Freq_Factor = static_cast<float>(0.85L + Random_Below(300) * 0.001L);
-        S.Min_Distance = 100;
-        S.Max_Distance = 1000;
-        S.Freq_At_Min = 100;
-        S.Freq_At_Max = 50;
-        S.Volume_Factor = static_cast<float>(std::min(Drops * 0.01L, 1.0L));
-      });
+      if (TMySound* S = Sound_At_Centre(Name, 1000)) {
+        S->Freq_Factor = static_cast<float>(0.85L + Random_Below(300) * 0.001L);
+        S->Params.Min_Distance = 100;
+        S->Params.Max_Distance = 1000;
+        S->Params.Freq_At_Min = 100;
+        S->Params.Freq_At_Max = 50;
+        S->Volume_Factor = static_cast<float>(std::min(Splash_Drops * 0.01L, 1.0L));
+        S->Start();
+      }
     }
     Splash_Drops = 0;
   }

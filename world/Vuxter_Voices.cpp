@@ -30,6 +30,12 @@ float Voice_Frequency() { return Next_Random() * 0.08f + 0.97f; }
 
 }  // namespace
 
+TMySound* TVuxter::Sound_At_Centre(const std::string& Name, float Range) const {
+  TMySound* S = Sound_Man ? Sound_Man->Play_In_Range(Name, Centre, Range) : nullptr;
+  if (S) S->Pos_X = Centre.X, S->Pos_Y = Centre.Y;
+  return S;
+}
+
 bool TVuxter::Voice_Blocked() {
   if (Is_Player) return false;
   if (Voice_Cooldown > 0) return true;

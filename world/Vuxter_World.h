@@ -1,12 +1,11 @@
-// What a figure asks of the world around it: the level's collision queries, waters, weather and
-// drop particles, the level's boosts and sounds. The level implements it; the physics sandbox of
-// the tests implements it with segments built in code. Every operation here that draws random
-// values does so inside the callee; the figure's own draws stay in the figure's code.
+// What a figure asks of the level around it: the collision queries, waters, weather and drop
+// particles, and the level's boosts. The level implements every member (game/Level_World.cpp).
+// Every operation here that draws random values does so inside the callee; the figure's own
+// draws stay in the figure's code. Sounds the figure plays go to the sound manager directly.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "core/Declars.h"
 
@@ -50,13 +49,6 @@ struct TFigure_Drop {
   float Impact = 0, Carry = 0, Rebound = 0, Damage = 0;
 };
 
-// A sound started in range of a point; the figure fills the settings after the sound exists.
-struct TFigure_Sound {
-  float X = 0, Y = 0;
-  float Freq_Factor = 1, Volume_Factor = 1;
-  float Min_Distance = 0, Max_Distance = 0, Freq_At_Min = 100, Freq_At_Max = 100;
-};
-
 class TVuxter_World {
  public:
   virtual ~TVuxter_World() = default;
@@ -64,52 +56,42 @@ class TVuxter_World {
   // Level state.
   virtual int32_t Tick_Count() const = 0;
   virtual float Gravity_Factor() const = 0;
-  virtual bool Turbo_Allowed() const { return true; }
 
   // Nearest crossing of A-B with the collision segments, figure-passable ones skipped. On true,
   // (HX, HY) and Segment hold the crossing; HX, HY may change on false as well.
   virtual bool Grid_Segment_Hit(float& HX, float& HY, float AX, float AY, float BX, float BY,
                                 TCollisionSegment*& Segment) = 0;
-  // Border test of the ray cast for the player; reports no hit in this release.
-  virtual bool Border_Hit(float& /*HX*/, float& /*HY*/, TCollisionSegment*& /*Segment*/, float,
-                          float, float, float) {
-    return false;
-  }
+  // Border test of the ray cast for the player.
+  virtual bool Border_Hit(float& HX, float& HY, TCollisionSegment*& Segment, float X0, float Y0,
+                          float X1, float Y1) = 0;
   // Bounds of the collision grid (the leave-the-level test).
-  virtual TFloatRect Grid_Bounds() const { return {}; }
+  virtual TFloatRect Grid_Bounds() const = 0;
 
   // Waters. Water_At writes Water only on a hit.
-  virtual bool Water_At(TWater*& /*Water*/, float /*X*/, float /*Y*/) { return false; }
-  virtual float Water_Surface_Y(const TWater*) const { return 0; }
-  virtual bool Water_Is_Acid(const TWater*) const { return false; }
-  virtual float Water_Acid_Strength(const TWater*) const { return 0; }
-  virtual void Water_Splash(TWater*, float /*X*/, float /*Strength*/) {}
-  virtual void Water_Add_Bubble(TWater*, int32_t /*Kind*/, float /*X*/, float /*Y*/, float /*MX*/,
-                                float /*MY*/) {}
-  virtual void Water_Add_Bubble_Scaled(TWater*, int32_t /*Kind*/, float /*X*/, float /*Y*/,
-                                       float /*MX*/, float /*MY*/, float /*Scale*/) {}
-  // N splash particles from the water's splash system (its emitter coloured with the water's
-  // line colours first); for each one spawned, Init sets the particle up after the emitter's own
-  // draws.
-  virtual void Water_Splash_Particles(TWater*, int32_t /*N*/,
-                                      const std::function<void(TFigure_Particle&)>& /*Init*/) {}
+  virtual bool Water_At(TWater*& Water, float X, float Y) = 0;
+  virtual float Water_Surface_Y(const TWater* Water) const = 0;
+  virtual bool Water_Is_Acid(const TWater* Water) const = 0;
+  virtual float Water_Acid_Strength(const TWater* Water) const = 0;
+  virtual void Water_Splash(TWater* Water, float X, float Strength) = 0;
+  virtual void Water_Add_Bubble(TWater* Water, int32_t Kind, float X, float Y, float MX,
+                                float MY) = 0;
+  virtual void Water_Add_Bubble_Scaled(TWater* Water, int32_t Kind, float X, float Y, float MX,
+                                       float MY, float Scale) = 0;
+  // N splash particles from the water's splash system, its emitter coloured with the water's
+  // two line colours first; for each one spawned, Init sets the particle up after the emitter's
+  // own draws. Fewer when the system's pool runs out.
+  virtual void Water_Splash_Particles(TWater* Water, int32_t N,
+                                      const std::function<void(TFigure_Particle&)>& Init) = 0;
 
   // Weather and the level's two drop systems (0: the first, 1: the second).
-  virtual float Weather_Intensity() const { return 0; }
-  virtual float Weather_Wetness() const { return 0; }
-  virtual TColor Weather_Color() const { return Color_White; }
-  virtual void Add_Drop(int32_t /*System*/, const TFigure_Particle&) {}
+  virtual float Weather_Intensity() const = 0;
+  virtual float Weather_Wetness() const = 0;
+  virtual TColor Weather_Color() const = 0;
+  virtual void Add_Drop(int32_t System, const TFigure_Particle& Particle) = 0;
 
-  // The level's boosts.
-  virtual float Nearest_Boost_Of_Type(TFloatPoint, int32_t /*Kind*/) { return -1; }
-  virtual void Trigger_Notice_Arrow() {}
-  // A player point touched a segment of Owner: the owner's boost reacts.
-  virtual void Touch_Owner(TVuxter&, TSplineObj*) {}
-
-  // Sounds. Play_In_Range starts Name at (X, Y) when it is in range; Setup runs only when the
-  // sound plays. Returns whether it played.
-  virtual bool Play_In_Range(const std::string& /*Name*/, float /*Range*/, float /*X*/,
-                             float /*Y*/, const std::function<void(TFigure_Sound&)>& /*Setup*/) {
-    return false;
-  }
+  // The level's boosts: the distance to the nearest of a kind that has an object (-1: none).
+  virtual float Nearest_Boost_Of_Type(TFloatPoint P, int32_t Kind) = 0;
+  virtual void Trigger_Notice_Arrow() = 0;
+  // The player touched a segment of Owner: the boost of that object reacts.
+  virtual void Touch_Owner(TVuxter& Figure, TSplineObj* Owner) = 0;
 };

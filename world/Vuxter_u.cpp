@@ -187,11 +187,25 @@ void TVuxter::Set_Figure(int32_t Number) {
   Figure_Number = Number;
   const TVuxFigure* Shape = Man && Man->Shapes ? Man->Shapes->Get(Number) : nullptr;
   if (Shape) {
-    // The skin material is the figure record's, not part of the shape.
-    const TMaterial Skin = Figure->Material;
-    *Figure = *Shape;
-    Figure->Material = Skin;
-    Figure->Level = Level;
+    // As if the record were read into the figure's shape: what the record does not hold stays,
+    // the skin material (the figure record's), and the face when the record has no face fields
+    // (its picture also when the record names none).
+    TVuxFigure Next = *Shape;
+    Next.Level = Level;
+    Next.Material = Figure->Material;
+    Next.Tex_Bounds = Figure->Tex_Bounds;
+    if (!Next.Face_Block || Next.Face_Texture_Name.empty()) {
+      Next.Face_Texture_Name = Figure->Face_Texture_Name;
+      Next.Face_Texture = Figure->Face_Texture;
+    }
+    if (!Next.Face_Block) {
+      Next.Face_On = Figure->Face_On;
+      Next.Face_Layer = Figure->Face_Layer;
+      Next.Face_Size = Figure->Face_Size;
+      Next.Face_Color = Figure->Face_Color;
+      Next.Face_Material = Figure->Face_Material;
+    }
+    *Figure = std::move(Next);
   }
   Damage = 0;
 }
@@ -219,10 +233,6 @@ void TVuxter::Place_At(bool Set_Start, float X, float Y) {
     P.Stuck = 0;
     P.Anchor_X = P.Anchor_Y = P.Anchor_Side_X = P.Anchor_Side_Y = 0;
     P.Release_Distance = P.Stick_Strength = 0;
-    // Contact and acid state from before the move would change the first ticks after it, so a
-    // placed figure starts the same whatever it did before.
-    P.Collided = P.Was_Collided = P.Touched = P.Was_Touched = 0;
-    P.Acid_Ticks = 0;
   }
   Stuck_Count = Prev_Stuck_Count = 0;
   Update_Centre();
@@ -241,7 +251,6 @@ void TVuxter::Restart() {
   Respawn_Ticks = 0;
   Hiccup_Ticks = 0;
   Hiccup_Countdown = 300;
-  Hiccup_Max = 0;
   Area_Factor = 1.0f;
   Elapsed_Ticks = 0;
   Team = Start_Team;
@@ -276,11 +285,6 @@ void TVuxter::Restart() {
   Water = nullptr;
   Splash_Drops = Splash_Sound_Ticks = 0;
   Air = 6000;
-  // Timers that decide when random values are drawn start over as after a fresh load.
-  Gurgle_Ticks = Breath_Bubbles = 0;
-  Unstick_Count = Unstick_Sound_Ticks = 0;
-  Struggle_Ticks = 0;
-  Centre_Vel = TFloatPoint{};
   Boosts->Remove_All();
   Ouch_Cooldown = Voice_Cooldown = 0;
   Body_Angle = Prev_Body_Angle = Angle_Delta = 0;
@@ -289,6 +293,19 @@ void TVuxter::Restart() {
   Apply_Figure(true, true, 1.0f);
   Place_At(false, Start_Pos.X, Start_Pos.Y);
   Contacts = Prev_Contacts = Roll_Sound_Ticks = 0;
+  Forget_Play_History();
+}
+
+void TVuxter::Forget_Play_History() {
+  // Each of these is read before it is next written: by the first move after the restart (the
+  // contacts), by the first acid bite (its countdown), by the glue's sound and its draws from the
+  // random table, or by a drop that meets the figure before it first moves (its speed).
+  for (TVuxterVertex& P : Points) {
+    P.Collided = P.Was_Collided = 0;
+    P.Acid_Ticks = 0;
+  }
+  Unstick_Count = Unstick_Sound_Ticks = 0;
+  Centre_Vel = TFloatPoint{};
 }
 
 void TVuxter::Load_From_Stream(TStream& S) {
@@ -404,6 +421,10 @@ void TVuxter::Scale_About_Centre(float F) {
     P.Y = static_cast<float>(Centre.Y + F * (LD(P.Y) - Centre.Y));
   }
 }
+
+TVuxFigureCreator::TVuxFigureCreator()
+    : Splines{TSpline::Create_Points(30, 0, -100, 100, 0, 30, 0, 0),
+              TSpline::Create_Points(0, -30, 0, 200, 30, 0, -100, 100)} {}
 
 // ---------------------------------------------------------------------------------------------
 // The list
@@ -560,19 +581,4 @@ bool TVuxtersMan::Has_Left_Level(const TVuxter& F) const {
          (P.Air_Gravity_Y < 0 && LD(F.Centre.Y) < LD(G.Y1) - 1000) ||
          (P.Air_Gravity_X > 0 && LD(F.Centre.X) > LD(G.X2) + 1000) ||
          (P.Air_Gravity_X < 0 && LD(F.Centre.X) < LD(G.X1) - 1000);
-}
-
-bool TVuxtersMan::Catch_Left_Level(TVuxter& F) {
-  Set_Err_Site(8138);
-  if (F.Dead || F.Exit_Ticks > 0 || !Has_Left_Level(F)) return false;
-  F.Respawn_Ticks = 0;
-  F.Dead = 1;
-  F.Visible = 1;
-  if (!F.Is_Player) {
-    F.Place_At(false, F.Start_Pos.X, F.Start_Pos.Y);
-    F.Dead = 0;
-    F.Visible = 1;
-    F.Burst_Pending = 0;
-  }
-  return true;
 }

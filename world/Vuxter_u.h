@@ -16,6 +16,7 @@
 
 #include "core/Declars.h"
 #include "render/Materials_u.h"
+#include "world/Spline_u.h"
 #include "world/Vuxter_World.h"
 
 class TBoost;
@@ -23,6 +24,7 @@ class TBoosts;
 class TWorld_Level;
 class TVuxtersMan;
 class TMyTexture;
+class TMySound;
 class TMultiMesh;
 class TMesh_Skin_Figure;
 class TFace_Anim;
@@ -86,6 +88,7 @@ class TVuxFigure {
   float Face_Size = 200.0f;
   TMaterial Face_Material = Unlit();
   TColor Face_Color = Color_White;
+  uint8_t Face_Block = 0;  // the record read last held the face fields
   struct TTriangle {
     int16_t A, B, C;  // point indexes; -1 is the centre
   };
@@ -110,48 +113,56 @@ class TVuxFigure {
 // Largest point count a figure shape may have: the spring table is quadratic in it.
 inline constexpr int32_t Max_Figure_Points = 1024;
 
-// Logical path of a figure file: "Objects\Figures\" + number in at least four digits + ".vxs".
+// Archive entry of a figure file: "Objects\Figures\" + number in at least four digits + ".vxs".
 std::string Figure_File_Name(int32_t Number);
-// Reads the container head of an object-library file and, when it holds figures, the first
-// figure-shape record into Figure. False when the file holds no figure (nothing changes then).
-bool Read_Figure_File(TStream& S, TVuxFigure& Figure);
 
-// Parsed figure shapes by number, each read once. The loader gives the bytes of a logical path
-// (false when there is no such file); shapes can also be put in directly.
+// Figure shapes by number, each figure file read once from the archives through the object
+// library's reader (TMultiSelection::Load_Figure); shapes can also be put in directly.
 class TFigure_Shapes {
  public:
-  using TLoader = std::function<bool(const std::string& Path, std::vector<uint8_t>& Bytes)>;
-  explicit TFigure_Shapes(TLoader Loader = {}) : Loader(std::move(Loader)) {}
-  // The shape of Number, nullptr when its file is missing or damaged (remembered too).
+  // The shape of Number, nullptr when its file is missing, holds no figure or is damaged
+  // (remembered too).
   const TVuxFigure* Get(int32_t Number);
   void Put(int32_t Number, const TVuxFigure& Shape);
   void Clear() { Shapes.clear(); }
-  int32_t Reads = 0;  // files read so far
+  int32_t Reads = 0;  // numbers looked up in the archives so far
 
  private:
-  TLoader Loader;
   std::map<int32_t, std::unique_ptr<TVuxFigure>> Shapes;
 };
 
-// The boosts a figure holds. The boosts code fills it; without it a figure holds none.
+// The level editor's music-speed bar: every step of a figure's tweens hands it 100 times the
+// music-speed tween, truncated. Nothing reads it back; empty while there is no editor window.
+extern std::function<void(int32_t Position)> Music_Speed_Bar;
+
+// The level editor's figure creator: two splines with fixed control points. Only the editor's
+// overlay draws them, and the game never shows that overlay; the level owns one.
+class TVuxFigureCreator {
+ public:
+  TVuxFigureCreator();
+  TSpline Splines[2];
+};
+
+// The boosts a figure holds, as the figure asks about them; the boosts code implements it over
+// the figure's list of held copies (New_Held_Boosts).
 class THeld_Boosts {
  public:
   virtual ~THeld_Boosts() = default;
-  virtual float Max_Skid() const { return 0; }
-  virtual float Max_Stick() const { return 0; }
-  virtual void Apply_Magnetizer(TVuxter&) {}
-  virtual void Tick(TVuxter&, int32_t /*Ticks*/) {}
-  virtual bool Holds_Kind(int32_t /*Kind*/) const { return false; }
-  virtual bool Holds_Carried() const { return false; }
-  virtual int32_t First_Kind() const { return 0; }
-  virtual void Remove_All() {}
+  virtual float Max_Skid() const = 0;
+  virtual float Max_Stick() const = 0;
+  virtual void Apply_Magnetizer(TVuxter& Figure) = 0;
+  virtual void Tick(TVuxter& Figure, int32_t Ticks) = 0;
+  virtual bool Holds_Kind(int32_t Kind) const = 0;
+  virtual bool Holds_Carried() const = 0;
+  virtual int32_t First_Kind() const = 0;  // kind of the first held copy, 0 for none
+  virtual void Remove_All() = 0;
   // The first held Hiccup boost asks for hiccups on the jump key (its parameter byte 1).
-  virtual bool Hiccups_Controlled() const { return false; }
-  virtual int32_t Secrets_Score() const { return 0; }  // held Secret boosts' scores
+  virtual bool Hiccups_Controlled() const = 0;
+  virtual int32_t Secrets_Score() const = 0;  // held Secret boosts' scores
   // A held copy whose source is Source.
-  virtual bool Holds_Copy_Of(const TBoost* /*Source*/) const { return false; }
-  // The held copies in their order, for the in-game display; none without the boosts code.
-  virtual const TBoosts* Held_List() const { return nullptr; }
+  virtual bool Holds_Copy_Of(const TBoost* Source) const = 0;
+  // The held copies in their order, for the in-game display.
+  virtual const TBoosts* Held_List() const = 0;
 };
 
 struct TVuxterVertex {
@@ -257,6 +268,12 @@ class TVuxter {
       Roll_Power_Tween, Repulsion_Tween, Braking_Tween, Hold_Tween;
   int32_t Hold_Frames = 0;
   uint8_t Hold_Key_Cancels = 0;
+  // Set by boosts and kept for them; no step of the figure reads them. Buck boosts toggle the
+  // buck flag; a held Magnetizer hands over its two values (both 0 while none is held); a
+  // Regenerator clears them.
+  uint8_t Buck = 0;
+  int32_t Magnet_Value = 0;
+  uint8_t Magnet_Flag = 0;
   int32_t Hiccup_Ticks = 0, Hiccup_Countdown = 0, Hiccup_Max = 0;
   float Elasticity = 0, Settle = 0;
   float Area_Factor = 1.0f;
@@ -298,7 +315,12 @@ class TVuxter {
   void Set_Point_Count(int32_t N);
   void Scale(bool Of_Rest_Shape, float SX, float SY);
   void Place_At(bool Set_Start, float X, float Y);
+  // The level restart: the figure as the level file gave it, at its start.
   void Restart();
+  // Clears what the figure carries over from play before a restart and would read again before
+  // writing it (contact flags, acid countdowns, the glue-sound counters, the centre's speed), so
+  // a level restarted after play runs as one freshly loaded and a replay plays back exactly.
+  void Forget_Play_History();
   void Apply_Figure(bool Take_Texture, bool Force, float Blend);
   void Set_Figure(int32_t Number);
   void Load_From_Stream(TStream& S);
@@ -391,6 +413,10 @@ class TVuxter {
   void Contact_Voices(TVuxter& Other);
   void Speed_Voices();
   void Update_Sounds();
+  // A one-shot placed at the centre when the centre is within Range of the listener (below 0:
+  // the sample's own range); none without a sound manager, out of range or for an unknown
+  // sample. Not started: the caller sets it up and starts it.
+  TMySound* Sound_At_Centre(const std::string& Name, float Range) const;
 
   // Control, held boosts, score and death (Vuxter_Input.cpp, Vuxter_Death.cpp).
   void Tween_Gravity_Angle(bool Relative, int32_t Frames, float Target);
@@ -475,10 +501,6 @@ class TVuxtersMan {
                            bool Push, TVuxter*& Other, TVuxter& Figure);
   // The figure has left the level past the grid in the direction its gravity pulls.
   bool Has_Left_Level(const TVuxter& Figure) const;
-  // The leave-the-level death: a living figure that has left dies; any but the player is put
-  // back at its start at once and lives on. True when it had left (the level then restarts for
-  // the player).
-  bool Catch_Left_Level(TVuxter& Figure);
   // The deaths of the level tick (air, squeeze, prick, damage, leaving the level), before the
   // figures move; a dead player arms a restart of the level.
   void Check_Deaths();

@@ -4,8 +4,8 @@
 // commit and says why. A mismatch prints the row the code gives now.
 //
 // The scenes stay on the figure physics, control, death, tick, restart and replay paths, built
-// from the physics sandbox and the test level builder (no boosts, quests or particles placed),
-// so that work on those does not move the table.
+// from the physics sandbox and the test level builder (no quests or particle systems placed, one
+// boost taken), so that work on those does not move the table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Figure_Sandbox.h"
 #include "tests/support/Level_Builder.h"
+#include "world/Boosts_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -51,10 +52,18 @@ uint64_t Scene_Hash(const TSandbox& Box) {
 
 constexpr int32_t Sandbox_Ticks = 2000, Sandbox_Every = 250;
 
-// Held and pressed keys of a sandbox figure for one tick (nothing reads the key tables there).
+// Keys held for one tick.
 struct TKeys {
   bool Left = false, Right = false, Turbo = false, Jump = false;
 };
+// The player's keys, on the keyboard.
+void Hold_Keys(const TKeys& Now) {
+  Set_Key_State(37, Now.Left);
+  Set_Key_State(39, Now.Right);
+  Set_Key_State(17, Now.Turbo);
+  Set_Key_State(38, Now.Jump);
+}
+// Held, pressed and released key states of a figure that is not the player (it reads no keys).
 void Set_Keys(TVuxter& F, const TKeys& Now, const TKeys& Before) {
   F.Held_Left = Now.Left, F.Held_Right = Now.Right, F.Held_Turbo = Now.Turbo;
   F.Held_Jump = Now.Jump;
@@ -106,12 +115,10 @@ std::vector<uint64_t> Water_Scene() {
   Add_Floor(Box, -800, 800);
   Box.Add_Outline({{-800, -400}, {-780, -400}, {-780, 0}, {-800, 0}});
   Box.Add_Outline({{780, -400}, {800, -400}, {800, 0}, {780, 0}});
-  Box.Pool = {-700, -180, 700, 0};
-  Box.Has_Pool = true;
+  Box.Add_Pool({-700, -180, 700, 0});
   Box.Add_Figure(1, -300, -300, 1);
   Box.Add_Figure(2, 0, -320, 2);
   Box.Add_Figure(3, 300, -340, 3);
-  TKeys Before;
   int32_t Wet[3] = {};
   auto H = Run_Sandbox(Box, [&](int32_t T) {
     for (int32_t i = 0; i < 3; ++i) Wet[i] = std::max(Wet[i], Box.Figures[i]->Points_In_Water);
@@ -119,12 +126,11 @@ std::vector<uint64_t> Water_Scene() {
     Now.Right = T > 300 && T < 900;
     Now.Left = T >= 1100 && T < 1500;
     Now.Turbo = T > 600 && T < 700;
-    Set_Keys(*Box.Figures[0], Now, Before);
-    Before = Now;
+    Hold_Keys(Now);
   });
   for (int32_t W : Wet) EXPECT_GT(W, 2);
   EXPECT_EQ(*std::max_element(Wet, Wet + 3), 16);
-  EXPECT_GT(Box.Splash_Particles, 0);
+  EXPECT_GT(Box.Splash_Particles(), 0);
   return H;
 }
 
@@ -135,9 +141,7 @@ std::vector<uint64_t> Acid_Scene() {
   RandSeed = 4242;
   Add_Materials(Box);
   Add_Floor(Box, -1200, 1200);
-  Box.Pool = {-1200, -150, 1200, 0};
-  Box.Has_Pool = true;
-  Box.Pool_Acid = 2;
+  Box.Add_Pool({-1200, -150, 1200, 0}, 2);
   Box.Check_Deaths = true;
   const float X[] = {-900, -550, -200, 150, 500, 850};
   const int32_t Shape[] = {1, 2, 3, 4, 5, 1};
@@ -158,19 +162,16 @@ std::vector<uint64_t> Glue_Water_Scene() {
   RandSeed = 99;
   Add_Materials(Box);
   Add_Floor(Box, -800, 800, {0, 1});
-  Box.Pool = {0, -200, 800, 0};
-  Box.Has_Pool = true;
+  Box.Add_Pool({0, -200, 800, 0});
   Box.Add_Figure(1, -200, -45, 1, 0, 0.3f);
   Box.Add_Figure(2, 400, -300, 2, 0, 0.3f);
   Box.Add_Figure(1, -600, -45, 3);
-  TKeys Before;
   int32_t Stuck_Max = 0, Wet_Max = 0;
   auto H = Run_Sandbox(Box, [&](int32_t T) {
     TKeys Now;
     Now.Right = T > 50 && T < 1200;
     Now.Turbo = T > 400 && T < 500;
-    Set_Keys(*Box.Figures[0], Now, Before);
-    Before = Now;
+    Hold_Keys(Now);
     Stuck_Max = std::max(Stuck_Max, Box.Figures[0]->Stuck_Count);
     Wet_Max = std::max(Wet_Max, Box.Figures[0]->Points_In_Water);
   });
@@ -219,12 +220,6 @@ std::vector<uint64_t> Drops_Scene() {
   return H;
 }
 
-// Held boosts that ask for hiccups on the jump key.
-class TJump_Boosts : public THeld_Boosts {
- public:
-  bool Hiccups_Controlled() const override { return true; }
-};
-
 // The player rolls and jumps by hiccups on the jump key; three figures brake into a hold that
 // Left, Right and Jump cancel; one hiccups on its own.
 std::vector<uint64_t> Hold_Jump_Scene() {
@@ -233,8 +228,13 @@ std::vector<uint64_t> Hold_Jump_Scene() {
   Add_Materials(Box);
   Add_Floor(Box, -1500, 1500);
   TVuxter* P = Box.Add_Figure(1, -1000, -45, 1);
-  P->Boosts = std::make_unique<TJump_Boosts>();
-  P->Set_Hiccups(1500, false, true);
+  // A Hiccup boost taken: hiccups on the jump key while its copy is held.
+  TBoost& Hiccup = *Box.Level.Boosts->Add();
+  Hiccup.Boost_Type = Hiccup.Params.Bytes[0] = 23;
+  Hiccup.Params.Bytes[1] = 1;
+  Hiccup.Duration = 1500;
+  Box.Level.Boosts->Take(Hiccup, *P, nullptr);
+  EXPECT_TRUE(P->Boosts->Hiccups_Controlled());
   TVuxter* Holders[3];
   for (int32_t i = 0; i < 3; ++i) {
     Holders[i] = Box.Add_Figure(2, -300 + i * 400.0f, -150, i + 2);
@@ -243,15 +243,14 @@ std::vector<uint64_t> Hold_Jump_Scene() {
     Holders[i]->Hold_Key_Cancels = 1;
   }
   Box.Add_Figure(1, 1200, -45, 5)->Set_Hiccups(2000, false, false);
-  TKeys Before, Held[3];
+  TKeys Held[3];
   int32_t Cancelled = 0;
   auto H = Run_Sandbox(Box, [&](int32_t T) {
     TKeys Now;
     Now.Right = (T > 20 && T < 500) || (T > 900 && T < 1300);
     Now.Left = T >= 500 && T < 800;
     Now.Jump = (T % 150 >= 100 && T % 150 < 104);
-    Set_Keys(*P, Now, Before);
-    Before = Now;
+    Hold_Keys(Now);
     // Every 400 ticks a braking into a hold; a key cancels each hold 60 ticks into it.
     for (int32_t i = 0; i < 3; ++i) {
       if (T % 400 == 10) Holders[i]->Tween_Braking(false, 30, 0);
@@ -281,11 +280,10 @@ std::vector<uint64_t> Deaths_Scene() {
   Box.Check_Deaths = true;
   for (float X : {-400.0f, -200.0f, 300.0f})
     Box.Add_Outline({{X - 7, -60}, {X, -120}, {X + 7, -60}, {X + 7, 0}, {X - 7, 0}}, {0, 0, true});
-  TVuxter* P = Box.Add_Figure(1, 150, -45, 1);
+  Box.Add_Figure(1, 150, -45, 1);  // the player
   Box.Add_Figure(2, -400, -260, 2);
   Box.Add_Figure(2, -200, -260, 3);
   Box.Add_Figure(3, -700, -60, 4);
-  TKeys Before;
   int32_t Died[2] = {};
   auto H = Run_Sandbox(Box, [&](int32_t T) {
     for (int32_t i = 0; i < 2; ++i)
@@ -293,8 +291,7 @@ std::vector<uint64_t> Deaths_Scene() {
     TKeys Now;
     Now.Right = T > 10 && T < 400;
     Now.Turbo = T > 100 && T < 400;
-    Set_Keys(*P, Now, Before);
-    Before = Now;
+    Hold_Keys(Now);
     Box.Gravity = (T > 1000 && T < 1300) ? 25.0f : 1.0f;
   });
   EXPECT_GT(Died[0], 0);
@@ -436,17 +433,17 @@ TEST(Figure_Hashes, Scenes_Keep_Their_Pinned_Hashes) {
   // Sandbox rows: every 250th tick of 2,000; level rows: every 100th step and the last.
   const TPinned Scenes[] = {
       {"slope", [] { return Dry_Scene(TScene::Slope); },
-       {0xdc3947898fa81a11ull, 0x0e15234ef1a0d3b6ull, 0x666b8476185a43afull,
-        0x22b762049ac3826full, 0x0e6db23cc109106aull, 0x4a6ade650a5a1751ull,
-        0xe5d9df1b91146416ull, 0x55b3927960af62d9ull}},
+       {0xc51ad0fe5c4e67c2ull, 0x51f632416515c6c8ull, 0x7ab1f1473ef04747ull,
+        0x262464b96d9051d3ull, 0x9c2f4d81ff568222ull, 0x78a6c68358c21a59ull,
+        0xc22dc180cbbea626ull, 0xe4e9d13ef0b7202bull}},
       {"sharp_wall", [] { return Dry_Scene(TScene::Sharp_Wall); },
        {0xbd35b2293d77a393ull, 0x8de917c3f5e2d246ull, 0x647b28da90048066ull,
         0x184c87ae410bd9dcull, 0xd98b421549c0e233ull, 0x63923ce1bdf88fbeull,
         0x1f65a2985cf22494ull, 0xf23c7b907311fb66ull}},
       {"sticky_slippery", [] { return Dry_Scene(TScene::Sticky_Slippery); },
-       {0x2d2169bc16cb6253ull, 0x90e4e18cc112d02aull, 0xc0c4cd82bb17d661ull,
-        0x365d1f111c5c3c48ull, 0x2c9e799aaf010659ull, 0xfc6ee2bf7199f0ceull,
-        0x594224fbf899d83full, 0x5f8f68bdc72c31d2ull}},
+       {0x451f27dcc39615b1ull, 0xd6b61d8f55dd7710ull, 0xbf35928bccdc169bull,
+        0xeb336b76f0f51ab1ull, 0x69ba8852387f8223ull, 0x39c9e58b5d988014ull,
+        0x3a08d90a1b920fffull, 0x6e038478174980f3ull}},
       {"group_overlap", [] { return Dry_Scene(TScene::Group_Overlap); },
        {0x810e192079e7f214ull, 0xb7c731480ad8c537ull, 0xc577d8791dc77e9cull,
         0x4448b9a2560344d5ull, 0x7a5d4560a53f9350ull, 0xa186e8430248a9f2ull,
@@ -456,29 +453,29 @@ TEST(Figure_Hashes, Scenes_Keep_Their_Pinned_Hashes) {
         0x9712b3adf55eccb9ull, 0x76c950948b5582cfull, 0xad6331596795c08eull,
         0x09c3057417ea170full, 0x595b45992dbf550aull}},
       {"water", Water_Scene,
-       {0x4d2d481469bd7af9ull, 0xbe870a737cb9eb8dull, 0xe51cd4adcc2d4dbeull,
-        0x253e9eb10586f7e5ull, 0xe914a21ae352d7ddull, 0x5db46997444ef9cbull,
-        0x4dd0c2d85b36620bull, 0x9add2ece62824258ull}},
+       {0x4b95d679e1a3e32eull, 0x78a4199dbe3f7fdcull, 0x02f3e1719af8d5caull,
+        0xa3a0b351bd066a84ull, 0x5d154448e007c9efull, 0x3a95ebcb322c528full,
+        0xbf44215a2ec6e2f7ull, 0x7f5511c6717a39fdull}},
       {"acid", Acid_Scene,
-       {0x2e3ee88b3e635613ull, 0x8c95e3e34cf48a84ull, 0x693a3945bf71abe3ull,
-        0x591b19c37221beeeull, 0x961f000fc5abd222ull, 0x6f4200601a429c6eull,
-        0x47f887b6de6d8100ull, 0xfc85dfcceed0c7c4ull}},
+       {0xbd8f931e1445d9e0ull, 0xe323966a1073f226ull, 0xdd447d6d3582d99dull,
+        0x125d310cedae90f3ull, 0x8d818049c1b305f7ull, 0xdcbb30b30955dc14ull,
+        0x460fa7e1308e8cc2ull, 0x99c737d701b6ba1full}},
       {"glue_water", Glue_Water_Scene,
-       {0xab7a320c3b062bd2ull, 0x3ee895de057c5221ull, 0x2dd349de2969c512ull,
-        0x8fa3179459650bdfull, 0x2b47b90543d51751ull, 0x04da6934e9a3ad64ull,
-        0x26b3a96aed5c6d99ull, 0x770ff309c6078380ull}},
+       {0x0994a78feafdd6ffull, 0x7a9d67cc5d7f6335ull, 0xae695763b7509f55ull,
+        0xd895315bce09ec29ull, 0xeaefe2ef610e9bdfull, 0xe477d686befc8a70ull,
+        0x2af5521461ea30c5ull, 0x9aa84e4f4677b559ull}},
       {"drops", Drops_Scene,
        {0x9cd58d18905406a4ull, 0xe7f0c0a989adc9a8ull, 0x066bc9bac050a799ull,
         0x42d4039a165e62f7ull, 0x3feff01ba718ec11ull, 0x2b544206d29713efull,
         0x29b579b3d61992e8ull, 0xd12afd8a677e271cull}},
       {"hold_jump", Hold_Jump_Scene,
-       {0x8a2bafc49fead2ccull, 0xf4dfae9fc2f6495dull, 0x787e7f64199b534eull,
-        0x36528267cc603964ull, 0x068ac068dc8cab2bull, 0xc0d399263050160full,
-        0x826a02ba8797b6b5ull, 0x0385308a91760392ull}},
+       {0xa37e3ecd9c5ef9c0ull, 0x5d8154fb4ffe6084ull, 0x75485af0840a62dfull,
+        0xdfdd628c32c82801ull, 0x3b8f7a17de3849e8ull, 0xc735218202dc88d4ull,
+        0x9cfe69edb8685228ull, 0x531ea7d9332ed2e4ull}},
       {"deaths", Deaths_Scene,
        {0x37656f13c29b3331ull, 0xd81dbef79e09908eull, 0x6ad92b5e9dd6cdd9ull,
-        0x591578e246b366a7ull, 0x9523d92606e7ff30ull, 0x4463d029d989759aull,
-        0x16547d62864d1760ull, 0xdea5d7a9d83b7899ull}},
+        0x591578e246b366a7ull, 0x76b4664164975642ull, 0x6a872087bcec3f25ull,
+        0x31e0eb892f51be1eull, 0xad452c55be5e062aull}},
       {"restart_held", Restart_Held_Scene,
        {0xd066df64d6e9c274ull, 0x14f2e3c0983b403dull, 0xc012975dfbb9b51bull,
         0xfdce1418a32c8405ull, 0xcf13bdc37b42b72full, 0xcccb59efb086c02bull,

@@ -388,4 +388,50 @@ TEST_F(Level_Frame, DropsDrawnWhereTheyAre) {
   });
 }
 
+// A figure that bursts leaves pieces in its skin, drawn where they are.
+TEST_F(Level_Frame, BurstPiecesDrawnInTheFiguresSkin) {
+  TLevel_Fixture F;
+  F.Sky.Top = F.Sky.Bottom = 0xFF000000u;
+  F.Sky.Cloud_Material.Lighting = 0;
+  F.Builtins = {TMaterial_Fixture{5, 6, 4, 0}};
+  F.Layers = {TLayer_Fixture{1, {1, 1, 1, 1}, {1, 1, 1, 1}, 1}};
+  F.Extended = true;
+  F.Weather_Emit = 0;
+  TFigure_Record_Fixture Player;
+  Player.X = 420;
+  Player.Y = 320;
+  Player.Is_Player = 1;
+  F.Figures = {Player};
+
+  TFigure_Shape_Fixture Ring = Ring_Shape(24, 60, Material_Balloon);
+  Ring.Texture_Index = 6;  // red
+  auto Files = Texture_Files({{6, Plain_Png({255, 0, 0})}});
+  Files.push_back({"Levels\\Burst.map", Level_File_Bytes(F)});
+  Files.push_back({"Objects\\Figures\\0001.vxs", Figure_File_Bytes({Ring})});
+  TArchive_Builder B;
+  for (auto& [Name, Bytes] : Files) B.Add(Name, Bytes);
+  Archive.Install(B);
+  Draw_Level_Frame("Burst.map", [](TLevel& L) {
+    TVuxter& P = *L.Player();
+    L.Figures->Burst(P, 3, P.Material_Type);
+    L.Figures->Kill(P, "");
+    for (int I = 0; I < 3; ++I) L.Tick();
+  }, [&](TLevel& L) {
+    Save("level_frame_burst.png");
+    ASSERT_EQ(L.Figures->Count(), 4);
+    EXPECT_EQ(L.Player()->Triangles_Drawn, 0) << "the burst figure is gone";
+    const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
+    for (int32_t K = 1; K <= 3; ++K) {
+      const TVuxter& Piece = *(*L.Figures)[K];
+      EXPECT_GT(Piece.Triangles_Drawn, 0) << "piece " << K;
+      // A point halfway between the piece's centre and the middle of its rim.
+      const TVuxterVertex& Rim = Piece.Points[Piece.Point_Count > 2 ? 1 : 0];
+      const float X = (Piece.Centre.X + Rim.X) / 2, Y = (Piece.Centre.Y + Rim.Y) / 2;
+      const TRgb C = At((X - V.X1) / (V.X2 - V.X1) * W, (Y - V.Y1) / (V.Y2 - V.Y1) * H);
+      EXPECT_GT(C[0], 80) << "piece " << K << " shows the red skin";
+      EXPECT_LT(C[1] + C[2], 40) << "piece " << K;
+    }
+  });
+}
+
 }  // namespace

@@ -159,3 +159,45 @@ TEST_F(Level_Services, Goals_Need_Collectibles_And_Quests) {
   P->Score = 0;
   EXPECT_TRUE(Level_Goals_Met(*L, false, true));
 }
+
+// Buck toggles the figure's buck flag; a held Magnetizer hands the figure its two values; a
+// Regenerator clears those values, and with its drop flag the held copies and the buck flag too.
+TEST_F(Level_Services, Buck_Magnetizer_And_Regenerator_Set_The_Figures_Values) {
+  TBoost& Magnetizer = Add(11, 400, 150);
+  Magnetizer.Set_Param_Int(8, 77);
+  Magnetizer.Params.Bytes[13] = 1;
+  Magnetizer.Duration = 5000;
+  Visit(400, 150);  // the held copy hands its values over on the figure's tick
+  EXPECT_EQ(P->Magnet_Value, 0);
+  P->Boosts->Apply_Magnetizer(*P);
+  EXPECT_EQ(P->Magnet_Value, 77);
+  EXPECT_EQ(P->Magnet_Flag, 1);
+
+  const struct {
+    int32_t Kind;
+    bool Drop_Flag;
+    uint8_t Buck;
+    int32_t Magnet_Value, Held;
+  } Steps[] = {{12, false, 1, 77, 1},  // Buck on
+               {12, false, 0, 77, 1},  // and off again
+               {12, false, 1, 77, 1},
+               {6, false, 1, 0, 1},    // Regenerator: the values go, the rest stays
+               {6, true, 0, 0, 0}};    // with its drop flag, the held copies and the buck go too
+  float X = 600;
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(testing::Message() << "kind " << S.Kind << " drop " << S.Drop_Flag);
+    P->Magnet_Value = 77;
+    TBoost& B = Add(S.Kind, X, 150);
+    B.Params.Bytes[1] = S.Drop_Flag;
+    P->Place_At(true, X, 150);
+    L->Boosts->Check_Pickups(*P);
+    X += 200;
+    EXPECT_FALSE(B.Visible);
+    EXPECT_EQ(P->Buck, S.Buck);
+    EXPECT_EQ(P->Magnet_Value, S.Magnet_Value);
+    EXPECT_EQ(Held_List(*P)->Count(), S.Held);
+  }
+  P->Boosts->Apply_Magnetizer(*P);  // none held: both values 0
+  EXPECT_EQ(P->Magnet_Value, 0);
+  EXPECT_EQ(P->Magnet_Flag, 0);
+}

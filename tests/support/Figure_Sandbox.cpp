@@ -2,42 +2,55 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 
-#include "core/My_Geometry.h"
+#include "render/Mesh_u.h"
+#include "tests/support/Level_Builder.h"
+#include "world/Particles_u.h"
+#include "world/SplineObj_u.h"
 #include "world/Water_u.h"
 
 using LD = long double;
 
-TSandbox::TSandbox() : Figures(nullptr, this, &Shapes) {}
-TSandbox::~TSandbox() { Figures.Clear(); }
+TSandbox::TSandbox()
+    : Owned(std::make_unique<TLevel>()),
+      Level(*Owned),
+      Tick(Level.Tick_Count),
+      Gravity(Level.Gravity_Factor),
+      Shapes(*Level.Figure_Shapes),
+      Figures(*Level.Figures) {
+  Build_Layers(Level, 0, {1.0f});
+  Clear_Keys();
+}
 
-void TSandbox::Add_Outline(const std::vector<TFloatPoint>& Pts, const TSurface& Surface) {
-  const size_t N = Pts.size();
-  Outlines.push_back({Segments.size(), N});
-  for (size_t i = 0; i < N; ++i) {
-    TCollisionSegment S;
-    S.A = Pts[i];
-    S.B = Pts[(i + 1) % N];
-    S.Min_X = std::min(S.A.X, S.B.X);
-    S.Max_X = std::max(S.A.X, S.B.X);
-    S.Min_Y = std::min(S.A.Y, S.B.Y);
-    S.Max_Y = std::max(S.A.Y, S.B.Y);
-    S.Normal = {S.B.Y - S.A.Y, -(S.B.X - S.A.X)};
-    Normalize_XY(S.Normal.X, S.Normal.Y);
-    S.Angle = static_cast<float>(std::atan2(LD(S.Normal.Y), LD(S.Normal.X)));
-    S.Tangent = {S.Normal.Y, -S.Normal.X};
-    S.Inv_DX = S.B.X != S.A.X ? static_cast<float>(1 / (LD(S.B.X) - S.A.X)) : 0;
-    S.Inv_DY = S.B.Y != S.A.Y ? static_cast<float>(1 / (LD(S.B.Y) - S.A.Y)) : 0;
-    S.Friction_A = S.Friction_B = Surface.Friction;
-    S.Stick_A = S.Stick_B = Surface.Stick;
-    S.Has_Friction = Surface.Friction != 0;
-    S.Has_Stick = Surface.Stick != 0;
-    S.Sharp_A = S.Sharp_B = Surface.Sharp;
-    Segments.push_back(S);
-  }
-  Grid_Dirty = true;
+TSandbox::~TSandbox() { Clear_Keys(); }
+
+TSplineObj* TSandbox::Add_Outline(const std::vector<TFloatPoint>& Pts, const TSurface& Surface) {
+  TSplineObj* O = Add_Outline_Object(Level, Pts);
+  TMesh& M = *O->Meshes.Meshes[0];
+  // The segments take their surface from the object's textured meshes.
+  M.Texture = &Surface_Texture;
+  M.Friction = Surface.Friction;
+  M.Stickiness = Surface.Stick;
+  if (Surface.Sharp)
+    for (auto& I : M.Outline_Info) I.Sharp = 1;
+  Level.Build_Collision_Segments();
+  return O;
+}
+
+TWater* TSandbox::Add_Pool(const TFloatRect& Area, float Acid) {
+  TWater* W = Add_Box_Water(Level, Area.X1, Area.Y1, Area.X2, Area.Y2);
+  W->Acid = Acid > 0;
+  W->Acid_Strength = Acid;
+  Level.Build_Collision_Segments();
+  return W;
+}
+
+int32_t TSandbox::Splash_Particles() const {
+  int32_t N = 0;
+  for (const auto& W : Level.Waters)
+    if (W->Splash_System) N += W->Splash_System->Live_Count;
+  return N;
 }
 
 void TSandbox::Add_Shape(int32_t Number, const TFigure_Shape_Fixture& Shape) {
@@ -54,6 +67,8 @@ TVuxter* TSandbox::Add_Figure(int32_t Number, float X, float Y, int32_t Group, f
   F->Set_Figure(Number);
   F->Apply_Figure(true, true, 1.0f);
   F->Place_At(true, X, Y);
+  F->Is_Player = Figures.Count() == 1;  // the first figure, as in a level file
+  F->Key_Left = 37, F->Key_Right = 39, F->Key_Turbo = 17, F->Key_Action = 40, F->Key_Jump = 38;
   return F;
 }
 
@@ -62,6 +77,7 @@ void TSandbox::Step(int32_t N) {
     ++Tick;
     if (Check_Deaths) Figures.Check_Deaths();
     Figures.Tick_All();
+    End_Tick_Input();
   }
 }
 
@@ -78,53 +94,6 @@ uint64_t TSandbox::Hash() const {
       Mix(V, sizeof V);
     }
   return H;
-}
-
-void TSandbox::Build_Grid() {
-  Grid_Dirty = false;
-  for (const auto& [First, N] : Outlines)
-    for (size_t i = 0; i < N; ++i) {
-      Segments[First + i].Prev = &Segments[First + (i + N - 1) % N];
-      Segments[First + i].Next = &Segments[First + (i + 1) % N];
-    }
-  Grid = TFragments();
-  Grid.Build(Segments.data(), static_cast<int32_t>(Segments.size()), nullptr, 0);
-}
-
-bool TSandbox::Grid_Segment_Hit(float& HX, float& HY, float AX, float AY, float BX, float BY,
-                                TCollisionSegment*& Segment) {
-  if (Grid_Dirty) Build_Grid();
-  return Grid.Segment_Hit(HX, HY, AX, AY, BX, BY, Segment, true, false);
-}
-
-TWater* TSandbox::Pool_Water() {
-  if (!Pool_Object) Pool_Object = std::make_unique<TWater>(nullptr);
-  // What the figure code reads of the water itself follows the sandbox's settings.
-  Pool_Object->Acid = Pool_Acid > 0;
-  Pool_Object->Acid_Strength = Pool_Acid;
-  Pool_Object->Surface_Y = Pool.Y1;
-  return Pool_Object.get();
-}
-
-bool TSandbox::Water_At(TWater*& Water, float X, float Y) {
-  if (!Has_Pool || !Point_In_Rect_XY(Pool, X, Y)) return false;
-  Water = Pool_Water();
-  return true;
-}
-
-void TSandbox::Water_Splash_Particles(TWater*, int32_t N,
-                                      const std::function<void(TFigure_Particle&)>& Init) {
-  ++Splash_Calls;
-  for (int32_t i = 0; i < N; ++i) {
-    TFigure_Particle P;
-    Init(P);
-    ++Splash_Particles;
-  }
-}
-
-TFloatRect TSandbox::Grid_Bounds() const {
-  if (Grid_Dirty) const_cast<TSandbox*>(this)->Build_Grid();
-  return {Grid.Min_X, Grid.Min_Y, Grid.Max_X, Grid.Max_Y};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,8 +141,9 @@ void Build_Scene(TSandbox& Box, TScene Scene) {
       Add_Floor(Box, -600, 600);
       // A wall on the floor whose top ends in a sharp spike.
       Box.Add_Outline({{200, -100}, {207, -160}, {214, -100}, {214, 0}, {200, 0}}, {0, 0, true});
-      TVuxter* P = Box.Add_Figure(1, 0, -45);
-      P->Held_Right = P->Held_Turbo = 1;
+      Box.Add_Figure(1, 0, -45);
+      Set_Key_State(39, true);  // the player rolls right with turbo
+      Set_Key_State(17, true);
       Box.Add_Figure(2, 210, -300, 2)->Add_Velocity(0, 6);
       break;
     }
@@ -186,8 +156,8 @@ void Build_Scene(TSandbox& Box, TScene Scene) {
     }
     case TScene::Group_Overlap: {
       Add_Floor(Box, -800, 800);
-      TVuxter* P = Box.Add_Figure(1, 0, -45);
-      P->Held_Right = 1;
+      Box.Add_Figure(1, 0, -45);
+      Set_Key_State(39, true);  // the player rolls right
       Box.Add_Figure(1, 30, -45);
       break;
     }

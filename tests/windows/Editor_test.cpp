@@ -14,6 +14,7 @@
 #include "editions/Program.h"
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
+#include "game/Level_u.h"
 #include "game/Play_Level.h"
 #include "game/Unit1.h"
 #include "platform/app/App.h"
@@ -130,6 +131,25 @@ TEST_F(Editor_Program_Test, The_Physics_Window_Edits_What_The_Figures_Use) {
   EXPECT_EQ(Sets_Window->Box(N).Text(), "0.997");
   Sets_Window->Box(N).Down();
   EXPECT_FLOAT_EQ(Material_Column(1).Air_Drag, 0.987f);
+}
+
+// The music bar follows the player's music-speed tween, as a boost eases it, tick by tick.
+TEST_F(Editor_Program_Test, The_Music_Bar_Follows_The_Players_Music_Speed) {
+  ASSERT_TRUE(StartForm->Start_Play(false));
+  Event(1);
+  ASSERT_NE(::Current_Level, nullptr);
+  TVuxter* P = ::Current_Level->Player();
+  ASSERT_NE(P, nullptr);
+  Event(10);
+  EXPECT_EQ(Editor->TrackBar1.Position(), 1);  // a restart clears the tween to 0; the bar stops at 1
+  P->Tween_Music_Speed(false, 20, 2.5f);
+  for (int32_t I = 0; I < 5; ++I) Event(10);
+  const int32_t Early = Editor->TrackBar1.Position();
+  EXPECT_GT(Early, 1);
+  EXPECT_LT(Early, 250);
+  for (int32_t I = 0; I < 30; ++I) Event(10);
+  EXPECT_EQ(Editor->TrackBar1.Position(), 250);
+  EXPECT_EQ(Editor->TrackBar1.Position(), static_cast<int32_t>(P->Music_Speed_Tween.Current * 100));
 }
 
 TEST_F(Editor_Program_Test, The_Idle_Cursor_Hides_And_Comes_Back_On_A_Long_Move) {

@@ -55,6 +55,7 @@ TEST(Figure_Tick, A_Figure_Without_Points_Ticks_Harmlessly) {
   Add_Floor(Box, -100, 100);
   Box.Add_Shape(1, Ring_Shape(8, 20));
   TVuxter* F = Box.Add_Figure(1, 0, -50);
+  F->Is_Player = 0;
   F->Set_Point_Count(0);
   F->Group_Parked = 0;
   Box.Tick = 6;
@@ -237,8 +238,8 @@ TEST(Figure_Tick, Overlapping_Figures_Of_One_Group_Separate) {
   EXPECT_EQ(B.Group, 1);
   EXPECT_FALSE(Outlines_Cross(A, B));
   // Once apart they collide: A rolls back into B and stops at its outline.
-  A.Held_Right = 0;
-  A.Held_Left = 1;
+  Set_Key_State(39, false);
+  Set_Key_State(37, true);
   Box.Step(400);
   EXPECT_FALSE(Outlines_Cross(A, B));
 }
@@ -285,28 +286,30 @@ TEST(Figure_Tick, Cloth_Is_Never_Pricked) {
 
 TEST(Figure_Tick, Leaving_The_Level_Is_Caught) {
   TSandbox Box;
+  Box.Check_Deaths = true;
   Add_Floor(Box, -100, 100);
   Box.Add_Shape(1, Ring_Shape(8, 20));
   TVuxter* Player = Box.Add_Figure(1, 500, -50);
-  TVuxter* Other = Box.Add_Figure(1, -500, -50, 2);
-  int32_t Ticks = 0;
-  bool Player_Caught = false, Other_Caught = false;
-  while (!(Player_Caught && Other_Caught) && Ticks < 2000) {
+  TVuxter* Other = Box.Add_Figure(1, -500, 50, 2);  // lower: it leaves first
+  int32_t Ticks = 0, Other_Back = 0;
+  float Other_Lowest = 0;
+  while (!Player->Dead && Ticks < 2000) {
+    const float Y = Other->Centre.Y;
     Box.Step(), ++Ticks;
-    Player_Caught = Player_Caught || Box.Figures.Catch_Left_Level(*Player);
-    Other_Caught = Other_Caught || Box.Figures.Catch_Left_Level(*Other);
-    if (Player_Caught) {
-      EXPECT_TRUE(Player->Dead);
-    }
+    // The other figure comes back to its start at once, alive.
+    if (Other->Centre.Y < Y - 500) ++Other_Back;
+    Other_Lowest = std::max(Other_Lowest, Y);
   }
-  ASSERT_TRUE(Player_Caught && Other_Caught);
-  EXPECT_EQ(Player->Dead, 1);
+  ASSERT_TRUE(Player->Dead);
   EXPECT_EQ(Player->Visible, 1);
   EXPECT_GT(Player->Centre.Y, 400 + 1000);
-  // The other figure is back at its start and alive.
+  EXPECT_EQ(Other_Back, 1);
+  EXPECT_GT(Other_Lowest, 400 + 1000);
+  // The player's death arms a restart from the check point 300 ticks on.
+  EXPECT_EQ(Box.Level.Restart_Pending, 1);
+  EXPECT_EQ(Box.Level.Restart_Delay, 300);
+  EXPECT_EQ(Box.Level.Restart_From_Check_Point, 1);
   EXPECT_FALSE(Other->Dead);
-  EXPECT_NEAR(Other->Centre.X, -500, 1);
-  EXPECT_FALSE(Box.Figures.Has_Left_Level(*Other));
 }
 
 TEST(Figure_Water, Splash_Particles_Follow_The_Crossing_Speed) {
@@ -320,15 +323,14 @@ TEST(Figure_Water, Splash_Particles_Follow_The_Crossing_Speed) {
   for (const auto& C : Cases) {
     TSandbox Box;
     Box.Gravity = 0;
-    Box.Has_Pool = true;
-    Box.Pool = {-100, 0, 100, 100};
+    Box.Add_Pool({-100, 0, 100, 100});
     TFigure_Shape_Fixture One;
     One.Points = {{0, 0}};
     Box.Add_Shape(1, One);
     TVuxter* F = Box.Add_Figure(1, 0, -C.Speed / 2);
     F->Add_Velocity(0, C.Speed);
     Box.Step();
-    EXPECT_EQ(Box.Splash_Particles, C.Want) << C.Speed;
+    EXPECT_EQ(Box.Splash_Particles(), C.Want) << C.Speed;
     EXPECT_TRUE(F->Any_In_Water);
   }
 }
@@ -342,8 +344,7 @@ TEST(Figure_Water, Mostly_In_Water_From_Half_The_Points) {
   for (const auto& C : Cases) {
     TSandbox Box;
     Box.Gravity = 0;
-    Box.Has_Pool = true;
-    Box.Pool = {-1000, -100, C.In * 10.0f - 5, 100};
+    TWater* Pool = Box.Add_Pool({-1000, -100, C.In * 10.0f - 5, 100});
     TFigure_Shape_Fixture Line;
     for (int32_t i = 0; i < C.Points; ++i) Line.Points.push_back({i * 10.0f, (i % 2) * 2.0f});
     Box.Add_Shape(1, Line);
@@ -353,23 +354,23 @@ TEST(Figure_Water, Mostly_In_Water_From_Half_The_Points) {
     EXPECT_EQ(F->Points_In_Water, C.In);
     EXPECT_EQ(F->Mostly_In_Water, C.Mostly) << C.Points << " " << C.In;
     EXPECT_EQ(F->All_In_Water, C.In == C.Points);
-    EXPECT_EQ(F->Water, Box.Pool_Water());
+    EXPECT_EQ(F->Water, Pool);
   }
 }
 
 TEST(Figure_Water, Rising_Bubble_Pushes_An_Edge_Under_Water) {
   TSandbox Box;
   Box.Gravity = 0;
-  Box.Has_Pool = true;
-  Box.Pool = {-100, -100, 100, 100};
+  Add_Floor(Box, -200, 200);  // a level's waters need solid ground to be found
+  Box.Add_Pool({-100, -100, 100, -1});
   Box.Add_Shape(1, Ring_Shape(8, 20));
-  TVuxter* F = Box.Add_Figure(1, 0, 0);
+  TVuxter* F = Box.Add_Figure(1, 0, -50);
   // Out of the water nothing is pushed; in it the first crossed edge's two points are.
-  EXPECT_FALSE(F->Push_Outline_Edge({0, 30}, {0, 10}, 0.5f));
+  EXPECT_FALSE(F->Push_Outline_Edge({0, -20}, {0, -40}, 0.5f));
   Box.Step();
   ASSERT_TRUE(F->All_In_Water);
   F->Scale_Velocities(0);
-  EXPECT_TRUE(F->Push_Outline_Edge({1, 30}, {1, 10}, 0.5f));
+  EXPECT_TRUE(F->Push_Outline_Edge({1, -20}, {1, -40}, 0.5f));
   int32_t Pushed = 0;
   for (const auto& P : F->Points)
     if (P.Vel_Y != 0) {
@@ -412,9 +413,9 @@ TEST(Figure_Tick, Scenes_Are_Deterministic) {
     uint64_t Hash;
   };
   const TCase Cases[] = {
-      {TScene::Slope, 0x7f4029b38d0d0700ull},
+      {TScene::Slope, 0x27b28bc38bd06a88ull},
       {TScene::Sharp_Wall, 0x6ebe84678780e23eull},
-      {TScene::Sticky_Slippery, 0xcb2565b76a7b5929ull},
+      {TScene::Sticky_Slippery, 0xd6a34945f29b9013ull},
       {TScene::Group_Overlap, 0x49eac45e610a7780ull},
       {TScene::Cloth, 0x20350d00424de939ull},
   };

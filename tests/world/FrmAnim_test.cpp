@@ -172,6 +172,37 @@ TEST(FrmAnim, Library_Prototypes_Give_Instances_By_Name_And_Sound) {
   EXPECT_EQ(Heard, std::vector<std::string>{"Objects\\Animations\\0003.vxs"});
 }
 
+// Each file of the library has its own entry, in the listing's order; a file that gives no
+// animation keeps its entry, empty, so the library is not read again for every lookup.
+TEST(FrmAnim, Library_Keeps_The_Place_Of_A_File_Without_An_Animation) {
+  TRecord_Writer Other;  // a general file: no figure, object, wind, water, boost or animation
+  Other.Raw(Library_Opening_Bytes({0, 0, 0, 0, 0, 0, 0}));
+  for (int I = 0; I < 3; ++I) Other.Int(0);
+  Other.Zeros(36);
+  {
+    TArchive_Fixture Ar;
+    Ar.Install({{"Objects\\Animations\\0001.vxs", Other.Data},
+                {"Objects\\Animations\\0002.vxs", Frame_Anim_File_Bytes({{"a", "b"}, 10, false, ""})}});
+    TLevel L;
+    TFrmAnimMan& M = *L.Frame_Animations;
+    ASSERT_NE(M.Find("Animations\\0002.vxs", 7), nullptr);
+    ASSERT_EQ(M.Prototypes.size(), 2u);
+    EXPECT_EQ(M.Prototypes[0], nullptr);
+    ASSERT_NE(M.Prototypes[1], nullptr);
+    EXPECT_EQ(M.Prototypes[1]->Name, "Animations\\0002.VXS");  // as the archives list it
+    EXPECT_EQ(M.Find("Animations\\0001.vxs", 7), nullptr);
+    EXPECT_EQ(M.Prototypes.size(), 2u);
+    M.Clear_Refs();  // the empty entry is passed over
+  }
+  // A library of which no file gives an animation still counts as read.
+  TArchive_Fixture Ar;
+  Ar.Install({{"Objects\\Animations\\0001.vxs", Other.Data}});
+  TLevel L;
+  EXPECT_EQ(L.Frame_Animations->Find("Animations\\0001.vxs", 7), nullptr);
+  ASSERT_EQ(L.Frame_Animations->Prototypes.size(), 1u);
+  EXPECT_EQ(L.Frame_Animations->Prototypes[0], nullptr);
+}
+
 // A damaged file of the library is said once and has no animation; the other files serve, no
 // half-read instance stays, and no lookup throws or reads the library again.
 TEST(FrmAnim, A_Damaged_Library_File_Is_Left_Out) {
@@ -192,7 +223,8 @@ TEST(FrmAnim, A_Damaged_Library_File_Is_Left_Out) {
     const std::string Said = testing::internal::GetCapturedStderr();
     // Said by the first level only: once per run.
     EXPECT_EQ(Said.find("0451.VXS") != std::string::npos, Level == 0) << Said;
-    EXPECT_EQ(M.Prototypes.size(), 1u);
+    ASSERT_EQ(M.Prototypes.size(), 2u);  // the damaged file's entry is empty
+    EXPECT_EQ((M.Prototypes[0] == nullptr) + (M.Prototypes[1] == nullptr), 1);
     EXPECT_EQ(M.Count(), 0);  // nothing half-read left behind
     TFrmAnim* A = M.Find("Animations\\0002.vxs", 7);
     ASSERT_NE(A, nullptr);

@@ -174,11 +174,12 @@ TEST(Drops, EmissionBurstsAndFades) {
   S->Reset(false);
   EXPECT_EQ(S->Live_Count, 3);
 
-  // Fading out from full alpha: released on the second move.
+  // Fading out from full alpha by 100 (or 101): about 155, then 55, then released.
   E.Set_Start_Color(0xFF0000FFu);
   E.Set_End_Color(0xFF0000FFu);
   E.Fade_Out = 100;
   S->Reset(false);
+  S->Move(20);
   S->Move(20);
   EXPECT_EQ(S->Live_Count, 3);
   S->Move(20);
@@ -193,6 +194,92 @@ TEST(Drops, EmissionBurstsAndFades) {
   EXPECT_EQ(S->Live_Count, 3);
   S->Move(20);
   EXPECT_EQ(S->Live_Count, 0);
+}
+
+// A fading particle shows each step down to its last one above the step, then goes.
+TEST(Drops, FadeOutReleasesAfterItsLastStep) {
+  struct Case {
+    uint32_t Alpha;
+    uint8_t Fade;
+    std::vector<uint32_t> Shown;  // alpha after each move while it lives
+  } Cases[] = {{25, 10, {15, 5}}, {10, 10, {}}, {11, 10, {1}}, {255, 100, {155, 55}}};
+  for (const Case& C : Cases) {
+    auto S = Drops(4);
+    S->Gravity = 0;
+    TParticle* P = S->Alloc();
+    P->Color = (C.Alpha << 24) | 0x00123456u;
+    P->Fade_Out = C.Fade;
+    std::vector<uint32_t> Shown;
+    for (int I = 0; I < 5 && S->Live_Count > 0; ++I) {
+      S->Move(20);
+      if (S->Live_Count > 0) Shown.push_back(S->Live_List->Color >> 24);
+    }
+    EXPECT_EQ(Shown, C.Shown) << C.Alpha << " by " << int(C.Fade);
+    EXPECT_EQ(S->Live_Count, 0);
+  }
+}
+
+// A drop bounces off a floor, a ceiling or a wall away from it, whatever the angle it comes in
+// at; straight on, it goes back the way it came.
+TEST(Drops, EdgeBouncesLeaveTheSurface) {
+  struct Edge {
+    const char* Name;
+    TFloatPoint A, B, Normal;
+  } Edges[] = {
+      {"floor", {-500, 100}, {500, 100}, {0, -1}},
+      {"ceiling", {500, -100}, {-500, -100}, {0, 1}},
+      {"wall facing left", {100, 500}, {100, -500}, {-1, 0}},
+      {"wall facing right", {-100, -500}, {-100, 500}, {1, 0}},
+      {"slope", {-500, 500}, {500, -500}, {-0.70710678f, -0.70710678f}},
+  };
+  for (const Edge& G : Edges) {
+    for (float Incidence : {-80.0f, -60.0f, -45.0f, -30.0f, -10.0f, 0.0f, 10.0f, 30.0f, 45.0f,
+                            60.0f, 80.0f}) {
+      SCOPED_TRACE(std::string(G.Name) + " at " + std::to_string(Incidence));
+      TLevel L;
+      TCollisionSegment Seg;
+      Seg.A = G.A, Seg.B = G.B;
+      Seg.Min_X = std::min(G.A.X, G.B.X), Seg.Max_X = std::max(G.A.X, G.B.X);
+      Seg.Min_Y = std::min(G.A.Y, G.B.Y), Seg.Max_Y = std::max(G.A.Y, G.B.Y);
+      Seg.Normal = G.Normal;
+      Seg.Angle = std::atan2(G.Normal.Y, G.Normal.X);
+      Seg.Tangent = {G.Normal.Y, -G.Normal.X};
+      L.Grid = std::make_unique<TFragments>();
+      L.Grid->Build(&Seg, 1, nullptr, 0);
+      TParticleSystem* S = L.Add_Particle_System();
+      S->Gravity = 0;
+      TParticleSystem_Emiter& E = *S->Emiter;
+      E.Water_Splash = 0;
+      E.Bounce_Loss = 0;
+      E.Bounce_Min_Speed = 0;
+      E.Bounce_Max_Speed = 1000;
+      // Coming at the surface: against the normal, turned by the incidence angle.
+      const float A = std::atan2(-G.Normal.Y, -G.Normal.X) + Incidence * 3.14159265f / 180;
+      const TFloatPoint V{10 * std::cos(A), 10 * std::sin(A)};
+      TParticle* P = S->Alloc();
+      const TFloatPoint Hit{(G.A.X + G.B.X) / 2, (G.A.Y + G.B.Y) / 2};
+      P->X = Hit.X - V.X / 2, P->Y = Hit.Y - V.Y / 2;
+      P->VX = V.X, P->VY = V.Y;
+      P->Bounces = 255;
+      for (uint32_t Seed : {1u, 77u, 123456u}) {
+        RandSeed = Seed;
+        TParticle Before = *P;
+        S->Move(20);
+        ASSERT_EQ(S->Live_Count, 1);
+        const float Away = P->VX * G.Normal.X + P->VY * G.Normal.Y;
+        EXPECT_GT(Away, 0) << "(" << P->VX << ", " << P->VY << ")";
+        EXPECT_NEAR(std::hypot(P->VX, P->VY), 10, 2.01f);  // restitution 0.8 .. 1
+        if (Incidence == 0) {
+          // Straight back, within the random spread of a quarter radian.
+          EXPECT_GT(Away, 0.96f * std::hypot(P->VX, P->VY));
+        }
+        // It sits one unit out from where it hit.
+        EXPECT_NEAR(P->X * G.Normal.X + P->Y * G.Normal.Y,
+                    Hit.X * G.Normal.X + Hit.Y * G.Normal.Y + 1, 1e-3f);
+        *P = Before;
+      }
+    }
+  }
 }
 
 TEST(Drops, SameSeedSameFlight) {
@@ -278,6 +365,36 @@ TEST(Rain, FloorHitsSplashByTheLiveCount) {
   }
 }
 
+// A drop that falls into a water splashes from the water's own system, once, and is gone.
+TEST(Rain, DropsIntoWaterSplashFromTheWatersSystem) {
+  TLevel L;
+  Build_Layers(L, 0, {1.0f});
+  Add_Outline_Object(L, {{-2000, 200}, {2000, 200}, {2000, 300}, {-2000, 300}});
+  TWater* Pool = Add_Box_Water(L, -500, 100, 500, 200);
+  L.Build_Collision_Segments();
+  TParticleSystem& Rain = *L.Weather_System;
+  for (const float X : {0.0f, 50.0f, 700.0f}) {  // the last one falls beside the water
+    TParticle* D = Rain.Alloc();
+    D->X = X, D->Y = 95, D->VY = 0.5f;
+    D->Collides = 1;
+  }
+  RandSeed = 3;
+  Rain.Move(20);
+  EXPECT_EQ(Rain.Live_Count, 1);
+  const TParticleSystem& Splash = *Pool->Splash_System;
+  ASSERT_EQ(Splash.Live_Count, 2);
+  for (const TParticle* S = Splash.Live_List; S; S = S->Next) {
+    EXPECT_EQ(S->Y, 95);
+    EXPECT_EQ(S->Size, 1);
+    EXPECT_EQ(S->Bounces, 1);
+    EXPECT_GE(S->VX, -0.1f);
+    EXPECT_LE(S->VX, 0.1f);
+    EXPECT_LE(S->VY, -0.6f);
+    EXPECT_GE(S->VY, -0.9f);
+  }
+  EXPECT_EQ(L.Drop_Systems[0]->Live_Count, 0);
+}
+
 // A level with one placed drops system over a 100 x 100 square object (outline, edge normals and
 // two triangles), emitting every 20 ms with nothing that ends its particles.
 struct TDrops_Scene {
@@ -322,11 +439,14 @@ struct TDrops_Scene {
 
 // Emission runs only while the emitter's wind blows, its object's animation plays (when asked),
 // its quest is finished (or there is no such quest), and its hidden object's boost is carried.
+// Held back by a boost, the emitter keeps its time and catches up later; held back otherwise, the
+// time not emitted is dropped.
 TEST(Drops, EmissionWaitsForItsGates) {
   struct Case {
     const char* Name;
     void (*Set)(TDrops_Scene&);
     bool Emits;
+    bool Keeps_Time = false;
   } Cases[] = {
       {"plain", [](TDrops_Scene&) {}, true},
       {"wind off",
@@ -364,7 +484,7 @@ TEST(Drops, EmissionWaitsForItsGates) {
          T.L.Boosts->Add()->Link_Spline_Obj(T.Obj);
          T.Obj->Visible = 0;
        },
-       false},
+       false, true},
       {"hidden object, boost carried",
        [](TDrops_Scene& T) {
          TBoost* B = T.L.Boosts->Add();
@@ -379,7 +499,7 @@ TEST(Drops, EmissionWaitsForItsGates) {
          T.E->Carrier_When_On = 1;
          T.E->Set_Vuxter(Add_Figure_At(T.L, 0, 0));
        },
-       false},
+       false, true},
   };
   for (const Case& C : Cases) {
     TDrops_Scene T;
@@ -387,9 +507,49 @@ TEST(Drops, EmissionWaitsForItsGates) {
     RandSeed = 7;
     for (int I = 0; I < 5; ++I) T.S->Update(20);
     EXPECT_EQ(T.S->Live_Count, C.Emits ? 5 : 0) << C.Name;
-    if (!C.Emits) EXPECT_EQ(T.E->Next_Emission, T.S->Time) << C.Name << ": no catching up later";
+    if (C.Emits) continue;
+    const int32_t Kept = C.Keeps_Time ? 0 : T.S->Time;
+    EXPECT_EQ(T.E->Next_Emission, Kept) << C.Name << (C.Keeps_Time ? ": catches up later" : "");
     T.Obj->Frame_Anim = nullptr;
   }
+
+  // Once the boost is carried, what was held back comes out at once.
+  TDrops_Scene T;
+  TBoost* B = T.L.Boosts->Add();
+  B->Link_Spline_Obj(T.Obj);
+  T.Obj->Visible = 0;
+  TVuxter* P = Add_Figure_At(T.L, 0, 0);
+  RandSeed = 7;
+  for (int I = 0; I < 5; ++I) T.S->Update(20);
+  EXPECT_EQ(T.S->Live_Count, 0);
+  Held_List(*P)->Add()->Copy_From(*B);
+  T.S->Update(20);
+  EXPECT_EQ(T.S->Live_Count, 6);  // every 20 ms of the 120 ms
+}
+
+// A spawn refused because the player is beyond the activity radius moves the emission time to
+// now; the step and its random draw follow as for any spawn, so the next try is a step later.
+TEST(Drops, FarFromThePlayerEmissionStillSteps) {
+  TDrops_Scene T;
+  T.E->Unlink_Spline_Obj();
+  T.E->Position = {0, 0};
+  T.E->Activity_Radius = 100;
+  T.E->Random_Interval = 5;
+  TVuxter* P = Add_Figure_At(T.L, 1000, 0);
+  RandSeed = 9;
+  const int32_t Drawn = Random(5);
+  Random();  // the move's restitution
+  const uint32_t After = RandSeed;
+  RandSeed = 9;
+  T.S->Update(20);
+  EXPECT_EQ(T.S->Live_Count, 0);
+  EXPECT_EQ(T.E->Next_Emission, 20 + 20 + Drawn);
+  EXPECT_EQ(RandSeed, After);
+  P->Centre = {0, 0};  // the player comes near
+  T.S->Update(20);       // 40 ms: not yet
+  EXPECT_EQ(T.S->Live_Count, 0);
+  T.S->Update(20);
+  EXPECT_EQ(T.S->Live_Count, 1);
 }
 
 // Where a burst's particles start on the object's first mesh, by spawn mode.

@@ -328,3 +328,38 @@ TEST_F(Quests, Bring_Particles_Finishes_At_The_Emitters_Threshold) {
     EXPECT_EQ(Q.Finished != 0, C.Finished) << C.Threshold << " " << C.Inside;
   }
 }
+
+// A figure brought home leaves its group for the first of the keys -1 .. -20 that no figure
+// touching it uses; figures elsewhere in the level do not count. With every key taken around it,
+// it keeps its group.
+TEST_F(Quests, Figure_Brought_Home_Takes_A_Key_Free_Around_It) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<float, int32_t>> Others;  // x of another figure, its group key
+    int32_t Key;
+  };
+  std::vector<Case> Cases = {
+      {"alone", {}, -1},
+      {"-1 used far away", {{2000, -1}}, -1},
+      {"-1 used by a figure touching it", {{620, -1}}, -2},
+      {"-1 and -2 touching, -3 far away", {{620, -1}, {580, -2}, {2000, -3}}, -3},
+      {"every key touching", {}, 1},
+  };
+  for (int32_t Key = -1; Key >= -20; --Key) Cases.back().Others.push_back({600.0f + Key, Key});
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetUp();
+    TVuxter* F = Add_Figure(600, 150);
+    for (const auto& [X, Key] : C.Others) Add_Figure(X, 150)->Group = Key;
+    TQuest& Q = Add("Bring", 0);
+    Q.Figure_Number = 1;
+    Set_Rect(Q, 500, 50, 700, 250);
+    Q.Start();
+    for (int32_t T = 0; T < 100; ++T) L->Quests->Check_Finished();
+    ASSERT_TRUE(Q.Finished);
+    EXPECT_EQ(F->Group, C.Key);
+    if (C.Key < 0) {
+      EXPECT_EQ(F->Team, C.Key);
+    }
+  }
+}

@@ -10,6 +10,8 @@
 #include "game/Level_World.h"
 #include "render/TexLib_u.h"
 #include "tests/support/Record_Writer.h"
+#include "core/MassFile_u.h"
+#include "world/ObjLib_u.h"
 #include "world/Sets_u.h"
 
 namespace {
@@ -324,58 +326,41 @@ TEST(Figure_File, Every_Truncation_Keeps_The_Old_Shape) {
   const std::vector<uint8_t> Full = Figure_File_Bytes({Ring_Shape(5, 10)}, true, 3);
   const TVuxFigure Old = Shape_Of(Ring_Shape(3, 50));
   for (size_t Cut = 0; Cut < Full.size(); ++Cut) {
-    TMemoryStream S(std::vector<uint8_t>(Full.begin(), Full.begin() + Cut));
+    TMassFileStream S("F.vxs", std::vector<uint8_t>(Full.begin(), Full.begin() + Cut));
     TVuxFigure F = Old;
-    EXPECT_THROW(Read_Figure_File(S, F), EDataError) << Cut;
+    EXPECT_THROW(TMultiSelection::Read_Figure(S, F), EDataError) << Cut;
     EXPECT_EQ(F.Point_Count, 3);
   }
-  TMemoryStream S(Full);
+  TMassFileStream S("F.vxs", Full);
   TVuxFigure F = Old;
-  EXPECT_TRUE(Read_Figure_File(S, F));
+  EXPECT_TRUE(TMultiSelection::Read_Figure(S, F));
   EXPECT_EQ(F.Point_Count, 5);
 }
 
 TEST(Figure_File, Files_Without_Figures) {
   TVuxFigure F = Shape_Of(Ring_Shape(3, 50));
-  TMemoryStream Empty(Figure_File_Bytes({}));
-  EXPECT_FALSE(Read_Figure_File(Empty, F));
+  TMassFileStream Empty("F.vxs", Figure_File_Bytes({}));
+  EXPECT_FALSE(TMultiSelection::Read_Figure(Empty, F));
   TMemoryStream Sound;
   Write_Int(Sound, 0);
   Write_Int(Sound, -1);
   Write_Ansi_String(Sound, "Group");
   Write_Zeros(Sound, 32);
   Write_Int(Sound, -1);
-  Sound.Seek(0);
-  EXPECT_FALSE(Read_Figure_File(Sound, F));
+  TMassFileStream Sound_File("F.vxs", Sound.Data);
+  EXPECT_FALSE(TMultiSelection::Read_Figure(Sound_File, F));
   EXPECT_EQ(F.Point_Count, 3);
 }
 
-TEST(Figure_Shapes, Each_File_Is_Read_Once) {
-  int32_t Loads = 0;
-  TFigure_Shapes Shapes([&](const std::string& Path, std::vector<uint8_t>& Bytes) {
-    ++Loads;
-    if (Path == "Objects\\Figures\\0007.vxs") Bytes = Figure_File_Bytes({Ring_Shape(9, 20)});
-    else if (Path == "Objects\\Figures\\12345.vxs") Bytes = {1, 2, 3};
-    else return false;
-    return true;
-  });
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_NE(Shapes.Get(7), nullptr);
-    EXPECT_EQ(Shapes.Get(7)->Point_Count, 9);
-    EXPECT_EQ(Shapes.Get(12345), nullptr);  // damaged
-    EXPECT_EQ(Shapes.Get(0), nullptr);      // missing
-  }
-  EXPECT_EQ(Loads, 3);
-  EXPECT_EQ(Figure_File_Name(0), "Objects\\Figures\\0000.vxs");
-}
-
+// The level's figures take their shapes from the figure files in the archives, each file read
+// once; a damaged or missing file leaves the shape a figure has.
 TEST(Figure_Shapes, Read_From_The_Archives) {
   TArchive_Fixture A;
   std::vector<uint8_t> Damaged = Figure_File_Bytes({Ring_Shape(6, 10)});
   Damaged.resize(Damaged.size() - 5);
   A.Install({{"Objects\\Figures\\0007.vxs", Figure_File_Bytes({Ring_Shape(9, 20, Material_Water)}, true)},
              {"Objects\\Figures\\0008.vxs", Damaged}});
-  TFigure_Shapes Shapes(Read_Archive_Entry);
+  TFigure_Shapes Shapes;
   TSandbox Box;
   Box.Figures.Shapes = &Shapes;
   TVuxter* F = Box.Figures.Add_Original();
@@ -389,7 +374,30 @@ TEST(Figure_Shapes, Read_From_The_Archives) {
     F->Set_Figure(9);  // missing: the shape stays
     EXPECT_EQ(F->Figure->Point_Count, 9);
   }
-  EXPECT_EQ(Shapes.Reads, 2);
+  EXPECT_EQ(Shapes.Reads, 3);
+  EXPECT_EQ(Figure_File_Name(0), "Objects\\Figures\\0000.vxs");
+}
+
+// A shape taken by number is as if its record were read into the figure's shape: a record
+// without face fields keeps the face the figure had; one with them brings its own.
+TEST(Figure_Shapes, A_Record_Without_A_Face_Keeps_The_Face) {
+  TSandbox Box;
+  TFigure_Shape_Fixture Faced = Ring_Shape(8, 20);
+  Faced.Has_Face = true;
+  Faced.Face_Size = 321;
+  Box.Add_Shape(1, Faced);
+  Box.Add_Shape(2, Ring_Shape(10, 30));
+  TFigure_Shape_Fixture Other = Ring_Shape(12, 30);
+  Other.Has_Face = true;
+  Other.Face_Size = 99;
+  Box.Add_Shape(3, Other);
+  TVuxter* F = Box.Add_Figure(1, 0, 0);
+  ASSERT_EQ(F->Figure->Face_Size, 321);
+  F->Set_Figure(2);
+  EXPECT_EQ(F->Figure->Point_Count, 10);
+  EXPECT_EQ(F->Figure->Face_Size, 321);
+  F->Set_Figure(3);
+  EXPECT_EQ(F->Figure->Face_Size, 99);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -487,18 +495,48 @@ TEST(Figure_List, Originals_Before_Pieces) {
   EXPECT_EQ(Box.Figures[1], B);
 }
 
+// A level restarted after play runs as one freshly loaded: nothing the figures did before the
+// restart changes their motion or the random values drawn after it, so a replay recorded after
+// any restart plays back the same.
 TEST(Figure_Model, Restart_After_Play_Equals_A_Fresh_Start) {
-  auto Run = [](int32_t Before) {
-    TSandbox Box;
-    Build_Scene(Box, TScene::Sticky_Slippery);
-    Box.Step(Before);
-    Box.Figures.Restart_All();
-    RandSeed = 99;
-    Box.Tick = 0;
-    Box.Step(300);
-    return Box.Hash();
+  struct Case {
+    const char* Name;
+    void (*Build)(TSandbox&);
+    std::vector<int32_t> Before;  // ticks played before the restart
+  } Cases[] = {
+      {"glue on sticky and slippery ground",
+       [](TSandbox& Box) { Build_Scene(Box, TScene::Sticky_Slippery); }, {150, 700}},
+      {"figures against each other",
+       [](TSandbox& Box) { Build_Scene(Box, TScene::Group_Overlap); }, {37, 400}},
+      {"falling into acid",
+       [](TSandbox& Box) {
+         RandSeed = 5;
+         Add_Floor(Box, -800, 800);
+         Box.Add_Shape(1, Ring_Shape(16, 40, Material_Balloon));
+         Box.Add_Pool({-800, -200, 800, 0}, 1);
+         Box.Add_Figure(1, 0, -400);
+       },
+       {131, 134, 400}},
   };
-  EXPECT_EQ(Run(0), Run(700));
+  for (const Case& C : Cases) {
+    auto Run = [&](int32_t Before) {
+      TSandbox Box;
+      C.Build(Box);
+      Box.Step(Before);
+      Box.Figures.Restart_All();
+      RandSeed = 99;
+      Reset_Random_Table();
+      Box.Tick = 0;
+      std::vector<uint64_t> Trace;
+      for (int32_t T = 0; T < 300; ++T) {
+        Box.Step();
+        Trace.push_back(Box.Hash() ^ (uint64_t(uint32_t(Random_Table_Index)) << 40));
+      }
+      return Trace;
+    };
+    const std::vector<uint64_t> Fresh = Run(0);
+    for (int32_t Before : C.Before) EXPECT_EQ(Fresh, Run(Before)) << C.Name << " after " << Before;
+  }
 }
 
 }  // namespace

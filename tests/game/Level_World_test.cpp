@@ -1,0 +1,261 @@
+// What the level gives its figures: boosts taken by touching their object, the notice arrow near
+// a gate, splash particles from a water's own system, the figures' sounds, the skins of burst
+// pieces and of a morph's cross-fade. Each runs on a level of the game's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/TexLib_u.h"
+#include "sound/Sounds_u.h"
+#include "tests/support/Figure_Sandbox.h"
+#include "tests/support/Ogg_Writer.h"
+#include "tests/support/Record_Writer.h"
+#include "tests/support/Sound_Writers.h"
+#include "world/Boosts_u.h"
+#include "world/Particles_u.h"
+#include "world/SplineObj_u.h"
+#include "world/Water_u.h"
+
+namespace {
+
+// A level boost of Kind on the object O, shown as at a restart.
+TBoost& Add_Boost(TLevel& L, TSplineObj* O, int32_t Kind) {
+  TBoost& B = *L.Boosts->Add();
+  B.Boost_Type = B.Params.Bytes[0] = static_cast<uint8_t>(Kind);
+  if (O) B.Link_Spline_Obj(O);
+  B.Reset();
+  return B;
+}
+
+// A held copy of Kind, carried or not, taken from a boost of the level that has no object.
+void Hold(TLevel& L, TVuxter& F, int32_t Kind, bool Carried) {
+  TBoost& B = Add_Boost(L, nullptr, Kind);
+  B.Carried = Carried;
+  L.Boosts->Take(B, F, nullptr);
+}
+
+TEST(Level_World, Touching_An_Object_Takes_Its_Boost_Of_Show_Mode_1) {
+  struct TCase {
+    const char* Name;
+    int32_t Show_Mode, Required;
+    std::vector<std::pair<int32_t, bool>> Held;  // kind, carried
+    bool By_Player, Taken;
+  };
+  const TCase Cases[] = {
+      {"show mode 1", 1, 0, {}, true, true},
+      {"carries the kind it asks for", 1, 25, {{25, true}}, true, true},
+      {"carries nothing", 1, 25, {}, true, false},
+      {"holds the kind without carrying anything", 1, 8, {{8, false}}, true, false},
+      {"its first held copy is of another kind", 1, 25, {{8, false}, {25, true}}, true, false},
+      {"another figure touches it", 1, 0, {}, false, false},
+      {"show mode 0 is for the pick-up check", 0, 0, {}, true, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSandbox Box;
+    Box.Add_Shape(1, Ring_Shape(12, 20));
+    Add_Floor(Box, -1000, 1000);
+    // A diamond's block on the floor; the figure falls onto it.
+    TSplineObj* Block = Box.Add_Outline({{-50, -40}, {50, -40}, {50, 0}, {-50, 0}});
+    TBoost& Diamond = Add_Boost(Box.Level, Block, 14);
+    Diamond.Show_Mode = C.Show_Mode;
+    Diamond.Required_Carried = C.Required;
+    if (!C.By_Player) Box.Add_Figure(1, 600, -30, 2);  // the player, far away
+    TVuxter& F = *Box.Add_Figure(1, 0, -80, 1);
+    Box.Figures.Tick_All();  // who the player is
+    for (const auto& [Kind, Carried] : C.Held) Hold(Box.Level, F, Kind, Carried);
+    int32_t Ticks = 0;
+    while (F.Contacts == 0 && Ticks < 100) Box.Step(), ++Ticks;
+    ASSERT_GT(F.Contacts, 0);
+    EXPECT_EQ(Diamond.Visible, C.Taken ? 0 : 1);
+    EXPECT_EQ(F.Score, C.Taken && C.By_Player ? Diamond.Score : 0);
+    EXPECT_EQ(Block->Visible, 1);  // the object stays
+  }
+}
+
+TEST(Level_World, The_Notice_Arrow_Shows_Near_A_Gate_While_Jewels_Are_Missing) {
+  struct TCase {
+    float Gate_Distance;
+    int32_t Score;
+    bool Shown;
+  };
+  const TCase Cases[] = {{250, 0, true}, {350, 0, false}, {250, 10, false}};
+  for (const auto& C : Cases) {
+    TSandbox Box;
+    Box.Gravity = 0;
+    Box.Level.Required_Count = 10;
+    Box.Add_Shape(1, Ring_Shape(12, 20));
+    TVuxter& P = *Box.Add_Figure(1, 0, 0);
+    P.Score = C.Score;
+    Add_Boost(Box.Level, Box.Add_Outline({{C.Gate_Distance - 10, -10}, {C.Gate_Distance + 10, -10},
+                                          {C.Gate_Distance + 10, 10}, {C.Gate_Distance - 10, 10}}),
+              19);
+    Box.Step();
+    EXPECT_EQ(Box.Level.Notice.Counter > 0, C.Shown) << C.Gate_Distance << " " << C.Score;
+  }
+}
+
+TEST(Level_World, A_Point_Entering_Water_Splashes_From_The_Waters_Own_System) {
+  TSandbox Box;
+  Box.Gravity = 0;
+  Add_Floor(Box, -200, 200);
+  TWater* Pool = Box.Add_Pool({-100, -100, 100, 0});
+  Pool->Line_Color = Pool->Line_Color_2 = Make_Color(10, 200, 30, 255);
+  TFigure_Shape_Fixture One;
+  One.Points = {{0, 0}};
+  Box.Add_Shape(1, One);
+  TVuxter* F = Box.Add_Figure(1, 0, -102.5f);
+  F->Add_Velocity(0, 5);  // splash size 0.5, raised to 1: two particles
+  Box.Step();
+  ASSERT_TRUE(F->Any_In_Water);
+  const TParticleSystem& S = *Pool->Splash_System;
+  ASSERT_EQ(S.Live_Count, 2);
+  for (const TParticle* P = S.Live_List; P; P = P->Next) {
+    EXPECT_EQ(P->Color, Make_Color(10, 200, 30, 255)) << "the water's line colours";
+    EXPECT_EQ(P->X, F->Points[0].X);
+    EXPECT_EQ(P->Y, F->Points[0].Y - 2);
+    EXPECT_LT(P->VY, -5) << "thrown back up out of the water";
+    EXPECT_GE(P->Size, 6);
+    EXPECT_LT(P->Size, 9);
+  }
+  EXPECT_EQ(F->Splash_Drops, 0) << "the splash sound took them";
+}
+
+// --- sounds -----------------------------------------------------------------------------------
+
+class Level_World_Sounds : public ::testing::Test {
+ protected:
+  TArchive_Fixture Archive;
+  void SetUp() override {
+    std::vector<TSample_Entry> Samples;
+    for (const char* N : {"FX\\Alarm.ogg", "FX\\Pad 4.ogg", "FX\\Baloon blast.ogg",
+                          "FX\\woda prask.ogg", "Water\\Vuxter bubbles.ogg"})
+      Samples.push_back({N, Make_Sound_Params(50, 100000)});
+    for (int N = 1; N <= 4; ++N) {
+      Samples.push_back({"Water\\Splech " + std::to_string(N) + ".ogg", Make_Sound_Params(50, 100000)});
+      Samples.push_back({"Acid\\Acid Splech " + std::to_string(N) + ".ogg", Make_Sound_Params(50, 100000)});
+    }
+    Install_Sound_Archive(Archive, Samples, Make_Ogg_Tone(22050, 2205, {440}));
+    Sound_Man = std::make_unique<TSoundMan>(false);  // the mixer without a device
+  }
+  void TearDown() override { Sound_Man.reset(); }
+
+  // The names of the sounds made so far, in order.
+  static std::vector<std::string> Made() {
+    std::vector<std::string> Names;
+    for (auto& S : Sound_Man->One_Shots) Names.push_back(S->Sample->Name);
+    return Names;
+  }
+};
+
+TEST_F(Level_World_Sounds, Deaths_Bursts_And_Water_Are_Heard) {
+  struct TCase {
+    const char* Sound;  // the start of the name
+    std::function<void(TSandbox&)> Make;
+    int32_t Ticks;
+  };
+  const TCase Cases[] = {
+      {"FX\\Alarm.ogg", [](TSandbox& Box) { Box.Add_Figure(1, 0, -100)->Air = 0; }, 1},
+      {"FX\\Pad 4.ogg", [](TSandbox& Box) { Box.Add_Figure(1, 0, 1500); }, 2},
+      {"FX\\Baloon blast.ogg",
+       [](TSandbox& Box) {
+         Box.Add_Shape(2, Ring_Shape(12, 20, Material_Balloon));
+         Box.Add_Figure(2, 0, -100)->Damage = 1;
+       }, 1},
+      {"FX\\woda prask.ogg",
+       [](TSandbox& Box) {
+         Box.Add_Shape(2, Ring_Shape(12, 20, Material_Bubble));
+         Box.Add_Figure(2, 0, -100)->Damage = 1;
+       }, 1},
+      {"Water\\Splech ",
+       [](TSandbox& Box) {
+         Box.Add_Pool({-300, -100, 300, 0});
+         Box.Add_Figure(1, 0, -130)->Add_Velocity(0, 10);
+       }, 30},
+      {"Acid\\Acid Splech ",
+       [](TSandbox& Box) {
+         Box.Add_Pool({-300, -100, 300, 0}, 1);
+         Box.Add_Figure(1, 0, -130)->Add_Velocity(0, 10);
+       }, 30},
+      // Under water the player gurgles within 230 ticks.
+      {"Water\\Vuxter bubbles.ogg",
+       [](TSandbox& Box) {
+         Box.Add_Pool({-300, -300, 300, 0});
+         Box.Add_Figure(1, 0, -100);
+         Box.Gravity = 0;
+       }, 240},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Sound);
+    Sound_Man->One_Shots.clear();
+    TSandbox Box;
+    Box.Check_Deaths = true;
+    Box.Add_Shape(1, Ring_Shape(12, 20));
+    Add_Floor(Box, -400, 400);
+    C.Make(Box);
+    Box.Step(C.Ticks);
+    const std::vector<std::string> Names = Made();
+    EXPECT_EQ(std::count_if(Names.begin(), Names.end(),
+                            [&](const std::string& N) { return N.rfind(C.Sound, 0) == 0; }),
+              1);
+  }
+}
+
+// --- skins --------------------------------------------------------------------------------------
+
+TEST(Level_World, Burst_Pieces_Wear_The_Figures_Skin) {
+  TTexLib Lib;
+  Lib.Register("Vuxters\\Skin.png");
+  TexLib = &Lib;
+  for (int32_t Material : {Material_Vux, Material_Balloon, Material_Water}) {
+    TSandbox Box;
+    TFigure_Shape_Fixture Ring = Ring_Shape(12, 20, Material);
+    Ring.Texture_Index = 0;
+    Box.Add_Shape(1, Ring);
+    TVuxter& F = *Box.Add_Figure(1, 0, 0);
+    ASSERT_NE(F.Texture, nullptr);
+    Box.Figures.Burst(F, 3, F.Material_Type);
+    ASSERT_EQ(Box.Figures.Count(), 4);
+    for (int32_t K = 1; K <= 3; ++K) {
+      EXPECT_EQ(Box.Figures[K]->Texture, F.Texture) << Material << " piece " << K;
+      EXPECT_EQ(Box.Figures[K]->Current_Texture(), F.Texture);
+    }
+  }
+  TexLib = nullptr;
+}
+
+TEST(Level_World, A_Morph_Fades_From_The_Skin_Shown_When_It_Starts) {
+  TTexLib Lib;
+  Lib.Register("Vuxters\\VuxStar.png");
+  Lib.Register("Vuxters\\WaterStar.png");
+  Lib.Register("Vuxters\\Diver VuxStar.png");
+  Lib.Register("Vuxters\\Diver WaterStar.png");
+  TexLib = &Lib;
+  for (const bool Diver : {false, true}) {
+    TSandbox Box;
+    TFigure_Shape_Fixture Star = Ring_Shape(12, 20), Water_Star = Ring_Shape(14, 25, Material_Water);
+    Star.Texture_Index = 0;
+    Water_Star.Texture_Index = 1;
+    Box.Add_Shape(1, Star);
+    Box.Add_Shape(3, Water_Star);
+    TVuxter& P = *Box.Add_Figure(1, 0, 0);
+    Box.Figures.Tick_All();  // who the player is
+    if (Diver) Hold(Box.Level, P, 8, false);
+    EXPECT_EQ(P.Current_Texture(), Lib.Get(Diver ? 2 : 0));
+    TBoost& Morpher = Add_Boost(Box.Level, nullptr, 1);
+    Morpher.Set_Param_Int(4, 3);
+    Box.Level.Boosts->Take(Morpher, P, nullptr);
+    // The morph starts from the skin shown then: the old figure's own skin, or the diver skin
+    // of the figure it turns into, not the old figure's own.
+    EXPECT_EQ(P.Morph_Ticks, 80);
+    EXPECT_EQ(P.Morph_Texture, Lib.Get(Diver ? 3 : 0)) << Diver;
+    EXPECT_EQ(P.Texture, Lib.Get(1));  // the new shape's own skin, shown once the morph ends
+  }
+  TexLib = nullptr;
+}
+
+}  // namespace
