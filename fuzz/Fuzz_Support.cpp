@@ -107,10 +107,13 @@ std::vector<uint8_t> Fuzz_Decode_Hex(const std::string& Text) {
   return Out;
 }
 
+__attribute__((weak)) void Fuzz_Setup() {}
+
 // libFuzzer calls this once before the first input. With VUXTER_FUZZ_SEEDS set to a folder it
 // writes the harness's seeds there and ends: that is how the fuzzing script makes its corpus.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz_Common_Setup();
+  Fuzz_Setup();
   if (const char* Out = std::getenv("VUXTER_FUZZ_SEEDS")) {
     std::filesystem::create_directories(Out);
     for (const TFuzz_Seed& S : Fuzz_Seeds()) {

@@ -23,6 +23,9 @@ struct TFuzz_Seed {
 // Defined by each harness.
 std::vector<TFuzz_Seed> Fuzz_Seeds();
 int Fuzz_One_Input(const uint8_t* Data, size_t Size);
+// Defined by a harness with costly one-time work (data to build): done once before the first
+// input, and not timed as part of it. Without a definition, nothing.
+void Fuzz_Setup();
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
 

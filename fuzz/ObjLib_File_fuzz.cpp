@@ -84,6 +84,11 @@ const std::vector<uint8_t>& Level_Bytes() {
 
 }  // namespace
 
+void Fuzz_Setup() {
+  Fuzz_Install_Demo();
+  Level_Bytes();
+}
+
 std::vector<TFuzz_Seed> Fuzz_Seeds() {
   TFrame_Anim_Fixture Faces;
   Faces.Frames = {"Font\\fnt01.png", "Font\\fnt02.png", "Font\\fnt03.png"};

@@ -23,6 +23,10 @@ uint8_t Hold(uint8_t Keys, int32_t Steps) {
 
 }  // namespace
 
+void Fuzz_Setup() {
+  Fuzz_Install_Demo();
+}
+
 std::vector<TFuzz_Seed> Fuzz_Seeds() {
   // Roll right with turbo, jump, roll back, restart and roll on: what a player does first.
   const std::vector<uint8_t> Keys = {Hold(Key_Right | Key_Turbo, 64), Hold(Key_Right | Key_Jump, 16),

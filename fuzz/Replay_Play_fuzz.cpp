@@ -29,6 +29,10 @@ std::string Level_Of(const uint8_t* Data, size_t Size) {
 
 }  // namespace
 
+void Fuzz_Setup() {
+  Fuzz_Install_Demo();
+}
+
 std::vector<TFuzz_Seed> Fuzz_Seeds() {
   std::vector<TFuzz_Seed> Seeds;
   for (const std::string& Path : Fuzz_Demo_List("Vxvs\\", ".vxv")) {
