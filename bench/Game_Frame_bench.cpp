@@ -281,12 +281,13 @@ BENCHMARK(Level_Load)->DenseRange(0, Level_Count - 1)->UseManualTime()->Unit(ben
 // The largest sky a valid level may have (the course with 8,191 stars a tile) loaded as above;
 // cpu_ms: the main thread's processor time per load. The sky's star tiles are made as they are
 // first shown: first_frame_ms and cpu_first_frame_ms give the first frame after the load, which
-// makes every tile it shows, the whole star field in this view (not timed as the load).
+// makes every tile it shows, the whole star field in this view (not timed as the load), and
+// cpu_next_frame_ms the frame after it, which draws the same stars with every tile made.
 void Level_Load_Largest_Sky(benchmark::State& State) {
   TSession* S = Playing(State, false);
   if (!S) return;
   State.SetLabel(Largest_Sky_Map);
-  double Cpu = 0, Frame = 0, Frame_Cpu = 0;
+  double Cpu = 0, Frame = 0, Frame_Cpu = 0, Next_Cpu = 0;
   for (auto _ : State) {
     Game_Man->Load_Level(Demo_Levels[1], false);
     S->Finish();
@@ -307,11 +308,16 @@ void Level_Load_Largest_Sky(benchmark::State& State) {
     S->Finish();
     Frame += Seconds_Since(T1);
     Frame_Cpu += Thread_Cpu_Seconds() - C1;
+    const double C2 = Thread_Cpu_Seconds();
+    MDX->Render_Frame();
+    S->Finish();
+    Next_Cpu += Thread_Cpu_Seconds() - C2;
   }
   const double N = static_cast<double>(State.iterations());
   State.counters["cpu_ms"] = Cpu / N * 1e3;
   State.counters["first_frame_ms"] = Frame / N * 1e3;
   State.counters["cpu_first_frame_ms"] = Frame_Cpu / N * 1e3;
+  State.counters["cpu_next_frame_ms"] = Next_Cpu / N * 1e3;
 }
 BENCHMARK(Level_Load_Largest_Sky)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
