@@ -180,6 +180,12 @@ TEST_F(Sky_Device, SheetStripsCoverTheView) {
   EXPECT_FLOAT_EQ(Strips[0][0].X, -100);         // one cell left of the view
   EXPECT_FLOAT_EQ(Strips[0][0].Y, 100);          // strip 1 joins rows 1 and 0
   EXPECT_FLOAT_EQ(Strips[0][1].Y, 0);
+  // A view beyond every cell index has none.
+  for (const TFloatRect& Far : {TFloatRect{-3.6e19f, 20, -3.6e19f + 1000, 520},
+                                TFloatRect{50, 3e38f, 1050, 3e38f}}) {
+    S.Strips(Far, Strips);
+    EXPECT_TRUE(Strips.empty());
+  }
   Draw_Sheet(S, {50, 20, 1050, 520}, nullptr, nullptr,
              [](const TSheet::TVertex&, const void*) { return TColor(0xFFFFFFFFu); }, nullptr);
   const auto Draws = Log->Matching("Draw_Primitive");
