@@ -91,10 +91,27 @@ extern int32_t Changed_Key_Count;              // 0..1001
 void Set_Key_State(int32_t Code, bool Down);
 bool Key_Hit(int32_t Code);  // held now and not at the end of the previous step
 bool Any_Key_Hit();          // some listed code is a hit
-void Clear_Keys();           // both tables zero, list empty
+void Clear_Keys();           // both tables zero, list and queue empty
 // Ends one step's input: Prev := Down for the listed codes, the list emptied, and the wheel
 // codes cleared in both tables (a notch counts for one step only).
 void End_Tick_Input();
+
+// Changes the window reports wait in a queue with the time they happened (milliseconds of
+// App_Tick_Count) and reach the tables at the step whose end they fall before, so a slow frame
+// that runs many steps at once does not count a key as held for steps that passed before it was
+// pressed. Where the window only tells that a change happened between Earliest and Latest, a
+// press counts from Latest and a release from Earliest: a key never counts as held longer than
+// it was. A change that repeats the key's state (the system's auto-repeat) is not queued; every
+// wheel notch is.
+void Queue_Key_State(int32_t Code, bool Down, uint32_t Earliest, uint32_t Latest);
+// Before a step that ends at End_Ms: the queued changes due by then go into the tables in the
+// order they came, each code changing once per step at most, so that a press shorter than a step
+// is a hit in one step and its release comes in the next. What is not due waits.
+void Apply_Queued_Keys(uint32_t End_Ms);
+// Whether a press of Code waits in the queue that this has not reported yet (a key read once per
+// frame, before the steps take the queue); reports it once.
+bool Take_Queued_Press(int32_t Code);
+int32_t Queued_Key_Count();
 
 // The mouse as the game sees it. World_X/Y, World_Pos, Still_Time and Idle belong to the game
 // loop, which updates them once per frame.

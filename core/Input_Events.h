@@ -1,5 +1,6 @@
-// The main window's handlers as the game's input reads them: keys and mouse buttons into the
-// input tables, positions into the game mouse, activation clearing both tables.
+// The main window's handlers as the game's input reads them: keys and mouse buttons queued for
+// the input tables with the time they happened, positions into the game mouse, activation
+// clearing the tables.
 #pragma once
 
 #include <cstdint>
@@ -17,4 +18,10 @@ class TInput_Events : public TApp_Events {
   void Mouse_Wheel_Up() override;
   void Mouse_Wheel_Down() override;
   void Activate() override;  // keys cleared, joystick reset, timer enabled
+
+ protected:
+  // Queues the change with the time the window gives the event being handled (Apply_Queued_Keys
+  // lets it into the tables at its step).
+  static void Queue_Key_Event(int32_t Code, bool Down);
+  static int32_t Button_Code(TMouse_Button Button);  // Key_Mouse_Left, _Right or _Middle
 };

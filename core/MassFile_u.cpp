@@ -162,6 +162,7 @@ bool TMassFile::Add_Archive(const std::string& File_Name) {
   } catch (const std::exception& E) {
     // A damaged archive is left out as a whole; the others still serve their entries.
     std::fprintf(stderr, "%s: skipped: %s\n", File_Name.c_str(), E.what());
+    Damaged.push_back({File_Name, E.what()});
     return false;
   }
 }

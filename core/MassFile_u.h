@@ -82,6 +82,11 @@ class TMassFile {
 
   std::vector<std::unique_ptr<TMassFileFile>> Archive_List;
   int32_t Archive_Count() const { return static_cast<int32_t>(Archive_List.size()); }
+  // The archives that were there but could not be read: the disk path and why.
+  struct TDamaged {
+    std::string File_Name, Reason;
+  };
+  std::vector<TDamaged> Damaged;
   std::vector<std::string> List;
   int32_t List_Count() const { return static_cast<int32_t>(List.size()); }
 };

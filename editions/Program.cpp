@@ -54,7 +54,8 @@ TStart_Hooks Start_Hooks() {
   H.Enter_Fullscreen = [] { return Form1 && Form1->Enter_Fullscreen(); };
   H.Enable_Timer = [] {
     App.Set_Timer_Enabled(true);
-    App.Bring_To_Front();
+    // The game window takes the keys as it appears, in place of the start window that had them.
+    App.Take_Focus();
   };
   return H;
 }
@@ -69,6 +70,18 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Computer_Name = Host_Computer_Name();
 
   Archives = std::make_unique<TMassFile>(Exe_Dir);
+  // The first archive holds the game's own data: without it the others cannot make a game.
+  const TMassFile::TDamaged* Base_Damaged = nullptr;
+  for (const TMassFile::TDamaged& D : Archives->Damaged)
+    if (D.File_Name == Exe_Dir + "Vuxter.msf") Base_Damaged = &D;
+  if (Base_Damaged || (Archives->Archive_Count() == 0 && !Archives->Damaged.empty())) {
+    const TMassFile::TDamaged& D = Base_Damaged ? *Base_Damaged : Archives->Damaged.front();
+    Error = "The game data is damaged: the archive \"" + D.File_Name + "\" cannot be read (" +
+            D.Reason + "). Put an undamaged copy of the game's data files next to the program " +
+            "and start it again.";
+    Archives.reset();
+    return false;
+  }
   if (Archives->Archive_Count() == 0) {
     Error = "The game data was not found: there is no archive \"Vuxter.msf\" in the folder " +
             Exe_Dir + ". Put the game's data files next to the program and start it again.";
@@ -140,6 +153,9 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
 void TProgram::Run() {
   while (!App.Terminated() && App.Is_Open()) {
     App.Run_Once(true);
+    Poll_Web_Pages([](const std::string& Url) {
+      if (StartForm) StartForm->Web_Page_Failed(Url);
+    });
     Draw_Form_Windows();
   }
 }

@@ -2,10 +2,12 @@
 
 #include "core/Declars.h"
 #include "game/Frame_Timing.h"
+#include "platform/app/Clock.h"
 
-void Run_Steps(TLoop_Host& Host, int32_t Count) {
+void Run_Steps(TLoop_Host& Host, int32_t Count, uint32_t Last_End_Ms) {
   Set_Err_Site(31021);
   for (int32_t i = 0; i < Count; ++i) {
+    Apply_Queued_Keys(Last_End_Ms - 10u * static_cast<uint32_t>(Count - 1 - i));
     Step_Count = 1;
     Frame_Delta_Ms = 10;
     if (Host.End_Screen_Open() && !Host.Boost_Icons_Open()) {
@@ -30,6 +32,8 @@ void Run_Steps(TLoop_Host& Host, int32_t Count) {
   }
 }
 
+void Run_Steps(TLoop_Host& Host, int32_t Count) { Run_Steps(Host, Count, App_Tick_Count()); }
+
 bool Run_Loop_Event(TLoop_Host& Host) {
   Set_Err_Site(31022);
   if (!Host.Has_Level()) return false;
@@ -45,7 +49,9 @@ bool Run_Loop_Event(TLoop_Host& Host) {
   }
   int32_t Steps = Step_Count;
   Host.Replay_Pause_Key();
-  Run_Steps(Host, Steps);
+  // The steps catch up with the clock but for the milliseconds kept for the next event.
+  const uint32_t Last_End = static_cast<uint32_t>(Tick_Now) - static_cast<uint32_t>(Step_Accumulator);
+  Run_Steps(Host, Steps, Last_End);
   Step_Count = Steps;
 
   // Drawing must never disturb the simulation's generator.

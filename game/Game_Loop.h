@@ -35,8 +35,12 @@ class TLoop_Host {
   virtual bool Display_Test() = 0;
 };
 
-// Runs Count steps of 10 ms; leaves early when a screen closes inside a step or the level waits
-// for a transition picture.
+// Runs Count steps of 10 ms, the last of which ends at Last_End_Ms (milliseconds of
+// App_Tick_Count; the others 10 ms apart before it): before each step the key changes queued by
+// the window that happened before its end reach the input tables. Leaves early when a screen
+// closes inside a step or the level waits for a transition picture.
+void Run_Steps(TLoop_Host& Host, int32_t Count, uint32_t Last_End_Ms);
+// The same, the last step ending now: every queued change is due.
 void Run_Steps(TLoop_Host& Host, int32_t Count);
 
 // The loop part of one timer event (after start-up): frame timing, steps, the frame.

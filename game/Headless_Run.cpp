@@ -97,7 +97,15 @@ void THeadless_Host::Do_Pending_Restart() { Current_Level->Do_Pending_Restart();
 
 void THeadless_Host::End_Tick_Input() {
   // The step's state before the frame re-seeds the generator.
-  if (Current_Level) Steps.push_back({Current_Level->Tick_Count, State_Hash(*Current_Level)});
+  if (Current_Level) {
+    TStep S{Current_Level->Tick_Count, State_Hash(*Current_Level)};
+    if (const TVuxter* P = Current_Level->Player()) {
+      S.Centre = P->Centre;
+      S.Score = P->Score;
+    }
+    S.Time_Left = Current_Level->Time_Left;
+    Steps.push_back(S);
+  }
   ::End_Tick_Input();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Declars.h"
 #include "game/Game_Loop.h"
 #include "platform/app/Clock.h"
 
@@ -58,6 +59,9 @@ class THeadless_Host : public TLoop_Host {
   struct TStep {
     int32_t Tick = 0;
     uint64_t Hash = 0;
+    TFloatPoint Centre{0, 0};  // the player figure's, and its collected score
+    int32_t Score = 0;
+    int32_t Time_Left = 0;
   };
   std::vector<TStep> Steps;
 };

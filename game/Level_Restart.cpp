@@ -25,7 +25,9 @@ std::string File_Part(const std::string& Path) {
 void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
   Set_Err_Site(7201);
   TLevel_Hooks& H = Level_Hooks();
-  Time_Left = Time_Limit;
+  // A timed round's clock runs on through the restarts a death schedules: only a new round
+  // (or a level started afresh) gets the whole time again.
+  if (!From_Checkpoint) Time_Left = Time_Limit;
   Just_Restarted = 0;
   Start_Quests_Due = 0;
   H.Close_Menu_Page(*this);

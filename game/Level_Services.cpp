@@ -2,6 +2,7 @@
 
 #include "core/MassFile_u.h"
 #include "game/GameMan_u.h"
+#include "game/Level_Hooks.h"
 #include "game/Level_u.h"
 #include "game/Play_Level.h"
 #include "render/Lights_u.h"
@@ -48,6 +49,10 @@ class TLevel_Boost_Services : public TBoost_Level_Services {
   void Finish_Level(TWorld_Level& W) override {
     TLevel& L = *W.As_Level();
     Level_Finish_Level(L, false);
+  }
+  bool End_Timed_Round(TWorld_Level& W) override {
+    TLevel& L = *W.As_Level();
+    return Level_End_Timed_Round(L);
   }
   void Open_Menu_Page(TWorld_Level& W, int32_t Page) override {
     TLevel& L = *W.As_Level();
@@ -172,6 +177,12 @@ bool Level_Goals_Met(TLevel& L, bool Check_Collectibles, bool Check_Quests) {
 }
 
 void Level_Finish_Level(TLevel& L, bool Failed) { L.Finish_Level(Failed); }
+
+bool Level_End_Timed_Round(TLevel& L) {
+  if (L.Time_Limit <= 0) return false;
+  Level_Hooks().Set_Time_Out(L);
+  return true;
+}
 
 void Level_Start_Transition(TLevel& L, int32_t Kind, const TFloatPoint& At,
                             const std::string& Next_Level, int32_t Delay) {

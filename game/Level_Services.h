@@ -19,6 +19,9 @@ void Install_Level_Services();
 bool Level_Goals_Met(TLevel& L, bool Check_Collectibles, bool Check_Quests);
 // A won level reaches the game manager (the current player's records); nothing when Failed.
 void Level_Finish_Level(TLevel& L, bool Failed);
+// A timed round ends at a gate as it does when its time runs out: the time-out screen opens, and
+// leaving it records the round's score. False (nothing done) when the level plays no timed round.
+bool Level_End_Timed_Round(TLevel& L);
 // Starts a transition on the level (through the game's slot level when the level is one).
 void Level_Start_Transition(TLevel& L, int32_t Kind, const TFloatPoint& At,
                             const std::string& Next_Level, int32_t Delay);

@@ -49,7 +49,8 @@ void TMain_Loop_Host::Poll_Joystick() {
 }
 void TMain_Loop_Host::Replay_Pause_Key() {
   TLevel& L = Play()->Level;
-  if (Key_Hit(81) && L.Replay_Mode) L.Replay_Paused = L.Replay_Paused ? 0 : 1;
+  // Read before the steps take the frame's key changes from the queue.
+  if (L.Replay_Mode && (Key_Hit(81) || Take_Queued_Press(81))) L.Replay_Paused = L.Replay_Paused ? 0 : 1;
 }
 void TMain_Loop_Host::Render_Frame() {
   // Without a device the frame routine still takes the level through its transitions.
@@ -312,12 +313,6 @@ void TForm1::Timer1Timer(int32_t Lag) {
 
 // --- handlers --------------------------------------------------------------------------------
 
-static int32_t Mouse_Code(TMouse_Button B) {
-  return B == TMouse_Button::Left ? Key_Mouse_Left
-         : B == TMouse_Button::Right ? Key_Mouse_Right
-                                     : Key_Mouse_Middle;
-}
-
 void TForm1::Key_Down(int32_t Key) {
   if (!Current_Level) return;
   if (Key == 8 && Current_Level->Text_Entry.Active) Text_Entry_Back(Current_Level->Text_Entry);
@@ -327,11 +322,11 @@ void TForm1::Key_Down(int32_t Key) {
     Timing_Reset = true;
     return;
   }
-  Set_Key_State(Key, true);
+  Queue_Key_Event(Key, true);
 }
 
 void TForm1::Key_Up(int32_t Key) {
-  if (Current_Level) Set_Key_State(Key, false);
+  if (Current_Level) Queue_Key_Event(Key, false);
 }
 
 void TForm1::Key_Press(char16_t C) {
@@ -344,12 +339,12 @@ void TForm1::Mouse_Down(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shi
     Swallow_Click = 0;
     return;
   }
-  Set_Key_State(Mouse_Code(Button), true);
+  Queue_Key_Event(Button_Code(Button), true);
   if (Current_Level) Game_Mouse.Update(X, Y, Shift);
 }
 
 void TForm1::Mouse_Up(TMouse_Button Button, int32_t X, int32_t Y, uint32_t Shift) {
-  Set_Key_State(Mouse_Code(Button), false);
+  Queue_Key_Event(Button_Code(Button), false);
   if (Current_Level) Game_Mouse.Update(X, Y, Shift);
 }
 

@@ -2,6 +2,7 @@
 #include "sound/Sounds_u.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -67,6 +68,8 @@ struct TWobble_Init {
 // ---------------------------------------------------------------------------------------------
 // Devices
 
+static bool No_Sound_Told = false;
+
 void Enumerate_Sound_Devices() {
   Set_Err_Site(10801);
   Sound_Devices.clear();
@@ -104,7 +107,15 @@ void TSoundMan::Init_Device() {
       break;
     }
   Output = TAudio_Output::Open(Name);
+  if (!Output && !No_Sound_Told) {
+    No_Sound_Told = true;
+    const std::string Why = Audio_Output_Error();
+    std::fprintf(stderr, "No sound device could be opened%s%s%s: the game runs without sound.\n",
+                 Why.empty() ? "" : " (", Why.c_str(), Why.empty() ? "" : ")");
+  }
 }
+
+void Reset_No_Sound_Notice() { No_Sound_Told = false; }
 
 void TSoundMan::Release_Device() {
   Set_Err_Site(10806);

@@ -136,6 +136,7 @@ class TSoundMan {
 
   void Load_Sound_Lib();
   // Opens the device of Sound_Devices whose description is Setup.Sound_Device, else the default.
+  // When none opens, standard error is told once per run that the game plays without sound.
   void Init_Device();
   void Release_Device();
   void Set_Master_Volume(int32_t V);  // 0..100
@@ -218,6 +219,8 @@ struct TSound_Device {
 };
 extern std::vector<TSound_Device> Sound_Devices;
 void Enumerate_Sound_Devices();
+// The notice of a game without sound is given again (a new run; tests).
+void Reset_No_Sound_Notice();
 
 // Frequency factors: eased segments between random levels within 1 +- 0.125, built from seed 100
 // at start-up.

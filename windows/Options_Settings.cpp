@@ -2,12 +2,11 @@
 #include <algorithm>
 
 #include "core/Declars.h"
+#include "core/MassFile_u.h"
 #include "core/Texts_u.h"
 #include "core/User_Files.h"
 #include "platform/ini/Ini.h"
 #include "windows/Options_u.h"
-
-#include "core/User_Files.h"
 
 namespace {
 
@@ -33,6 +32,19 @@ int32_t* Joy_Binding(int32_t I) {
 int32_t Read_Binding(const TIniFile& Ini, const char* Name, int32_t Default, int32_t Count) {
   int32_t V = Ini.Read_Integer(Settings_Section, Name, Default);
   return (V >= 0 && V < Count) ? V : Default;
+}
+
+// The edition letters of the languages the data holds: English, whose texts are built in, then
+// Polish, Czech and Slovak (one letter), Italian and German for each whose file the archives
+// hold. A settings file without edition letters lists these.
+std::string Held_Language_Letters() {
+  auto Held = [](const char* Name) { return File_In_Archive(Exe_Dir + Language_File_For(Name)); };
+  std::string Letters = "e";
+  if (Held("polski")) Letters += 'p';
+  if (Held("cesky") || Held("slovensky")) Letters += 'c';
+  if (Held("italiano")) Letters += 'i';
+  if (Held("deutsch")) Letters += 'd';
+  return Letters;
 }
 
 std::string Web_Key(int32_t N) { return "Game Web " + std::to_string(N); }
@@ -66,7 +78,7 @@ void TOptionsForm::Load_Settings() {
   CheckBox1.Set_Checked(Ini.Read_Bool(S, "Play Fullscreen", true));
   Setup.Texture_Compression = Ini.Read_Integer(S, "Texture compression", Setup.Texture_Compression);
   Setup.Language = Ini.Read_String(S, "Language", "english");
-  Setup.Lv = Ini.Read_String(S, "lv", "e");
+  Setup.Lv = Ini.Read_String(S, "lv", Held_Language_Letters());
   Setup.Start_Web = Ini.Read_String(S, "Start Web", "");
   Setup.Zendrils_Download_Web = Ini.Read_String(S, "Zendrils Download Web", "");
   End_Screen = Ini.Read_Bool(S, "end_scr", true);

@@ -201,7 +201,16 @@ void TStartForm::Show_Options() {
 bool TStartForm::Open_Url(const std::string& Url) {
   // Only web addresses reach the opener; anything else (a file, a program) is refused.
   if (!Is_Web_Address(Url)) return false;
-  return Hooks.Open_Web_Page ? Hooks.Open_Web_Page(Url) : Open_Web_Page(Url);
+  const bool Started = Hooks.Open_Web_Page ? Hooks.Open_Web_Page(Url) : Open_Web_Page(Url);
+  if (!Started) Web_Page_Failed(Url);
+  return Started;
+}
+
+void TStartForm::Web_Page_Failed(const std::string& Url) {
+  if (MessageForm)
+    MessageForm->Show_Message(u"No web browser opened the page " + Utf8_To_Wide(Url) +
+                                  u". Open it in a browser yourself.",
+                              Texts[841]);
 }
 
 void TStartForm::Open_Runtime_Page() { Open_Url(Runtime_Page_Link); }

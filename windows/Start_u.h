@@ -67,7 +67,10 @@ class TStartForm : public TForm {
   void Key_Down(int32_t Key);  // Enter, arrow up and arrow down
   bool Start_Play(bool Test);
   void Show_Options();
+  // Opens a web address in the browser; one the opener could not start is reported at once.
   bool Open_Url(const std::string& Url);
+  // Says in the message window that no browser opened Url.
+  void Web_Page_Failed(const std::string& Url);
   void Open_Runtime_Page();
   void Exit_Program();
   void Apply_Language();

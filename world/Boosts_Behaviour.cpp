@@ -445,12 +445,14 @@ void TBoosts::Tick_Expiry() {
       }
       B.Remaining = 0;
       if (Figure) Figure->Elapsed_Ticks = L->Get_Tick_Count();
-      Boost_Services().Finish_Level(*L);
-      if (Figure && B.Params.Bytes[8] && B.Source && B.Source->Has_Object())
-        Figure->Start_Exit(B.Source->Object_Centre());
-      Boost_Services().Start_Transition(*L, B.Param_Int(4),
-                                        Figure ? Figure->Centre : L->Get_Camera(),
-                                        Gate_Next_Level(B.Gate_Target, L->Get_Level_Name()), 100);
+      if (!Boost_Services().End_Timed_Round(*L)) {
+        Boost_Services().Finish_Level(*L);
+        if (Figure && B.Params.Bytes[8] && B.Source && B.Source->Has_Object())
+          Figure->Start_Exit(B.Source->Object_Centre());
+        Boost_Services().Start_Transition(*L, B.Param_Int(4),
+                                          Figure ? Figure->Centre : L->Get_Camera(),
+                                          Gate_Next_Level(B.Gate_Target, L->Get_Level_Name()), 100);
+      }
     }
     if (B.Remaining == 0) Remove(&B, false, false);
   }

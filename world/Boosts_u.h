@@ -203,6 +203,9 @@ class TBoost_Level_Services {
   virtual void Start_Transition(TWorld_Level&, int32_t /*Kind*/, const TFloatPoint& /*At*/,
                                 const std::string& /*Next_Level*/, int32_t /*Delay*/) {}
   virtual void Finish_Level(TWorld_Level&) {}
+  // A gate reached in a timed round ends the round, as its clock running out does, instead of
+  // leaving the level: true when it did (the level plays a timed round).
+  virtual bool End_Timed_Round(TWorld_Level&) { return false; }
   virtual void Open_Menu_Page(TWorld_Level&, int32_t /*Page*/) {}
   virtual void Add_Score_Hint(TWorld_Level&, const TFloatPoint& /*At*/, int32_t /*Score*/) {}
   virtual void Quest_Boost_Taken(TWorld_Level&, int32_t /*Index*/) {}

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/app/App_Sdl.h"
+#include "platform/app/Clock.h"
 #include "platform/app/System.h"
 
 TApp App;
@@ -41,6 +42,11 @@ void TApp::Open(const std::string& Caption, TApp_Events* E) {
     throw std::runtime_error("Cannot make an OpenGL context: " + Why);
   }
   Id = SDL_GetWindowID(Window);
+  // The window system's own events carry the time an input happened (Pump_Events).
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  Last_Pump_End = App_Tick_Count();
+  Server_Offset_Known = false;
+  Stamp_Waiting = false;
   Set_Events(E);
   Timer_On = false;
   Is_Active = true;
@@ -127,6 +133,14 @@ void TApp::Restore() {
 
 void TApp::Bring_To_Front() {
   if (Window) SDL_RaiseWindow(Window);
+}
+
+void TApp::Take_Focus() {
+  if (!Window) return;
+  SDL_RaiseWindow(Window);
+  // A window manager is asked by the raise; without one the focus is set directly. A window not
+  // yet on the screen refuses, and the raise still stands.
+  SDL_SetWindowInputFocus(Window);
 }
 
 bool TApp::Mouse_Inside() const {

@@ -8,8 +8,16 @@
 #include <vector>
 
 struct SDL_Window;
+union SDL_Event;
 
 enum class TMouse_Button { Left, Right, Middle };
+
+// When an input event happened, in milliseconds of App_Tick_Count: a moment between Earliest and
+// Latest. Both are the same where the window system stamps the event (X11); otherwise the event
+// is known only to have come after the previous pump and by the one that read it.
+struct TEvent_Time {
+  uint32_t Earliest = 0, Latest = 0;
+};
 
 // The main window's handlers. Key codes are Windows virtual-key codes; Shift holds the Shift_*
 // bits of platform/app/Key_Codes.h; positions are window pixels. The defaults leave input
@@ -56,6 +64,9 @@ class TApp {
   void Minimize();
   void Restore();
   void Bring_To_Front();
+  // Raised, and given the keyboard's focus (a window shown while another had it does not take it
+  // by itself).
+  void Take_Focus();
   bool Mouse_Inside() const;  // the cursor lies in the window's rectangle, edges included
   void Show_Cursor(bool On);
   void Set_Text_Input(bool On);
@@ -76,6 +87,8 @@ class TApp {
   // One pass of the loop; with Allow_Wait false it never blocks for events.
   void Run_Once(bool Allow_Wait);
   void Pump_Events();
+  // The time of the input event being handled; outside the pump, now.
+  TEvent_Time Event_Time() const;
   void Terminate() { Terminating = true; }  // the loop ends when control returns to it
   bool Terminated() const { return Terminating; }
   // Ends the program at once: the monitor gets its desktop mode back, the window and SDL go.
@@ -92,8 +105,19 @@ class TApp {
   bool Focus_Known = false;
   std::vector<uint32_t> Focused;  // windows of ours that hold the focus
   uint32_t Mouse_Buttons = 0;  // Shift_Left/Right/Middle as the button events left them
+  // Event times: the end of the previous pump, the event being handled, and the X server's clock
+  // against ours (the least lag seen, which the real lag never undercuts).
+  uint32_t Last_Pump_End = 0;
+  bool Handling_Event = false;
+  TEvent_Time Handled_Time;
+  bool Server_Offset_Known = false;
+  uint32_t Server_Offset = 0;
+  bool Stamp_Waiting = false;  // the X server's time of the next key or button event
+  uint32_t Stamp = 0;
   bool Terminating = false;
   bool Video_Started = false;
+  void Note_Server_Time(const SDL_Event& Ev);
+  TEvent_Time Input_Time(uint32_t Prev_End) const;
   friend struct TApp_Pump;
 };
 

@@ -6,7 +6,9 @@
 
 #include "platform/app/App.h"
 #include "platform/app/App_Sdl.h"
+#include "platform/app/Clock.h"
 #include "platform/app/Key_Codes.h"
+#include "platform/app/Window_System_Time.h"
 #include "platform/text/Utf16.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -199,10 +201,53 @@ struct TApp_Pump {
   static bool For_Main(const TApp& A, uint32_t Window_Id) { return Window_Id == A.Id || Window_Id == 0; }
 };
 
+// ---------------------------------------------------------------------------------------------
+// Event times
+
+// Earlier than, on clocks that wrap at 2^32.
+static bool Before(uint32_t A, uint32_t B) { return static_cast<int32_t>(A - B) < 0; }
+
+void TApp::Note_Server_Time(const SDL_Event& Ev) {
+  uint32_t Time = 0;
+  bool Input = false;
+  if (!Window_System_Time(Ev, Time, Input)) return;
+  // An event is read after it happened: the smallest difference seen is the nearest to the
+  // offset between the two clocks.
+  const uint32_t Offset = App_Tick_Count() - Time;
+  if (!Server_Offset_Known || Before(Offset, Server_Offset)) Server_Offset = Offset;
+  Server_Offset_Known = true;
+  Stamp_Waiting = Input;
+  Stamp = Time;
+}
+
+TEvent_Time TApp::Input_Time(uint32_t Prev_End) const {
+  const uint32_t Now = App_Tick_Count();
+  if (!Stamp_Waiting || !Server_Offset_Known) return {Prev_End, Now};
+  // Kept within what the pumps tell: after the previous one, by now.
+  uint32_t T = Stamp + Server_Offset;
+  if (Before(T, Prev_End)) T = Prev_End;
+  if (Before(Now, T)) T = Now;
+  return {T, T};
+}
+
+TEvent_Time TApp::Event_Time() const {
+  if (Handling_Event) return Handled_Time;
+  const uint32_t Now = App_Tick_Count();
+  return {Now, Now};
+}
+
 void TApp::Pump_Events() {
   if (!Window) return;
+  const uint32_t Prev_End = Last_Pump_End;
   SDL_Event Ev;
   while (SDL_PollEvent(&Ev)) {
+    if (Ev.type == SDL_SYSWMEVENT) {
+      Note_Server_Time(Ev);
+      continue;
+    }
+    Handled_Time = Input_Time(Prev_End);
+    Stamp_Waiting = false;
+    Handling_Event = true;
     TApp_Pump::Track_Focus(*this, Ev);
     // A listener may add or remove listeners: walk a copy of the ids.
     bool Taken = false;
@@ -216,8 +261,10 @@ void TApp::Pump_Events() {
       }
     }
     if (!Taken) TApp_Pump::Dispatch(*this, Ev);
+    Handling_Event = false;
     if (!Window) return;  // a handler closed the application
   }
+  Last_Pump_End = App_Tick_Count();
   // The application is active while one of its windows has the focus. A focus moving from one
   // of our windows to another within one batch changes nothing.
   bool Now_Active = !Focus_Known || !Focused.empty();

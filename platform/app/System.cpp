@@ -16,6 +16,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/app/Clock.h"
+
 std::string Program_Folder() {
   std::vector<char> Buf(4096);
   ssize_t N = readlink("/proc/self/exe", Buf.data(), Buf.size() - 1);
@@ -68,10 +70,22 @@ bool Is_Web_Address(const std::string& Url) {
   return true;
 }
 
+namespace {
+
+// An opener still running, and when it started.
+struct TOpener {
+  pid_t Pid;
+  std::string Url;
+  uint32_t Started;
+};
+std::vector<TOpener> Openers;
+
+}  // namespace
+
 bool Open_Web_Page(const std::string& Url) {
   if (!Is_Web_Address(Url)) return false;
   std::string Program = Web_Opener.empty() ? "xdg-open" : Web_Opener;
-  // Everything the children need is made before fork: after it only exec and _exit run.
+  // Everything the child needs is made before fork: after it only exec and _exit run.
   std::vector<char*> Argv{const_cast<char*>(Program.c_str()), const_cast<char*>(Url.c_str()), nullptr};
   int Pipe[2];
   if (pipe2(Pipe, O_CLOEXEC) != 0) return false;
@@ -82,31 +96,48 @@ bool Open_Web_Page(const std::string& Url) {
     return false;
   }
   if (Child == 0) {
-    // The opener runs in a grandchild, so nothing is left for us to reap when it ends; an exec
-    // failure reports its errno through the pipe, which a successful exec closes.
+    // A session of its own, and none of our descriptors (the display connection, sockets,
+    // files); an exec failure reports its errno through the pipe, which a successful exec closes.
     setsid();
-    pid_t Grandchild = fork();
-    if (Grandchild == 0) {
-      // The opener gets none of our descriptors (the display connection, sockets, files).
-      close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-      execvp(Argv[0], Argv.data());
-      int Err = errno;
-      ssize_t Ignored = write(Pipe[1], &Err, sizeof Err);
-      (void)Ignored;
-      _exit(127);
-    }
-    _exit(Grandchild < 0 ? 1 : 0);
+    close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    execvp(Argv[0], Argv.data());
+    int Err = errno;
+    ssize_t Ignored = write(Pipe[1], &Err, sizeof Err);
+    (void)Ignored;
+    _exit(127);
   }
   close(Pipe[1]);
-  int Status = 0;
-  while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
-  }
   int Err = 0;
   ssize_t Got;
   while ((Got = read(Pipe[0], &Err, sizeof Err)) < 0 && errno == EINTR) {
   }
   close(Pipe[0]);
-  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0 && Got == 0;
+  if (Got != 0) {
+    while (waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+  }
+  Openers.push_back({Child, Url, App_Tick_Count()});
+  return true;
+}
+
+int32_t Web_Openers_Running() { return static_cast<int32_t>(Openers.size()); }
+
+void Poll_Web_Pages(const std::function<void(const std::string& Url)>& Failed) {
+  for (size_t I = 0; I < Openers.size();) {
+    int Status = 0;
+    const pid_t Done = waitpid(Openers[I].Pid, &Status, WNOHANG);
+    if (Done == 0) {
+      ++I;
+      continue;
+    }
+    const TOpener O = Openers[I];
+    Openers.erase(Openers.begin() + static_cast<std::ptrdiff_t>(I));
+    // An opener that gives up does so at once; one that ends badly much later ended with the
+    // browser it started, which did open.
+    const bool Ok = Done > 0 && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    if (!Ok && App_Tick_Count() - O.Started <= Web_Opener_Verdict_Ms && Failed) Failed(O.Url);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/audio/Audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +34,33 @@ double Audio_Gain(int32_t Millibel) {
 // ---------------------------------------------------------------------------------------------
 // The audio subsystem
 
+// ALSA writes a line to standard error for every card it looks for and does not find: eight on
+// each start of a machine without sound. SDL's ALSA driver loads the library by name at run time;
+// the same library, loaded here first, gets an error handler that says nothing. Whether there is
+// sound the game says itself, once (Audio_Output_Error).
+static void Quiet_Alsa_Error(const char*, int, const char*, int, const char*, ...) {}
+
+static void Quiet_Alsa() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  void* Lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!Lib) return;  // no ALSA: nothing to quieten
+  using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto Set = reinterpret_cast<int (*)(THandler)>(dlsym(Lib, "snd_lib_error_set_handler")))
+    Set(Quiet_Alsa_Error);
+  // The library stays loaded: SDL's driver uses this same copy, with the handler set.
+}
+
 static bool Ensure_Audio() {
   if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
+  Quiet_Alsa();
   return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
+
+static std::string Last_Open_Error;
+
+std::string Audio_Output_Error() { return Last_Open_Error; }
 
 void Audio_Shutdown() {
   if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -217,7 +241,11 @@ TAudio_Output::TAudio_Output(std::shared_ptr<TAudio_Mixer> M, uint32_t Device_Id
     : Mixer(std::move(M)), Device(Device_Id) {}
 
 std::unique_ptr<TAudio_Output> TAudio_Output::Open(const std::string& Name) {
-  if (!Ensure_Audio()) return nullptr;
+  Last_Open_Error.clear();
+  if (!Ensure_Audio()) {
+    Last_Open_Error = SDL_GetError();
+    return nullptr;
+  }
   auto M = std::make_shared<TAudio_Mixer>();
   SDL_AudioSpec Want{}, Have{};
   Want.freq = Audio_Output_Rate;
@@ -228,7 +256,10 @@ std::unique_ptr<TAudio_Output> TAudio_Output::Open(const std::string& Name) {
   Want.userdata = M.get();
   // No changes allowed: SDL converts to whatever the hardware wants behind the callback.
   SDL_AudioDeviceID Id = SDL_OpenAudioDevice(Name.empty() ? nullptr : Name.c_str(), 0, &Want, &Have, 0);
-  if (Id == 0) return nullptr;
+  if (Id == 0) {
+    Last_Open_Error = SDL_GetError();
+    return nullptr;
+  }
   auto Out = std::make_unique<TAudio_Output>(M, Id);
   SDL_PauseAudioDevice(Id, 0);
   return Out;

@@ -31,6 +31,10 @@ struct TAudio_Device_Entry {
 // The output devices, the default device first; empty when there is no audio at all.
 std::vector<TAudio_Device_Entry> Audio_Device_List();
 
+// Why the last TAudio_Output::Open failed, as the audio system put it; empty after one that
+// worked.
+std::string Audio_Output_Error();
+
 // Shuts the audio subsystem down, so that the next use starts it again under the driver the
 // environment names then. Every output must be closed first.
 void Audio_Shutdown();
@@ -85,7 +89,8 @@ class TAudio_Voice {
 // An opened output device at 44100 Hz, 16-bit stereo with its mixer.
 class TAudio_Output {
  public:
-  // Opens the named device (empty: the default one); nullptr when there is none or it fails.
+  // Opens the named device (empty: the default one); nullptr when there is none or it fails
+  // (Audio_Output_Error then says why).
   static std::unique_ptr<TAudio_Output> Open(const std::string& Name);
   ~TAudio_Output();
   TAudio_Output(const TAudio_Output&) = delete;

@@ -188,6 +188,61 @@ bool TForm_Window::Fit_Labels() {
   return Grew;
 }
 
+int32_t TForm_Window::Fit_Lists() {
+  ImGuiContext* Old = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(Ctx);
+  ImFontAtlas* Atlas = ImGui::GetIO().Fonts;
+  if (!Atlas->IsBuilt()) Atlas->Build();
+  ImFont* Font = Atlas->Fonts[0];
+  const ImGuiStyle& Style = ImGui::GetStyle();
+  // A closed list shows its entry after the frame's padding, left of an arrow button as wide as
+  // the box is high.
+  const float Arrow = Font->FontSize + Style.FramePadding.y * 2;
+  const float Room = Style.FramePadding.x * 2 + Arrow;
+
+  std::vector<TControl*> Shown;
+  for (TControl* C : Form.Controls())
+    if (C->Visible && C->Width > 0 && C->Height > 0) Shown.push_back(C);
+  int32_t Old_Right = 0;
+  for (const TControl* C : Shown) Old_Right = std::max(Old_Right, C->Left + C->Width);
+
+  // Lists that start at the same place with the same width make a column and stay alike.
+  std::map<std::pair<int32_t, int32_t>, int32_t> Column_Need;
+  std::vector<std::pair<TControl*, std::pair<int32_t, int32_t>>> Lists;
+  for (TControl* C : Shown) {
+    if (C->Kind != TControl_Kind::Combo_Box) continue;
+    float Longest = 0;
+    for (const std::u16string& Item : static_cast<TCombo_Box*>(C)->Items) {
+      const std::string Text = U8(Item);
+      Longest = std::max(Longest, Font->CalcTextSizeA(Font->FontSize, FLT_MAX, 0, Text.c_str(),
+                                                      Text.c_str() + Text.size()).x);
+    }
+    const std::pair<int32_t, int32_t> Column{C->Left, C->Width};
+    const int32_t Need = static_cast<int32_t>(std::ceil(Longest + Room));
+    Column_Need[Column] = std::max(Column_Need[Column], Need);
+    Lists.push_back({C, Column});
+  }
+  ImGui::SetCurrentContext(Old);
+
+  // From the left, so that a list moved by one before it grows from where it now stands.
+  std::sort(Lists.begin(), Lists.end(),
+            [](const auto& A, const auto& B) { return A.first->Left < B.first->Left; });
+  for (const auto& [C, Column] : Lists) {
+    const int32_t Grow = Column_Need[Column] - C->Width;
+    if (Grow <= 0) continue;
+    const int32_t Right = C->Left + C->Width;
+    for (TControl* D : Shown)
+      if (D != C && D->Left >= Right && D->Top < C->Top + C->Height && C->Top < D->Top + D->Height)
+        D->Left += Grow;
+    C->Width += Grow;
+  }
+  int32_t New_Right = 0;
+  for (const TControl* C : Shown) New_Right = std::max(New_Right, C->Left + C->Width);
+  const int32_t Growth = std::max(0, New_Right - Old_Right);
+  Form.Width += Growth;
+  return Growth;
+}
+
 void TForm_Window::Place_Centred() {
   int Display = SDL_GetWindowDisplayIndex(Win);
   SDL_Rect B{0, 0, 0, 0};
@@ -203,7 +258,10 @@ void TForm_Window::Frame() {
     return;
   }
   Fit_Labels();
+  const int32_t Wider = Fit_Lists();
   if (!(SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) {
+    // A form widened before it shows grows on both sides of where it was to stand.
+    Form.Left -= Wider / 2;
     SDL_SetWindowSize(Win, std::max(Form.Width, 1), std::max(Form.Height, 1));
     if (Form.Centred)
       Place_Centred();

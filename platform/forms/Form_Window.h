@@ -44,6 +44,10 @@ class TForm_Window {
   void Draw_Controls();
   // Grows the form for wrapped labels that need more height (Grow_Form); true when it grew.
   bool Fit_Labels();
+  // Widens each list box (and the others of its column) whose longest entry would be cut, moves
+  // what lies right of it on its rows by as much, and widens the form by what its rightmost
+  // control grew; answers that growth.
+  int32_t Fit_Lists();
   void Place_Centred();
   bool Handle_Event(const void* Event);
 

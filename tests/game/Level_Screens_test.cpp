@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "core/Texts_u.h"
+#include "game/Frame_Timing.h"
+#include "game/Game_Loop.h"
+#include "game/GameMan_u.h"
 #include "game/Unit1.h"
+#include "tests/support/Level_Builder.h"
+#include "tests/support/Level_Writer.h"
 #include "tests/support/Menu_Game.h"
+#include "world/Boosts_u.h"
+#include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -72,6 +79,49 @@ TEST_F(LevelScreens, ATypedNameMakesANewPlayer) {
   EXPECT_EQ(L.Tick_Count, 0) << "the level restarts";
 }
 
+// Frames of every length, each running the steps due since the one before, with presses of Down
+// that the window stamped with the time they happened: a press moves the menu one row, however
+// many steps a frame runs and however short the press; a key held past 31 steps repeats.
+TEST_F(LevelScreens, OnePressMovesTheMenuOneRowWhateverTheFrameLength) {
+  TForm1 Form;
+  Game.Step({Esc});
+  ASSERT_TRUE(L.End_Screen_Open);
+  struct Case {
+    uint32_t Press_Ms;
+    int32_t Rows;
+  };
+  const Case Presses[] = {{4, 1}, {12, 1}, {70, 1}, {120, 1}, {220, 1}, {290, 1}, {350, 2}};
+  for (uint32_t Frame_Ms : {10u, 16u, 45u, 100u, 250u, 400u, 500u}) {
+    for (const Case& C : Presses) {
+      L.End_Screen_Row = 0;
+      Clear_Keys();
+      Reset_Frame_Timing();
+      uint32_t& Now = Game.Clock.Now;
+      Run_Loop_Event(Game.Host);  // the first frame runs one step
+      const uint32_t Start = Now;
+      // Pressed in the middle of the third frame; the frames go on until well after the release.
+      const uint32_t Down_At = Start + 2 * Frame_Ms + Frame_Ms / 2 + 1, Up_At = Down_At + C.Press_Ms;
+      bool Pressed = false, Released = false;
+      for (uint32_t Next = Start + Frame_Ms; Next < Up_At + 3 * Frame_Ms + 100; Next += Frame_Ms) {
+        if (!Pressed && Down_At <= Next) {
+          Now = Down_At;
+          Form.Key_Down(Down);
+          Pressed = true;
+        }
+        if (!Released && Up_At <= Next) {
+          Now = Up_At;
+          Form.Key_Up(Down);
+          Released = true;
+        }
+        Now = Next;
+        Run_Loop_Event(Game.Host);
+      }
+      EXPECT_EQ(L.End_Screen_Row, C.Rows) << C.Press_Ms << " ms pressed, frames of " << Frame_Ms << " ms";
+    }
+  }
+  EXPECT_TRUE(L.End_Screen_Open);
+}
+
 TEST_F(LevelScreens, ChoosingAPlayer) {
   Game.Add_Players({u"Ann", u"Bob"});
   Game.Step({Esc});
@@ -129,6 +179,109 @@ TEST_F(LevelScreens, ATimedRoundRunsOutIntoTheTimeOutScreen) {
   EXPECT_EQ(L.Time_Left, 30000) << "restarted with the same limit";
   EXPECT_EQ(Game_Man->Current_Player->Key_Value("Zendrils.map", 30000), 7);
   EXPECT_FALSE(Game.Dir.Read_File("VuxDat.ini").empty());
+}
+
+// The round's clock runs from the round's start to its time-out screen: the course's gate ends
+// the round there too, and the restarts a death brings keep the time that is left.
+struct TRound_Game {
+  TMenu_Game Game{"Levels\\Zendrils.map"};
+  TLevel& L = Game.Level();
+  TRound_Game() {
+    // Without gravity the figure stays where it is put: the rules, not a fall, are watched.
+    L.Gravity_Factor = 0;
+    Make_Ring_Player(L, *L.Player(), 400, 300);
+    Add_Boost(19, 2000, 300);
+    Game.Add_Players({u"Ann"});
+    Game.Steps(11);
+  }
+  TBoost& Add_Boost(int32_t Kind, float X, float Y) {
+    TBoost& B = *L.Boosts->Add();
+    B.Boost_Type = B.Params.Bytes[0] = static_cast<uint8_t>(Kind);
+    B.Link_Spline_Obj(Add_Outline_Object(L, Square_Outline(X - 20, Y - 20, 40)));
+    B.Reset();
+    return B;
+  }
+  // A round from the menu: row 1 free, 2 two minutes, 3 five, 4 ten (below CONTINUE).
+  void Start_Round(int32_t Row) {
+    Game.Step({Esc});
+    for (int32_t I = 0; I < Row; ++I) Game.Step({Down});
+    Game.Step({Enter});
+    if (L.Boost_Icons_Open) Game.Step({Key_A});
+  }
+  // The player rolls onto (X, Y): a step takes what lies there, a second runs its held copy.
+  void Visit(float X, float Y) {
+    L.Player()->Place_At(true, X, Y);
+    Game.Steps(2);
+  }
+  const TFinishedLevel* Record() { return Game_Man->Current_Player->Find_Level("Zendrils.map"); }
+};
+
+TEST(TimedRound, TheGateEndsATimedRoundWhereItsClockStands) {
+  TRound_Game R;
+  TLevel& L = R.L;
+  R.Start_Round(2);
+  ASSERT_EQ(L.Time_Limit, 12000);
+  R.Game.Steps(500);
+  L.Player()->Score = 120;
+  R.Visit(2000, 300);
+  ASSERT_TRUE(L.Time_Out_Open) << "the round ends at the gate";
+  EXPECT_EQ(L.Time_Left, 12000 - 502) << "the clock stops where it stood";
+  EXPECT_TRUE(L.Next_Level_File.empty()) << "the round does not leave the course";
+  EXPECT_EQ(L.Transition_Delay, 0);
+  EXPECT_EQ(R.Record(), nullptr) << "a round's record is its score, kept when its screen closes";
+  const int32_t Ticks = L.Tick_Count;
+  R.Game.Steps(10);
+  EXPECT_EQ(L.Tick_Count, Ticks) << "the course stands under the time-out screen";
+
+  R.Game.Step({Esc});
+  EXPECT_FALSE(L.Time_Out_Open);
+  EXPECT_TRUE(L.End_Screen_Open);
+  EXPECT_EQ(L.Tick_Count, 0);
+  EXPECT_EQ(L.Time_Left, 12000) << "the next round starts with the whole time";
+  EXPECT_EQ(Game_Man->Current_Player->Key_Value("Zendrils.map", 12000), 120);
+  EXPECT_NE(R.Game.Dir.Read_File("VuxDat.ini").find("Zendrils.map"), std::string::npos);
+}
+
+TEST(TimedRound, AFreeRoundEndsAtTheGateWithTheRunsTime) {
+  TRound_Game R;
+  R.Start_Round(1);
+  ASSERT_EQ(R.L.Time_Limit, 0);
+  R.Game.Steps(300);
+  R.Visit(2000, 300);
+  EXPECT_FALSE(R.L.Time_Out_Open);
+  EXPECT_EQ(R.L.Next_Level_File, "_Menu_.map");
+  ASSERT_NE(R.Record(), nullptr);
+  EXPECT_EQ(R.Record()->Best_Time, 302);
+}
+
+TEST(TimedRound, RestartsAfterADeathKeepTheTimeLeft) {
+  struct Case {
+    int32_t Row;
+    bool Check_Point;
+    int32_t Left;  // after 401 steps, a restart 50 steps on, and 9 steps more
+  };
+  for (const Case& C : {Case{2, false, 12000 - 460}, Case{2, true, 12000 - 460},
+                        Case{4, false, 60000 - 460}, Case{1, false, 0}}) {
+    SCOPED_TRACE(C.Row * 10 + C.Check_Point);
+    TRound_Game R;
+    TLevel& L = R.L;
+    if (C.Check_Point) R.Add_Boost(24, 600, 300);
+    R.Start_Round(C.Row);
+    R.Game.Steps(400);
+    if (C.Check_Point) {
+      L.Player()->Place_At(true, 600, 300);
+      R.Game.Step();
+      ASSERT_NE(L.Boosts->Last_Checkpoint(), nullptr);
+    } else {
+      R.Game.Step();
+    }
+    L.Schedule_Restart(50, true);
+    R.Game.Steps(59);
+    // From a check point only the figures start over; else the whole course does.
+    EXPECT_EQ(L.Tick_Count, C.Check_Point ? 460 : 9);
+    EXPECT_EQ(L.Time_Left, C.Left);
+    EXPECT_FALSE(L.Time_Out_Open);
+  }
 }
 
 TEST_F(LevelScreens, F1OpensTheHelpScreenAndAnyKeyClosesIt) {

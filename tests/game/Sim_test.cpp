@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,26 @@ TEST_F(Sim, TheLevelFileHoldsTheScene) {
   EXPECT_NEAR(L.Player()->Centre.Y, -28, 3);
   Run.Run(400, {{301, true, 39}});
   EXPECT_GT(L.Player()->Centre.X, 0);
+}
+
+// The track follows the player figure step by step: it lands on the floor, then rolls right.
+TEST_F(Sim, TrackFollowsThePlayer) {
+  Data.Dir.Write_File("right.keys", "301 down right\n");
+  ASSERT_EQ(Sim_Run({"--ticks", "700", "--keys", Path("right.keys"), "--hashes", Path("h.txt"), "--track",
+                     Path("t.txt")}),
+            0);
+  std::istringstream In(File("t.txt"));
+  std::vector<std::array<double, 6>> Rows;
+  std::array<double, 6> R;
+  while (In >> R[0] >> R[1] >> R[2] >> R[3] >> R[4] >> R[5]) Rows.push_back(R);
+  ASSERT_EQ(Rows.size(), 700u);
+  EXPECT_EQ(Rows[0][0], 1);
+  EXPECT_EQ(Rows[299][1], 300);  // the tick
+  EXPECT_NEAR(Rows[299][2], -300, 5);
+  EXPECT_NEAR(Rows[299][3], -28, 3);
+  EXPECT_GT(Rows[699][2], 0) << "rolled right";
+  EXPECT_EQ(Rows[699][5], 0) << "no time limit";
+  EXPECT_NE(Sim_Run({"--track", Path("no/such/dir/t.txt")}), 0);
 }
 
 TEST_F(Sim, BadArgumentsAndFiles) {

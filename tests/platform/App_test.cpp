@@ -15,6 +15,7 @@
 #include "platform/app/Clock.h"
 #include "platform/app/Display.h"
 #include "platform/app/System.h"
+#include "tests/support/X_Keys.h"
 
 namespace {
 
@@ -66,9 +67,14 @@ class App_Window : public ::testing::Test {
     E.window.event = Gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     ASSERT_EQ(SDL_PushEvent(&E), 1);
   }
+  // Events arrive; the changes they queued reach the input tables as a step begins.
+  void Pump() {
+    App.Pump_Events();
+    Apply_Queued_Keys(App_Tick_Count());
+  }
   // What the game loop does around one step: events arrive, the step reads, the step ends.
   bool Step_Hit(int32_t Code) {
-    App.Pump_Events();
+    Pump();
     bool Hit = Key_Hit(Code);
     End_Tick_Input();
     return Hit;
@@ -76,9 +82,10 @@ class App_Window : public ::testing::Test {
 };
 
 TEST_F(App_Window, StepEdgesOfKeysAndWheel) {
-  // Pressed and released between two steps: lost.
+  // Pressed and released between two steps: a hit in one step, released in the next.
   Key(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
   Key(false, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  EXPECT_TRUE(Step_Hit(32));
   EXPECT_FALSE(Step_Hit(32));
   EXPECT_EQ(Key_Down[32], 0);
 
@@ -103,7 +110,7 @@ TEST_F(App_Window, StepEdgesOfKeysAndWheel) {
   EXPECT_FALSE(Step_Hit(Key_Wheel_Up));
   EXPECT_EQ(Key_Down[Key_Wheel_Up] + Key_Down_Prev[Key_Wheel_Up], 0);
   Wheel(-2);
-  App.Pump_Events();
+  Pump();
   EXPECT_TRUE(Any_Key_Hit());
   EXPECT_TRUE(Key_Hit(Key_Wheel_Down));
   End_Tick_Input();
@@ -115,12 +122,12 @@ TEST_F(App_Window, PauseTogglesOncePerPressAndIsNotAKey) {
   Key(true, SDLK_PAUSE, SDL_SCANCODE_PAUSE);
   Key(true, SDLK_PAUSE, SDL_SCANCODE_PAUSE, true);
   Key(true, SDLK_PAUSE, SDL_SCANCODE_PAUSE, true);
-  App.Pump_Events();
+  Pump();
   EXPECT_TRUE(Paused);
   EXPECT_EQ(Key_Down[19], 0);
   Key(false, SDLK_PAUSE, SDL_SCANCODE_PAUSE);
   Key(true, SDLK_PAUSE, SDL_SCANCODE_PAUSE);
-  App.Pump_Events();
+  Pump();
   EXPECT_FALSE(Paused);
 }
 
@@ -158,7 +165,7 @@ TEST_F(App_Window, EveryKeyTheGameNamesArrivesAsItsCode) {
 
   for (const TKey_Case& C : Cases) {
     Key(true, C.Sym, C.Scan);
-    App.Pump_Events();
+    Pump();
     EXPECT_EQ(Key_Down[C.Vk], 1) << "sym " << C.Sym << " -> " << C.Vk;
     EXPECT_EQ(Changed_Key_Count, 1) << "sym " << C.Sym;
     EXPECT_EQ(Changed_Keys[0], C.Vk);
@@ -180,7 +187,7 @@ TEST_F(App_Window, MouseButtonsAndPositionReachTheGameMouse) {
     return true;
   };
   Button(true, SDL_BUTTON_LEFT, 110, 220);
-  App.Pump_Events();
+  Pump();
   EXPECT_EQ(Key_Down[Key_Mouse_Left], 1);
   EXPECT_EQ(Game_Mouse.X, 100);
   EXPECT_EQ(Game_Mouse.Y, 200);
@@ -188,7 +195,7 @@ TEST_F(App_Window, MouseButtonsAndPositionReachTheGameMouse) {
   Button(true, SDL_BUTTON_RIGHT, 120, 230);
   Button(false, SDL_BUTTON_LEFT, 120, 230);
   Button(true, SDL_BUTTON_MIDDLE, 120, 230);
-  App.Pump_Events();
+  Pump();
   EXPECT_EQ(Key_Down[Key_Mouse_Left], 0);
   EXPECT_EQ(Key_Down[Key_Mouse_Right], 1);
   EXPECT_EQ(Key_Down[Key_Mouse_Middle], 1);
@@ -211,7 +218,7 @@ TEST_F(App_Window, ListenersSeeEventsFirstAndMayTakeThem) {
   });
   Key(true, SDLK_a, SDL_SCANCODE_A);
   Key(true, SDLK_b, SDL_SCANCODE_B);
-  App.Pump_Events();
+  Pump();
   EXPECT_EQ(Seen, 1);
   EXPECT_EQ(Key_Down[65], 0);
   EXPECT_EQ(Key_Down[66], 1);
@@ -222,8 +229,38 @@ TEST_F(App_Window, ListenersSeeEventsFirstAndMayTakeThem) {
   E.key.keysym.sym = SDLK_c;
   E.key.keysym.scancode = SDL_SCANCODE_C;
   SDL_PushEvent(&E);
-  App.Pump_Events();
+  Pump();
   EXPECT_EQ(Key_Down[67], 0);
+}
+
+// The X server stamps each key event with its own clock; the game counts the key from that moment,
+// not from when a slow frame got round to reading it.
+TEST_F(App_Window, TheServersStampSaysWhenAKeyWasPressed) {
+  uint32_t Server = 0;
+  if (!X_Server_Time(Server)) GTEST_SKIP() << "not on an X server";
+  TManual_Clock Clock;
+  Set_Clock(&Clock);
+  Clock.Now = 1000;
+  App.Pump_Events();
+  // Read at 1010, the press tells how the two clocks stand; its release, stamped 200 ms later,
+  // is read only at 1400, after a slow frame.
+  ASSERT_TRUE(Send_X_Key(App.Sdl_Window(), "Down", true, Server + 10));
+  Clock.Now = 1010;
+  App.Pump_Events();
+  Send_X_Key(App.Sdl_Window(), "Down", false, Server + 210);
+  Clock.Now = 1400;
+  App.Pump_Events();
+  struct Step {
+    uint32_t End;
+    bool Hit, Held;
+  };
+  for (const Step& S : {Step{1000, false, false}, Step{1010, true, true}, Step{1200, false, true},
+                        Step{1210, false, false}}) {
+    Apply_Queued_Keys(S.End);
+    EXPECT_EQ(Key_Hit(40), S.Hit) << S.End;
+    EXPECT_EQ(Key_Down[40] != 0, S.Held) << S.End;
+    End_Tick_Input();
+  }
 }
 
 struct TText_Events : TApp_Events {
@@ -382,6 +419,31 @@ TEST_F(App_Window, WindowShowsMovesAndCloses) {
   SDL_PushEvent(&E);
   App.Run();
   EXPECT_TRUE(App.Terminated());
+}
+
+// Shown while another window has the keys, the game window takes them when asked (the start
+// window gives way to it on Play).
+TEST_F(App_Window, TakeFocusGivesTheWindowTheKeys) {
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "focus needs an X server";
+  SDL_Window* Other = SDL_CreateWindow("Other", 400, 0, 100, 100, SDL_WINDOW_SHOWN);
+  ASSERT_NE(Other, nullptr);
+  App.Set_Bounds(0, 0, 200, 150);
+  App.Show();
+  auto Focused = [](SDL_Window* W) {
+    for (int I = 0; I < 200; ++I) {
+      App.Pump_Events();
+      if (SDL_GetWindowFlags(W) & SDL_WINDOW_INPUT_FOCUS) return true;
+      SDL_Delay(10);
+    }
+    return false;
+  };
+  SDL_RaiseWindow(Other);
+  SDL_SetWindowInputFocus(Other);
+  ASSERT_TRUE(Focused(Other));
+  EXPECT_FALSE(SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS);
+  App.Take_Focus();
+  EXPECT_TRUE(Focused(App.Sdl_Window()));
+  SDL_DestroyWindow(Other);
 }
 
 TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {

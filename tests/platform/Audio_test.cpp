@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 #include "tests/support/Audio_Drivers.h"
@@ -194,6 +195,31 @@ TEST(Audio, No_Driver_Means_No_Device) {
   TAudio_Driver_Scope Driver("no-such-driver");
   EXPECT_TRUE(Audio_Device_List().empty());
   EXPECT_FALSE(TAudio_Output::Open(""));
+  EXPECT_FALSE(Audio_Output_Error().empty()) << "the failure says why";
+}
+
+// ALSA on a machine whose only card is missing: its own lines on standard error stay away, and
+// the failure is there to tell.
+TEST(Audio, Alsa_Without_A_Card_Keeps_Quiet) {
+  TTemp_Dir Dir;
+  const std::string Conf = Dir.Path() + "asound.conf";
+  std::ofstream(Conf) << "pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n";
+  setenv("ALSA_CONFIG_PATH", Conf.c_str(), 1);
+  {
+    TAudio_Driver_Scope Driver("alsa");
+    testing::internal::CaptureStderr();
+    const bool Listed = !Audio_Device_List().empty();
+    auto Out = TAudio_Output::Open("");
+    const std::string Said = testing::internal::GetCapturedStderr();
+    if (Out || Listed) {
+      Out.reset();
+      unsetenv("ALSA_CONFIG_PATH");
+      GTEST_SKIP() << "ALSA found a device";
+    }
+    EXPECT_EQ(Said.find("ALSA"), std::string::npos) << Said;
+    EXPECT_FALSE(Audio_Output_Error().empty());
+  }
+  unsetenv("ALSA_CONFIG_PATH");
 }
 
 TEST(Audio, Device_List_Starts_With_The_Default) {

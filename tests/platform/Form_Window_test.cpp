@@ -258,4 +258,75 @@ TEST_F(Form_Window_Test, Centred_Form_And_Wrapped_Text_That_Is_Never_Cut) {
   EXPECT_NEAR(First - F.Text.Left, F.Text.Left + F.Text.Width - 1 - Last, 12);
 }
 
+// Two lists in a column, a box right of the first, and a label with the longest entry written out
+// in full for comparison.
+class TLists_Form : public TForm {
+ public:
+  TLists_Form() : TForm("Lists") {
+    Width = 300;
+    Height = 140;
+    Add(Full, 10, 10, 280, 20);
+    Add(Modes, 10, 40, 120, 22);
+    Add(Check, 140, 42, 18, 18);
+    Add(Quality, 10, 80, 120, 22);
+    Add(Below, 140, 110, 18, 18);
+    Full.Caption = Long;
+    Modes.Items = {u"640x480", Long};
+    Modes.Set_Item_Index(1);
+    Quality.Items = {u"Low"};
+    Quality.Set_Item_Index(0);
+  }
+  const std::u16string Long = u"1280x1024 32-bit, frequency 60 Hz";
+  TLabel Full{"Full"};
+  TCombo_Box Modes{"Modes"}, Quality{"Quality"};
+  TCheck_Box Check{"Check"}, Below{"Below"};
+};
+
+// Columns of the last frame in rows Y0..Y1 (from the top) that hold dark text pixels.
+std::vector<int32_t> Ink_Columns(const TForm_Window& W, int32_t X0, int32_t X1, int32_t Y0, int32_t Y1) {
+  const TForm& F = W.Form;
+  std::vector<int32_t> Columns;
+  for (int32_t X = X0; X < X1; ++X)
+    for (int32_t Y = Y0; Y < Y1; ++Y)
+      if (W.Last_Pixels()[(static_cast<size_t>(F.Height - 1 - Y) * F.Width + X) * 4] < 100) {
+        Columns.push_back(X);
+        break;
+      }
+  return Columns;
+}
+
+TEST_F(Form_Window_Test, Lists_Are_As_Wide_As_Their_Longest_Entry) {
+  TLists_Form F;
+  TForm_Window W(F);
+  W.Keep_Pixels = true;
+  F.Left = 200;
+  F.Show();
+  W.Frame();
+  // Both lists of the column grew alike; what lies right of the first moved with it, the box on
+  // rows of its own did not; the form grew by what its right edge needs, on both sides.
+  const int32_t Grow = F.Modes.Width - 120;
+  EXPECT_GT(Grow, 40);
+  EXPECT_EQ(F.Quality.Width, F.Modes.Width);
+  EXPECT_EQ(F.Check.Left, 140 + Grow);
+  EXPECT_EQ(F.Below.Left, 140);
+  EXPECT_EQ(F.Width, 300 + std::max(0, 158 + Grow - 290));  // the label ended at 290
+  EXPECT_EQ(F.Left, 200 - (F.Width - 300) / 2);
+  int Win_W = 0, Win_H = 0;
+  SDL_GetWindowSize(W.Window(), &Win_W, &Win_H);
+  EXPECT_EQ(Win_W, F.Width);
+  // Another frame changes nothing.
+  W.Frame();
+  EXPECT_EQ(F.Modes.Width, 120 + Grow);
+  // The closed list shows its entry whole: as wide in ink as the label that writes it out, and
+  // clear of the arrow button. Pixels: under X, where the surface follows the window's size.
+  if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen") return;
+  W.Frame();
+  const std::vector<int32_t> Label = Ink_Columns(W, 10, F.Width, 12, 28);
+  const int32_t Arrow = F.Modes.Left + F.Modes.Width - 22;
+  const std::vector<int32_t> Shown = Ink_Columns(W, F.Modes.Left + 1, Arrow, 42, 60);
+  ASSERT_FALSE(Label.empty());
+  ASSERT_FALSE(Shown.empty());
+  EXPECT_NEAR(Shown.back() - Shown.front(), Label.back() - Label.front(), 2);
+}
+
 }  // namespace

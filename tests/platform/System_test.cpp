@@ -97,6 +97,32 @@ TEST(System, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   EXPECT_NE(stat((Dir.Path() + "pwned2").c_str(), &St), 0);
 }
 
+// An opener that gives up (no browser) is told as failed; one that opens a page is not.
+TEST(System, AnOpenerThatGivesUpIsTold) {
+  TTemp_Dir Dir;
+  struct Case {
+    const char* Script;
+    bool Told;
+  } Cases[] = {{"#!/bin/sh\nexit 3\n", true}, {"#!/bin/sh\nexit 0\n", false}};
+  for (const Case& C : Cases) {
+    Dir.Write_File("opener", C.Script);
+    const std::string Opener = Dir.Path() + "opener";
+    ASSERT_EQ(chmod(Opener.c_str(), 0700), 0);
+    Set_Web_Opener(Opener);
+    ASSERT_TRUE(Open_Web_Page("https://host/page"));
+    Set_Web_Opener("");
+    // The opener runs on its own; the polls collect it once it has ended.
+    std::vector<std::string> Told;
+    for (int I = 0; I < 1000 && Web_Openers_Running() > 0; ++I) {
+      Poll_Web_Pages([&](const std::string& Url) { Told.push_back(Url); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(Web_Openers_Running(), 0);
+    EXPECT_EQ(Told, C.Told ? std::vector<std::string>{"https://host/page"} : std::vector<std::string>{})
+        << C.Script;
+  }
+}
+
 // A second copy is a separate process: a child that makes its own claim and ends with its result.
 static int Second_Copy(const std::string& Title) {
   pid_t Child = fork();

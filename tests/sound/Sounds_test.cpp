@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -232,6 +233,24 @@ TEST_F(Sounds, Lifetimes_With_And_Without_A_Device) {
     EXPECT_EQ(Man->One_Shot_Count(), 0);
     Man.reset();
   }
+}
+
+// Without a device the game plays silently and says so once, however often it opens one.
+TEST_F(Sounds, Without_A_Device_It_Says_So_Once) {
+  Install({{"FX\\a.ogg", Make_Sound_Params(10, 100)}});
+  TAudio_Driver_Scope Scope("no-such-driver");
+  Reset_No_Sound_Notice();
+  testing::internal::CaptureStderr();
+  for (int I = 0; I < 3; ++I) {
+    Man = std::make_unique<TSoundMan>(true);
+    EXPECT_FALSE(Man->Has_Device());
+    Man.reset();
+  }
+  const std::string Said = testing::internal::GetCapturedStderr();
+  const std::string Line = "the game runs without sound";
+  ASSERT_NE(Said.find(Line), std::string::npos) << Said;
+  EXPECT_EQ(Said.find(Line, Said.find(Line) + 1), std::string::npos) << Said;
+  EXPECT_EQ(std::count(Said.begin(), Said.end(), '\n'), 1) << Said;
 }
 
 // A stopped sound keeps its clock position; a looping one wraps; the clock runs at the rate in

@@ -95,12 +95,17 @@ TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group) {
 }
 
 TVuxter* Add_Ring_Player(TLevel& L, float X, float Y) {
-  L.Figure_Shapes->Put(1, Shape_Of(Ring_Shape(16, 30)));
   TVuxter* P = L.Figures->Add_Original();
+  Make_Ring_Player(L, *P, X, Y);
+  return P;
+}
+
+void Make_Ring_Player(TLevel& L, TVuxter& F, float X, float Y) {
+  L.Figure_Shapes->Put(1, Shape_Of(Ring_Shape(16, 30)));
+  TVuxter* P = &F;
   P->Start_Figure = 1;
   P->Set_Figure(1);
   P->Apply_Figure(true, true, 1.0f);
   P->Place_At(true, X, Y);
   P->Is_Player = 1;
-  return P;
 }

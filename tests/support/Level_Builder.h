@@ -26,3 +26,5 @@ TWater* Add_Box_Water(TLevel& L, float X1, float Y1, float X2, float Y2);
 TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group = 0);
 // The player: a 16-point ring of radius 30 (figure 1 of the level's shapes) centred on (X, Y).
 TVuxter* Add_Ring_Player(TLevel& L, float X, float Y);
+// Makes a figure of the level that ring player, its start at (X, Y).
+void Make_Ring_Player(TLevel& L, TVuxter& F, float X, float Y);

@@ -2,8 +2,11 @@
 // mistake stops with its file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 #include "core/MassFile_u.h"
@@ -24,6 +27,7 @@ const char* const Good_Level =
     "header help 14 19\n"
     "layer -1 depth 2\n"
     "layer 0 depth 1\n"
+    "layer 1 depth 1 hidden\n"
     "ground \"Floor\" texture \"Ground\\soil.png\" friction 0.5\n"
     "  0,600 800,600 800,700 0,700\n"
     "ground \"Far\" layer -1 passable texture \"Ground\\hills.png\"\n"
@@ -49,8 +53,10 @@ TEST(DemoLevelSource, WhatTheFileSaysReachesTheRecord) {
   EXPECT_TRUE(L.Extended);
   EXPECT_EQ(L.Help_Kinds, (std::vector<int32_t>{14, 19}));
   EXPECT_EQ(L.Min_Layer, -1);
-  ASSERT_EQ(L.Layers.size(), 2u);
+  ASSERT_EQ(L.Layers.size(), 3u);
   EXPECT_EQ(L.Layers[0].Depth, 2);
+  EXPECT_EQ(L.Layers[1].Hidden, 0);
+  EXPECT_EQ(L.Layers[2].Hidden, 1) << "a menu page's layer waits for its page";
   // Two grounds and one object per boost; each ground is triangulated over its own points.
   ASSERT_EQ(L.Objects.size(), 4u);
   EXPECT_EQ(L.Objects[0].Mesh.Points.size(), 4u);
@@ -90,6 +96,47 @@ TEST(DemoLevelSource, WhatTheFileSaysReachesTheRecord) {
   EXPECT_EQ(L.Sounds[0].Params.Looping, 1);
 }
 
+// A quest is the quest of taking its first boost, of whatever kind; "after" starts it once the
+// quest it names is done instead of with the level.
+TEST(DemoLevelSource, QuestsTakeTheirFirstBoostAndMayFollowAnother) {
+  const TDemo_Level D = Level_From(
+      "file \"Q.map\"\n"
+      "boost hiccup at 100,500 id hic\n"
+      "boost gate at 700,500 open id goal\n"
+      "quest \"Take the hiccup\" hic\n"
+      "quest \"To the gate\" goal after \"Take the hiccup\"\n");
+  ASSERT_EQ(D.Level.Quests.size(), 2u);
+  const TQuest_Fixture& Hiccup = D.Level.Quests[0];
+  EXPECT_EQ(Hiccup.Kind_Block, (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Hiccup.Start_With_Level, 1);
+  EXPECT_TRUE(Hiccup.Prerequisites.empty());
+  const TQuest_Fixture& Gate = D.Level.Quests[1];
+  EXPECT_EQ(Gate.Kind_Block, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(Gate.Start_With_Level, 0);
+  EXPECT_EQ(Gate.Prerequisites, (std::vector<std::string>{"Take the hiccup"}));
+  EXPECT_THROW(Level_From("file \"Q.map\"\nboost gate at 1,2 id g\nquest \"Q\" g after \"Nobody\"\n"),
+               EDemo_Source);
+}
+
+// A boost with a width reaches as far as its object, its picture keeping the scale of its height.
+TEST(DemoLevelSource, AWideBoostKeepsItsPicturesScale) {
+  const TDemo_Level D = Level_From("file \"W.map\"\nboost gate at 1000,500 size 96 width 384 open\n");
+  ASSERT_EQ(D.Level.Objects.size(), 1u);
+  const TSpline_Object_Fixture& O = D.Level.Objects[0];
+  float X1 = 1e9f, X2 = -1e9f, Y1 = 1e9f, Y2 = -1e9f;
+  for (const TFloatPoint& P : O.Mesh.Points)
+    X1 = std::min(X1, P.X), X2 = std::max(X2, P.X), Y1 = std::min(Y1, P.Y), Y2 = std::max(Y2, P.Y);
+  EXPECT_EQ(X1, 808);
+  EXPECT_EQ(X2, 1192);
+  EXPECT_EQ(Y1, 452);
+  EXPECT_EQ(Y2, 548);
+  EXPECT_EQ(O.UV[0], 192);
+  EXPECT_EQ(O.UV[1], 48);
+  EXPECT_FLOAT_EQ(O.UV[2], -64.0f / 96);
+  EXPECT_FLOAT_EQ(O.UV[3], -64.0f / 96);
+  EXPECT_THROW(Level_From("file \"W.map\"\nboost gate at 1,2 width 0\n"), EDemo_Source);
+}
+
 TEST(DemoLevelSource, MistakesNameTheirLine) {
   struct TCase {
     const char* Text;
@@ -116,6 +163,8 @@ TEST(DemoLevelSource, MistakesNameTheirLine) {
       {"file \"A.map\"\nsky top 12345\n", 2, "not a colour"},
       {"file \"A.map\"\nlight at\n", 2, "value is missing"},
       {"file \"A.map\"\nwater surface 650\n  0,600 90,600 90,700 0,700\n", 2, "surface must be an edge"},
+      {"file \"A.map\"\nheader help 14 50\n", 2, "numbered 1 to 49"},
+      {"file \"A.map\"\nheader help 0\n", 2, "numbered 1 to 49"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Text);
@@ -179,6 +228,21 @@ TEST(DemoPictures, ArrowPointsRightOrUp) {
   }
 }
 
+// What a drawing leaves clear takes the background, so the game does not crop the picture.
+TEST(DemoPictures, ClearPartsTakeTheBackground) {
+  for (const char* Line : {"texture \"a.png\" star 64 16", "texture \"a.png\" star 64 16 background 01000000"}) {
+    SCOPED_TRACE(Line);
+    TSource_Line L = Parse_Source("data/textures.txt", Line)[0];
+    L.Next_Text();
+    const std::string Kind = L.Next_Text();
+    const bool Background = L.Has("background");
+    const TRgba_Image I = Draw_Demo_Picture(L, Kind);
+    L.Finish();
+    EXPECT_EQ(I.At(1, 8)[3], Background ? 1 : 0);
+    EXPECT_EQ(I.At(32, 8)[3], 255) << "the star in the middle";
+  }
+}
+
 TEST(DemoSounds, QuietAndUnclipped) {
   for (const char* Text : {"sample \"a.ogg\" tone 440 0.2", "sample \"a.ogg\" noise 0.3 low 900 amp 0.5",
                            "sample \"a.ogg\" chirp 200 900 0.3 repeat 2", "sample \"a.ogg\" bubble 300 900 0.1"}) {
@@ -226,5 +290,63 @@ TEST(DemoData, SameBytesEveryRunAndNoDanglingNames) {
                            "Objects\\Animations\\0052.vxs", "Objects\\Animations\\0053.vxs",
                            "Objects\\Animations\\0076.vxs"})
     EXPECT_TRUE(Has(Name)) << Name;
+}
+
+// The help texts (700 + number) that describe a boost of a level: a morpher by the figure it
+// makes, a diamond by its name, a hiccup by how it hiccups, a scaler by the way it scales.
+std::set<int32_t> Help_Texts_Of(const TLevel_Fixture& L, const TBoost_Fixture& B) {
+  const std::string Name = B.Objects.empty() ? "" : L.Objects[size_t(B.Objects[0])].Name;
+  float Scale = 0;
+  std::memcpy(&Scale, &B.Params[4], 4);
+  int32_t Figure = 0;
+  std::memcpy(&Figure, &B.Params[4], 4);
+  switch (B.Kind) {
+    case 1: {
+      // Figures 1-3 are stars, 4-6 balls and 7-9 cubes of vux, air and water; the texts go
+      // vux ball, cube, star, then air, then water.
+      const int32_t Shape = Figure <= 3 ? 2 : Figure <= 6 ? 0 : 1;
+      const int32_t Material = (Figure - 1) % 3;
+      return {1 + 3 * Material + Shape};
+    }
+    case 2: return {25};
+    case 3: return Scale < 1 ? std::set<int32_t>{17} : std::set<int32_t>{};
+    case 6: return {43};
+    case 8: return {26};
+    case 9: return {19, 49};
+    case 11: return {27};
+    case 13: return {20, 21, 22, 23};
+    case 14: return Name == "luciferoid" ? std::set<int32_t>{10} : std::set<int32_t>{12, 13, 14, 15, 18, 44};
+    case 15: return {32};
+    case 16: return {41};
+    case 18: return {11};
+    case 19: return {31};
+    case 20: return {40};
+    case 21: return {24};
+    case 23: return {B.Params[1] ? 28 : 29};
+    case 24: return {35};
+    default: return {};
+  }
+}
+
+// A level's help screen lists each boost the level holds, and no boost it does not hold.
+TEST(DemoData, HelpScreensListTheBoostsTheLevelsHold) {
+  int32_t Levels = 0;
+  for (const auto& F : std::filesystem::directory_iterator(std::string(VUXTER_DATA_DIR) + "/levels")) {
+    const TDemo_Level D = Parse_Demo_Level(Read_Source(F.path().string(), F.path().filename().string()));
+    const TLevel_Fixture& L = D.Level;
+    if (L.Help_Kinds.empty()) continue;  // the logo, menu and test levels have no help screen
+    SCOPED_TRACE(D.Archive_Name);
+    ++Levels;
+    std::set<int32_t> Held;
+    for (const TBoost_Fixture& B : L.Boosts) {
+      const std::set<int32_t> Texts = Help_Texts_Of(L, B);
+      EXPECT_TRUE(Texts.empty() || std::any_of(Texts.begin(), Texts.end(), [&](int32_t T) {
+        return std::count(L.Help_Kinds.begin(), L.Help_Kinds.end(), T) > 0;
+      })) << "a boost of kind " << B.Kind << " is not on the help screen";
+      Held.insert(Texts.begin(), Texts.end());
+    }
+    for (int32_t K : L.Help_Kinds) EXPECT_TRUE(Held.count(K)) << "help text " << 700 + K << " names no boost of the level";
+  }
+  EXPECT_EQ(Levels, 5) << "the course, two tutorials and two MagicDust levels";
 }
 #endif

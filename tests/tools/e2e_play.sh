@@ -3,8 +3,10 @@
 # the start window, the logo level skipped, a player named, a few seconds rolled right, the
 # in-level menu opened with Escape and closed again, and the game left from inside through its
 # own menus (the end-screen menu of the time-attack edition; the pause menu, the menu levels and
-# the exit gate of the full edition). Screen captures are checked on the way; at the end the
-# program must have ended with 0, written no error log and left a settings file that reads back.
+# the exit gate of the full edition). Screen captures are checked on the way: the game window
+# has the keyboard once Play shows it, and each press of an arrow key in a menu moves it exactly
+# one row. At the end the program must have ended with 0, written no error log and left a
+# settings file that reads back.
 #   e2e_play.sh PROGRAM DATA_DIR WORK_DIR
 # DATA_DIR holds the demo archive Vuxter.msf. The script starts its own X server (xvfb-run) and
 # runs there. Exit 77: a tool is missing.
@@ -62,6 +64,7 @@ diagnose() {
       "$(xprop -id "$W" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS[^=]*= */class /p')" \
       "$(xdotool getwindowgeometry "$W" 2>/dev/null | sed -n 's/.*Geometry: //p')"
   done
+  echo "--- the keyboard's focus: $(xdotool getwindowfocus 2>/dev/null)"
   echo "--- the program:"
   ps -o pid,stat,wchan:24,etime,time,args -p "$Pid" 2>/dev/null
   if command -v gdb >/dev/null 2>&1 && kill -0 "$Pid" 2>/dev/null; then
@@ -82,11 +85,12 @@ fail() {
 }
 trap 'stop_program' EXIT
 
-# Keys are read once per 10 ms step: each is held a little longer than a frame takes.
+# Each key is held 120 ms, as a player taps it: one xdotool sends both ends, so a slow start of
+# a second xdotool under load cannot hold the key long enough to repeat.
 press() {
   local K
   for K; do
-    xdotool keydown "$K"; sleep 0.12; xdotool keyup "$K"; sleep 0.08
+    xdotool keydown "$K" sleep 0.12 keyup "$K"; sleep 0.08
   done
 }
 shot() { import -window root "$Shots/$1.png" 2>/dev/null; }
@@ -112,14 +116,16 @@ wait_for() {
   note "$What"
 }
 
-# Windows of the program: the start window is 381 x 401 pixels; the game window fills the screen.
-find_window() {  # $1: start | game
+# Windows of the program: the start window is 381 x 401 pixels, the options window 384 x 376;
+# the game window fills the screen.
+find_window() {  # $1: start | options | game
   local W G
   for W in $(xdotool search --onlyvisible --class "$Name" 2>/dev/null); do
     G=$(xdotool getwindowgeometry "$W" | sed -n 's/.*Geometry: //p')
     case "$1:$G" in
       start:381x401) Win=$W; return 0 ;;
-      game:381x401 | game:1x1) ;;
+      options:429x376) Win=$W; return 0 ;;
+      game:381x401 | game:1x1 | game:429x376) ;;
       game:*) Win=$W; return 0 ;;
     esac
   done
@@ -148,10 +154,12 @@ greens() { convert "$Shots/$1.png" -fx '(g > r + 0.08 && g > b + 0.08)' -format 
 main_menu_shown() { level_shown "$1" && holds "$(greens "$1") < 0.01"; }
 page_open() { shot "$1" && holds "$(titles "$1") > 60"; }
 page_closed() { shot "$1" && holds "$(titles "$1") < 30"; }
-# The exit page, not the players page: no player's name (white) below its two rows.
+# The exit page, not the players, settings or web-pages page: no player's name (white) and no
+# green row (the volume's, the web pages') below its two rows.
 exit_page_open() {
   page_open "$1" && holds "$(convert "$Shots/$1.png" -crop 100x22+235+170 +repage \
-    -fx '(r > 0.93 && g > 0.93 && b > 0.93)' -format '%[fx:round(mean * w * h)]' info:) < 10"
+    -fx '(r > 0.93 && g > 0.93 && b > 0.93) || (abs(r - 0.65) < 0.1 && abs(g - 0.86) < 0.1 && b < 0.45)' \
+    -format '%[fx:round(mean * w * h)]' info:) < 10"
 }
 # The players page opens as the figure lands on its gate (the page of the main-menu level);
 # Escape closes it. An Escape given on the way into the level may have closed it already, so
@@ -205,21 +213,7 @@ press_until() {
   note "$What ($Key given $Presses times)"
 }
 
-# tap_until KEY WHAT SECONDS CONDITION...: short taps of KEY until the condition holds, so the
-# figure rolls slowly and stops where the condition was met.
-tap_until() {
-  local Key=$1 What=$2 End=$((SECONDS + $3))
-  shift 3
-  until "$@"; do
-    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
-    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    xdotool keydown "$Key"; sleep 0.3; xdotool keyup "$Key"; sleep 0.2
-  done
-  note "$What"
-}
-
-# A mouse wheel notch moves a menu's selection by exactly one row, where a held arrow key may
-# repeat when a slow frame runs many steps.
+# A mouse wheel notch moves a menu's selection by exactly one row.
 wheel() {  # up | down
   xdotool mousemove --window "$Win" 20 20 click "$([ "$1" = up ] && echo 4 || echo 5)"
 }
@@ -242,6 +236,189 @@ step() {
     sleep 0.3
   done
   note "$2"
+}
+
+# The game window has the keyboard (it takes it as Play shows it; nothing here gives it).
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$Win" ]; }
+
+# --- One press, one row ---------------------------------------------------------------------------
+# The brightness of each row of a menu list on the 640 x 480 screen: ROWS bands of 18 pixels,
+# 19.5 apart (39 units of the 1024-wide virtual screen at the lists' scale of 0.8), the first at
+# TOP. The chosen row lies in a light glow.
+row_bands() {  # SHOT TOP ROWS
+  convert "$Shots/$1.png" -crop "400x$(($3 * 20 + 20))+120+$2" +repage -colorspace gray \
+    -scale "1x$(($3 * 20 + 20))!" -depth 16 txt:- |
+    awk -F'[,:()]' -v Rows="$3" 'NR > 1 {
+        Y = $2; V = $5 / 65535; B = int(Y / 19.5); Off = Y - B * 19.5
+        if (B < Rows && Off < 18) { Sum[B] += V; N[B]++ }
+      }
+      END { for (B = 0; B < Rows; B++) printf "%.5f ", N[B] ? Sum[B] / N[B] : 0 }'
+}
+# The row that lost the glow and the one that took it between two captures: "OLD NEW".
+moved_row() {  # BEFORE AFTER TOP ROWS
+  paste <(row_bands "$1" "$3" "$4" | tr ' ' '\n') <(row_bands "$2" "$3" "$4" | tr ' ' '\n') |
+    awk 'NF == 2 { D = $2 - $1; if (Lo == "" || D < Lo) { Lo = D; Old = NR - 1 }
+                   if (Hi == "" || D > Hi) { Hi = D; New = NR - 1 } }
+         END { print Old, New }'
+}
+# From a still menu (capture SHOT) on row ROW: COUNT presses of KEY (Down or Up), each held as a
+# player holds a key and each seen to change the screen before the next; the glow must then
+# stand exactly COUNT rows on, however slowly the frames come. Rows_Shot is the last capture.
+move_rows() {  # SHOT TOP ROWS ROW KEY COUNT
+  local Top=$2 Rows=$3 Row=$4 Key=$5 Count=$6 I End Old New Want
+  local From=$1
+  for I in $(seq "$Count"); do
+    press "$Key"
+    End=$((SECONDS + 60))
+    until shot "$1-$Key-$I" && holds "$(change "$From" "$1-$Key-$I") > 0.002"; do
+      kill -0 "$Pid" 2>/dev/null || fail "the program ended in its menu"
+      [ "$SECONDS" -lt "$End" ] || fail "press $I of $Key did not move the menu"
+      sleep 0.3
+    done
+    From=$1-$Key-$I
+  done
+  sleep 1  # a row too many would have shown by now
+  wait_for "still menu" 60 settled "$From"
+  if [ "$Key" = Down ]; then Want=$((Row + Count)); else Want=$((Row - Count)); fi
+  read -r Old New <<< "$(moved_row "$1" "$From" "$Top" "$Rows")"
+  [ "$Old" = "$Row" ] && [ "$New" = "$Want" ] ||
+    fail "$Count presses of $Key moved the menu from row $Old to row $New, not from $Row to $Want"
+  Rows_Shot=$From
+  note "$Count presses of $Key moved the menu $Count rows"
+}
+# From a still menu on its first row: PRESSES presses of Down, then as many of Up.
+check_menu_rows() {  # SHOT TOP ROWS PRESSES
+  move_rows "$1" "$2" "$3" 0 Down "$4"
+  move_rows "$Rows_Shot" "$2" "$3" "$4" Up "$4"
+}
+
+# --- Another language, a timed round, the menu levels' pages ------------------------------------
+# German is chosen in the options window, whose list holds every language of the data; closing
+# the window saves the choice, and the start window's buttons are relabelled.
+Language=deutsch
+language_saved() { tr -d '\r' < "$Game/VuxterSettings.ini" 2>/dev/null | grep -qx "Language=$Language"; }
+choose_language() {
+  local Tries
+  shot start-before-language
+  for Tries in 1 2 3; do
+    xdotool mousemove --window "$Start_Window" 191 229 click 1  # Options
+    wait_for "options window" 60 find_window options
+    Options=$Win
+    # The list of languages opens, then its sixth entry (english, polski, česky, slovensky,
+    # italiano, deutsch: 19 pixels a row below the list) relabels the window, then Close.
+    wait_for "still options window" 30 settled options
+    xdotool mousemove --window "$Options" 200 25 click 1
+    wait_for "list of languages" 30 changed_from options options-list
+    xdotool mousemove --window "$Options" 200 145 click 1
+    sleep 1
+    xdotool mousemove --window "$Options" 274 343 click 1
+    wait_for "options window closed" 30 options_closed
+    language_saved && break
+    echo "WARNING ($Name): the settings do not name $Language; choosing it again"
+  done
+  wait_for "settings naming $Language" 5 language_saved
+  wait_for "start window in $Language" 60 start_relabelled
+  # The arrow keys move the start window's highlight back from Options to Play, which Enter
+  # presses.
+  xdotool windowfocus "$Start_Window" 2>/dev/null
+  press Up Up
+}
+options_closed() { ! find_window options; }
+# Only the buttons' captions change: the window as before, its buttons not.
+start_relabelled() {
+  shot start && holds "$(compare -metric AE -fuzz 10% "$Shots/start-before-language.png" "$Shots/start.png" \
+    null: 2>&1 | sed 's/[^0-9].*//') > 200"
+}
+# The end-screen menu in German: its rows in the web pages' colour (the records sent, viewed, the
+# full game's download) reach across more than 55 % of the screen; in English less than half.
+menu_in_language() {
+  local W
+  W=$(convert "$Shots/$1.png" -fx '(abs(r - 0.51) < 0.08 && abs(g - 0.71) < 0.08 && abs(b - 0.71) < 0.08)' \
+    -trim -format '%w' info:)
+  holds "$W > 0.55 * $(convert "$Shots/$1.png" -format '%w' info:)"
+}
+
+# A two-minute round from the in-level menu: the course runs, with no time-out screen after 100
+# seconds, and the time-out screen (its title in blue over the darkened course) comes once the two
+# minutes have run; Escape then records the round in the player file and opens the menu again.
+timeout_shown() {
+  overlay_shown "$1" && holds "$(convert "$Shots/$1.png" -gravity Center -crop 60%x30%+0-40 +repage \
+    -fx '(abs(r - 0.31) < 0.08 && abs(g - 0.65) < 0.08 && abs(b - 0.86) < 0.08)' \
+    -format '%[fx:round(mean * w * h)]' info:) > 40"
+}
+play_timed_round() {
+  local Start Saved
+  press_until Escape "in-level menu for a round" 90 overlay_shown round-menu
+  wait_for "still menu" 90 settled round-menu
+  # CONTINUE, free round, two-minute round.
+  step wheel-down "free round row" round-row-1
+  step wheel-down "two-minute round row" round-row-2
+  press Return
+  Start=$SECONDS
+  # The round starts with the help screen before the key hint is passed; a key closes it.
+  press_until a:4 "two-minute round running" 60 level_shown round-running
+  Saved=$(cksum < "$Game/VuxDat.ini")
+  while [ $((SECONDS - Start)) -lt 100 ]; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended during the round"
+    sleep 2
+  done
+  level_shown round-100 || fail "the round did not run for 100 seconds"
+  note "round running after 100 seconds"
+  wait_for "time-out screen" 90 timeout_shown time-out
+  holds "$((SECONDS - Start)) >= 115" || fail "the time-out screen came $((SECONDS - Start)) seconds into a two-minute round"
+  wait_for "still time-out screen" 30 settled time-out
+  step Escape "end-screen menu after the round" round-over
+  record_saved() { [ "$(cksum < "$Game/VuxDat.ini")" != "$Saved" ]; }
+  wait_for "round recorded in the player file" 30 record_saved
+}
+
+# The main menu's gates each open their page as the figure rolls into their hollow: settings,
+# web pages, the choice of levels; Escape closes each. In German the settings page's title is
+# wider than the web pages', in English narrower.
+levels_page_open() {
+  shot "$1" && holds "$(mean "$1") < 0.6 * $Level_Mean" && holds "$(convert "$Shots/$1.png" -fx \
+    '(abs(r - 0.31) < 0.08 && abs(g - 0.86) < 0.08 && abs(b - 0.65) < 0.08)' \
+    -format '%[fx:round(mean * w * h)]' info:) > 20"
+}
+# roll_to_page WHAT CONDITION SHOT: a tap of Right takes the figure into the next hollow, whose
+# page opens as it arrives; another tap only when none opened within a few seconds.
+roll_to_page() {
+  local What=$1 End=$((SECONDS + 60)) Next=0
+  shift
+  until "$@"; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for the $What"
+    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
+    if [ "$SECONDS" -ge "$Next" ]; then
+      xdotool keydown Right; sleep 0.5; xdotool keyup Right
+      Next=$((SECONDS + 6))
+    fi
+    sleep 0.3
+  done
+  note "$What"
+}
+close_page() { step Escape "$1 closed" "$2"; }
+visit_menu_pages() {
+  roll_to_page "settings page" page_open settings-page
+  close_page "settings page" settings-closed
+  roll_to_page "web-pages page" page_open web-page
+  close_page "web-pages page" web-closed
+  roll_to_page "level-choice page" levels_page_open levels-page
+  close_page "level-choice page" levels-closed
+  holds "$(titles settings-page) > $(titles web-page)" || fail "the settings page's title is not in $Language"
+}
+# Back to the exit gate, closing each page opened on the way.
+roll_to_exit() {
+  local End=$((SECONDS + 120))
+  until exit_page_open exit-page; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended on the way to the exit gate"
+    [ "$SECONDS" -lt "$End" ] || fail "no exit page within the time allowed"
+    if page_open on-the-way || levels_page_open on-the-way; then
+      press Escape; sleep 1
+    else
+      xdotool keydown Left; sleep 0.5; xdotool keyup Left; sleep 1
+    fi
+  done
+  note "exit page"
 }
 
 # --- The start window, Play, the logo level ----------------------------------------------------
@@ -267,10 +444,11 @@ done
 Start_Window=$Win
 start_drawn() { shot start && holds "$(colours start) > 1"; }
 wait_for "start window that is not one colour" 60 start_drawn
+choose_language
 xdotool windowfocus "$Start_Window" 2>/dev/null
 press Return
 wait_for "game window" 90 find_window game
-xdotool windowfocus "$Win" 2>/dev/null
+wait_for "game window with the keyboard's focus" 30 has_focus
 wait_for "logo level" 90 level_shown logo
 holds "$(change start logo) > 0.05" || fail "the logo level looks like the start window"
 Level_Mean=$(mean logo)
@@ -308,6 +486,7 @@ if [ "$Name" = vuxter-zendrils ]; then
   # name entry; the new player's restart shows the help screen over the menu.
   press_until space "menu at the start of the course" 60 overlay_shown menu
   wait_for "still menu" 90 settled menu
+  menu_in_language menu || fail "the menu is not in $Language"
   step Escape "name entry" name-entry
   type_name
   to_level play0 "the help screen and the menu"
@@ -323,24 +502,39 @@ else
 fi
 
 # --- Roll right; the in-game display is drawn ----------------------------------------------------
-# The collected counter at the top centre is drawn in blue over the level.
-hud_blue() {
-  convert "$Shots/$1.png" -gravity North -crop 40%x10%+0+0 +repage -fx '(b > g + 0.2 && b > r + 0.2)' \
+# The collected counter at the top centre is drawn in blue over the level, or in red while the
+# player has fewer jewels than the level asks for.
+hud_counter() {
+  convert "$Shots/$1.png" -gravity North -crop 40%x10%+0+0 +repage \
+    -fx '(b > g + 0.2 && b > r + 0.2) || (r > g + 0.2 && r > b + 0.2)' \
     -format '%[fx:round(mean * w * h)]' info:
 }
 # A short roll: the figure must stay in view of where it started, the course's pond and acid pit
 # lie not far ahead.
-xdotool keydown Right; sleep 1; xdotool keyup Right
+xdotool keydown Right sleep 1 keyup Right
 level_shown rolled || fail "no level after rolling right"
 holds "$(change play0 rolled) > 0.03" || fail "the view did not move while rolling right"
 holds "$(change start rolled) > 0.05" || fail "the level looks like the start window"
 Level_Mean=$(mean rolled)
 
 # --- Escape opens the in-level menu, Escape closes it ----------------------------------------------
-press_until Escape "in-level menu" 90 overlay_shown menu-open
+# The full edition's pause menu draws its rows in a yellow-green that neither its levels nor the
+# help screen of a tutorial hold (a figure that rolled on into the next tutorial meets its help
+# screen first: Escape closes that, and the next one opens the menu).
+pause_menu_shown() {
+  overlay_shown "$1" && holds "$(convert "$Shots/$1.png" -crop 200x110+220+195 +repage \
+    -fx '(abs(r - 0.655) < 0.1 && abs(g - 0.863) < 0.1 && abs(b - 0.314) < 0.12)' \
+    -format '%[fx:round(mean * w * h)]' info:) > 200"
+}
+Menu_Shown=overlay_shown
+[ "$Name" = vuxter-quandels ] && Menu_Shown=pause_menu_shown
+press_until Escape "in-level menu" 90 "$Menu_Shown" menu-open
 wait_for "still in-level menu" 90 settled menu-open
 press_until Escape "level after closing the menu" 90 level_shown menu-closed
-holds "$(hud_blue menu-closed) > 20" || fail "the in-game display (the collected counter) is not drawn"
+holds "$(hud_counter menu-closed) > 20" || fail "the in-game display (the collected counter) is not drawn"
+
+# --- A two-minute round to its time-out screen ------------------------------------------------------
+[ "$Name" = vuxter-zendrils ] && play_timed_round
 
 # --- Quit from inside the game -------------------------------------------------------------------
 ended() { ! kill -0 "$Pid" 2>/dev/null; }
@@ -349,6 +543,8 @@ if [ "$Name" = vuxter-zendrils ]; then
   # next key ends the game.
   press_until Escape "in-level menu" 90 overlay_shown quit-menu
   wait_for "still menu" 90 settled quit-menu
+  # Twelve rows from "CONTINUE"; four down stay clear of the rows that leave the game.
+  check_menu_rows quit-menu 147 12 4
   step wheel-up "exit row" exit-row
   shot before
   press Return
@@ -358,8 +554,10 @@ else
   # main-menu level, where the players page opens as the figure lands on its gate (Escape closes
   # it); the figure rolls left to the exit gate, whose page asks whether to leave: "YES" shows
   # the end picture, and the next key ends the game.
-  press_until Escape "pause menu" 90 overlay_shown quit-menu
+  press_until Escape "pause menu" 90 pause_menu_shown quit-menu
   wait_for "still pause menu" 90 settled quit-menu
+  # The tutorial's five rows from "CONTINUE".
+  check_menu_rows quit-menu 203 5 3
   step wheel-up "exit row" exit-row
   shot tutorial
   press Return
@@ -370,7 +568,8 @@ else
   # closes that page.
   press_until Escape:4 "main-menu level" 120 main_menu_shown main-menu
   close_players_page
-  tap_until Left "exit page" 60 exit_page_open exit-page
+  visit_menu_pages
+  roll_to_exit
   # The figure rolls on a little after the last tap; the page must stay (another gate would
   # open another page).
   sleep 1.5
@@ -408,5 +607,5 @@ head -n 1 "$Settings" | tr -d '\r' | grep -qx '\[Vuxter Settings\]' || fail "the
 for Key in "Resolution X" "Resolution Y" Master_Volume end_scr; do
   grep -q "^$Key=" "$Settings" || fail "the settings file lacks $Key"
 done
-echo "played ($Name): start window, logo skipped, player named, rolled right, menu opened and closed, quit from the game's own menu"
+echo "played ($Name): start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, quit from the game's own menu"
 exit 0

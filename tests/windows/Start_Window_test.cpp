@@ -20,7 +20,7 @@ class Start_Window_Test : public ::testing::Test {
   TTemp_Dir Dir;
   std::string Saved_Program_Dir;
   std::vector<std::string> Calls;
-  bool Display_Ok = true, Fullscreen_Ok = true;
+  bool Display_Ok = true, Fullscreen_Ok = true, Browser_Ok = true;
   std::unique_ptr<TOptionsForm> Options;
   std::unique_ptr<TMessageForm> Message;
   std::unique_ptr<TStartForm> Start;
@@ -57,7 +57,7 @@ class Start_Window_Test : public ::testing::Test {
     H.Enable_Timer = [this] { Calls.push_back("timer"); };
     H.Open_Web_Page = [this](const std::string& Url) {
       Calls.push_back("open " + Url);
-      return true;
+      return Browser_Ok;
     };
     Start = std::make_unique<TStartForm>(H);
     Start->Apply_Language();
@@ -163,6 +163,23 @@ TEST_F(Start_Window_Test, Only_Web_Addresses_Are_Opened) {
     EXPECT_EQ(Start->Open_Url(C.Url), C.Opened);
     EXPECT_EQ(Calls.size(), C.Opened ? 1u : 0u);
   }
+}
+
+// The web-page button when no browser can be started, and when the opener gives up later:
+// either way the message window says so, naming the page.
+TEST_F(Start_Window_Test, A_Page_No_Browser_Opens_Is_Reported) {
+  Browser_Ok = false;
+  Start->DXPaintBox3.Click();
+  ASSERT_EQ(Calls.size(), 1u);
+  EXPECT_TRUE(Message->Visible());
+  EXPECT_NE(Message->TntLabel1.Caption.find(Utf8_To_Wide(Start_Web_Link)), std::u16string::npos);
+  Message->Close();
+  Browser_Ok = true;
+  Start->DXPaintBox3.Click();
+  EXPECT_FALSE(Message->Visible());
+  Start->Web_Page_Failed("https://a.example/");
+  EXPECT_TRUE(Message->Visible());
+  EXPECT_NE(Message->TntLabel1.Caption.find(u"https://a.example/"), std::u16string::npos);
 }
 
 TEST_F(Start_Window_Test, Language_Chooses_Pictures_And_Link) {

@@ -52,10 +52,30 @@ TEST_F(Startup_Test, Missing_Game_Data_Is_Reported_Before_Any_Window) {
   EXPECT_EQ(Form1, nullptr);
   EXPECT_EQ(Archives, nullptr);
 
-  // A damaged archive is no game data either.
-  Data.Write_Archive(1, std::vector<uint8_t>{1, 2, 3});
+  // A damaged archive is no game data either, and is reported as damaged, by its path.
+  const std::vector<uint8_t> Whole =
+      TArchive_Builder().Add("Levels\\Zendrils.map", Level_File_Bytes(TLevel_Fixture())).Build();
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+  };
+  const Case Cases[] = {
+      {"three bytes", {1, 2, 3}},
+      {"cut in its directory", std::vector<uint8_t>(Whole.begin(), Whole.begin() + 20)},
+      {"cut in its data", std::vector<uint8_t>(Whole.begin(), Whole.end() - 10)},
+  };
+  for (const Case& C : Cases) {
+    Data.Write_Archive(1, C.Bytes);
+    EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error)) << C.What;
+    EXPECT_NE(Error.find("damaged"), std::string::npos) << C.What << ": " << Error;
+    EXPECT_NE(Error.find(Data.Dir.Path() + "Vuxter.msf"), std::string::npos) << C.What;
+    EXPECT_EQ(Error.find("there is no archive"), std::string::npos) << C.What;
+    EXPECT_FALSE(App.Is_Open());
+  }
+  // A damaged base is reported even when an add-on archive beside it reads.
+  Data.Write_Archive(2, Whole);
   EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error));
-  EXPECT_FALSE(App.Is_Open());
+  EXPECT_NE(Error.find(Data.Dir.Path() + "Vuxter.msf"), std::string::npos) << Error;
 }
 
 TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
@@ -293,6 +313,46 @@ TEST_F(Startup_Test, Windows_Show_The_Chosen_Language) {
     EXPECT_EQ(StartForm->DXPaintBox2.Caption, u"Opzioni");
     Program.Close();
   }
+  Set_Default_Texts();
+}
+
+// Without edition letters in the settings the options window lists every language the data
+// holds a file for, and each one chosen relabels the windows and the game's own texts, and is
+// what the settings file keeps.
+TEST_F(Startup_Test, Every_Language_Of_The_Data_Can_Be_Chosen) {
+  TArchive_Builder B;
+  Add_Shipped_Languages(B);
+  Data.Write_Archive(1, B);
+  TProgram Program;
+  std::string Error;
+  ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+  const struct {
+    std::u16string Listed;
+    const char* Setting;
+    const char* Code;
+    std::u16string Options_Button;
+  } Languages[] = {{u"english", "english", "EN", u"Options"},     {u"polski", "polski", "PL", u"Opcje"},
+                   {u"česky", "cesky", "CZ", u"Nastavení"},       {u"slovensky", "slovensky", "SK", u"Nastavenia"},
+                   {u"italiano", "italiano", "IT", u"Opzioni"},   {u"deutsch", "deutsch", "DE", u"Optionen"}};
+  std::vector<std::u16string> Want;
+  for (const auto& L : Languages) Want.push_back(L.Listed);
+  EXPECT_EQ(OptionsForm->TntComboBox1.Items, Want);
+  for (const auto& L : Languages) {
+    SCOPED_TRACE(L.Setting);
+    OptionsForm->TntComboBox1.Choose(OptionsForm->TntComboBox1.Index_Of(L.Listed));
+    EXPECT_EQ(::Setup.Language, L.Setting);
+    EXPECT_EQ(OptionsForm->TntPanel2.Caption, Shipped_Text(L.Code, 829));
+    EXPECT_EQ(StartForm->DXPaintBox2.Caption, L.Options_Button);
+    for (int32_t Index : {4, 203, 231, 300, 731})
+      EXPECT_EQ(Texts[Index].substr(0, Shipped_Text(L.Code, Index).size()), Shipped_Text(L.Code, Index))
+          << Index;
+    EXPECT_EQ(Level_Goal_Text("Zendrils.map"), Texts[210]);
+    ASSERT_TRUE(OptionsForm->Save_Settings());
+    const std::string Saved = Data.Dir.Read_File(Settings_File_Name);
+    EXPECT_NE(Saved.find(std::string("Language=") + L.Setting + "\n"), std::string::npos);
+    EXPECT_NE(Saved.find("lv=epcid\n"), std::string::npos) << "the letters of the languages held";
+  }
+  Program.Close();
   Set_Default_Texts();
 }
 

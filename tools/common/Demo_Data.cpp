@@ -1,6 +1,7 @@
 #include "tools/common/Demo_Data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -95,9 +96,9 @@ TMesh_Fixture Mesh_Of(const TSource_Line& L, const std::vector<TFloatPoint>& Out
   return F;
 }
 
-std::vector<TFloatPoint> Square(TFloatPoint C, float S) {
-  return {{C.X - S / 2, C.Y - S / 2}, {C.X + S / 2, C.Y - S / 2}, {C.X + S / 2, C.Y + S / 2},
-          {C.X - S / 2, C.Y + S / 2}};
+std::vector<TFloatPoint> Box(TFloatPoint C, float W, float H) {
+  return {{C.X - W / 2, C.Y - H / 2}, {C.X + W / 2, C.Y - H / 2}, {C.X + W / 2, C.Y + H / 2},
+          {C.X - W / 2, C.Y + H / 2}};
 }
 
 std::string Stem(const std::string& File) {
@@ -143,8 +144,12 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       if (L.Has("camera")) V.Fixed_Camera = 1, V.Fixed_Camera_Pos = L.Point("camera", {});
       V.Extra_1 = L.Text("text1", "");
       V.Extra_2 = L.Text("text2", "");
+      // The help screen's boosts, by the number of their help text (700 + number).
       if (L.Has("help"))
-        for (float K : L.Numbers("help")) V.Help_Kinds.push_back(Boost_Kind(L, Boost_Words[std::clamp(int(K), 0, 25)]));
+        for (float K : L.Numbers("help")) {
+          if (K != std::floor(K) || K < 1 || K > 49) L.Fail("help icons are numbered 1 to 49");
+          V.Help_Kinds.push_back(static_cast<int32_t>(K));
+        }
       if (V.Help_Kinds.size() > 10) L.Fail("at most ten help icons");
     } else if (C == "sky") {
       TSky_Fixture& S = V.Sky;
@@ -183,6 +188,7 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       if (Y.Depth <= 0) L.Fail("a layer's depth is above 0");
       const TColor Sun = L.Colour("sun", 0xFFFFFFFFu);
       Y.Sun = {((Sun >> 16) & 255) / 255.0f, ((Sun >> 8) & 255) / 255.0f, (Sun & 255) / 255.0f, 1};
+      Y.Hidden = L.Flag("hidden") ? 1 : 0;  // shown only while a menu page asks for it
       if (!Layers.emplace(Index, Y).second) L.Fail("layer " + std::to_string(Index) + " is given twice");
     } else if (C == "ground") {
       TSpline_Object_Fixture O;
@@ -241,6 +247,10 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       B.Kind = Boost_Kind(L, L.Next_Text());
       const TFloatPoint At = L.Point("at", {0, 0});
       const float Size = L.Number("size", 48);
+      // "width": a wider object, whose picture keeps its scale (a wide picture with clear sides
+      // reaches further than it shows).
+      const float Width = L.Number("width", Size);
+      if (Size <= 0 || Width <= 0) L.Fail("a boost's size and width are above 0");
       B.Score = L.Integer("score", 50);
       B.Respawn_Time = L.Integer("respawn", 2200);
       B.Duration = L.Integer("duration", 2000);
@@ -266,6 +276,8 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       }
       if (B.Kind == 19) P[1] = L.Flag("open") ? 1 : 0, Put_Int(P, 12, L.Integer("page", 0));
       if (B.Kind == 24) Put_Int(P, 4, -1), Put_Int(P, 8, 0);
+      // A hiccup boost with "jump" hiccups when the jump key is pressed, else now and then.
+      if (B.Kind == 23) P[1] = L.Flag("jump") ? 1 : 0;
       if (B.Kind == 17) Put_Int(P, 4, L.Integer("drops", 400)), Put_Int(P, 8, L.Integer("ramp", 200));
       if (B.Kind == 10) Put_Float(P, 4, L.Number("power", 1.6f)), Put_Int(P, 12, L.Integer("frames", 100));
       if (B.Kind == 15) Put_Int(P, 4, L.Integer("frames", 50)), Put_Int(P, 8, L.Integer("hold", 100));
@@ -278,9 +290,9 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       O.Texture_Name = L.Text("texture", "Boosts\\" + std::string(Boost_Words[B.Kind]) + ".png");
       D.Needs.push_back({"Textures\\" + O.Texture_Name, L.Line});
       // The picture spans the square: u = (x - left) / size.
-      O.UV[0] = O.UV[1] = Size / 2;
-      O.UV[2] = O.UV[3] = -64.0f / Size;  // boost pictures are 64 pixels a side
-      O.Mesh = Mesh_Of(L, Square(At, Size), 0);
+      O.UV[0] = Width / 2, O.UV[1] = Size / 2;
+      O.UV[2] = O.UV[3] = -64.0f / Size;  // boost pictures are 64 pixels high
+      O.Mesh = Mesh_Of(L, Box(At, Width, Size), 0);
       O.Mesh_File = "Demo\\" + Stem(File) + "_" + std::to_string(V.Objects.size()) + ".vxs";
       TRecord_Writer Cache;
       Write_Mesh_Sections(Cache, O.Mesh);
@@ -319,15 +331,24 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
     } else if (C == "quest") {
       TQuest_Fixture Q;
       Q.Name = L.Next_Text();
+      // "after NAME": the quest starts once that quest (given above) is done, not with the level.
+      if (L.Has("after")) {
+        const std::string After = L.Text("after", "");
+        if (std::none_of(V.Quests.begin(), V.Quests.end(), [&](const TQuest_Fixture& E) { return E.Name == After; }))
+          L.Fail("no quest above is named '" + After + "'");
+        Q.Prerequisites.push_back(After);
+        Q.Start_With_Level = 0;
+      }
       while (L.Has_Next()) {
         const std::string Id = L.Next_Text();
         auto It = std::find(Boost_Names.begin(), Boost_Names.end(), Id);
         if (Id.empty() || It == Boost_Names.end()) L.Fail("no boost above has the id '" + Id + "'");
         Q.Show.push_back(static_cast<int32_t>(It - Boost_Names.begin()));
       }
-      // A quest that leads to a gate is the quest of reaching it: it ends when the gate is
-      // taken, and the gate opens once the level's other goals are met.
-      if (!Q.Show.empty() && V.Boosts[size_t(Q.Show[0])].Kind == 19) {
+      // A quest is the quest of taking its first boost: it ends when that boost is taken. One
+      // that leads to a gate is the quest of reaching it: the gate opens once the level's other
+      // goals are met.
+      if (!Q.Show.empty()) {
         Q.Kind_Block.assign(8, 0);
         Q.Kind_Block[0] = 1;
         for (int Byte = 0; Byte < 4; ++Byte) Q.Kind_Block[size_t(4 + Byte)] = uint8_t(uint32_t(Q.Show[0]) >> (8 * Byte));

@@ -186,6 +186,13 @@ TRgba_Image Draw_Demo_Picture(TSource_Line& L, const std::string& Kind) {
   const TRgba B = From(L.Colour("colour2", 0xFF000000u));
   const uint32_t Seed = static_cast<uint32_t>(L.Integer("seed", 1));
   const std::string Text = L.Text("text", "");
+  // "background": what the drawing leaves clear, e.g. the faintest alpha, so that the game does
+  // not crop the picture to what is drawn.
+  if (L.Has("background")) {
+    const TRgba Back = From(L.Colour("background", 0));
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = 0; X < W; ++X) Put(I, X, Y, Back);
+  }
   if (Kind == "gradient") {
     for (int32_t Y = 0; Y < H; ++Y)
       for (int32_t X = 0; X < W; ++X) Put(I, X, Y, Mix(A, B, (Y + 0.5) / H));

@@ -37,7 +37,7 @@ void Write_Layers(TRecord_Writer& W, const TLevel_Fixture& L) {
   W.Int(L.Min_Layer).Int(static_cast<int32_t>(Layers.size()));
   for (const TLayer_Fixture& Y : Layers) {
     W.Single(Y.Depth).Int(1).Float_Color(Y.Colour).Byte(Y.Vuxter_Light).Byte(0).Float_Color(Y.Sun);
-    W.Int(0).Int(0).Byte(0).Zeros(53);
+    W.Int(0).Int(0).Byte(Y.Hidden).Zeros(53);
   }
 }
 
@@ -191,7 +191,9 @@ void Write_Emitter(TRecord_Writer& W, const TEmitter_Fixture& E) {
 
 void Write_Quest(TRecord_Writer& W, const TQuest_Fixture& Q) {
   W.String(Q.Name).Int(Q.Figure_Number).Int(static_cast<int32_t>(Q.Kind_Block.size()));
-  W.Raw(Q.Kind_Block).Byte(Q.Start_With_Level).Byte(0).Int(0);
+  W.Raw(Q.Kind_Block).Byte(Q.Start_With_Level).Byte(Q.Prerequisites.empty() ? 0 : 1);
+  W.Int(static_cast<int32_t>(Q.Prerequisites.size()));
+  for (const std::string& P : Q.Prerequisites) W.String(P);
   if (Q.Speeches.empty()) {
     W.Byte(0);
   } else {

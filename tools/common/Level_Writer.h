@@ -106,6 +106,7 @@ struct TQuest_Fixture {
   int32_t Figure_Number = 1;
   std::vector<uint8_t> Kind_Block = {7, 9};
   uint8_t Start_With_Level = 1;
+  std::vector<std::string> Prerequisites;  // starts once these quests are done, when not empty
   std::vector<TSpeech_Fixture> Speeches;  // the speech list when not empty
   int32_t Score = 100;
 };
@@ -156,6 +157,7 @@ struct TLayer_Fixture {
   float Depth = 1;
   TFloatColor Colour{1, 1, 1, 1}, Sun{1, 1, 1, 1};
   uint8_t Vuxter_Light = 0;  // the player light shines on the layer
+  uint8_t Hidden = 0;        // not drawn until a menu page shows it
 };
 
 struct TLevel_Fixture {

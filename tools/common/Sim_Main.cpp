@@ -35,12 +35,14 @@ const char* const Sim_Usage =
     "  --hashes FILE      write the hash lines to FILE instead of the standard output\n"
     "  --missing FILE     write every archive name the run looked for and did not find to FILE,\n"
     "                     one a line, sorted (relative to the data folder)\n"
+    "  --track FILE       write the player figure's way to FILE, one line per step:\n"
+    "                     STEP TICK X Y SCORE TIME_LEFT (its centre and collected score)\n"
     "  --help             this text\n";
 
 namespace {
 
 struct TOptions {
-  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes, Missing;
+  std::string Data, Level, Keys, Record, Replay, Replay_File, Hashes, Missing, Track;
   int32_t Ticks = 1000, Restart_At = -1;
 };
 
@@ -155,6 +157,19 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
             << std::setfill('0') << Run.Host.Steps[I].Hash << std::dec << '\n';
   Hashes->flush();
 
+  if (!O.Track.empty()) {
+    std::ofstream T(O.Track);
+    for (size_t I = 0; I < Run.Host.Steps.size(); ++I) {
+      const THeadless_Host::TStep& S = Run.Host.Steps[I];
+      T << (I + 1) << ' ' << S.Tick << ' ' << S.Centre.X << ' ' << S.Centre.Y << ' ' << S.Score << ' '
+        << S.Time_Left << '\n';
+    }
+    if (!T) {
+      Err << "vuxter-sim: cannot write " << O.Track << "\n";
+      return 1;
+    }
+  }
+
   if (!O.Record.empty()) {
     TMemoryStream S;
     const std::string& Path = Level->File_Path;
@@ -194,6 +209,7 @@ int Sim_Main(const std::vector<std::string>& Args, std::ostream& Out, std::ostre
     else if (A == "--replay-file") Ok = Value(O.Replay_File);
     else if (A == "--hashes") Ok = Value(O.Hashes);
     else if (A == "--missing") Ok = Value(O.Missing);
+    else if (A == "--track") Ok = Value(O.Track);
     else if (A == "--ticks") Ok = Value(N) && Parse_Int(N, O.Ticks);
     else if (A == "--restart-at") Ok = Value(N) && Parse_Int(N, O.Restart_At);
     else {

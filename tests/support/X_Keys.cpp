@@ -1,0 +1,54 @@
+#include "tests/support/X_Keys.h"
+
+#include <SDL2/SDL.h>
+
+#if VUXTER_HAVE_X11
+#include <SDL2/SDL_syswm.h>
+#endif
+
+bool Send_X_Key(SDL_Window* Window, const char* Key, bool Press, uint32_t Server_Time) {
+#if VUXTER_HAVE_X11
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+  Display* D = Info.info.x11.display;
+  const ::Window W = Info.info.x11.window;
+  XEvent E{};
+  E.xkey.type = Press ? KeyPress : KeyRelease;
+  E.xkey.display = D;
+  E.xkey.window = W;
+  E.xkey.root = DefaultRootWindow(D);
+  E.xkey.time = Server_Time;
+  E.xkey.keycode = XKeysymToKeycode(D, XStringToKeysym(Key));
+  E.xkey.same_screen = True;
+  XSendEvent(D, W, False, Press ? KeyPressMask : KeyReleaseMask, &E);
+  XSync(D, False);
+  return true;
+#else
+  (void)Window;
+  (void)Key;
+  (void)Press;
+  (void)Server_Time;
+  return false;
+#endif
+}
+
+bool X_Server_Time(uint32_t& Time) {
+#if VUXTER_HAVE_X11
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return false;
+  const ::Window W = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(D, W, PropertyChangeMask);
+  const Atom Name = XInternAtom(D, "VUXTER_TEST_TIME", False);
+  XChangeProperty(D, W, Name, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(""), 0);
+  XEvent E;
+  XWindowEvent(D, W, PropertyChangeMask, &E);
+  Time = static_cast<uint32_t>(E.xproperty.time);
+  XDestroyWindow(D, W);
+  XCloseDisplay(D);
+  return true;
+#else
+  (void)Time;
+  return false;
+#endif
+}

@@ -1,0 +1,14 @@
+// Key events of the X server's own kind, with a stamp the test chooses, sent to a window of SDL's.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+
+// Sends Window a press or release of the key named Key (an X keysym name, "Down"), stamped
+// Server_Time on the server's clock, and waits until the server has passed it on. False when
+// the window is not on an X server.
+bool Send_X_Key(SDL_Window* Window, const char* Key, bool Press, uint32_t Server_Time);
+// The X server's clock now (milliseconds), from the stamp of a property change on a window of
+// the test's own. False without an X server.
+bool X_Server_Time(uint32_t& Time);
