@@ -39,6 +39,8 @@
 #include "platform/forms/Form_Window.h"
 #include "render/MDX_u.h"
 #include "tools/common/Demo_Data.h"
+#include "tools/common/Demo_Source.h"
+#include "tools/common/Level_Writer.h"
 #include "windows/Options_u.h"
 #include "windows/Start_u.h"
 
@@ -63,13 +65,25 @@ double Thread_Cpu_Seconds() {
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
 }
 
+// The time-attack course under the largest sky a level may have: 8,191 stars a tile, as many
+// as a tile's mesh can index.
+constexpr const char* Largest_Sky_Map = "Largest Sky.map";
+TMassFileEntry Largest_Sky_Level() {
+  const std::string Dir = VUXTER_DATA_DIR;
+  TDemo_Level Level = Parse_Demo_Level(Read_Source(Dir + "/levels/zendrils.txt", "zendrils.txt"));
+  Level.Level.Sky.Star_Count = 8191;
+  return {std::string("Levels\\") + Largest_Sky_Map, Level_File_Bytes(Level.Level)};
+}
+
 // The demo data archive in a folder of its own, made once per run and removed at exit.
 const std::string& Data_Folder() {
   static const std::string Folder = [] {
     namespace fs = std::filesystem;
     const fs::path Dir = fs::temp_directory_path() / ("vuxter-bench-" + std::to_string(getpid()));
     fs::create_directories(Dir);
-    const std::vector<uint8_t> Bytes = Build_Mass_File(Build_Demo_Data(VUXTER_DATA_DIR));
+    std::vector<TMassFileEntry> Entries = Build_Demo_Data(VUXTER_DATA_DIR);
+    Entries.push_back(Largest_Sky_Level());
+    const std::vector<uint8_t> Bytes = Build_Mass_File(Entries);
     std::ofstream F(Dir / "Vuxter.msf", std::ios::binary);
     F.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
     std::atexit([] {
@@ -383,6 +397,48 @@ double Timed_Frame(TSession& S, benchmark::State& State) {
   State.SetIterationTime(Seconds_Since(T0));
   return Thread_Cpu_Seconds() - C0;
 }
+// The largest sky a valid level may have (the course with 8,191 stars a tile) loaded as above;
+// cpu_ms: the main thread's processor time per load. The sky's star tiles are made as they are
+// first shown: first_frame_ms and cpu_first_frame_ms give the first frame after the load, which
+// makes every tile it shows, the whole star field in this view (not timed as the load), and
+// cpu_next_frame_ms the frame after it, which draws the same stars with every tile made.
+void Level_Load_Largest_Sky(benchmark::State& State) {
+  TSession* S = Playing(State, false);
+  if (!S) return;
+  State.SetLabel(Largest_Sky_Map);
+  double Cpu = 0, Frame = 0, Frame_Cpu = 0, Next_Cpu = 0;
+  for (auto _ : State) {
+    Game_Man->Load_Level(Demo_Levels[1], false);
+    S->Finish();
+    const double C0 = Thread_Cpu_Seconds();
+    const auto T0 = std::chrono::steady_clock::now();
+    Game_Man->Load_Level(Largest_Sky_Map, false);
+    S->Finish();
+    State.SetIterationTime(Seconds_Since(T0));
+    Cpu += Thread_Cpu_Seconds() - C0;
+    if (!Play_Level_Of(Game_Man->Current_Level)) {
+      State.SkipWithError("the level did not load");
+      return;
+    }
+    RandSeed = 100;
+    const double C1 = Thread_Cpu_Seconds();
+    const auto T1 = std::chrono::steady_clock::now();
+    MDX->Render_Frame();
+    S->Finish();
+    Frame += Seconds_Since(T1);
+    Frame_Cpu += Thread_Cpu_Seconds() - C1;
+    const double C2 = Thread_Cpu_Seconds();
+    MDX->Render_Frame();
+    S->Finish();
+    Next_Cpu += Thread_Cpu_Seconds() - C2;
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["cpu_ms"] = Cpu / N * 1e3;
+  State.counters["first_frame_ms"] = Frame / N * 1e3;
+  State.counters["cpu_first_frame_ms"] = Frame_Cpu / N * 1e3;
+  State.counters["cpu_next_frame_ms"] = Next_Cpu / N * 1e3;
+}
+BENCHMARK(Level_Load_Largest_Sky)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One frame of a level after 300 steps of play: drawn through Draw_Nothing's device or OpenGL.
 // The steps between frames are not timed. cpu_ms: the main thread's processor time per frame.

@@ -127,6 +127,21 @@ int32_t Random(int32_t N) {
   return static_cast<int32_t>((uint64_t(RandSeed) * uint64_t(uint32_t(N))) >> 32);
 }
 
+uint32_t Random_Skip(uint32_t Seed, uint64_t Draws) {
+  // A draw is the map s -> 134775813 s + 1 (mod 2^32); Draws of them compose into one such map,
+  // squared up bit by bit.
+  uint32_t Mul = 1, Add = 0, Step_Mul = 134775813u, Step_Add = 1u;
+  for (; Draws; Draws >>= 1) {
+    if (Draws & 1) {
+      Mul *= Step_Mul;
+      Add = Add * Step_Mul + Step_Add;
+    }
+    Step_Add = Step_Add * Step_Mul + Step_Add;
+    Step_Mul *= Step_Mul;
+  }
+  return Mul * Seed + Add;
+}
+
 void Randomize() {
   Set_Err_Site(101008);
   using namespace std::chrono;

@@ -185,6 +185,8 @@ extern uint32_t RandSeed;
 long double Random();          // [0, 1)
 int32_t Random(int32_t N);     // 0 .. N-1
 void Randomize();              // seeds from the milliseconds since midnight UTC
+// The generator's state after Draws draws from Seed, without drawing them.
+uint32_t Random_Skip(uint32_t Seed, uint64_t Draws);
 
 // The random table: 1001 values drawn from seed 100, rebuilt at every level start and restart.
 extern float Random_Table[1001];

@@ -31,8 +31,38 @@ void Rotate_Sin_Cos(float& X, float& Y, float Sin, float Cos) {
   Y = static_cast<float>(OY * Cos - OX * Sin);
 }
 
+namespace {
+
+// The float nearest a value worked out in double within Err of it, when the value's whole error
+// range rounds to that one float; otherwise the float Exact gives. So the result is always the
+// float of the extended-precision value, and the double work, several times quicker, serves
+// wherever it can tell.
+template <class TExact>
+float Rounded(double V, double Err, TExact Exact) {
+  const float F = static_cast<float>(V);
+  if (std::isfinite(F)) {
+    // Halfway to each neighbour: where rounding turns (exact in double).
+    const double Up = (double(F) + std::nextafter(F, INFINITY)) / 2;
+    const double Down = (double(F) + std::nextafter(F, -INFINITY)) / 2;
+    if (V - Err > Down && V + Err < Up) return F;
+  }
+  return static_cast<float>(Exact());
+}
+
+// Errors of the double routines with room to spare: sin and cos stay within one unit in the last
+// place, and an argument rounded to double moves the result by at most its own rounding.
+constexpr double Rel_Err = 0x1p-49;
+constexpr double Abs_Err = 0x1p-50;
+
+}  // namespace
+
 void Rotate_XY(float& X, float& Y, float Angle) {
-  Rotate_Sin_Cos(X, Y, static_cast<float>(std::sin(LD(Angle))), static_cast<float>(std::cos(LD(Angle))));
+  const double A = Angle;
+  const float S = Rounded(std::sin(A), std::fabs(std::sin(A)) * Rel_Err + 0x1p-1070,
+                          [&] { return std::sin(LD(Angle)); });
+  const float C = Rounded(std::cos(A), std::fabs(std::cos(A)) * Rel_Err + 0x1p-1070,
+                          [&] { return std::cos(LD(Angle)); });
+  Rotate_Sin_Cos(X, Y, S, C);
 }
 
 static float Length(const TFloatPoint& P) {
@@ -316,7 +346,11 @@ bool Points_Rotate(TFloatPoint* Points, int32_t Count, float Angle, float CX, fl
   return true;
 }
 
-float Ease_In(float T) { return static_cast<float>(1 - std::cos(LD(T) * Pi / 2)); }
+float Ease_In(float T) {
+  const LD X = LD(T) * Pi / 2;
+  return Rounded(1 - std::cos(static_cast<double>(X)), Abs_Err * (1 + std::fabs(LD(T))),
+                 [&] { return 1 - std::cos(X); });
+}
 
 float Ease_In_Twice(float T) { return Ease_In(Ease_In(T)); }
 

@@ -15,8 +15,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
   };
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   Fuzz_Write_File("Vuxter.msf", {Data, Size});
   try {
     TMassFileFile A(Fuzz_Dir() + "Vuxter.msf");

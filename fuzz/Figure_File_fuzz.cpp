@@ -15,8 +15,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"water", Figure_File_Bytes({Ring_Shape(6, 30, Material_Water, 0.5f)})}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   {
     TMassFileStream S("Objects\\Figures\\0001.vxs", std::vector<uint8_t>(Data, Data + Size));
     TVuxFigure Figure;

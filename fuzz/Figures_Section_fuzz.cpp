@@ -12,8 +12,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"bare", Fuzz_Level_Suffix(Bare, TFuzz_Section::Figures)}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   static const std::vector<uint8_t> Prefix =
       Fuzz_Level_Prefix(Fuzz_Rich_Level(), TFuzz_Section::Figures);
   std::vector<uint8_t> Bytes = Prefix;

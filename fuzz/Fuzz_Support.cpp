@@ -1,5 +1,6 @@
 #include "fuzz/Fuzz_Support.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -41,6 +42,37 @@ void Fuzz_Common_Setup() {
 
 void Fuzz_Reset_Run() { Reset_Trace_For_Tests(); }
 
+double Fuzz_Time_Budget(size_t Size) {
+  return Fuzz_Slowdown * (1.0 + static_cast<double>(Size) / (1 << 20));
+}
+
+namespace {
+
+double Thread_Cpu_Seconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  Fuzz_Reset_Run();
+#ifdef VUXTER_LIBFUZZER
+  const double Start = Thread_Cpu_Seconds();
+  const int Result = Fuzz_One_Input(Data, Size);
+  const double Spent = Thread_Cpu_Seconds() - Start, Budget = Fuzz_Time_Budget(Size);
+  if (Spent > Budget) {
+    std::fprintf(stderr, "slow input: %.2f s of processor time for %zu bytes (at most %.2f s)\n",
+                 Spent, Size, Budget);
+    std::abort();
+  }
+  return Result;
+#else
+  return Fuzz_One_Input(Data, Size);
+#endif
+}
+
 std::string Fuzz_Write_File(const std::string& Name, std::span<const uint8_t> Bytes) {
   const std::string Path = Dir + Name;
   std::ofstream F(Path, std::ios::binary | std::ios::trunc);
@@ -77,10 +109,13 @@ std::vector<uint8_t> Fuzz_Decode_Hex(const std::string& Text) {
   return Out;
 }
 
+__attribute__((weak)) void Fuzz_Setup() {}
+
 // libFuzzer calls this once before the first input. With VUXTER_FUZZ_SEEDS set to a folder it
 // writes the harness's seeds there and ends: that is how the fuzzing script makes its corpus.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz_Common_Setup();
+  Fuzz_Setup();
   if (const char* Out = std::getenv("VUXTER_FUZZ_SEEDS")) {
     std::filesystem::create_directories(Out);
     for (const TFuzz_Seed& S : Fuzz_Seeds()) {

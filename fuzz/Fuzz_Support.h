@@ -1,6 +1,11 @@
 // What every reader harness shares. A harness is one file that defines its seeds, its setup and
-// LLVMFuzzerTestOneInput; it is linked either with libFuzzer (fuzzing) or with the plain driver
-// in Fuzz_Driver.cpp (the regression pass over seeds and kept reproducers).
+// Fuzz_One_Input; it is linked either with libFuzzer (fuzzing) or with the plain driver in
+// Fuzz_Driver.cpp (the regression pass over seeds and kept reproducers).
+//
+// LLVMFuzzerTestOneInput, here, starts every input as a fresh run does and hands it to the
+// harness. Fuzzing with libFuzzer also counts a slow input as a finding: one that takes more
+// processor time than Fuzz_Time_Budget allows aborts with a report, so that libFuzzer keeps it.
+// The regression pass times nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +22,18 @@ struct TFuzz_Seed {
 
 // Defined by each harness.
 std::vector<TFuzz_Seed> Fuzz_Seeds();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size);
+// Defined by a harness with costly one-time work (data to build): done once before the first
+// input, and not timed as part of it. Without a definition, nothing.
+void Fuzz_Setup();
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
+
+// The processor time (seconds) an input of Size bytes may take in the fuzzing build: a second
+// in the optimised build, plus a second per megabyte for what reading more bytes costs, times
+// what the sanitizers and the coverage counters add (Fuzz_Slowdown).
+inline constexpr double Fuzz_Slowdown = 4.0;
+double Fuzz_Time_Budget(size_t Size);
 
 // Points the program folder at a private temporary folder (the error log goes there), quiets the
 // trace, and installs the error hooks a harness needs: an error never ends the process.

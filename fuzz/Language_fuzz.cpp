@@ -14,8 +14,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"cp1250", Encode_Language_File({"~3", "\xc5\xa1\xc4\x8d"}, TText_Encoding::Cp1250)}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   const std::vector<uint8_t> Bytes(Data, Data + Size);
   Fuzz_Install_Archive({{"Languages\\VuxterEN.txt", Bytes}, {"Languages\\VuxterSK.txt", Bytes}});
   FUZZ_CHECK(Load_Language_File(Exe_Dir + "Languages\\VuxterEN.txt"));

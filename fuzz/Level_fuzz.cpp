@@ -15,8 +15,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"fixed_camera", Level_File_Bytes(Camera)}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   const int32_t Errors = Error_Count;
   auto L = Fuzz_Play_Level({Data, Data + Size}, 12);
   // A file read whole is set up with a player; one whose reading failed was reported and is

@@ -16,8 +16,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
   return {{"full", Full.Data}, {"plain", Plain.Data}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   Fuzz_Mesh_Materials();
   Fuzz_Install_Archive({{"Objects\\Rock.cache", {Data, Data + Size}}});
   {

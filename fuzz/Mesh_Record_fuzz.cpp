@@ -22,8 +22,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
   return {{"library", Lib.Data}, {"plain", Lib_Plain.Data}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   Fuzz_Mesh_Materials();
   TMassFileStream S("Objects\\Rock.vxs", std::vector<uint8_t>(Data, Data + Size));
   TMesh M(nullptr, nullptr);

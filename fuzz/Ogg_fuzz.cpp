@@ -8,8 +8,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"stereo", Make_Ogg_Tone(44100, 3000, {330, 0})}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   int32_t Channels = -7, Rate = -7, Frames = -7;
   std::vector<int16_t> Pcm;
   Ogg_Total_Frames(Data, Size);

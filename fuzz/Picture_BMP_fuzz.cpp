@@ -13,6 +13,6 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"bmp4", Make_BMP(4, 3, 4, Idx, false, {0, 0, 0, 255, 255, 255, 9, 9, 9})}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   return Fuzz_Picture("Textures\\a.bmp", Data, Size);
 }

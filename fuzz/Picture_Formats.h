@@ -6,7 +6,6 @@
 #include "render/Pictures_u.h"
 
 inline int Fuzz_Picture(const char* Name, const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
   TPicture P;
   try {
     P.Load_From_Memory(Name, {Data, Size});

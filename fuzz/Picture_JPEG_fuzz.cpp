@@ -7,6 +7,6 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
   return {{"jpeg", Make_JPEG(16, 8, Rgb)}, {"jpeg_low", Make_JPEG(3, 5, TBytes(45, 90), 20)}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   return Fuzz_Picture("Textures\\a.jpg", Data, Size);
 }

@@ -13,6 +13,6 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"grey_alpha", Make_PNG(2, 3, 4, TBytes(12, 128))}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   return Fuzz_Picture("Textures\\a.png", Data, Size);
 }

@@ -18,6 +18,6 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
   return {{"raw", Make_PSP(Raw)}, {"rle", Make_PSP(Rle)}, {"three_short", Make_PSP(Short)}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   return Fuzz_Picture("Textures\\a.psp", Data, Size);
 }

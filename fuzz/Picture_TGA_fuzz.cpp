@@ -31,6 +31,6 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"grey_rle", Make_TGA(Grey)}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   return Fuzz_Picture("Textures\\a.tga", Data, Size);
 }

@@ -10,8 +10,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"empty", {}}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   std::remove((Fuzz_Dir() + "VuxDat.ini.bak").c_str());
   Fuzz_Write_File("VuxDat.ini", {Data, Size});
   {

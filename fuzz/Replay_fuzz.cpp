@@ -10,8 +10,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
   return {{"events", A.Data}, {"empty", B.Data}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   static const std::vector<uint8_t> Level = Level_File_Bytes(Fuzz_Rich_Level());
   Fuzz_Install_Archive({{"Vxvs\\Fuzz.vxv", {Data, Data + Size}}});
   auto L = Fuzz_Play_Level(Level, 0);

@@ -30,8 +30,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"odd", {'[', 'V', ']', '\n', '=', '=', '\n', ';', 'x'}}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   Fuzz_Write_File(Settings_File_Name, {Data, Size});
   {
     TOptionsForm Form(Hooks());

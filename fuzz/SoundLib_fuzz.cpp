@@ -11,8 +11,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"empty", Write_Sound_Lib({})}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   static const std::vector<uint8_t> Tone = Make_Ogg_Tone(11025, 300, {500});
   Fuzz_Install_Archive({{"Sounds\\Vuxter.SoundLib", {Data, Data + Size}},
                         {"Sounds\\FX\\a.ogg", Tone}});

@@ -10,8 +10,7 @@ std::vector<TFuzz_Seed> Fuzz_Seeds() {
           {"empty", Make_TexLib({})}};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Fuzz_Reset_Run();
+int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   Fuzz_Install_Archive({{"Textures\\Vuxter.TexLib", {Data, Data + Size}}});
   {
     TTexLib Lib;

@@ -60,8 +60,10 @@ run_one() {
       esac
     done
   fi
+  # A slow input is judged by its processor time (Fuzz_Support.h); libFuzzer's own note of a
+  # unit slow by the clock, which on a busy machine says more about the machine, is left out.
   nice -n 19 "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout="$unit" \
-    -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings" \
+    -report_slow_units="$unit" -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings" \
     >"$out/logs/$name.log" 2>&1 && echo "$name: done" || echo "$name: FINDING (see $out/logs/$name.log)"
 }
 export -f run_one
@@ -74,8 +76,9 @@ printf '%-24s %12s %8s %8s %8s\n' harness executions cov ft corpus
 for name in $harnesses; do
   log="$out/logs/$name.log"
   [ -f "$log" ] || continue
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-  last=$(grep -E '#[0-9]+.*cov: ' "$log" | tail -1)
+  # A log without these lines (a run cut short) gives "?" rather than ending the script.
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
+  last=$(grep -E '#[0-9]+.*cov: ' "$log" | tail -1 || true)
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$last")
   files=$(ls "$out/corpus/$name" | wc -l)

@@ -308,9 +308,13 @@ void TLevel_Draw_Hooks::Held_Boosts(TLevel& L) {
       const int32_t Kind = Src->Boost_Type;
       const bool Whole = Kind == Kind_Secret || Kind == Kind_Shard || Src->Carried;
       float S = Whole ? 1.0f : Held_Boost_Scale(B->Remaining, B->Duration);
-      const TFloatRect R = Src->Spline_Obj->Meshes.Meshes[0]->Get_Bounds();
-      const float Side = std::max(R.X2 - R.X1, R.Y2 - R.Y1);
-      if (Side > 40) S = S * 40 / Side;
+      // A level may give the object no mesh: then it has no size to fit, and nothing to draw.
+      const TMultiMesh& Meshes = Src->Spline_Obj->Meshes;
+      if (!Meshes.Is_Empty()) {
+        const TFloatRect R = Meshes.Meshes[0]->Get_Bounds();
+        const float Side = std::max(R.X2 - R.X1, R.Y2 - R.Y1);
+        if (Side > 40) S = S * 40 / Side;
+      }
       const TFloatPoint At = P->Dead ? B->Hud_Target : B->Hud_Pos;
       Draw_Object_In_Hud(L, *Src->Spline_Obj, At, S);
       if (Kind == Kind_Secret && B->Fly_Left < 1) {

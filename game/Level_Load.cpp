@@ -125,6 +125,8 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   Set_Err_Site(512005);
   Read_Header(S);
   Sky->Load_From_Level(S);
+  // Cheap: the star tiles are made when first drawn, from the state the restart that ends the
+  // load leaves; this leaves the generator where the sky's draws would.
   Sky->Rebuild();
   Layers->Load_From_Level(S);
 

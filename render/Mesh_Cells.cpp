@@ -57,6 +57,31 @@ bool TMesh::Build_Light_Fragments(float Cell_Size, int64_t Max_Cells) {
   Rows = std::max(Rows, 1);
 
   Light_Grid_Cells = int64_t(Cols) * Rows;
+  if (Light_Grid_Cells == 1) {
+    // One cell (a small mesh, a star tile): every triangle drawn keeps its place.
+    Sorted_Triangles.clear();
+    for (int32_t i = 0; i < G.Triangle_Count; ++i) {
+      const TMesh_Triangle& T = G.Triangles[i];
+      TFloatRect Box;
+      if (!Triangle_Box(T, Pts, N, Box)) continue;
+      if (Colors && Color_Count > 0) {
+        auto Alpha = [&](int32_t V) { return V < Color_Count ? (Colors[V] >> 24) : 255u; };
+        if (Alpha(T.A) <= 15 && Alpha(T.B) <= 15 && Alpha(T.C) <= 15) continue;  // never drawn
+      }
+      Sorted_Triangles.push_back(T);
+    }
+    Sorted_Count = static_cast<int32_t>(Sorted_Triangles.size());
+    if (Sorted_Count > 0) {
+      TFragment_Of_Triangles Cell;
+      Cell.Same_Lights = 1;
+      Cell.Count = Sorted_Count;
+      Light_Cells.push_back(Cell);
+    }
+    Cell_Count = static_cast<int32_t>(Light_Cells.size());
+    Indices_Dirty = 1;
+    Update_Cell_Bounds();
+    return true;
+  }
   // Only the cells that receive a triangle are made, in grid order: a wide grid costs nothing
   // for its empty cells, and a kept cell's bounds come from its triangles alone.
   std::vector<int64_t> Cell_Of(static_cast<size_t>(G.Triangle_Count), -1);

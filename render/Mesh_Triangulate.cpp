@@ -28,6 +28,9 @@ bool TMesh::Triangulate() {
   if (N < 3 || static_cast<int32_t>(Outline.size()) < N) return false;
   if (N > Max_Mesh_Vertices) return false;  // the triangles could not index every point
   const TFloatPoint* P = Outline.data();
+  // A point that is no number has no place on the outline: nothing can be cut around it.
+  for (int32_t i = 0; i < N; ++i)
+    if (!std::isfinite(P[i].X) || !std::isfinite(P[i].Y)) return false;
   Points_Centroid(P, N, Centre.X, Centre.Y);
 
   std::vector<TRing_Node> Ring(static_cast<size_t>(N));
@@ -148,7 +151,15 @@ uint64_t Point_Key(const TFloatPoint& P) {
 void TMesh::Subdivide(float Max_Edge) {
   Set_Err_Site(218004);
   if (!(Max_Edge > 0)) return;
+  // Edges shorter than a world unit (about a pixel at the normal view, a twentieth of a
+  // collision cell) add nothing a level can show; a smaller limit only runs into the caps below.
+  Max_Edge = std::max(Max_Edge, Min_Subdivide_Length);
   Subdivide_Length = Max_Edge;
+  // A split adds one triangle; a split at a midpoint that is already a vertex adds no vertex. On
+  // a sound mesh such a split is the second half of an edge whose first half added the vertex,
+  // so every new vertex brings at most two triangles and the count stays below twice the
+  // vertex cap. Repeated or coinciding points would make triangles without end: stop there.
+  const int32_t Max_Triangles = 2 * Max_Mesh_Vertices;
   Vertex_Edge.resize(static_cast<size_t>(Vertex_Count), -1);
 
   // The highest index of each exact position, so that a midpoint reuses the vertex a search from
@@ -205,7 +216,7 @@ void TMesh::Subdivide(float Max_Edge) {
   };
 
   int32_t K = 0;
-  while (K < Triangle_Count && !Full) {
+  while (K < Triangle_Count && !Full && Triangle_Count < Max_Triangles) {
     TMesh_Triangle T = Triangles[K];
     int32_t A = T.A, B = T.B, C = T.C;
     if (A < 0 || B < 0 || C < 0 || A >= Vertex_Count || B >= Vertex_Count || C >= Vertex_Count) {

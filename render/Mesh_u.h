@@ -42,6 +42,8 @@ class TFrmAnim;
 
 // Indices are 16-bit signed, so no mesh may hold more vertices than this.
 inline constexpr int32_t Max_Mesh_Vertices = 32767;
+// The shortest edge limit a subdivision takes (world units); a smaller one is raised to it.
+inline constexpr float Min_Subdivide_Length = 1.0f;
 // Light cells one grid may have, empty ones included, whatever the extent of its points.
 inline constexpr int64_t Max_Light_Cells = int64_t(1) << 20;
 inline constexpr uint32_t Mesh_FVF = 338;  // position, normal, diffuse, one texture coordinate
@@ -230,9 +232,11 @@ class TMesh {
   void Compute_Edge_Normals();
   void Update_Edge_Surface();
   // Ear clipping of the outline, shortest closing diagonal first. False with fewer than three
-  // points or when no ear can be cut (what was built stays).
+  // points, a point that is not a finite number, or when no ear can be cut (what was built
+  // stays).
   bool Triangulate();
-  // Splits edges longer than Max_Edge at their midpoints; stops adding points at the vertex cap.
+  // Splits edges longer than Max_Edge (at least Min_Subdivide_Length) at their midpoints;
+  // stops adding points at the vertex cap and triangles at twice that.
   void Subdivide(float Max_Edge);
   bool Tessellate_Grid(int32_t Cols, int32_t Rows);
   bool Tessellate_Full_Grid(int32_t Cols, int32_t Rows);

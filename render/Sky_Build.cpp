@@ -73,25 +73,23 @@ void TMSky::Rebuild() {
 
   const int32_t Stars = std::clamp(Star_Count, 0, Max_Star_Count);
   const LD Size = 8.0L / Sheet.P.Scale;
-  TMyTexture* Star_Tex = TexLib ? TexLib->Get(Star_Texture) : nullptr;
-  constexpr int64_t Tiles =
-      std::extent_v<decltype(Star_Tiles), 0> * std::extent_v<decltype(Star_Tiles), 1>;
-  for (auto& Column : Star_Tiles)
-    for (auto& Tile : Column) {
-      if (!Tile) Tile = std::make_unique<TMesh>(nullptr, Level ? Level->Mesh_Level() : nullptr);
-      if (Tile->Vertex_Buffer) Tile->Vertex_Buffer->Release_Buffer();
-      if (Tile->Index_Buffer) Tile->Index_Buffer->Release_Buffer();
-      Tile->Set_Texture(Star_Tex);
-      if (Tile->Material) Tile->Material->Lighting = 0;
-      // Stars far larger than their spacing would give every tile a huge light-cell grid: the
-      // tiles share one grid budget.
-      Tile->Build_Random_Quads(Stars, Star_Colour_1, Star_Spacing,
-                               static_cast<float>(Size * Star_Size_1),
-                               static_cast<float>(Size * Star_Size_2), Star_Colour_2,
-                               Max_Light_Cells / Tiles);
-      Tile->Create_Buffers();
-      Tile->Upload_Buffers(true);
-    }
+  Star_Values = {Stars,
+                 Star_Colour_1,
+                 Star_Colour_2,
+                 Star_Spacing,
+                 static_cast<float>(Size * Star_Size_1),
+                 static_cast<float>(Size * Star_Size_2),
+                 TexLib ? TexLib->Get(Star_Texture) : nullptr};
+  // The tiles' quads are drawn from the shared generator, tile after tile, six values a star.
+  // Each tile keeps the state its quads start from and is made when first shown; the generator
+  // goes on from where making them all would leave it. A rebuild from the same state (every
+  // restart of a level starts from the same seed) finds the tiles made.
+  const uint64_t Per_Tile = Stars > 0 ? 6 * uint64_t(Stars) : 0;
+  const uint32_t Seed = RandSeed;
+  uint64_t Tile = 0;
+  for (auto& Column : Star_Tile_Seeds)
+    for (uint32_t& S : Column) S = Random_Skip(Seed, Per_Tile * Tile++);
+  RandSeed = Random_Skip(Seed, Per_Tile * Tile);
 
   Dancing_Stars.clear();
   std::vector<TMyTexture*> Available;
@@ -130,6 +128,31 @@ void TMSky::Rebuild() {
       C.Period = Random(WP) + WP;
       Sheet.Start_Wobble(C);
     }
+}
+
+TMesh* TMSky::Star_Tile(int32_t Column, int32_t Row) {
+  std::unique_ptr<TMesh>& Tile = Star_Tiles[Column][Row];
+  TStar_Tile_Made& Made = Star_Tiles_Made[Column][Row];
+  const uint32_t Seed = Star_Tile_Seeds[Column][Row];
+  if (Tile && Made.Made && Made.Seed == Seed && Made.Values == Star_Values) return Tile.get();
+  if (!Tile) Tile = std::make_unique<TMesh>(nullptr, Level ? Level->Mesh_Level() : nullptr);
+  if (Tile->Vertex_Buffer) Tile->Vertex_Buffer->Release_Buffer();
+  if (Tile->Index_Buffer) Tile->Index_Buffer->Release_Buffer();
+  Tile->Set_Texture(Star_Values.Texture);
+  if (Tile->Material) Tile->Material->Lighting = 0;
+  // Stars far larger than their spacing would give every tile a huge light-cell grid: the tiles
+  // share one grid budget. The quads make and fill their device buffers. The level's generator
+  // is not touched.
+  constexpr int64_t Tiles =
+      std::extent_v<decltype(Star_Tiles), 0> * std::extent_v<decltype(Star_Tiles), 1>;
+  const uint32_t Saved = RandSeed;
+  RandSeed = Seed;
+  Tile->Build_Random_Quads(Star_Values.Count, Star_Values.Colour_1, Star_Values.Spacing,
+                           Star_Values.Min_Size, Star_Values.Max_Size, Star_Values.Colour_2,
+                           Max_Light_Cells / Tiles);
+  RandSeed = Saved;
+  Made = {true, Seed, Star_Values};
+  return Tile.get();
 }
 
 void TMSky::Tick(int32_t Ticks) {

@@ -115,13 +115,11 @@ void TMSky::Draw_Stars(int32_t& Triangles) {
     for (int32_t K = 0; K < Max_Cols; ++K) {
       const int64_t Col = Col0 + K;
       const LD X = Col * S;
-      TMesh* Tile = Star_Tiles[Wrap6(Col - 1)][Wrap6(Row)].get();
-      if (Tile) {
-        MDX->Pop_Matrix();
-        MDX->Push_Matrix();
-        MDX->Translate(static_cast<float>(X), static_cast<float>(Y), 0);
-        Tile->Render(Triangles, false);
-      }
+      TMesh* Tile = Star_Tile(Wrap6(Col - 1), Wrap6(Row));
+      MDX->Pop_Matrix();
+      MDX->Push_Matrix();
+      MDX->Translate(static_cast<float>(X), static_cast<float>(Y), 0);
+      Tile->Render(Triangles, false);
       if (X > V.X2) break;
     }
     MDX->Pop_Matrix();

@@ -14,6 +14,8 @@ using LD = long double;
 namespace {
 // Columns and strips drawn per frame at most, whatever the scale asks for.
 constexpr int32_t Max_Sheet_Columns = 256;
+// Largest cell index either way along an axis.
+constexpr LD Max_Sheet_Index = 1.0e15L;
 // Wobble bounds: world units either way, and ticks (about a day).
 constexpr int32_t Max_Wobble_Amp = 100000000;
 constexpr int32_t Max_Wobble_Period = 10000000;
@@ -105,8 +107,11 @@ void TSheet::Strips(const TFloatRect& V, std::vector<std::vector<TVertex>>& Out)
   Out.clear();
   const LD W = LD(V.X2) - V.X1, H = LD(V.Y2) - V.Y1;
   if (!(W >= 0) || !(H >= 0) || !std::isfinite(static_cast<double>(W + H))) return;
-  const int64_t KX = static_cast<int64_t>(std::floor((LD(V.X1) - Offset_X) / Cell_W)) - 1;
-  const int64_t KY = static_cast<int64_t>(std::floor((LD(V.Y1) - Offset_Y) / Cell_H));
+  const LD QX = std::floor((LD(V.X1) - Offset_X) / Cell_W), QY = std::floor((LD(V.Y1) - Offset_Y) / Cell_H);
+  // A view beyond every cell index (a figure flung to the far reaches of a damaged level) has
+  // no clouds.
+  if (!(std::fabs(QX) < Max_Sheet_Index) || !(std::fabs(QY) < Max_Sheet_Index)) return;
+  const int64_t KX = static_cast<int64_t>(QX) - 1, KY = static_cast<int64_t>(QY);
   const LD SX = Offset_X + LD(KX) * Cell_W, SY = Offset_Y + LD(KY) * Cell_H;
   const int32_t N = static_cast<int32_t>(std::min<LD>(std::trunc(W / Cell_W) + 4, Max_Sheet_Columns));
   const int32_t Strip_Count =

@@ -4,6 +4,7 @@
 // both advance once per level tick.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,7 +108,7 @@ class TMSky {
   int32_t Dancing_Countdown = 0;
   TSheet Sheet;  // the clouds
   float Star_Spacing = 200;
-  std::unique_ptr<TMesh> Star_Tiles[6][6];  // [column][row]
+  std::unique_ptr<TMesh> Star_Tiles[6][6];  // [column][row]: made when first shown (Star_Tile)
   TFloatRect Sky_View;
 
   ~TMSky();
@@ -117,6 +118,9 @@ class TMSky {
   void Set_Star_Params();
   // Every random part anew from the shared generator: star tiles, dancing stars, cells.
   void Rebuild();
+  // A star tile as the last rebuild gives it, made now when it is not yet (the drawing asks
+  // for the tiles it shows). Column and row 0..5.
+  TMesh* Star_Tile(int32_t Column, int32_t Row);
   void Reset() { Rebuild(); }
   void Tick(int32_t Ticks);
   void Compute_View();
@@ -124,6 +128,29 @@ class TMSky {
   void Draw_Background();
 
  private:
+  // What the star tiles are made from besides the generator's state.
+  struct TStar_Values {
+    int32_t Count = 0;
+    TColor Colour_1 = 0, Colour_2 = 0;
+    float Spacing = 0, Min_Size = 0, Max_Size = 0;
+    TMyTexture* Texture = nullptr;
+    // Sizes bit for bit, so that no two values that make different stars compare equal.
+    bool operator==(const TStar_Values& V) const {
+      auto Bits = [](float F) { return std::bit_cast<uint32_t>(F); };
+      return Count == V.Count && Colour_1 == V.Colour_1 && Colour_2 == V.Colour_2 &&
+             Bits(Spacing) == Bits(V.Spacing) && Bits(Min_Size) == Bits(V.Min_Size) &&
+             Bits(Max_Size) == Bits(V.Max_Size) && Texture == V.Texture;
+    }
+  };
+  struct TStar_Tile_Made {
+    bool Made = false;
+    uint32_t Seed = 0;
+    TStar_Values Values;
+  };
+  TStar_Values Star_Values;               // as the last rebuild set them
+  uint32_t Star_Tile_Seeds[6][6] = {};    // the generator's state each tile's quads start from
+  TStar_Tile_Made Star_Tiles_Made[6][6];  // what each tile was made from
+
   void Resolve_Textures();
   void Draw_Stars(int32_t& Triangles);
   void Draw_Moon();

@@ -97,10 +97,12 @@ void TFragments::Build(TCollisionSegment* Segments, int32_t Segment_Count, TWate
   Row_Borders.resize(static_cast<size_t>(Rows) + 1);
   for (int32_t I = 0; I <= Cols; ++I) Col_Borders[I] = static_cast<float>(Min_X + Width * I * Inv_Cols);
   for (int32_t I = 0; I <= Rows; ++I) Row_Borders[I] = static_cast<float>(Min_Y + Height * I * Inv_Rows);
-  Cells.assign(static_cast<size_t>(Cols) * Rows, TFragment{});
 
+  // (cell, segment) pairs in level order, then sorted by cell keeping that order: each cell's
+  // run lists its segments as appending them one by one would.
+  std::vector<std::pair<int32_t, int32_t>> Pairs;
   for (int32_t I = 0; I < Segment_Count && Segments; ++I) {
-    TCollisionSegment& S = Segments[I];
+    const TCollisionSegment& S = Segments[I];
     const int32_t C0 = Clamp(Col_Of(std::min(S.A.X, S.B.X)), Cols - 1);
     const int32_t C1 = Clamp(Col_Of(std::max(S.A.X, S.B.X)), Cols - 1);
     const int32_t R0 = Clamp(Row_Of(std::min(S.A.Y, S.B.Y)), Rows - 1);
@@ -113,36 +115,92 @@ void TFragments::Build(TCollisionSegment* Segments, int32_t Segment_Count, TWate
     const bool Straight = C0 == C1 || R0 == R1;
     const int32_t AC = Clamp(Col_Of(S.A.X), Cols - 1), AR = Clamp(Row_Of(S.A.Y), Rows - 1);
     const int32_t BC = Clamp(Col_Of(S.B.X), Cols - 1), BR = Clamp(Row_Of(S.B.Y), Rows - 1);
-    for (int32_t Cx = C0; Cx <= C1; ++Cx)
-      for (int32_t Ry = R0; Ry <= R1; ++Ry) {
-        if (Straight || (Cx == AC && Ry == AR) || (Cx == BC && Ry == BR)) {
-          Cell(Cx, Ry).Segments.push_back(&S);
-          continue;
+    const LD Slope = Straight ? 0 : (LD(S.B.Y) - S.A.Y) / (LD(S.B.X) - S.A.X);
+    for (int32_t Cx = C0; Cx <= C1; ++Cx) {
+      // Of the range's rows only those the segment's stretch in this column may reach are tested
+      // (one row more either way for rounding); the rest it cannot touch.
+      int32_t Lo = R0, Hi = R1;
+      if (!Straight) {
+        const LD X0 = Cx == C0 ? S.Min_X : std::max<LD>(Col_Borders[Cx], S.Min_X);
+        const LD X1 = Cx == C1 ? S.Max_X : std::min<LD>(Col_Borders[Cx + 1], S.Max_X);
+        const LD Y0 = S.A.Y + (X0 - S.A.X) * Slope, Y1 = S.A.Y + (X1 - S.A.X) * Slope;
+        if (std::isfinite(static_cast<double>(Y0)) && std::isfinite(static_cast<double>(Y1))) {
+          Lo = static_cast<int32_t>(std::max<int64_t>(R0, int64_t(Row_Of(static_cast<float>(std::min(Y0, Y1)))) - 1));
+          Hi = static_cast<int32_t>(std::min<int64_t>(R1, int64_t(Row_Of(static_cast<float>(std::max(Y0, Y1)))) + 1));
         }
-        const float L = Col_Borders[Cx], Rt = Col_Borders[Cx + 1];
-        const float T = Row_Borders[Ry], Bm = Row_Borders[Ry + 1];
-        const TFloatRect Rect{L, T, Rt, Bm};
-        // A cell without width or height (a level whose segments all share one x or one y)
-        // has no edges to cross; there the bounds decide.
-        const bool Flat = L == Rt || T == Bm;
-        const bool Touches =
-            (Flat && S.Min_X <= Rt && S.Max_X >= L && S.Min_Y <= Bm && S.Max_Y >= T) ||
-            Point_In_Rect(S.A, Rect) || Point_In_Rect(S.B, Rect) ||
-            Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, T, Rt, T) ||
-            Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, Rt, T, Rt, Bm) ||
-            Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, Bm, Rt, Bm) ||
-            Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, T, L, Bm);
-        if (Touches) Cell(Cx, Ry).Segments.push_back(&S);
       }
+      for (int32_t Ry = Lo; Ry <= Hi; ++Ry)
+        if (Straight || (Cx == AC && Ry == AR) || (Cx == BC && Ry == BR) ||
+            Segment_Touches_Cell(S, Cx, Ry))
+          Pairs.push_back({Cell_Key(Cx, Ry), I});
+    }
   }
+  std::stable_sort(Pairs.begin(), Pairs.end(),
+                   [](const auto& X, const auto& Y) { return X.first < Y.first; });
+  Segment_List.resize(Pairs.size());
+  for (size_t I = 0; I < Pairs.size(); ++I) Segment_List[I] = &Segments[Pairs[I].second];
+  // A grid with few cells for what it holds keeps a start for every cell; a wide one keeps its
+  // cells that hold something, in order, and finds a cell by searching them.
+  const int64_t Total = int64_t(Cols) * Rows;
+  Dense = Total <= std::max<int64_t>(Dense_Cells, Dense_Factor * int64_t(Pairs.size()));
+  Segment_Keys.clear();
+  Segment_First.clear();
+  if (Dense) {
+    Segment_First.assign(static_cast<size_t>(Total) + 1, 0);
+    for (const auto& P : Pairs) ++Segment_First[size_t(P.first) + 1];
+    for (int64_t C = 0; C < Total; ++C) Segment_First[size_t(C) + 1] += Segment_First[size_t(C)];
+  } else {
+    for (size_t I = 0; I < Pairs.size(); ++I)
+      if (I == 0 || Pairs[I].first != Pairs[I - 1].first) {
+        Segment_Keys.push_back(Pairs[I].first);
+        Segment_First.push_back(static_cast<int32_t>(I));
+      }
+    Segment_First.push_back(static_cast<int32_t>(Pairs.size()));
+  }
+
+  // A water covers the cells of its bounds; a cell's waters are those covering it, in level
+  // order.
+  Water_Cells.clear();
   for (int32_t I = 0; I < Water_Count && Waters; ++I) {
     TWater* W = Waters[I];
     if (!W) continue;
-    const int32_t C0 = Clamp(Col_Of(W->Bounds.X1), Cols - 1), C1 = Clamp(Col_Of(W->Bounds.X2), Cols - 1);
-    const int32_t R0 = Clamp(Row_Of(W->Bounds.Y1), Rows - 1), R1 = Clamp(Row_Of(W->Bounds.Y2), Rows - 1);
-    for (int32_t Cx = C0; Cx <= C1; ++Cx)
-      for (int32_t Ry = R0; Ry <= R1; ++Ry) Cell(Cx, Ry).Waters.push_back(W);
+    Water_Cells.push_back({W, Clamp(Col_Of(W->Bounds.X1), Cols - 1), Clamp(Col_Of(W->Bounds.X2), Cols - 1),
+                           Clamp(Row_Of(W->Bounds.Y1), Rows - 1), Clamp(Row_Of(W->Bounds.Y2), Rows - 1)});
   }
+}
+
+std::span<TCollisionSegment* const> TFragments::Cell_Segments(int32_t Col, int32_t Row) const {
+  if (Col < 0 || Row < 0 || Col >= Cols || Row >= Rows || Segment_First.empty()) return {};
+  const int32_t Key = Cell_Key(Col, Row);
+  size_t At = static_cast<size_t>(Key);
+  if (!Dense) {
+    const auto It = std::lower_bound(Segment_Keys.begin(), Segment_Keys.end(), Key);
+    if (It == Segment_Keys.end() || *It != Key) return {};
+    At = static_cast<size_t>(It - Segment_Keys.begin());
+  }
+  return {Segment_List.data() + Segment_First[At], Segment_List.data() + Segment_First[At + 1]};
+}
+
+std::vector<TWater*> TFragments::Cell_Waters(int32_t Col, int32_t Row) const {
+  std::vector<TWater*> R;
+  for (const TWater_Cells& W : Water_Cells)
+    if (W.Covers(Col, Row)) R.push_back(W.Water);
+  return R;
+}
+
+bool TFragments::Segment_Touches_Cell(const TCollisionSegment& S, int32_t Cx, int32_t Ry) const {
+  const float L = Col_Borders[Cx], Rt = Col_Borders[Cx + 1];
+  const float T = Row_Borders[Ry], Bm = Row_Borders[Ry + 1];
+  const TFloatRect Rect{L, T, Rt, Bm};
+  // A cell without width or height (a level whose segments all share one x or one y) has no
+  // edges to cross; there the bounds decide.
+  const bool Flat = L == Rt || T == Bm;
+  return (Flat && S.Min_X <= Rt && S.Max_X >= L && S.Min_Y <= Bm && S.Max_Y >= T) ||
+         Point_In_Rect(S.A, Rect) || Point_In_Rect(S.B, Rect) ||
+         Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, T, Rt, T) ||
+         Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, Rt, T, Rt, Bm) ||
+         Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, Bm, Rt, Bm) ||
+         Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, T, L, Bm);
 }
 
 bool TFragments::Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, float& HX, float& HY,
@@ -152,29 +210,42 @@ bool TFragments::Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, floa
   HX = A.X + 100000;
   HY = A.Y + 100000;
   bool Result = false;
-  if (Cols < 1 || Rows < 1 || Cells.empty()) return false;
+  if (Cols < 1 || Rows < 1 || Segment_First.empty()) return false;
   const float QX1 = std::min(A.X, B.X), QX2 = std::max(A.X, B.X);
   const float QY1 = std::min(A.Y, B.Y), QY2 = std::max(A.Y, B.Y);
   // Every segment lies inside the bounds: a query wholly outside them meets none.
   if (QX2 < Min_X || QX1 > Max_X || QY2 < Min_Y || QY1 > Max_Y) return false;
   const int32_t C0 = Clamp(Col_Of(QX1), Cols - 1), C1 = Clamp(Col_Of(QX2), Cols - 1);
   const int32_t R0 = Clamp(Row_Of(QY1), Rows - 1), R1 = Clamp(Row_Of(QY2), Rows - 1);
-  for (int32_t Cx = C0; Cx <= C1; ++Cx)
-    for (int32_t Ry = R0; Ry <= R1; ++Ry)
-      for (TCollisionSegment* S : Cell(Cx, Ry).Segments) {
-        if (Skip_Figure_Passable && S->Vuxters_Fly_Through) continue;
-        if (Skip_Particle_Passable && S->Particles_Fly_Through) continue;
-        if (QX2 < S->Min_X || QX1 > S->Max_X || QY2 < S->Min_Y || QY1 > S->Max_Y) continue;
-        float X, Y;
-        if (!Segment_Intersection_Pair(A, B, S->A, S->B, X, Y)) continue;
-        if (std::fabs(LD(HX) - A.X) > std::fabs(LD(X) - A.X) ||
-            std::fabs(LD(HY) - A.Y) > std::fabs(LD(Y) - A.Y)) {
-          HX = X;
-          HY = Y;
-          Segment = S;
-          Result = true;
-        }
+  auto Test = [&](size_t At) {
+    for (int32_t I = Segment_First[At]; I < Segment_First[At + 1]; ++I) {
+      TCollisionSegment* S = Segment_List[size_t(I)];
+      if (Skip_Figure_Passable && S->Vuxters_Fly_Through) continue;
+      if (Skip_Particle_Passable && S->Particles_Fly_Through) continue;
+      if (QX2 < S->Min_X || QX1 > S->Max_X || QY2 < S->Min_Y || QY1 > S->Max_Y) continue;
+      float X, Y;
+      if (!Segment_Intersection_Pair(A, B, S->A, S->B, X, Y)) continue;
+      if (std::fabs(LD(HX) - A.X) > std::fabs(LD(X) - A.X) ||
+          std::fabs(LD(HY) - A.Y) > std::fabs(LD(Y) - A.Y)) {
+        HX = X;
+        HY = Y;
+        Segment = S;
+        Result = true;
       }
+    }
+  };
+  // The cells of the range in grid order, columns outer, rows inner; a wide grid visits only
+  // those holding something.
+  for (int32_t Cx = C0; Cx <= C1; ++Cx) {
+    if (Dense) {
+      for (int32_t Ry = R0; Ry <= R1; ++Ry) Test(static_cast<size_t>(Cell_Key(Cx, Ry)));
+      continue;
+    }
+    const int32_t Last = Cell_Key(Cx, R1);
+    for (auto It = std::lower_bound(Segment_Keys.begin(), Segment_Keys.end(), Cell_Key(Cx, R0));
+         It != Segment_Keys.end() && *It <= Last; ++It)
+      Test(static_cast<size_t>(It - Segment_Keys.begin()));
+  }
   return Result;
 }
 
@@ -188,10 +259,10 @@ bool TFragments::Segment_Hit(float& HX, float& HY, float AX, float AY, float BX,
 bool TFragments::Water_At(const TFloatPoint& P, TWater*& Water) const {
   Set_Err_Site(405006);
   const int32_t Cx = Col_Of(P.X), Ry = Row_Of(P.Y);
-  if (Cx < 0 || Ry < 0 || Cx >= Cols || Ry >= Rows || Cells.empty()) return false;
-  for (TWater* W : Cell(Cx, Ry).Waters)
-    if (W->Mesh.Contains_Point(P)) {
-      Water = W;
+  if (Cx < 0 || Ry < 0 || Cx >= Cols || Ry >= Rows || Segment_First.empty()) return false;
+  for (const TWater_Cells& W : Water_Cells)
+    if (W.Covers(Cx, Ry) && W.Water->Mesh.Contains_Point(P)) {
+      Water = W.Water;
       return true;
     }
   return false;

@@ -1,23 +1,18 @@
 // The collision grid: a uniform grid of cells about 20 units wide laid over the level's
 // collision segments and waters. It answers which segment a moving point crosses first and
 // which water holds a point. Built once per level load; refers to segments and waters the level
-// owns.
+// owns. Building costs what the level holds: a segment is tested against the cells along it,
+// not every cell of its box, and only cells holding something take room.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/Declars.h"
 
 struct TCollisionSegment;
 class TWater;
-
-struct TFragment {
-  std::vector<TCollisionSegment*> Segments;
-  std::vector<TWater*> Waters;
-  int32_t Segment_Count() const { return static_cast<int32_t>(Segments.size()); }
-  int32_t Water_Count() const { return static_cast<int32_t>(Waters.size()); }
-};
 
 class TFragments {
  public:
@@ -26,7 +21,6 @@ class TFragments {
   static constexpr int64_t Max_Cells = 1 << 20;
   static constexpr float Cell_Size = 20.0f;
 
-  std::vector<TFragment> Cells;  // column-major: column c, row r at c * Rows + r
   int32_t Cols = 0, Rows = 0;
   float Inv_Cols = 0, Inv_Rows = 0;
   // Cells per level unit; 0 on an axis of zero extent (every point maps to the one cell).
@@ -34,10 +28,13 @@ class TFragments {
   std::vector<float> Col_Borders, Row_Borders;
   float Min_X = 0, Min_Y = 0, Max_X = 0, Max_Y = 0;
 
-  TFragment& Cell(int32_t Col, int32_t Row) { return Cells[static_cast<size_t>(Col) * Rows + Row]; }
-  const TFragment& Cell(int32_t Col, int32_t Row) const {
-    return Cells[static_cast<size_t>(Col) * Rows + Row];
-  }
+  // The segments and the waters of a cell (column-major cells), in level order.
+  std::span<TCollisionSegment* const> Cell_Segments(int32_t Col, int32_t Row) const;
+  std::vector<TWater*> Cell_Waters(int32_t Col, int32_t Row) const;
+  int64_t Cell_Count() const { return Segment_First.empty() ? 0 : int64_t(Cols) * Rows; }
+  // Whether the segment touches the cell's rectangle, as the build decides it for the cells of
+  // the segment's range: an end inside it, or a crossing of one of its edges.
+  bool Segment_Touches_Cell(const TCollisionSegment& S, int32_t Col, int32_t Row) const;
   // Column and row of a point (truncated toward zero; may lie outside the grid).
   int32_t Col_Of(float X) const;
   int32_t Row_Of(float Y) const;
@@ -55,4 +52,24 @@ class TFragments {
                    bool Skip_Particle_Passable) const;
   // The first water of P's cell whose mesh contains P; false outside the grid.
   bool Water_At(const TFloatPoint& P, TWater*& Water) const;
+
+ private:
+  // A grid of at most Dense_Cells cells, or Dense_Factor cells per entry it holds, keeps a start
+  // for every cell; a wider one keeps only the cells holding something, so that what it costs
+  // follows what the level holds rather than how far it reaches (a damaged level's far point).
+  static constexpr int64_t Dense_Cells = 1 << 16;
+  static constexpr int64_t Dense_Factor = 4;
+
+  int32_t Cell_Key(int32_t Col, int32_t Row) const { return Col * Rows + Row; }
+  bool Dense = true;
+  std::vector<TCollisionSegment*> Segment_List;  // every cell's segments, one cell after another
+  std::vector<int32_t> Segment_First;  // dense: per cell; wide: per kept cell; one more at the end
+  std::vector<int32_t> Segment_Keys;   // wide: the cells kept, in order
+  // Each water with the cells its bounds cover.
+  struct TWater_Cells {
+    TWater* Water;
+    int32_t C0, C1, R0, R1;
+    bool Covers(int32_t C, int32_t R) const { return C >= C0 && C <= C1 && R >= R0 && R <= R1; }
+  };
+  std::vector<TWater_Cells> Water_Cells;
 };

@@ -1,6 +1,9 @@
 #include "world/FrmAnim_u.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
 
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
@@ -19,6 +22,13 @@ bool Same_Text_Ignoring_Case(const std::string& A, const std::string& B) {
 
 TMyTexture* Texture_Exact(const std::string& Name) {
   return TexLib ? TexLib->Find_Exact(Name) : nullptr;
+}
+
+// Said once per run for each file, however often levels load the library again.
+void Report_Damaged_File(const std::string& Path, const char* Why) {
+  static std::set<std::string> Told;
+  if (!Told.insert(Upper_Ascii(Path)).second) return;
+  std::fprintf(stderr, "%s: damaged, its animation is left out: %s\n", Path.c_str(), Why);
 }
 
 }  // namespace
@@ -243,7 +253,9 @@ TFrmAnim* TFrmAnimMan::New_Instance(const std::string& Name) {
 void TFrmAnimMan::Load_Library() {
   Set_Err_Site(406017);
   Prototypes.clear();
-  if (!Archives || !Level || !Level->Get_Selection(1)) return;
+  Library_Loaded = true;
+  TMultiSelection* Group = Level ? Level->Get_Selection(1) : nullptr;
+  if (!Archives || !Group) return;
   Archives->List_Files("Objects\\Animations\\", ".vxs");
   const std::vector<std::string> Files = Archives->List;
   // One entry per file, in the listing's order; a file that gives no animation leaves its entry
@@ -254,20 +266,27 @@ void TFrmAnimMan::Load_Library() {
     const size_t Slash = Path.find_last_of('\\');
     const std::string File = Path.substr(Slash == std::string::npos ? 0 : Slash + 1);
     int32_t Kind = 0;
-    Level->Get_Selection(1)->Anim = nullptr;
-    if (!Level->Get_Selection(1)->Insert_From_File("Animations\\" + File, Kind, 0, 0)) continue;
-    TFrmAnim* Read = Level->Get_Selection(1)->Anim;
+    Group->Anim = nullptr;
+    try {
+      if (!Group->Insert_From_File("Animations\\" + File, Kind, 0, 0)) continue;
+    } catch (const std::exception& E) {
+      // A damaged file has no animation; the others serve, and the game plays on.
+      Report_Damaged_File(Path, E.what());
+      Group->Anim = nullptr;
+      continue;
+    }
+    TFrmAnim* Read = Group->Anim;
     if (!Read) continue;
     Prototypes[I] = std::make_unique<TFrmAnim>(this);
     Prototypes[I]->Copy_From(Read);
     Delete(Read);
-    Level->Get_Selection(1)->Anim = nullptr;
+    Group->Anim = nullptr;
   }
 }
 
 TFrmAnim* TFrmAnimMan::Find(const std::string& Name, int32_t Owner_Id) {
   Set_Err_Site(406018);
-  if (Prototypes.empty()) Load_Library();
+  if (!Library_Loaded) Load_Library();
   for (auto& A : Instances)
     if (A->Owner_Id == Owner_Id && Same_Text_Ignoring_Case(A->Name, Name)) return A.get();
   for (auto It = Prototypes.rbegin(); It != Prototypes.rend(); ++It) {
@@ -285,7 +304,7 @@ TFrmAnim* TFrmAnimMan::Find(const std::string& Name, int32_t Owner_Id) {
 
 TFrmAnim* TFrmAnimMan::Find_By_Sound(int32_t Owner_Id, const std::string& Sound) {
   Set_Err_Site(406019);
-  if (Prototypes.empty()) Load_Library();
+  if (!Library_Loaded) Load_Library();
   for (auto& A : Instances)
     if (A->Owner_Id == Owner_Id && A->Sound_Name == Sound) return A.get();
   for (auto It = Prototypes.rbegin(); It != Prototypes.rend(); ++It) {

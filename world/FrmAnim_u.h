@@ -105,8 +105,10 @@ class TFrmAnimMan {
 
   int32_t Count() const { return static_cast<int32_t>(Instances.size()); }
   // Every ".vxs" file of "Objects\Animations\" in the archives, read through the level's
-  // library group, becomes a prototype.
+  // library group, becomes a prototype; a damaged file is said on stderr (once per run) and
+  // left out. The lookups load the library once.
   void Load_Library();
+  bool Library_Loaded = false;
   // A new default instance, kept in name order (ordinal), selected.
   TFrmAnim* New_Instance(const std::string& Name);
   // An instance of the owner by name (ignoring case), else a new one from the last prototype of

@@ -232,7 +232,12 @@ bool TMultiSelection::Insert_From_File(const std::string& File_Name, int32_t& In
     if (L->Get_Frame_Animations()) {
       // Named after the file, as the library finds it.
       TFrmAnim* A = L->Get_Frame_Animations()->New_Instance(File_Name);
-      A->Load_From_Stream(S);
+      try {
+        A->Load_From_Stream(S);
+      } catch (...) {
+        L->Get_Frame_Animations()->Delete(A);  // no half-read instance stays behind
+        throw;
+      }
       A->Name = File_Name;
       A->Group = Name;
       Anim = A;

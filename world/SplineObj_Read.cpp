@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/MassFile_u.h"
 #include "core/Record_Count.h"
 #include "render/TexLib_u.h"
@@ -5,8 +7,14 @@
 
 namespace {
 
-// The warp grid is built whole for every rewarp, so an absurd size from a file is refused.
-constexpr int32_t Max_Grid_Cells = 4096;
+// Every rewarp (and every second tick of an animated object) builds the whole warp lattice
+// twice, so its size from a file is bounded by what a level can use: a texture-traced object's
+// mesh is that lattice's points, which a mesh can hold at most Max_Mesh_Vertices of, and the
+// game's own fitting gives about one cell per 50 picture pixels, far below it.
+bool Lattice_Fits(int32_t Cols, int32_t Rows) {
+  const int64_t C = std::max(Cols, 1), R = std::max(Rows, 1);
+  return (C + 1) * (R + 1) <= Max_Mesh_Vertices;
+}
 
 int32_t Library_Index(const std::string& Name, int32_t Index) {
   Set_Err_Site(424001);
@@ -24,7 +32,7 @@ bool TSplineObj::Load_From_Stream(TMassFileStream& S) {
   Save_Home_Splines();
   Grid_Cols = S.Read_Int();
   Grid_Rows = S.Read_Int();
-  if (Grid_Cols > Max_Grid_Cells || Grid_Rows > Max_Grid_Cells)
+  if (!Lattice_Fits(Grid_Cols, Grid_Rows))
     throw EDataError("bad spline grid " + std::to_string(Grid_Cols) + " x " +
                      std::to_string(Grid_Rows));
   S.Read_String(Name);

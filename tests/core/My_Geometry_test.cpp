@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -195,6 +198,41 @@ TEST(Geometry, EaseCurves) {
   EXPECT_NEAR(Ease_Out_Sin(1), 0, 1e-7);
   EXPECT_NEAR(Ease_In_Twice(0.5f), Ease_In(Ease_In(0.5f)), 0);
   for (int i = 1; i < 256; ++i) EXPECT_GE(Ease_Table[i], Ease_Table[i - 1]);
+}
+
+// Rotations and the ease-in curve give, bit for bit, the floats of their extended-precision
+// results (which they work out in double where that tells the same float): over a sweep of
+// angles and times, near every multiple of a quarter turn, and at values far out of range.
+TEST(Geometry, RotationsAndEaseInAsInExtendedPrecision) {
+  using LD = long double;
+  const LD Pi = 3.141592653589793238462643383279502884L;
+  auto Same = [](float A, float B) {
+    return (std::isnan(A) && std::isnan(B)) || std::bit_cast<uint32_t>(A) == std::bit_cast<uint32_t>(B);
+  };
+  std::vector<float> Values = {0.0f, -0.0f, 1e-45f, 1e-30f, 1e-7f, 0.5f, 1.0f, 1e10f, 1e30f,
+                               -1e30f, INFINITY, -INFINITY, NAN, 3.4e38f};
+  for (int K = -8; K <= 8; ++K) {
+    float A = static_cast<float>(K * Pi / 4);
+    for (int I = 0; I < 8; ++I, A = std::nextafter(A, INFINITY)) Values.push_back(A);
+  }
+  uint32_t Seed = 99;
+  for (int I = 0; I < 200000; ++I) {
+    Seed = Seed * 1664525u + 1013904223u;
+    Values.push_back(static_cast<float>((Seed >> 8) * 0x1p-24L * 16 - 8));
+  }
+  int Bad = 0;
+  for (float A : Values) {
+    float X = 1.5f, Y = -0.25f;
+    Rotate_XY(X, Y, A);
+    float RX = 1.5f, RY = -0.25f;
+    Rotate_Sin_Cos(RX, RY, static_cast<float>(std::sin(LD(A))), static_cast<float>(std::cos(LD(A))));
+    const float T = A / 8;  // -1 .. 1 for the sweep
+    const float E = static_cast<float>(1 - std::cos(LD(T) * Pi / 2));
+    if (!Same(X, RX) || !Same(Y, RY) || !Same(Ease_In(T), E)) {
+      if (++Bad < 5) ADD_FAILURE() << "differs at " << std::hexfloat << A;
+    }
+  }
+  EXPECT_EQ(Bad, 0);
 }
 
 }  // namespace

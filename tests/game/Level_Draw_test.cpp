@@ -12,6 +12,8 @@
 #include "game/Level_u.h"
 #include "render/Layers_u.h"
 #include "tests/support/Level_Builder.h"
+#include "world/Boosts_u.h"
+#include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 #include "render/MDX_u.h"
 #include "render/Materials_u.h"
@@ -250,6 +252,30 @@ TEST_F(LevelDraw, ClockAndIconScales) {
   EXPECT_FLOAT_EQ(Held_Boost_Scale(500, 500), 1.0f);  // fresh: full size, down to 0.4 at 50
   EXPECT_FLOAT_EQ(Held_Boost_Scale(51, 500), (1 - Ease_Out_Sin(1.0f / 450)) * 0.6f + 0.4f);
   EXPECT_FLOAT_EQ(Held_Boost_Scale(0, 500), 0.001f);
+}
+
+// A level may give a boost's object no mesh: its held icon has no size and draws nothing, and
+// what goes with the icon (a secret's score, a time bar) is drawn as for any other.
+TEST_F(LevelDraw, HeldBoostsWithoutAMesh) {
+  for (const int32_t Kind : {21, 5}) {
+    SCOPED_TRACE(Kind);
+    TSplineObj* O = Add_Outline_Object(*L, {{80, 80}, {120, 80}, {120, 120}, {80, 120}});
+    TBoost& B = *L->Boosts->Add();
+    B.Boost_Type = B.Params.Bytes[0] = static_cast<uint8_t>(Kind);
+    B.Score = 7;
+    B.Link_Spline_Obj(O);
+    B.Reset();
+    O->Meshes.Clear();
+    TVuxter& P = *L->Player();
+    L->Boosts->Take(B, P, nullptr);
+    TBoosts& Held = *Held_List(P);
+    ASSERT_EQ(Held.Count(), 1);
+    for (int I = 0; I < 60; ++I) Held.Tick(1);
+    H.Texts_Drawn.clear();
+    H.TLevel_Draw_Hooks::Held_Boosts(*L);
+    EXPECT_EQ(Find("+ 7") != nullptr, Kind == 21);
+    Held.Remove(Held.Items[0].get(), false, false);
+  }
 }
 
 TEST_F(LevelDraw, ScoreHintsRiseThenFadeAndGo) {

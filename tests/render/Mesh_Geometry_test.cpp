@@ -300,6 +300,46 @@ TEST(Mesh_Subdivide, Limits_And_Shared_Midpoints) {
   }
 }
 
+// Outlines from damaged files: points that are no number are refused, a limit below a unit is
+// raised to one, and repeated points, whose splits land on vertices already made, stop at the
+// triangle cap. Every index stays within the vertices.
+TEST(Mesh_Subdivide, Damaged_Outlines_Finish_Bounded) {
+  const float Nan = std::nanf(""), Inf = INFINITY;
+  struct TCase {
+    const char* Name;
+    Pts Outline;
+    float Limit;
+    bool Triangulated;
+    int32_t Vertices, Triangles;  // -1: only bounded
+  } Cases[] = {
+      {"a point that is no number", {{0, 0}, {Nan, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, 30, false, 0, 0},
+      {"an infinite point", {{0, 0}, {1000, 0}, {1000, Inf}, {0, 1000}}, 30, false, 0, 0},
+      {"repeated and denormal points, limit 1e-30", {{0, 0}, {0, 0}, {1e-40f, 2e-40f}}, 1e-30f, true, 3, 1},
+      {"a repeated point, limit 1", {{0, 0}, {0, 0}, {1000, 2000}}, 1, true, -1, -1},
+      // As with a limit of one: the sides halved, every diagonal of the halves split once more.
+      {"a sound square, limit below a unit", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 0.25f, true, 13, 16},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMesh M(nullptr, nullptr);
+    M.Set_Outline(C.Outline.data(), int(C.Outline.size()));
+    ASSERT_EQ(M.Triangulate(), C.Triangulated);
+    if (!C.Triangulated) continue;
+    M.Subdivide(C.Limit);
+    EXPECT_EQ(M.Subdivide_Length, std::max(C.Limit, Min_Subdivide_Length));
+    if (C.Vertices >= 0) {
+      EXPECT_EQ(M.Vertex_Count, C.Vertices);
+    }
+    if (C.Triangles >= 0) {
+      EXPECT_EQ(M.Triangle_Count, C.Triangles);
+    }
+    EXPECT_LE(M.Vertex_Count, Max_Mesh_Vertices);
+    EXPECT_LE(M.Triangle_Count, 2 * Max_Mesh_Vertices);
+    for (auto& T : Tris(M))
+      for (int I : T) EXPECT_LT(I, M.Vertex_Count);
+  }
+}
+
 // --- Builders ----------------------------------------------------------------------------------
 
 TEST(Mesh_Builders, Rect_Grid_And_Fans) {

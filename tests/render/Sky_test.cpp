@@ -2,6 +2,8 @@
 // range, the strips sent to the device, the sky's drawing order and its section.
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <cmath>
 
@@ -178,6 +180,12 @@ TEST_F(Sky_Device, SheetStripsCoverTheView) {
   EXPECT_FLOAT_EQ(Strips[0][0].X, -100);         // one cell left of the view
   EXPECT_FLOAT_EQ(Strips[0][0].Y, 100);          // strip 1 joins rows 1 and 0
   EXPECT_FLOAT_EQ(Strips[0][1].Y, 0);
+  // A view beyond every cell index has none.
+  for (const TFloatRect& Far : {TFloatRect{-3.6e19f, 20, -3.6e19f + 1000, 520},
+                                TFloatRect{50, 3e38f, 1050, 3e38f}}) {
+    S.Strips(Far, Strips);
+    EXPECT_TRUE(Strips.empty());
+  }
   Draw_Sheet(S, {50, 20, 1050, 520}, nullptr, nullptr,
              [](const TSheet::TVertex&, const void*) { return TColor(0xFFFFFFFFu); }, nullptr);
   const auto Draws = Log->Matching("Draw_Primitive");
@@ -310,13 +318,63 @@ TEST(Sky_Rebuild, StarCountsHeldToWhatATileHolds) {
     TMSky Sky(nullptr);
     Sky.Star_Count = C.Count;
     Sky.Rebuild();
-    for (auto& Column : Sky.Star_Tiles)
-      for (auto& Tile : Column) {
-        ASSERT_TRUE(Tile);
+    for (int32_t K = 0; K < 6; ++K)
+      for (int32_t R = 0; R < 6; ++R) {
+        const TMesh* Tile = Sky.Star_Tile(K, R);
         EXPECT_EQ(Tile->Triangle_Count, 2 * C.Quads) << C.Count;
         EXPECT_LE(Tile->Deformed_Count, Max_Mesh_Vertices) << C.Count;
       }
   }
+}
+
+// The star tiles a rebuild gives are those made one after another from the generator, six
+// values a star, column by column; the generator goes on from where that leaves it. A tile is
+// made when first asked for, and a rebuild from the same state keeps the tiles made.
+TEST(Sky_Rebuild, StarTilesAsDrawnOneAfterAnother) {
+  for (const int32_t Count : {0, 1, 40, 8191}) {
+    SCOPED_TRACE(Count);
+    TMSky Sky(nullptr);
+    Sky.Star_Count = Count;
+    Sky.Star_Size_1 = 1.5f;
+    Sky.Star_Size_2 = 4;
+    Sky.Star_Colour_1 = 0xFFFFFF80u;
+    Sky.Star_Colour_2 = 0x40202020u;
+    RandSeed = 4321;
+    Sky.Rebuild();
+    const uint32_t After = RandSeed;
+    RandSeed = 4321;
+    std::vector<std::unique_ptr<TMesh>> Made;
+    for (int I = 0; I < 36; ++I) {
+      Made.push_back(std::make_unique<TMesh>(nullptr, nullptr));
+      Made.back()->Build_Random_Quads(Count, Sky.Star_Colour_1, 200, 12, 32, Sky.Star_Colour_2);
+    }
+    for (int32_t K = 0; K < 6; ++K)
+      for (int32_t R = 0; R < 6; ++R) {
+        const TMesh& Tile = *Sky.Star_Tile(K, R);
+        const TMesh& Want = *Made[size_t(K * 6 + R)];
+        ASSERT_EQ(Tile.Deformed_Count, Want.Deformed_Count);
+        for (int32_t V = 0; V < Tile.Deformed_Count; V += 97) {
+          EXPECT_EQ(Tile.Deformed[V].X, Want.Deformed[V].X);
+          EXPECT_EQ(Tile.Deformed[V].Y, Want.Deformed[V].Y);
+          EXPECT_EQ(Tile.Colors[V], Want.Colors[V]);
+        }
+      }
+    RandSeed = 4321;
+    Sky.Rebuild();
+    EXPECT_EQ(RandSeed, After);
+  }
+  // Made once: the same state finds the tile as it is; another state makes it anew.
+  TMSky Sky(nullptr);
+  Sky.Star_Count = 10;
+  RandSeed = 7;
+  Sky.Rebuild();
+  Sky.Star_Tile(2, 3)->Deformed[0].X = 12345;
+  RandSeed = 7;
+  Sky.Rebuild();
+  EXPECT_EQ(Sky.Star_Tile(2, 3)->Deformed[0].X, 12345);
+  RandSeed = 8;
+  Sky.Rebuild();
+  EXPECT_NE(Sky.Star_Tile(2, 3)->Deformed[0].X, 12345);
 }
 
 // Damaged wobble values: the amplitudes and the period stay non-negative and bounded, so the
@@ -362,9 +420,9 @@ TEST(Sky_Rebuild, HugeStarsShareOneCellBudget) {
     Sky.Star_Size_1 = Sky.Star_Size_2 = Size;
     Sky.Rebuild();
     int64_t Cells = 0;
-    for (auto& Column : Sky.Star_Tiles)
-      for (auto& Tile : Column) {
-        ASSERT_TRUE(Tile);
+    for (int32_t K = 0; K < 6; ++K)
+      for (int32_t R = 0; R < 6; ++R) {
+        const TMesh* Tile = Sky.Star_Tile(K, R);
         EXPECT_EQ(Tile->Triangle_Count, 2 * 200);
         Cells += Tile->Light_Grid_Cells;
       }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,8 +26,9 @@ TCollisionSegment Seg(float AX, float AY, float BX, float BY) {
 
 int Cells_Holding(const TFragments& G, const TCollisionSegment* S) {
   int N = 0;
-  for (const TFragment& F : G.Cells)
-    for (const TCollisionSegment* X : F.Segments) N += X == S;
+  for (int32_t C = 0; C < G.Cols; ++C)
+    for (int32_t R = 0; R < G.Rows; ++R)
+      for (const TCollisionSegment* X : G.Cell_Segments(C, R)) N += X == S;
   return N;
 }
 
@@ -54,8 +56,8 @@ TEST(Fragments, SegmentEndingOnABorderIsInBothCells) {
   G.Build(S.data(), 2, nullptr, 0);
   ASSERT_EQ(G.Cols, 5);
   int In = 0;
-  for (const TCollisionSegment* X : G.Cell(1, 0).Segments) In += X == &S[1];
-  for (const TCollisionSegment* X : G.Cell(2, 0).Segments) In += X == &S[1];
+  for (const TCollisionSegment* X : G.Cell_Segments(1, 0)) In += X == &S[1];
+  for (const TCollisionSegment* X : G.Cell_Segments(2, 0)) In += X == &S[1];
   EXPECT_EQ(In, 2);
   EXPECT_EQ(Cells_Holding(G, &S[1]), 2);
 }
@@ -102,7 +104,7 @@ TEST(Fragments, DegenerateAndHostileExtents) {
     EXPECT_GE(G.Cols, 1) << C.Name;
     EXPECT_GE(G.Rows, 1) << C.Name;
     EXPECT_LE(int64_t(G.Cols) * G.Rows, TFragments::Max_Cells) << C.Name;
-    EXPECT_EQ(G.Cells.size(), size_t(G.Cols) * G.Rows) << C.Name;
+    EXPECT_EQ(G.Cell_Count(), int64_t(G.Cols) * G.Rows) << C.Name;
     float HX, HY;
     TCollisionSegment* Hit = nullptr;
     G.Segment_Hit(HX, HY, -100, 200, 100, 200, Hit, false, false);
@@ -125,6 +127,91 @@ TEST(Fragments, DegenerateAndHostileExtents) {
   GB.Build(Big.data(), 2, nullptr, 0);
   ASSERT_TRUE(GB.Segment_Hit(HX, HY, 900, 0, 1100, 0, Hit, false, false));
   EXPECT_EQ(Hit, &Big[1]);
+}
+
+// A segment is listed, in level order, in exactly the cells of its range it touches (an end
+// inside, or an edge crossed; every cell of a range one cell wide or high), however far it
+// reaches: short segments of every slope, segments ending on borders, and segments across a
+// grid widened to its cap by a damaged level.
+TEST(Fragments, SegmentsAreListedWhereTheyTouch) {
+  uint32_t Seed = 77;
+  auto Next = [&](float Lo, float Hi) {
+    Seed = Seed * 1664525u + 1013904223u;
+    return Lo + (Hi - Lo) * float(Seed >> 8) / float(1 << 24);
+  };
+  std::vector<TCollisionSegment> Short;
+  for (int I = 0; I < 300; ++I) {
+    const float X = Next(0, 2000), Y = Next(0, 1500);
+    Short.push_back(Seg(X, Y, X + Next(-90, 90), Y + Next(-90, 90)));
+  }
+  Short.push_back(Seg(0, 0, 2000, 1500));
+  Short.push_back(Seg(40, 40, 80, 60));   // both ends on borders
+  Short.push_back(Seg(100, 7, 1900, 9));  // long and nearly flat
+  Short.push_back(Seg(7, 100, 9, 1400));  // long and nearly upright
+  struct TCase {
+    const char* Name;
+    std::vector<TCollisionSegment> S;
+  } Cases[] = {
+      {"short segments of every slope", Short},
+      {"a diagonal to the far corner of the world",
+       {Seg(0, 0, 1e7f, 1e7f), Seg(0, 0, 10, 10), Seg(5e6f, 0, 0, 4e6f), Seg(1e7f, 3, 2, 1e7f)}},
+      {"far apart", {Seg(-1e7f, 0, -1e7f + 30, 25), Seg(1e7f, 5, 1e7f - 40, 0), Seg(0, -1e7f, 3, 1e7f)}},
+  };
+  for (TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TFragments G;
+    G.Build(C.S.data(), int32_t(C.S.size()), nullptr, 0);
+    ASSERT_LE(G.Cell_Count(), TFragments::Max_Cells);
+    for (const TCollisionSegment& S : C.S) {
+      auto Clamped = [](int32_t V, int32_t Hi) { return std::clamp(V, 0, Hi); };
+      const int32_t C0 = Clamped(G.Col_Of(S.Min_X), G.Cols - 1), C1 = Clamped(G.Col_Of(S.Max_X), G.Cols - 1);
+      const int32_t R0 = Clamped(G.Row_Of(S.Min_Y), G.Rows - 1), R1 = Clamped(G.Row_Of(S.Max_Y), G.Rows - 1);
+      const bool Straight = C0 == C1 || R0 == R1;
+      auto End_Cell = [&](const TFloatPoint& P, int32_t Cx, int32_t Ry) {
+        return Clamped(G.Col_Of(P.X), G.Cols - 1) == Cx && Clamped(G.Row_Of(P.Y), G.Rows - 1) == Ry;
+      };
+      int Expected = 0;
+      for (int32_t Cx = C0; Cx <= C1; ++Cx)
+        for (int32_t Ry = R0; Ry <= R1; ++Ry) {
+          const bool Touches = Straight || End_Cell(S.A, Cx, Ry) || End_Cell(S.B, Cx, Ry) ||
+                               G.Segment_Touches_Cell(S, Cx, Ry);
+          int Held = 0;
+          for (const TCollisionSegment* X : G.Cell_Segments(Cx, Ry)) Held += X == &S;
+          ASSERT_EQ(Held, Touches ? 1 : 0) << "cell " << Cx << "," << Ry;
+          Expected += Touches;
+        }
+      EXPECT_EQ(Cells_Holding(G, &S), Expected);
+    }
+    // Level order within a cell.
+    for (int32_t Cx = 0; Cx < G.Cols; Cx += 7)
+      for (int32_t Ry = 0; Ry < G.Rows; Ry += 5) {
+        const auto List = G.Cell_Segments(Cx, Ry);
+        EXPECT_TRUE(std::is_sorted(List.begin(), List.end()));
+      }
+  }
+}
+
+// A water is listed in every cell of its bounds, a huge one too, in level order.
+TEST(Fragments, WatersCoverTheirBounds) {
+  TLevel L;
+  Build_Layers(L, 0, {1.0f});
+  Add_Outline_Object(L, {{0, 0}, {400, 0}, {400, 300}, {0, 300}});
+  TWater* Small = Add_Box_Water(L, 100, 150, 300, 280);
+  TWater* Huge = Add_Box_Water(L, -1e7f, -1e7f, 1e7f, 1e7f);
+  L.Build_Collision_Segments();
+  const TFragments& G = *L.Grid;
+  EXPECT_GT(G.Cell_Count(), TFragments::Max_Cells / 2);  // widened to the cap
+  EXPECT_LE(G.Cell_Count(), TFragments::Max_Cells);
+  const auto Far = G.Cell_Waters(0, 0);
+  ASSERT_EQ(Far.size(), 1u);
+  EXPECT_EQ(Far[0], Huge);
+  const auto Middle = G.Cell_Waters(G.Col_Of(200), G.Row_Of(200));
+  ASSERT_EQ(Middle.size(), 2u);
+  EXPECT_EQ(Middle[0], Small);
+  EXPECT_EQ(Middle[1], Huge);
+  TWater* Found = nullptr;
+  EXPECT_TRUE(L.Water_At(Found, 200, 200));
+  EXPECT_EQ(Found, Small);
 }
 
 TEST(Fragments, WaterAtThroughTheLevel) {

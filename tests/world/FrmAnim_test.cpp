@@ -202,6 +202,36 @@ TEST(FrmAnim, Library_Keeps_The_Place_Of_A_File_Without_An_Animation) {
   EXPECT_EQ(L.Frame_Animations->Prototypes[0], nullptr);
 }
 
+// A damaged file of the library is said once and has no animation; the other files serve, no
+// half-read instance stays, and no lookup throws or reads the library again.
+TEST(FrmAnim, A_Damaged_Library_File_Is_Left_Out) {
+  const std::vector<uint8_t> Whole = Frame_Anim_File_Bytes({{"a", "b"}, 10, false, "Voice\\hi.ogg"});
+  TArchive_Fixture Ar;
+  Ar.Install({{"Objects\\Animations\\0451.vxs", std::vector<uint8_t>(Whole.begin(), Whole.end() - 30)},
+              {"Objects\\Animations\\0002.vxs", Frame_Anim_File_Bytes({{"a", "b", "c"}, 20, true, ""})}});
+  const int32_t Errors = Error_Count;
+  for (int Level = 0; Level < 2; ++Level) {
+    SCOPED_TRACE(Level);
+    TLevel L;
+    TFrmAnimMan& M = *L.Frame_Animations;
+    testing::internal::CaptureStderr();
+    for (int I = 0; I < 3; ++I) {
+      EXPECT_EQ(M.Find("Animations\\0451.vxs", 7), nullptr);
+      EXPECT_EQ(M.Find_By_Sound(7, "Voice\\hi.ogg"), nullptr);
+    }
+    const std::string Said = testing::internal::GetCapturedStderr();
+    // Said by the first level only: once per run.
+    EXPECT_EQ(Said.find("0451.VXS") != std::string::npos, Level == 0) << Said;
+    ASSERT_EQ(M.Prototypes.size(), 2u);  // the damaged file's entry is empty
+    EXPECT_EQ((M.Prototypes[0] == nullptr) + (M.Prototypes[1] == nullptr), 1);
+    EXPECT_EQ(M.Count(), 0);  // nothing half-read left behind
+    TFrmAnim* A = M.Find("Animations\\0002.vxs", 7);
+    ASSERT_NE(A, nullptr);
+    EXPECT_EQ(A->Frame_Count(), 3);
+  }
+  EXPECT_EQ(Error_Count, Errors);
+}
+
 TEST(FrmAnim, Spline_Object_Link_Is_Two_Way) {
   TLevel L;
   TSplineObj* O = Add_Outline_Object(L, Square_Outline(0, 0, 50));

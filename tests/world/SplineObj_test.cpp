@@ -148,7 +148,12 @@ TEST(SplineObj, RecordTable) {
   } Cases[] = {{"traced", 1, 4, 3, -1, true, 1, 0},
                {"traced with sidewalk", 1, 4, 3, 2, true, 1, 1},
                {"grid taken as stored", 1, 0, -5, -1, true, 1, 0},
-               {"oversized grid", 1, 5000, 3, -1, false, 0, 0},
+               {"oversized grid", 1, 5000, 7, -1, false, 0, 0},
+               // The largest lattices a mesh's points can make, and one point past them.
+               {"widest lattice", 2, 16382, 1, -1, true, 0, 0},
+               {"largest square lattice", 2, 180, 179, -1, true, 0, 0},
+               {"lattice past a mesh's points", 2, 181, 180, -1, false, 0, 0},
+               {"lattice of 4096 x 4096", 2, 4096, 4096, -1, false, 0, 0},
                {"kind 2 reads a mesh file", 2, 10, 10, -1, true, 0, 0}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
