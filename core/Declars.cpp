@@ -128,6 +128,7 @@ int32_t Random(int32_t N) {
 }
 
 uint32_t Random_Skip(uint32_t Seed, uint64_t Draws) {
+  Set_Err_Site(101039);
   // A draw is the map s -> 134775813 s + 1 (mod 2^32); Draws of them compose into one such map,
   // squared up bit by bit.
   uint32_t Mul = 1, Add = 0, Step_Mul = 134775813u, Step_Add = 1u;

@@ -39,6 +39,7 @@ namespace {
 // wherever it can tell.
 template <class TExact>
 float Rounded(double V, double Err, TExact Exact) {
+  Set_Err_Site(111025);
   const float F = static_cast<float>(V);
   if (std::isfinite(F)) {
     // Halfway to each neighbour: where rounding turns (exact in double).
@@ -57,6 +58,7 @@ constexpr double Abs_Err = 0x1p-50;
 }  // namespace
 
 void Rotate_XY(float& X, float& Y, float Angle) {
+  Set_Err_Site(111026);
   const double A = Angle;
   const float S = Rounded(std::sin(A), std::fabs(std::sin(A)) * Rel_Err + 0x1p-1070,
                           [&] { return std::sin(LD(Angle)); });
@@ -347,6 +349,7 @@ bool Points_Rotate(TFloatPoint* Points, int32_t Count, float Angle, float CX, fl
 }
 
 float Ease_In(float T) {
+  Set_Err_Site(111027);
   const LD X = LD(T) * Pi / 2;
   return Rounded(1 - std::cos(static_cast<double>(X)), Abs_Err * (1 + std::fabs(LD(T))),
                  [&] { return 1 - std::cos(X); });

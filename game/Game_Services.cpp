@@ -27,6 +27,7 @@ namespace {
 // Mouse positions count from the current level's viewport, which sits in the middle of a
 // letterboxed window.
 bool Current_Level_Origin(int32_t& X, int32_t& Y) {
+  Set_Err_Site(535001);
   if (!Current_Level) return false;
   X = Current_Level->Offset_X;
   Y = Current_Level->Offset_Y;
@@ -35,6 +36,7 @@ bool Current_Level_Origin(int32_t& X, int32_t& Y) {
 
 // The second edition's progression while that edition runs, else the plain rule.
 void Game_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
+  Set_Err_Site(535002);
   if (Edition == TEdition::Quandels)
     Quandels_Next_Level(Slots, Left, Next);
   else
@@ -43,12 +45,14 @@ void Game_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string&
 
 template <typename F>
 void Check(std::vector<std::string>& Empty, const F& Hook, const char* Name) {
+  Set_Err_Site(535003);
   if (!Hook) Empty.push_back(Name);
 }
 
 }  // namespace
 
 void Install_Game_Services() {
+  Set_Err_Site(535004);
   Install_TexLib_Hooks();
   Install_Mesh_Hooks();
   Install_Light_Hooks([](TLevel* L) { return L ? L->Lights.get() : nullptr; });
@@ -69,6 +73,7 @@ void Install_Game_Services() {
 }
 
 std::vector<std::string> Empty_Game_Services() {
+  Set_Err_Site(535005);
   std::vector<std::string> E;
   Check(E, MDX_Hooks.Create_Render_Targets, "MDX_Hooks.Create_Render_Targets");
   Check(E, MDX_Hooks.Init_Render_Targets, "MDX_Hooks.Init_Render_Targets");
@@ -99,6 +104,7 @@ std::vector<std::string> Empty_Game_Services() {
 }
 
 std::vector<std::string> Empty_Window_Hooks() {
+  Set_Err_Site(535006);
   std::vector<std::string> E;
   Check(E, Error_Hooks.Stop_Game_Timer, "Error_Hooks.Stop_Game_Timer");
   Check(E, Error_Hooks.Show_Error_Box, "Error_Hooks.Show_Error_Box");

@@ -117,6 +117,7 @@ void THeadless_Host::End_Tick_Input() {
 }
 
 std::vector<std::string> Samples_Started_Since(std::vector<int64_t>& Seen) {
+  Set_Err_Site(506009);
   std::vector<std::string> Started;
   if (!Sound_Man) return Started;
   Seen.resize(Sound_Man->Samples.size(), 0);

@@ -78,6 +78,7 @@ int32_t TLevel::Add_Text_Hint(const std::u16string& Text, const TFloatPoint& Pos
 }
 
 void TLevel::Age_Hints(int32_t Steps) {
+  Set_Err_Site(510024);
   Age_Score_Hints(Steps);
   Notice.Advance(Steps);  // the score hints' share of the pulse
   Tick_Text_Hints(Steps);

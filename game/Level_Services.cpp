@@ -145,6 +145,7 @@ TLevel_Boost_Services Level_Services;
 TBoost_Level_Services& Game_Boost_Services() { return Level_Services; }
 
 void Install_Level_Services() {
+  Set_Err_Site(521024);
   Set_Boost_Services(&Level_Services);
   // Every mesh takes a new material from its level's manager, which frees it with the level.
   Mesh_Hooks.Materials = [](TLevel* L) { return L ? L->Materials.get() : nullptr; };

@@ -141,6 +141,7 @@ void TLevel::Transition_Tick(int32_t Steps) {
 }
 
 TFloatPoint TLevel::Place_Sound_Listener() {
+  Set_Err_Site(524005);
   TVuxter* P = Player();
   const TFloatPoint Listener = P ? P->Centre : Camera;
   if (Sound_Man) {

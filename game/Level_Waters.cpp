@@ -6,7 +6,7 @@
 #include "world/Wind_u.h"
 
 void TLevel::Winds_Tick(bool Odd) {
-  Set_Err_Site(310520);
+  Set_Err_Site(536001);
   std::vector<TWater*> List;
   List.reserve(Waters.size());
   for (auto& W : Waters) List.push_back(W.get());

@@ -27,6 +27,7 @@ void Menu_Start_Transition(TLevel& L, const TFloatPoint& At, const std::string& 
 }
 
 void Install_Menu_Effects() {
+  Set_Err_Site(531006);
   TMenu_Effects& E = Menu_Effects();
   E.Open_Url = [](const std::string& Url) {
     if (StartForm) StartForm->Open_Url(Url);

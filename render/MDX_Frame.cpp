@@ -35,6 +35,7 @@ void Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string
 }
 
 void Plain_Next_Level(TFrame_Slots& Slots, TFrame_Level&, const std::string& Next) {
+  Set_Err_Site(210009);
   TFrame_Level* Current = Slots.Get_Current_Level();
   if (!Current || Next != Level_File_Name(Current->Get_File_Path()))
     Slots.Load_Next_Level(Next);

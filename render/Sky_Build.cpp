@@ -131,6 +131,7 @@ void TMSky::Rebuild() {
 }
 
 TMesh* TMSky::Star_Tile(int32_t Column, int32_t Row) {
+  Set_Err_Site(225009);
   std::unique_ptr<TMesh>& Tile = Star_Tiles[Column][Row];
   TStar_Tile_Made& Made = Star_Tiles_Made[Column][Row];
   const uint32_t Seed = Star_Tile_Seeds[Column][Row];

@@ -30,6 +30,7 @@ constexpr uint32_t Atlas_Width = 1024;
 
 // A texture's texels as blue, green, red, alpha rows; false for a format the atlas cannot hold.
 bool Read_Texels(gfx::TTexture& T, std::vector<uint8_t>& Out) {
+  Set_Err_Site(234001);
   const uint32_t W = T.Width(), H = T.Height();
   const gfx::TFormat F = T.Format();
   const bool DXT = gfx::Is_DXT(F);
@@ -66,11 +67,11 @@ bool Read_Texels(gfx::TTexture& T, std::vector<uint8_t>& Out) {
 }  // namespace
 
 const TVuxFont::TAtlas* TVuxFont::Atlas_Now() {
+  Set_Err_Site(234002);
   if (!MDX || !MDX->Device) return nullptr;
   if (Atlas_Device_Serial == MDX->Device_Serial) return Atlas.get();
   Atlas_Device_Serial = MDX->Device_Serial;
   Atlas.reset();
-  Set_Err_Site(114511);
   struct TCell {
     int32_t Glyph;
     uint32_t W, H;  // the glyph texture's
@@ -135,6 +136,7 @@ const TVuxFont::TAtlas* TVuxFont::Atlas_Now() {
 
 bool TVuxFont::Atlas_Place(int32_t Glyph, const gfx::TTexture*& Texture,
                            std::array<TFloatPoint, 4>& Corners) const {
+  Set_Err_Site(234003);
   if (!Atlas || Glyph < 0 || Glyph >= Font_Glyph_Count || !Atlas->Source[size_t(Glyph)])
     return false;
   Texture = Atlas->Texture.Texture.get();

@@ -8,9 +8,10 @@ namespace {
 // Glyphs from one library, or from whichever library TexLib names when drawing starts.
 class TTexLib_Font_Source : public TFont_Texture_Source {
  public:
-  explicit TTexLib_Font_Source(TTexLib* Lib = nullptr) : Lib(Lib) {}
+  explicit TTexLib_Font_Source(TTexLib* Lib = nullptr) : Lib(Lib) { Set_Err_Site(232002); }
 
   TMyTexture* Find(const std::string& Name) override {
+    Set_Err_Site(232003);
     TTexLib* L = Lib ? Lib : TexLib;
     return L ? L->Find(Name) : nullptr;
   }
@@ -40,6 +41,7 @@ TTexLib_Font_Source TexLib_Font_Source;
 TFont_Texture_Source* Font_Texture_Source = &TexLib_Font_Source;
 
 TVuxFont& TTexLib::Glyph_Font() {
+  Set_Err_Site(232004);
   if (!Own_Font) {
     TTexLib_Font_Source Source(this);
     Own_Font = std::make_unique<TVuxFont>(&Source);
@@ -48,6 +50,7 @@ TVuxFont& TTexLib::Glyph_Font() {
 }
 
 TVuxFont& Library_Font() {
+  Set_Err_Site(232005);
   if (TexLib) return TexLib->Glyph_Font();
   static TVuxFont Bare(nullptr);
   return Bare;

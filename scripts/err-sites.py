@@ -10,7 +10,8 @@ Left without a site: routines whose body is one expression or one return (access
 and one-line helpers: no step of theirs is told apart from their caller's or callee's); the trace and its error handler themselves;
 destructors, which run while an error unwinds and would hide where it happened; constexpr
 routines; lambdas; the renderer's drawing, state and camera routines and its buffer registry;
-the float spin edit.
+the float spin edit; the figure tick's inner arithmetic (Vuxter_Arith.cpp), which runs per
+spring and point many times a step.
 
   err-sites.py check [-p BUILD]            lists routines without a site and ids used twice
   err-sites.py add [-p BUILD] [FILE ...]   gives those routines a site, continuing each unit's
@@ -36,12 +37,13 @@ SKIP_FILES = {
     "render/MDX_Camera.cpp",
     "render/MDX_Primitives.cpp",
     "render/MDX_States.cpp",
+    "world/Vuxter_Arith.cpp",
 }
 SKIP_NAMES = [
     "Set_Err_Site", "Handle_Runtime_Error", "Write_Error_Log", "Reset_Trace_For_Tests",
     "Hook_Errors_To_App", "Unhook_Errors", "main",
 ]
-SKIP_CLASSES = ["TFSpinEdit", "TMDX_All_Resources", "TMDX_Resource", "TMDX_VertexBuffer",
+SKIP_CLASSES = ["TFSpinEdit", "TGlyph_Quads", "TMDX_All_Resources", "TMDX_Resource", "TMDX_VertexBuffer",
                 "TMDX_IndexBuffer"]
 SITE = re.compile(r"Set_Err_Site\((\d+)\);")
 

@@ -412,6 +412,7 @@ void TSoundMan::Stop_Sounds_Of(TLevel* Level) {
 }
 
 void TSoundMan::Free_Sounds_Of(TLevel* Level) {
+  Set_Err_Site(304035);
   if (!Level) return;
   for (auto* List : {&One_Shots, &Placed})
     for (size_t I = List->size(); I-- > 0;)

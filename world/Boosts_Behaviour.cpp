@@ -33,6 +33,7 @@ TFloatColor Block_Colour(const TBoost& B, int Offset) {
 }  // namespace
 
 TBoost_Level_Services& Boost_Services() {
+  Set_Err_Site(401038);
   if (!Services) throw std::logic_error("the boosts' level services are not installed");
   return *Services;
 }

@@ -170,6 +170,7 @@ void TFragments::Build(TCollisionSegment* Segments, int32_t Segment_Count, TWate
 }
 
 std::span<TCollisionSegment* const> TFragments::Cell_Segments(int32_t Col, int32_t Row) const {
+  Set_Err_Site(405007);
   if (Col < 0 || Row < 0 || Col >= Cols || Row >= Rows || Segment_First.empty()) return {};
   const int32_t Key = Cell_Key(Col, Row);
   size_t At = static_cast<size_t>(Key);
@@ -182,6 +183,7 @@ std::span<TCollisionSegment* const> TFragments::Cell_Segments(int32_t Col, int32
 }
 
 std::vector<TWater*> TFragments::Cell_Waters(int32_t Col, int32_t Row) const {
+  Set_Err_Site(405008);
   std::vector<TWater*> R;
   for (const TWater_Cells& W : Water_Cells)
     if (W.Covers(Col, Row)) R.push_back(W.Water);
@@ -189,6 +191,7 @@ std::vector<TWater*> TFragments::Cell_Waters(int32_t Col, int32_t Row) const {
 }
 
 bool TFragments::Segment_Touches_Cell(const TCollisionSegment& S, int32_t Cx, int32_t Ry) const {
+  Set_Err_Site(405009);
   const float L = Col_Borders[Cx], Rt = Col_Borders[Cx + 1];
   const float T = Row_Borders[Ry], Bm = Row_Borders[Ry + 1];
   const TFloatRect Rect{L, T, Rt, Bm};

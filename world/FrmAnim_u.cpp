@@ -26,6 +26,7 @@ TMyTexture* Texture_Exact(const std::string& Name) {
 
 // Said once per run for each file, however often levels load the library again.
 void Report_Damaged_File(const std::string& Path, const char* Why) {
+  Set_Err_Site(406026);
   static std::set<std::string> Told;
   if (!Told.insert(Upper_Ascii(Path)).second) return;
   std::fprintf(stderr, "%s: damaged, its animation is left out: %s\n", Path.c_str(), Why);

@@ -12,6 +12,7 @@ namespace {
 // mesh is that lattice's points, which a mesh can hold at most Max_Mesh_Vertices of, and the
 // game's own fitting gives about one cell per 50 picture pixels, far below it.
 bool Lattice_Fits(int32_t Cols, int32_t Rows) {
+  Set_Err_Site(424003);
   const int64_t C = std::max(Cols, 1), R = std::max(Rows, 1);
   return (C + 1) * (R + 1) <= Max_Mesh_Vertices;
 }

@@ -63,6 +63,7 @@ void TVuxter::Read_Input() {
 }
 
 void TVuxter::Take_Keys(bool Left, bool Right, bool Turbo, bool Action, bool Jump) {
+  Set_Err_Site(431011);
   auto Take = [](uint8_t& Held, uint8_t& Pressed, uint8_t& Released, bool Now) {
     const bool Before = Held != 0;
     Held = Now;

@@ -23,6 +23,7 @@ TTurn Turns[4];
 int32_t Next_Turn = 0;
 
 const TTurn& Turn_Onto(const TFloatPoint& Tangent) {
+  Set_Err_Site(432012);
   uint64_t Bits;
   static_assert(sizeof Tangent == sizeof Bits);
   std::memcpy(&Bits, &Tangent, sizeof Bits);

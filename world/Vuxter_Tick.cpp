@@ -76,6 +76,7 @@ namespace {
 // Y turned by the angle of Sin and Cos, as (0, Y) through Rotate_Sin_Cos: with one part 0 each
 // sum has an exact term 0, so double gives the long double results.
 inline void Turn_Upright(float Y, float Sin, float Cos, float& Out_X, float& Out_Y) {
+  Set_Err_Site(434013);
   const double X0 = 0, Y0 = Y;
   Out_X = static_cast<float>(X0 * Cos + Y0 * Sin);
   Out_Y = static_cast<float>(Y0 * Cos - X0 * Sin);
@@ -270,12 +271,14 @@ struct TMove_Share {
   bool All_Negative_Zero[2] = {true, true};
 
   void Set(int32_t I, bool On) {
+    Set_Err_Site(434014);
     const uint64_t Bit = uint64_t(1) << (I & 63);
     if (On) Collided[size_t(I) >> 6] |= Bit;
     else Collided[size_t(I) >> 6] &= ~Bit;
   }
   // Everything read afresh from the points.
   void Read_All(const std::vector<TVuxterVertex>& Points) {
+    Set_Err_Site(434015);
     Collided.assign((Points.size() + 63) / 64, 0);
     for (size_t j = 0; j < Points.size(); ++j)
       if (Points[j].Collided) Set(int32_t(j), true);
@@ -292,6 +295,7 @@ inline float& Velocity(TVuxterVertex& P, int Axis) { return Axis ? P.Vel_Y : P.V
 }  // namespace
 
 void TVuxter::Move_Points() {
+  Set_Err_Site(434016);
   Share.Read_All(Points);
   uint32_t Reactions = World_Reactions;
   // After a move of point I only I and its two neighbours change their flags (a contact marks

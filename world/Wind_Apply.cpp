@@ -223,6 +223,7 @@ void TWind::Update_State() {
 }
 
 void TWind::Push_Particles() {
+  Set_Err_Site(442012);
   if (!Level) return;
   for (TParticleSystem* P : Level->Get_Particle_Systems()) {
     if (!P || !P->Emiter || P->Wind_Factor == 0) continue;

@@ -347,7 +347,6 @@ class LevelSprite : public TMdx_Fake_Test {
     TexLib = &Lib;
   }
   void TearDown() override {
-    Font.reset();  // its glyphs are textures of this library
     TexLib = nullptr;
     TMdx_Fake_Test::TearDown();
   }

@@ -118,7 +118,6 @@ class Level_Frame : public ::testing::Test {
       TTexLib Lib;
       Lib.Form_Create();
       TexLib = &Lib;
-      Font.reset();  // the level builds it anew from this library's glyphs
       {
         TGameMan Man(Dir.Path());
         Frame_Slots = &Man;

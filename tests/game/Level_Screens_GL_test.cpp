@@ -44,7 +44,6 @@ class ScreensGL : public ::testing::Test {
     ASSERT_EQ(Font, &Glyphs.Lib.Glyph_Font());
   }
   void TearDown() override { ::Setup = Saved_Setup; }
-  }
   // Draws one screen over a black frame and reads the frame back.
   void Draw(TLevel& L, const std::function<void()>& Screen) {
     L.View_Width = ::Setup.Width = W;  // the loading screen fits the view to the settings

@@ -20,6 +20,7 @@ class TWatched_Boost_Services : public TBoost_Level_Services {
     Game.Start_Transition(L, Kind, At, Next, Delay);
   }
   void Finish_Level(TWorld_Level& L) override { Game.Finish_Level(L); }
+  bool End_Timed_Round(TWorld_Level& L) override { return Game.End_Timed_Round(L); }
   void Open_Menu_Page(TWorld_Level& L, int32_t Page) override { Game.Open_Menu_Page(L, Page); }
   void Add_Score_Hint(TWorld_Level& L, const TFloatPoint& At, int32_t Score) override {
     Game.Add_Score_Hint(L, At, Score);

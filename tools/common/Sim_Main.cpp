@@ -98,7 +98,6 @@ bool Write_Pictures(const std::string& Level_Name, const std::string& File, std:
   std::set<std::string> Names;
   for (const auto& T : Lib.Items)
     if (T->Needed && !T->Render_Target) Names.insert(T->Name);
-  Font.reset();  // a font made meanwhile would hold this library's glyphs
   TexLib = nullptr;
   std::ofstream F(File);
   for (const std::string& N : Names) F << N << '\n';
