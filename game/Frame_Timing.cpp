@@ -46,7 +46,7 @@ void Update_Frame_Timing(bool Has_Level, bool Level_Running) {
   for (int32_t T : Frame_Times) Sum += T;
   // The mean frame time is held as a float before it is inverted.
   float Mean_Seconds = static_cast<float>(Sum / 100 * 0.001L);
-  // An all-zero ring (the first events) has no frame rate yet; the original divided by zero.
+  // An all-zero ring (the first events) has no frame rate yet, rather than a division by zero.
   Fps = Mean_Seconds > 0 ? static_cast<float>(1.0L / Mean_Seconds) : 0.0f;
 
   // A stall of more than half a second is not caught up.

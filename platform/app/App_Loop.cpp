@@ -1,4 +1,4 @@
-// The main loop: what the idle-time game timer was on the original platform.
+// The main loop: runs the game timer whenever the application is idle.
 #include <SDL2/SDL.h>
 
 #include "platform/app/App.h"
