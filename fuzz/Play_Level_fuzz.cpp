@@ -54,7 +54,8 @@ int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   auto L = Fuzz_Load_Level("Fuzz.map");
   // A file read whole is set up with a player; one whose reading failed was reported and is
   // played as it stands.
-  FUZZ_CHECK(L->Figures->Count() >= 1 || Error_Count > Errors);
+  const bool Read_Whole = Error_Count == Errors;
+  FUZZ_CHECK(L->Figures->Count() >= 1 || !Read_Whole);
   int32_t Steps = 0;
   for (size_t I = 0; I < Keys.size() && Steps < Max_Steps; ++I) {
     if (Keys[I] & Restart_Bit) L->Restart(false, false);
@@ -65,7 +66,7 @@ int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   }
   Fuzz_Run_Steps(Max_Steps - Steps, 0);
   Fuzz_Draw_Frame(*L);
-  FUZZ_CHECK(L->Figures->Count() >= 1);
+  FUZZ_CHECK(L->Figures->Count() >= 1 || !Read_Whole);
   L.reset();
   return 0;
 }

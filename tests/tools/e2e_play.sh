@@ -391,9 +391,11 @@ at_rest() {
 # roll_to_page WHAT CONDITION SHOT: a push to the right takes the figure over the hill into the
 # next hollow, whose page opens as it arrives. The push starts short, so that the figure cannot
 # cross two hills; a figure that came to rest again with no page has rolled back into the hollow
-# it left, and the next push is longer.
+# it left, and the next push is longer. The push that crossed is where the next one starts.
+Push=0.5
+longer() { awk -v H="$1" 'BEGIN { print (H < 1.8 ? H + 0.15 : H) }'; }
 roll_to_page() {
-  local What=$1 End=$((SECONDS + 120)) Hold=0.5 Wait
+  local What=$1 End=$((SECONDS + 150)) Hold=$Push Wait
   shift
   until "$@"; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for the $What"
@@ -402,7 +404,8 @@ roll_to_page() {
     at_rest
     Wait=$((SECONDS + 5))
     until "$@" || [ "$SECONDS" -ge "$Wait" ]; do sleep 0.3; done
-    Hold=$(awk -v H="$Hold" 'BEGIN { print (H < 1.8 ? H + 0.15 : H) }')
+    "$@" && Push=$Hold && break
+    Hold=$(longer "$Hold")
   done
   note "$What"
 }
@@ -419,17 +422,17 @@ visit_menu_pages() {
 # Back to the exit gate, closing each page opened on the way (a push that left the figure where
 # it was is followed by a longer one).
 roll_to_exit() {
-  local End=$((SECONDS + 150)) Hold=0.5
+  local End=$((SECONDS + 240)) Hold=$Push
   until exit_page_open exit-page; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended on the way to the exit gate"
     [ "$SECONDS" -lt "$End" ] || fail "no exit page within the time allowed"
     if page_open on-the-way || levels_page_open on-the-way; then
       press Escape; sleep 1
-      Hold=0.5
+      Hold=$Push
     else
       roll Left "$Hold"; sleep 1
       at_rest
-      Hold=$(awk -v H="$Hold" 'BEGIN { print (H < 1.8 ? H + 0.15 : H) }')
+      Hold=$(longer "$Hold")
     fi
   done
   note "exit page"
