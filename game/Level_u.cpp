@@ -311,7 +311,6 @@ TLevelSound* TLevel::Add_Level_Sound(const std::string& Sample_Name) {
 }
 
 bool TLevel::Water_At(TWater*& Water, float X, float Y) const {
-  Set_Err_Site(530019);
   return Grid && Grid->Water_At({X, Y}, Water);
 }
 

@@ -17,7 +17,6 @@ namespace {
 // to double and cut by the SSE conversion is at most one off, and the extended comparison
 // corrects it.
 inline int32_t Trunc_To_Int(LD X) {
-  Set_Err_Site(405001);
   if (!(X >= INT_MIN)) return INT_MIN;
   if (X > INT_MAX) return INT_MAX;
   int64_t T = static_cast<int64_t>(static_cast<double>(X));
@@ -260,7 +259,6 @@ bool TFragments::Segment_Hit(float& HX, float& HY, float AX, float AY, float BX,
 }
 
 bool TFragments::Water_At(const TFloatPoint& P, TWater*& Water) const {
-  Set_Err_Site(405006);
   const int32_t Cx = Col_Of(P.X), Ry = Row_Of(P.Y);
   if (Cx < 0 || Ry < 0 || Cx >= Cols || Ry >= Rows || Segment_First.empty()) return false;
   for (const TWater_Cells& W : Water_Cells)

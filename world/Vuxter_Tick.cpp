@@ -20,7 +20,6 @@ inline void Check_Point() { (void)Random(); }
 
 // Into -pi..pi by one turn at most.
 inline LD Wrap(LD A) {
-  Set_Err_Site(434001);
   if (A > Pi) return A - 2 * Pi;
   if (A < -Pi) return A + 2 * Pi;
   return A;
@@ -76,7 +75,6 @@ namespace {
 // Y turned by the angle of Sin and Cos, as (0, Y) through Rotate_Sin_Cos: with one part 0 each
 // sum has an exact term 0, so double gives the long double results.
 inline void Turn_Upright(float Y, float Sin, float Cos, float& Out_X, float& Out_Y) {
-  Set_Err_Site(434013);
   const double X0 = 0, Y0 = Y;
   Out_X = static_cast<float>(X0 * Cos + Y0 * Sin);
   Out_Y = static_cast<float>(Y0 * Cos - X0 * Sin);
@@ -271,7 +269,6 @@ struct TMove_Share {
   bool All_Negative_Zero[2] = {true, true};
 
   void Set(int32_t I, bool On) {
-    Set_Err_Site(434014);
     const uint64_t Bit = uint64_t(1) << (I & 63);
     if (On) Collided[size_t(I) >> 6] |= Bit;
     else Collided[size_t(I) >> 6] &= ~Bit;

@@ -543,7 +543,6 @@ void TVuxtersMan::Tick_All() {
 
 bool TVuxtersMan::Cast_Ray(float& HX, float& HY, TVuxter& Figure, TCollisionSegment*& Segment,
                            float X0, float Y0, float X1, float Y1) {
-  Set_Err_Site(436034);
   Segment = nullptr;
   bool Hit = World && World->Grid_Segment_Hit(HX, HY, X0, Y0, X1, Y1, Segment);
   if (!Hit) Segment = nullptr;
@@ -574,7 +573,6 @@ bool TVuxtersMan::Cast_Ray(float& HX, float& HY, TVuxter& Figure, TCollisionSegm
 bool TVuxtersMan::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
                                       const TVuxterVertex& Mover, bool Push, TVuxter*& Other,
                                       TVuxter& Figure) {
-  Set_Err_Site(436035);
   for (auto& Item : Items) {
     TVuxter& O = *Item;
     if (&O == &Figure || O.Group != Figure.Group) continue;
