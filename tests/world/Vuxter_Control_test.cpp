@@ -339,6 +339,60 @@ TEST_F(Figure_Deaths, Air_Damage_And_Pricks) {
   EXPECT_FALSE(P.Dead || Balloon.Dead || Vux.Dead);
 }
 
+// Each material bursts when its damage reaches its own limit, and not just below it; a player
+// that bursts so restarts the level 400 ticks later.
+TEST_F(Figure_Deaths, Each_Material_Bursts_At_Its_Damage_Limit) {
+  Add(1, 200, 100);  // the player, undamaged
+  const struct {
+    int32_t Material;
+    float Limit;
+  } Cases[] = {{Material_Vux, 5},    {Material_Balloon, 1}, {Material_Water, 2.5f},
+               {Material_Bubble, 0.1f}, {Material_Cloth, 15}, {Material_Duck, 15}};
+  for (const auto& C : Cases) {
+    L->Figure_Shapes->Put(10 + C.Material, Shape_Of(Ring_Shape(16, 30, C.Material)));
+    TVuxter& F = Add(10 + C.Material, 100, 100);
+    F.Damage = std::nextafter(C.Limit, 0.0f);
+    L->Figures->Check_Deaths();
+    EXPECT_FALSE(F.Dead || F.Damage_Burst) << C.Material;
+    F.Damage = C.Limit;
+    L->Figures->Check_Deaths();
+    EXPECT_TRUE(F.Dead && F.Damage_Burst) << C.Material;
+    EXPECT_FALSE(L->Restart_Pending) << C.Material;
+  }
+  TVuxter& P = *(*L->Figures)[0];
+  P.Damage = 5;
+  L->Figures->Check_Deaths();
+  EXPECT_TRUE(P.Dead && P.Damage_Burst);
+  EXPECT_TRUE(L->Restart_Pending);
+  EXPECT_EQ(L->Restart_Delay, 400);
+}
+
+// Water and bubble figures burst when drawn in below 85 hundredths of their rest spread about
+// their centre, not at 86; other materials never, nor a figure that is morphing.
+TEST_F(Figure_Deaths, Squeezed_Below_Its_Threshold) {
+  Add(1, 200, 100);  // the player
+  const struct {
+    int32_t Material;
+    float Scale;
+    int32_t Morph_Ticks;
+    bool Bursts;
+  } Cases[] = {{Material_Water, 0.86f, 0, false},  {Material_Water, 0.84f, 0, true},
+               {Material_Bubble, 0.86f, 0, false}, {Material_Bubble, 0.84f, 0, true},
+               {Material_Water, 0.84f, 1, false},  {Material_Vux, 0.5f, 0, false},
+               {Material_Balloon, 0.5f, 0, false}};
+  for (const auto& C : Cases) {
+    L->Figure_Shapes->Put(10 + C.Material, Shape_Of(Ring_Shape(16, 30, C.Material)));
+    TVuxter& F = Add(10 + C.Material, 100, 100);
+    for (auto& Q : F.Points) {
+      Q.X = F.Centre.X + (Q.X - F.Centre.X) * C.Scale;
+      Q.Y = F.Centre.Y + (Q.Y - F.Centre.Y) * C.Scale;
+    }
+    F.Morph_Ticks = C.Morph_Ticks;
+    L->Figures->Check_Deaths();
+    EXPECT_EQ(F.Dead != 0, C.Bursts) << C.Material << " " << C.Scale << " " << C.Morph_Ticks;
+  }
+}
+
 TEST_F(Figure_Deaths, Damage_Shrinks_A_Rest_Point) {
   TVuxter& F = Add(2, 200, 100);
   const float X = F.Figure->Points[3].X;
