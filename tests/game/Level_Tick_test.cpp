@@ -321,7 +321,9 @@ std::vector<std::pair<std::string, double>> Restart_State(const TLevel& L) {
           {"hiccup jumps", L.Hiccup_Jumps},
           {"hiccup jumps stuck", L.Hiccup_Jumps_Stuck},
           {"collect pulse", L.Collect_Pulse_Value},
+          {"collect pulse direction", L.Collect_Pulse_Direction},
           {"score hints", double(L.Score_Hints.size())},
+          {"text hints", double(L.Text_Hints.size())},
           {"seed", RandSeed},
           {"table index", Random_Table_Index},
           {"camera x", L.Camera.X},
@@ -357,6 +359,18 @@ TEST(LevelRestart, ARestartIsAFreshStart) {
          Run.Run(10);
        }},
       {"a menu page open", [](TLevel& L, THeadless_Run&) { L.Menu_Page_Open = 1; }},
+      {"the collected counter pulsing",
+       [](TLevel& L, THeadless_Run&) {
+         L.Collect_Pulse_Direction = 1;
+         L.Collect_Pulse_Value = 20;
+       }},
+      {"hints shown and jumps counted",
+       [](TLevel& L, THeadless_Run&) {
+         L.Add_Score_Hint("50", L.Player()->Centre);
+         L.Add_Text_Hint(u"Jump", L.Player()->Centre, 500, 0xFFFFFFFFu, 0);
+         L.Hiccup_Jumps = 3;
+         L.Hiccup_Jumps_Stuck = 2;
+       }},
       {"a replay playing",
        [](TLevel& L, THeadless_Run& Run) {
          L.Replay_Events = {{5, 2}, {80, 10}, {90, 0}};
