@@ -380,17 +380,22 @@ levels_page_open() {
     '(abs(r - 0.31) < 0.08 && abs(g - 0.86) < 0.08 && abs(b - 0.65) < 0.08)' \
     -format '%[fx:round(mean * w * h)]' info:) > 20"
 }
-# roll_to_page WHAT CONDITION SHOT: a tap of Right takes the figure into the next hollow, whose
-# page opens as it arrives; another tap only when none opened within a few seconds.
+# roll KEY: one push of the figure, the key held half a second by one xdotool (a second xdotool
+# started under load would hold it longer, and the figure would roll on past the next gate).
+roll() { xdotool keydown "$1" sleep 0.5 keyup "$1"; }
+# roll_to_page WHAT CONDITION SHOT: a push to the right takes the figure into the next hollow,
+# whose page opens as it arrives; another push only once the figure has come to rest without a
+# page (a push while it still rolls would carry it past the next gate), or after a few seconds.
 roll_to_page() {
-  local What=$1 End=$((SECONDS + 60)) Next=0
+  local What=$1 End=$((SECONDS + 90)) Next=0
   shift
   until "$@"; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for the $What"
     [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    if [ "$SECONDS" -ge "$Next" ]; then
-      xdotool keydown Right; sleep 0.5; xdotool keyup Right
-      Next=$((SECONDS + 6))
+    if [ "$SECONDS" -ge "$Next" ] && { settled rolling || [ "$SECONDS" -ge $((Next + 6)) ]; }; then
+      "$@" && break
+      roll Right
+      Next=$((SECONDS + 4))
     fi
     sleep 0.3
   done
@@ -406,6 +411,11 @@ visit_menu_pages() {
   close_page "level-choice page" levels-closed
   holds "$(titles settings-page) > $(titles web-page)" || fail "the settings page's title is not in $Language"
 }
+# Waits up to eight seconds for the figure to come to rest.
+at_rest() {
+  local Until=$((SECONDS + 8))
+  until settled rolling || [ "$SECONDS" -ge "$Until" ]; do sleep 0.3; done
+}
 # Back to the exit gate, closing each page opened on the way.
 roll_to_exit() {
   local End=$((SECONDS + 120))
@@ -415,7 +425,8 @@ roll_to_exit() {
     if page_open on-the-way || levels_page_open on-the-way; then
       press Escape; sleep 1
     else
-      xdotool keydown Left; sleep 0.5; xdotool keyup Left; sleep 1
+      roll Left; sleep 1
+      at_rest
     fi
   done
   note "exit page"
