@@ -112,6 +112,31 @@ TEST_F(LevelTick, PendingRestartRunsAfterItsDelay) {
   }
 }
 
+// A player that has left the level is seen dead by the death checks of the very next tick,
+// before the figures move; counting that tick, the level starts over 300 ticks later.
+TEST_F(LevelTick, APlayerLeavingTheLevelDiesOnTheNextTickAndRestartsItLater) {
+  Build_Control_Scene(*L);
+  for (int I = 0; I < 10; ++I) L->Tick();
+  TVuxter* P = L->Player();
+  P->Place_At(false, P->Centre.X, L->Grid->Max_Y + 5000);
+  const float Y = P->Centre.Y;
+  L->Tick();
+  EXPECT_EQ(L->Tick_Count, 11);
+  EXPECT_TRUE(P->Dead);
+  EXPECT_EQ(P->Centre.Y, Y) << "dead before it moved";
+  EXPECT_TRUE(L->Restart_Pending);
+  int32_t Ticks = 1;
+  L->Do_Pending_Restart();
+  while (L->Restart_Pending && Ticks < 1000) {
+    L->Tick();
+    L->Do_Pending_Restart();
+    ++Ticks;
+  }
+  EXPECT_EQ(Ticks, 300);
+  EXPECT_EQ(L->Tick_Count, 0);
+  EXPECT_FALSE(P->Dead);
+}
+
 TEST_F(LevelTick, TransitionDelayFreezesTheLevel) {
   L->Restart(false, false);
   L->Tick();

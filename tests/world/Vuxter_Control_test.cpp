@@ -451,6 +451,23 @@ TEST_F(Figure_Deaths, Vux_Pieces_Fly_Off_By_Their_Speed) {
   }
 }
 
+// A damaged point of a balloon or a water figure is drawn in by the factor cubed, of the other
+// materials by the factor itself.
+TEST_F(Figure_Deaths, Damage_Draws_A_Point_In_By_Material) {
+  const struct {
+    int32_t Material;
+    float Scale;
+  } Cases[] = {{Material_Vux, 0.5f},    {Material_Balloon, 0.125f}, {Material_Water, 0.125f},
+               {Material_Cloth, 0.5f},  {Material_Duck, 0.5f},      {Material_Bubble, 0.5f}};
+  for (const auto& C : Cases) {
+    L->Figure_Shapes->Put(10 + C.Material, Shape_Of(Ring_Shape(16, 30, C.Material)));
+    TVuxter& F = Add(10 + C.Material, 200, 100);
+    const float X = F.Figure->Points[3].X;
+    F.Damage_Point(3, 0.5f);
+    EXPECT_FLOAT_EQ(F.Figure->Points[3].X, X * C.Scale) << C.Material;
+  }
+}
+
 TEST_F(Figure_Deaths, Damage_Shrinks_A_Rest_Point) {
   TVuxter& F = Add(2, 200, 100);
   const float X = F.Figure->Points[3].X;
