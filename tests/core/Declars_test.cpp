@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Record_Count.h"
 #include "tests/support/Test_Dirs.h"
 
 namespace {
@@ -133,6 +134,67 @@ TEST(Streams, LengthBeyondDataThrows) {
   S.Seek(0);
   std::string A;
   EXPECT_THROW(Read_Ansi_String(S, A), EDataError);
+}
+
+// Strings at the longest accepted length are read; one character longer they are skipped as
+// damaged (their length word only). A string that exactly fills the data is read; one byte more
+// than the data throws.
+TEST(Streams, StringLengthsFromBothSidesOfTheirLimits) {
+  for (const bool Wide : {false, true}) {
+    SCOPED_TRACE(Wide);
+    const int32_t Unit = Wide ? 2 : 1;
+    for (const int32_t Len : {Max_String_Length, Max_String_Length + 1}) {
+      TMemoryStream S;
+      Write_Int(S, Len);
+      Write_Zeros(S, Len * Unit);
+      S.Seek(0);
+      std::string A;
+      std::u16string W;
+      if (Wide)
+        Read_Wide_String(S, W);
+      else
+        Read_Ansi_String(S, A);
+      const bool Read = Len <= Max_String_Length;
+      EXPECT_EQ(Wide ? W.size() : A.size(), Read ? size_t(Len) : 0u) << Len;
+      EXPECT_EQ(S.Remaining(), Read ? 0 : int64_t(Len) * Unit) << Len;
+    }
+    for (const int32_t Extra : {0, 1}) {
+      TMemoryStream S;
+      Write_Int(S, 3 + Extra);
+      Write_Zeros(S, 3 * Unit);
+      S.Seek(0);
+      std::string A;
+      std::u16string W;
+      auto Read = [&] { Wide ? Read_Wide_String(S, W) : Read_Ansi_String(S, A); };
+      if (Extra)
+        EXPECT_THROW(Read(), EDataError);
+      else
+        EXPECT_NO_THROW(Read());
+    }
+  }
+}
+
+// A count read from a file is refused when negative or when that many records of the least size
+// cannot fit in what is left: the most that fit is accepted, one more is not.
+TEST(Streams, RecordCountsFromBothSidesOfWhatFits) {
+  TMemoryStream S;
+  Write_Zeros(S, 28);
+  S.Seek(4);  // 24 bytes left
+  const struct {
+    int32_t N;
+    int64_t Min_Bytes;
+    bool Accepted;
+  } Cases[] = {{0, 8, true},          {3, 8, true},           {4, 8, false},
+               {-1, 8, false},        {-1, 0, false},         {24, 1, true},
+               {25, 1, false},        {1000000, 0, true},     {INT32_MAX, 312, false},
+               {1, 24, true},         {1, 25, false}};
+  for (const auto& C : Cases) {
+    if (C.Accepted)
+      EXPECT_EQ(Checked_Count(S, C.N, C.Min_Bytes, "test"), C.N) << C.N << " of " << C.Min_Bytes;
+    else
+      EXPECT_THROW(Checked_Count(S, C.N, C.Min_Bytes, "test"), EDataError)
+          << C.N << " of " << C.Min_Bytes;
+  }
 }
 
 class Trace : public ::testing::Test {

@@ -128,6 +128,45 @@ TEST_F(GameMan, HighScoreTables) {
   EXPECT_TRUE(M.Profiles_Bytes() == Bytes);
 }
 
+// A full table takes a value only where it beats the last entry: one better than the last enters
+// as the last, equal to it stays out. A time of 0 goes first; a score of 0 stays out.
+TEST_F(GameMan, FullHighScoreTablesAtTheirLastPlace) {
+  auto Full = [&](TGameMan& M) -> TLevelInfo& {
+    TLevelInfo& L = M.Levels[M.Level_Index("Tutorial 01.map")];
+    for (int32_t I = 0; I < 10; ++I)
+      if (L.Best_Times[I].Name.empty() || L.Best_Scores[I].Name.empty())
+        M.Add_High_Score("Tutorial 01.map", u"X", 10 + I, 30000 + I);
+    return L;
+  };
+  const struct {
+    const char* Name;
+    int32_t Score_From_Last, Time_From_Last;  // added to the last entry's value
+    bool Score_In, Time_In;
+  } Cases[] = {{"equal to the last", 0, 0, false, false},
+               {"one better than the last", 1, -1, true, true},
+               {"one worse than the last", -1, 1, false, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TGameMan M(Dir.Path());
+    TLevelInfo& L = Full(M);
+    const TLevelInfo Before = L;
+    M.Add_High_Score("Tutorial 01.map", u"Me", Before.Best_Scores[9].Value + C.Score_From_Last,
+                     Before.Best_Times[9].Value + C.Time_From_Last);
+    EXPECT_EQ(L.Best_Scores[9].Name == u"Me", C.Score_In);
+    EXPECT_EQ(L.Best_Times[9].Name == u"Me", C.Time_In);
+    for (int32_t I = 0; I < 9; ++I) {
+      EXPECT_EQ(L.Best_Scores[I], Before.Best_Scores[I]) << I;
+      EXPECT_EQ(L.Best_Times[I], Before.Best_Times[I]) << I;
+    }
+  }
+  TGameMan M(Dir.Path());
+  TLevelInfo& L = Full(M);
+  const TScoreEntry Last_Score = L.Best_Scores[9];
+  M.Add_High_Score("Tutorial 01.map", u"Zero", 0, 0);
+  EXPECT_EQ(L.Best_Times[0], (TScoreEntry{u"Zero", 0}));
+  EXPECT_EQ(L.Best_Scores[9], Last_Score);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Players and results
 

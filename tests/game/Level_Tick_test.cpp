@@ -112,6 +112,31 @@ TEST_F(LevelTick, PendingRestartRunsAfterItsDelay) {
   }
 }
 
+// A player that has left the level is seen dead by the death checks of the very next tick,
+// before the figures move; counting that tick, the level starts over 300 ticks later.
+TEST_F(LevelTick, APlayerLeavingTheLevelDiesOnTheNextTickAndRestartsItLater) {
+  Build_Control_Scene(*L);
+  for (int I = 0; I < 10; ++I) L->Tick();
+  TVuxter* P = L->Player();
+  P->Place_At(false, P->Centre.X, L->Grid->Max_Y + 5000);
+  const float Y = P->Centre.Y;
+  L->Tick();
+  EXPECT_EQ(L->Tick_Count, 11);
+  EXPECT_TRUE(P->Dead);
+  EXPECT_EQ(P->Centre.Y, Y) << "dead before it moved";
+  EXPECT_TRUE(L->Restart_Pending);
+  int32_t Ticks = 1;
+  L->Do_Pending_Restart();
+  while (L->Restart_Pending && Ticks < 1000) {
+    L->Tick();
+    L->Do_Pending_Restart();
+    ++Ticks;
+  }
+  EXPECT_EQ(Ticks, 300);
+  EXPECT_EQ(L->Tick_Count, 0);
+  EXPECT_FALSE(P->Dead);
+}
+
 TEST_F(LevelTick, TransitionDelayFreezesTheLevel) {
   L->Restart(false, false);
   L->Tick();
@@ -321,7 +346,9 @@ std::vector<std::pair<std::string, double>> Restart_State(const TLevel& L) {
           {"hiccup jumps", L.Hiccup_Jumps},
           {"hiccup jumps stuck", L.Hiccup_Jumps_Stuck},
           {"collect pulse", L.Collect_Pulse_Value},
+          {"collect pulse direction", L.Collect_Pulse_Direction},
           {"score hints", double(L.Score_Hints.size())},
+          {"text hints", double(L.Text_Hints.size())},
           {"seed", RandSeed},
           {"table index", Random_Table_Index},
           {"camera x", L.Camera.X},
@@ -357,6 +384,18 @@ TEST(LevelRestart, ARestartIsAFreshStart) {
          Run.Run(10);
        }},
       {"a menu page open", [](TLevel& L, THeadless_Run&) { L.Menu_Page_Open = 1; }},
+      {"the collected counter pulsing",
+       [](TLevel& L, THeadless_Run&) {
+         L.Collect_Pulse_Direction = 1;
+         L.Collect_Pulse_Value = 20;
+       }},
+      {"hints shown and jumps counted",
+       [](TLevel& L, THeadless_Run&) {
+         L.Add_Score_Hint("50", L.Player()->Centre);
+         L.Add_Text_Hint(u"Jump", L.Player()->Centre, 500, 0xFFFFFFFFu, 0);
+         L.Hiccup_Jumps = 3;
+         L.Hiccup_Jumps_Stuck = 2;
+       }},
       {"a replay playing",
        [](TLevel& L, THeadless_Run& Run) {
          L.Replay_Events = {{5, 2}, {80, 10}, {90, 0}};

@@ -166,6 +166,59 @@ TEST_F(Boosts, Kind_Effects) {
   EXPECT_EQ(L->Boosts->Last_Checkpoint(), nullptr);
 }
 
+// A lit crystal that completes its set lights the unlit crystals within 200 of its centre, 200
+// itself included, and none farther.
+TEST_F(Boosts, A_Complete_Crystal_Lights_Those_Within_200) {
+  TBoost& Lit = Add(13, 1000, 1000);
+  Lit.Params.Bytes[2] = Lit.Params.Bytes[3] = 1;
+  const struct {
+    float X, Y;
+    bool Lights;
+  } Cases[] = {{1200, 1000, true}, {1120, 1160, true}, {1000, 1201, false}, {799, 1000, false}};
+  std::vector<TBoost*> Others;
+  for (const auto& C : Cases) {
+    TBoost& B = Add(13, C.X, C.Y);
+    B.Params.Bytes[3] = 1;
+    ASSERT_FALSE(B.Lit());
+    Others.push_back(&B);
+  }
+  Lit.Tick(1);
+  for (size_t I = 0; I < Others.size(); ++I)
+    EXPECT_EQ(Others[I]->Lit(), Cases[I].Lights) << Cases[I].X << ", " << Cases[I].Y;
+}
+
+// A held copy is fresh for 50 ticks after the take (its time bar shows from then on) while its
+// time runs from the take.
+TEST_F(Boosts, A_Held_Copy_Is_Fresh_For_50_Ticks) {
+  TBoost& A = Add(8);
+  A.Duration = 500;
+  L->Boosts->Check_Pickups(*P);
+  ASSERT_EQ(Held().Count(), 1);
+  TBoost& Copy = *Held().Items[0];
+  EXPECT_EQ(Copy.Fresh, 50);
+  for (int T = 1; T <= 49; ++T) Held().Tick(1);
+  EXPECT_EQ(Copy.Fresh, 1);
+  Held().Tick(1);
+  EXPECT_EQ(Copy.Fresh, 0);
+  EXPECT_EQ(Copy.Remaining, 450);
+}
+
+// The held copies of kinds 20 and 21 never run out: their time stands at 1000 of 1000 however
+// long they are held.
+TEST_F(Boosts, Copies_That_Never_Run_Out_Stay_At_1000) {
+  for (const int32_t Kind : {20, 21}) {
+    SetUp();
+    Add(Kind).Duration = 300;
+    L->Boosts->Check_Pickups(*P);
+    ASSERT_EQ(Held().Count(), 1) << Kind;
+    TBoost& Copy = *Held().Items[0];
+    for (int T = 0; T < 400; ++T) Held().Tick(1);
+    EXPECT_EQ(Copy.Remaining, 1000) << Kind;
+    EXPECT_EQ(Copy.Duration, 1000) << Kind;
+    TearDown();
+  }
+}
+
 TEST_F(Boosts, Respawn_Delay_And_Uses) {
   struct TCase {
     int32_t Respawn, Uses;

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "core/My_Geometry.h"
+#include "sound/Sounds_u.h"
 #include "game/Level_u.h"
 #include "game/Headless_Run.h"
 #include "tests/support/Control_Scene.h"
 #include "tests/support/Figure_Sandbox.h"
 #include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Builder.h"
+#include "tests/support/Ogg_Writer.h"
+#include "tests/support/Sound_Writers.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -337,6 +340,132 @@ TEST_F(Figure_Deaths, Air_Damage_And_Pricks) {
   L->Restart(false, false);
   EXPECT_EQ(L->Figures->Count(), 3);
   EXPECT_FALSE(P.Dead || Balloon.Dead || Vux.Dead);
+}
+
+// Each material bursts when its damage reaches its own limit, and not just below it; a player
+// that bursts so restarts the level 400 ticks later.
+TEST_F(Figure_Deaths, Each_Material_Bursts_At_Its_Damage_Limit) {
+  Add(1, 200, 100);  // the player, undamaged
+  const struct {
+    int32_t Material;
+    float Limit;
+  } Cases[] = {{Material_Vux, 5},    {Material_Balloon, 1}, {Material_Water, 2.5f},
+               {Material_Bubble, 0.1f}, {Material_Cloth, 15}, {Material_Duck, 15}};
+  for (const auto& C : Cases) {
+    L->Figure_Shapes->Put(10 + C.Material, Shape_Of(Ring_Shape(16, 30, C.Material)));
+    TVuxter& F = Add(10 + C.Material, 100, 100);
+    F.Damage = std::nextafter(C.Limit, 0.0f);
+    L->Figures->Check_Deaths();
+    EXPECT_FALSE(F.Dead || F.Damage_Burst) << C.Material;
+    F.Damage = C.Limit;
+    L->Figures->Check_Deaths();
+    EXPECT_TRUE(F.Dead && F.Damage_Burst) << C.Material;
+    EXPECT_FALSE(L->Restart_Pending) << C.Material;
+  }
+  TVuxter& P = *(*L->Figures)[0];
+  P.Damage = 5;
+  L->Figures->Check_Deaths();
+  EXPECT_TRUE(P.Dead && P.Damage_Burst);
+  EXPECT_TRUE(L->Restart_Pending);
+  EXPECT_EQ(L->Restart_Delay, 400);
+}
+
+// Water and bubble figures burst when drawn in below 85 hundredths of their rest spread about
+// their centre, not at 86; other materials never, nor a figure that is morphing.
+TEST_F(Figure_Deaths, Squeezed_Below_Its_Threshold) {
+  Add(1, 200, 100);  // the player
+  const struct {
+    int32_t Material;
+    float Scale;
+    int32_t Morph_Ticks;
+    bool Bursts;
+  } Cases[] = {{Material_Water, 0.86f, 0, false},  {Material_Water, 0.84f, 0, true},
+               {Material_Bubble, 0.86f, 0, false}, {Material_Bubble, 0.84f, 0, true},
+               {Material_Water, 0.84f, 1, false},  {Material_Vux, 0.5f, 0, false},
+               {Material_Balloon, 0.5f, 0, false}};
+  for (const auto& C : Cases) {
+    L->Figure_Shapes->Put(10 + C.Material, Shape_Of(Ring_Shape(16, 30, C.Material)));
+    TVuxter& F = Add(10 + C.Material, 100, 100);
+    for (auto& Q : F.Points) {
+      Q.X = F.Centre.X + (Q.X - F.Centre.X) * C.Scale;
+      Q.Y = F.Centre.Y + (Q.Y - F.Centre.Y) * C.Scale;
+    }
+    F.Morph_Ticks = C.Morph_Ticks;
+    L->Figures->Check_Deaths();
+    EXPECT_EQ(F.Dead != 0, C.Bursts) << C.Material << " " << C.Scale << " " << C.Morph_Ticks;
+  }
+}
+
+// A balloon bursting in water sounds half as high: the same draw of its blast's pitch from the
+// table, halved.
+TEST_F(Figure_Deaths, A_Burst_In_Water_Sounds_Half_As_High) {
+  TArchive_Fixture Archive;
+  Install_Sound_Archive(Archive, {{"FX\\Baloon blast.ogg", Make_Sound_Params(20, 400)}},
+                        Make_Ogg_Tone(44100, 882, {440}));
+  Sound_Man = std::make_unique<TSoundMan>(false);
+  Add_Box_Water(*L, 250, 0, 400, 300);
+  L->Build_Collision_Segments();
+  Add(1, 50, 100);  // the player
+  TVuxter& Dry = Add(2, 150, 100);
+  TVuxter& Wet = Add(2, 320, 150);
+  float Pitch[2] = {0, 0};
+  for (int K = 0; K < 2; ++K) {
+    TVuxter& F = K ? Wet : Dry;
+    Reset_Random_Table();
+    F.Burst_Pending = 1;
+    L->Figures->Check_Deaths();
+    ASSERT_TRUE(F.Dead);
+    for (auto* List : {&Sound_Man->One_Shots, &Sound_Man->Placed})
+      for (auto& S : *List)
+        if (S->Sample && S->Sample->Name == "FX\\Baloon blast.ogg" && S->Pos_X == F.Centre.X)
+          Pitch[K] = S->Freq_Factor;
+  }
+  EXPECT_GE(Pitch[0], 0.8f);
+  EXPECT_LE(Pitch[0], 1.0f);
+  EXPECT_FLOAT_EQ(Pitch[1], Pitch[0] * 0.5f);
+  L.reset();
+  Sound_Man.reset();
+}
+
+// A burst vux's pieces fly off at 2.5 units a tick, or 0.5 from a figure in water (where 51
+// bubbles are drawn first, seven draws each): the first piece turns its direction by a draw of
+// 1 to 2 radians, then each of its points takes a draw for its x and one for its y.
+TEST_F(Figure_Deaths, Vux_Pieces_Fly_Off_By_Their_Speed) {
+  TWater* Pool = Add_Box_Water(*L, 250, 0, 400, 300);
+  L->Build_Collision_Segments();
+  Add(1, 50, 100);  // the player
+  for (const bool Wet : {false, true}) {
+    SCOPED_TRACE(Wet);
+    TVuxter& F = Add(1, Wet ? 320 : 150, 150);
+    F.Water = Wet ? Pool : nullptr;
+    const int32_t Before = L->Figures->Count();
+    RandSeed = 21;
+    const uint32_t Seed = Random_Skip(21, Wet ? 51 * 7 : 0);
+    L->Figures->Burst(F, 3, F.Material_Type);
+    ASSERT_EQ(L->Figures->Count(), Before + 3);
+    RandSeed = Seed;
+    Random();  // the turn
+    const long double A = Random(), B = Random();
+    const TVuxterVertex& P = (*L->Figures)[Before]->Points[0];
+    EXPECT_NEAR(std::hypot(P.Vel_X / (A + 1), P.Vel_Y / (B + 1)), Wet ? 0.5 : 2.5, 1e-5);
+  }
+}
+
+// A damaged point of a balloon or a water figure is drawn in by the factor cubed, of the other
+// materials by the factor itself.
+TEST_F(Figure_Deaths, Damage_Draws_A_Point_In_By_Material) {
+  const struct {
+    int32_t Material;
+    float Scale;
+  } Cases[] = {{Material_Vux, 0.5f},    {Material_Balloon, 0.125f}, {Material_Water, 0.125f},
+               {Material_Cloth, 0.5f},  {Material_Duck, 0.5f},      {Material_Bubble, 0.5f}};
+  for (const auto& C : Cases) {
+    L->Figure_Shapes->Put(10 + C.Material, Shape_Of(Ring_Shape(16, 30, C.Material)));
+    TVuxter& F = Add(10 + C.Material, 200, 100);
+    const float X = F.Figure->Points[3].X;
+    F.Damage_Point(3, 0.5f);
+    EXPECT_FLOAT_EQ(F.Figure->Points[3].X, X * C.Scale) << C.Material;
+  }
 }
 
 TEST_F(Figure_Deaths, Damage_Shrinks_A_Rest_Point) {

@@ -517,6 +517,18 @@ TEST(Figure_Model, Restart_After_Play_Equals_A_Fresh_Start) {
          Box.Add_Figure(1, 0, -400);
        },
        {131, 134, 400}},
+      // Held under a ceiling, the player gurgles 180 to 229 ticks after going under and lets out
+      // 50 to 99 breath bubbles, one a tick: on tick 231 some are still to come.
+      {"breathing under water",
+       [](TSandbox& Box) {
+         RandSeed = 5;
+         Add_Floor(Box, -800, 800);
+         Box.Add_Outline({{-800, -400}, {800, -400}, {800, -200}, {-800, -200}});
+         Box.Add_Shape(1, Ring_Shape(16, 40));
+         Box.Add_Pool({-800, -600, 800, 0});
+         Box.Add_Figure(1, 0, -100);
+       },
+       {231, 400}},
   };
   for (const Case& C : Cases) {
     auto Run = [&](int32_t Before) {

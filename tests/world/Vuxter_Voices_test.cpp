@@ -322,4 +322,44 @@ TEST_F(Voices, ComingUpGaspsByTheAirLeft) {
   EXPECT_EQ(P->Air, 0);
 }
 
+// The player's ouch, in ticks: it draws its cooldown, Random(100) + 70, then one of four cries
+// and the cry's delay, Random(30). Within the cooldown it draws and says nothing; on the tick the
+// cooldown reaches 0 it cries again. Other figures never cry out.
+TEST_F(Voices, OuchOncePerCooldownFromTheSeed) {
+  static const char* const Cries[4] = {"xVuxter\\jau.ogg", "xVuxter\\au.ogg", "xVuxter\\jach.ogg",
+                                       "xVuxter\\ja !.ogg"};
+  RandSeed = 11;
+  const int32_t Cooldown = Random(100) + 70;
+  const char* Cry = Cries[Random(4)];
+  const int32_t Delay = Random(30);
+  const uint32_t After = RandSeed;
+  RandSeed = 11;
+  P->Ouch();
+  EXPECT_EQ(P->Ouch_Cooldown, Cooldown);
+  EXPECT_EQ(RandSeed, After) << "three draws";
+  if (Delay > 0) {
+    EXPECT_EQ(P->Queued_Name, Cry);
+    EXPECT_EQ(P->Queued_Delay, Delay);
+  } else {
+    ASSERT_FALSE(Source.Asked.empty());
+    EXPECT_EQ(Source.Asked.back(), Cry);
+  }
+  P->Queued_Delay = 0;  // the cry itself is not what is counted here
+  for (int32_t T = 1; T < Cooldown; ++T) {
+    P->Tick_Voices();
+    P->Ouch();
+  }
+  EXPECT_EQ(P->Ouch_Cooldown, 1);
+  EXPECT_EQ(RandSeed, After) << "no draw within the cooldown";
+  P->Tick_Voices();
+  EXPECT_EQ(P->Ouch_Cooldown, 0);
+  P->Ouch();
+  EXPECT_GE(P->Ouch_Cooldown, 70);
+  EXPECT_NE(RandSeed, After);
+  const uint32_t Before_Other = RandSeed;
+  N->Ouch();
+  EXPECT_EQ(N->Ouch_Cooldown, 0);
+  EXPECT_EQ(RandSeed, Before_Other);
+}
+
 }  // namespace

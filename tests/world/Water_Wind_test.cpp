@@ -65,6 +65,27 @@ TEST(Water, WavesDecayWithinLimitsAndWallsStayPut) {
   EXPECT_LT(Last, First);
 }
 
+// Waves step on every third tick: a column's velocity takes the pull back to the surface and
+// the differences to its neighbours, keeps 0.975 of the sum, and moves the surface by 0.13 of it.
+TEST(Water, WaveStepsPinnedOnTheirTicks) {
+  TLevel L;
+  TWater& W = *Add_Pool(L, 50);
+  W.Columns[5].Velocity = 40;
+  for (int T = 1; T <= 2; ++T) W.Simulate_Waves();
+  EXPECT_EQ(W.Columns[5].Velocity, 40);
+  W.Simulate_Waves();  // tick 3
+  const double V1 = 40 * 0.975, D1 = 0.13 * V1;
+  EXPECT_NEAR(W.Columns[5].Velocity, V1, 1e-4);
+  EXPECT_NEAR(W.Column_Height(W.Columns[5]) - 100, D1, 1e-4);
+  EXPECT_EQ(W.Columns[4].Velocity, 0);
+  for (int T = 4; T <= 5; ++T) W.Simulate_Waves();
+  EXPECT_NEAR(W.Columns[5].Velocity, V1, 1e-4);
+  W.Simulate_Waves();  // tick 6: pulled back by the surface and by both neighbours
+  EXPECT_NEAR(W.Columns[5].Velocity, (V1 - 3 * D1) * 0.975, 1e-3);
+  EXPECT_NEAR(W.Columns[4].Velocity, D1 * 0.975, 1e-4);
+  EXPECT_NEAR(W.Columns[6].Velocity, D1 * 0.975, 1e-4);
+}
+
 TEST(Water, SplashTouchesTheFirstTwoColumnsWithinReach) {
   struct Case {
     float X;
@@ -72,6 +93,7 @@ TEST(Water, SplashTouchesTheFirstTwoColumnsWithinReach) {
   } Cases[] = {
       {20, {-20 / 35.f, 0, 0, 0}},  // at column 1: none there; columns 0 and 1 are taken
       {37.5f, {0, -17.5f / 35, -2.5f / 35, 0}},
+      {55, {0, 0, -15.0f / 35, -5.0f / 35}},  // column 1 exactly 35 away is out of reach
       {300, {0, 0, 0, 0}},
   };
   for (const Case& C : Cases) {
@@ -136,6 +158,85 @@ TEST(Water, RemovedBubbleIsReplacedByTheLastAndSteppedAtOnce) {
   EXPECT_EQ(W.Bubbles[1].X, Last_X);
   EXPECT_EQ(W.Bubbles[1].Substep, 1);
   EXPECT_EQ(W.Bubbles[0].Substep, 1);
+}
+
+// A splashing bubble that rises to the surface exactly splashes there and is gone, one that
+// stops a unit below goes on; any bubble goes above 50 over the surface, not at it.
+TEST(Water, BubblesEndAtTheSurfaceOrAboveTheirTop) {
+  const struct {
+    uint8_t Splashes;
+    float End_Above_Surface;
+    bool Gone;
+  } Cases[] = {{1, 0, true}, {1, -1, false}, {0, 0, false}, {0, 50, false}, {0, 51, true}};
+  for (const auto& C : Cases) {
+    TLevel L;
+    TWater& W = *Add_Pool(L);
+    ASSERT_TRUE(W.Add_Bubble(C.Splashes, 50, 150, 0, 0, 0));
+    TBubble& B = W.Bubbles[0];
+    B.Substep = 2;
+    B.Rise = B.Vel_Y = -10;
+    B.Y = W.Surface_Y - C.End_Above_Surface + 10;
+    TFloatRect Box = W.Bounds;
+    W.Move_Bubbles(W.Bubbles, W.Bubble_Count, Box, W.Top_Y(), false);
+    EXPECT_EQ(W.Bubble_Count, C.Gone ? 0 : 1) << int(C.Splashes) << " " << C.End_Above_Surface;
+    const bool Splashed = W.Columns[2].Velocity != 0 || W.Columns[3].Velocity != 0;
+    EXPECT_EQ(Splashed, C.Splashes && C.Gone) << C.End_Above_Surface;
+  }
+}
+
+// A new bubble draws its size (2.3 to 4.599), its sideways drift ((-50 to 50) * 0.003) and its
+// rise (1.6 times the size and up to 1 more, upwards), in that order.
+TEST(Water, ABubbleDrawsSizeWobbleAndRise) {
+  for (const uint32_t Seed : {4u, 77u, 1000u}) {
+    RandSeed = Seed;
+    const long double Size = Random(2300) * 0.001L + 2.3L;
+    const int32_t Wobble = Random(101) - 50;
+    const long double Rise = -1.6L * static_cast<float>(Size) - Random();
+    TBubble B;
+    RandSeed = Seed;
+    Init_Bubble(B, 10, 20);
+    EXPECT_FLOAT_EQ(B.Size, static_cast<float>(Size)) << Seed;
+    EXPECT_FLOAT_EQ(B.Wobble, Wobble * 0.003f) << Seed;
+    EXPECT_FLOAT_EQ(B.Rise, static_cast<float>(Rise)) << Seed;
+    EXPECT_EQ(RandSeed, Random_Skip(Seed, 3)) << Seed;
+  }
+}
+
+// A bubble steps on every third tick: its speed turns toward its rise by 0.6 and toward its
+// drift by 0.2 a step, never past them.
+TEST(Water, ABubbleStepsTowardItsRiseAndDrift) {
+  TLevel L;
+  TWater& W = *Add_Pool(L);
+  ASSERT_TRUE(W.Add_Bubble(0, 50, 150, 1, 0, 0));
+  TBubble& B = W.Bubbles[0];
+  B.Rise = -1;
+  B.Wobble = 0.5f;
+  const float Vel_X[] = {1, 1, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.6f, 0.5f};
+  const float Vel_Y[] = {0, 0, -0.6f, -0.6f, -0.6f, -1, -1, -1, -1};
+  for (int T = 1; T <= 9; ++T) {
+    TFloatRect Box = W.Bounds;
+    W.Move_Bubbles(W.Bubbles, W.Bubble_Count, Box, W.Top_Y(), false);
+    EXPECT_FLOAT_EQ(B.Vel_X, Vel_X[T - 1]) << "tick " << T;
+    EXPECT_FLOAT_EQ(B.Vel_Y, Vel_Y[T - 1]) << "tick " << T;
+  }
+}
+
+// A scaled bubble is its drawn size times the scale, at most twice: the same three draws as a
+// plain bubble.
+TEST(Water, ScaledBubblesGrowToTwiceTheirSizeAtMost) {
+  const float Cases[][2] = {{0.5f, 0.5f}, {1.5f, 1.5f}, {2, 2}, {2.5f, 2}};  // scale, factor
+  for (const auto& [Scale, Factor] : Cases) {
+    TLevel L;
+    TWater& W = *Add_Pool(L);
+    RandSeed = 4;
+    ASSERT_TRUE(W.Add_Bubble(0, 50, 150, 0, 0, 0));
+    const float Size = W.Bubbles[0].Size;
+    const uint32_t After = RandSeed;
+    RandSeed = 4;
+    ASSERT_TRUE(W.Add_Bubble_Scaled(0, 50, 150, 0, 0, Scale, 0));
+    EXPECT_FLOAT_EQ(W.Bubbles[1].Size, Size * Factor) << Scale;
+    EXPECT_EQ(RandSeed, After) << Scale;
+  }
 }
 
 TEST(Water, StoredWaterWithoutColumnsIsRefusedAndBadIndexesStandStill) {
