@@ -6,7 +6,9 @@
 # the exit gate of the full edition). Screen captures are checked on the way: the game window
 # has the keyboard once Play shows it, and each press of an arrow key in a menu moves it exactly
 # one row. At the end the program must have ended with 0, written no error log and left a
-# settings file that reads back.
+# settings file that reads back. Started again, it must show its start window in the language
+# chosen and leave the player file as it was; the full edition then runs once more as a player
+# who cannot write the program folder, whose settings land in the player's data folder.
 #   e2e_play.sh PROGRAM DATA_DIR WORK_DIR
 # DATA_DIR holds the demo archive Vuxter.msf. The script starts its own X server (xvfb-run) and
 # runs there. Exit 77: a tool is missing.
@@ -144,8 +146,31 @@ level_shown() { shot "$1" && holds "$(colours "$1") > 2000 && $(mean "$1") > 0.1
 overlay_shown() { shot "$1" && holds "$(mean "$1") < 0.6 * $Level_Mean"; }
 changed_from() { shot "$2" && holds "$(change "$1" "$2") > 0.01"; }
 left_level() { shot "$1" && holds "$(change tutorial "$1") > 0.08" && level_shown "$1"; }
-# The end picture: a still screen with no menu page, unlike what was there before it.
-end_shown() { ended || { settled "$1" && holds "$(titles "$1") < 30 && $(change before "$1") > 0.05"; }; }
+# The end picture: the edition's panel over the whole still screen, blue at the top, red (the
+# time-attack edition) or green (the full edition) at the bottom, with two lines of white
+# lettering across it; no level, menu or page shows that.
+end_shown() { ended || { settled "$1" && end_picture "$1"; }; }
+end_picture() {
+  local R G B R2 G2 B2 Bottom
+  read -r R G B <<< "$(band "$1" 0)"
+  read -r R2 G2 B2 <<< "$(band "$1" 432)"
+  if [ "$Name" = vuxter-quandels ]; then
+    Bottom="$G2 > $R2 + 0.15 && $G2 > $B2 + 0.06"
+  else
+    Bottom="$R2 > $G2 + 0.15 && $R2 > $B2 + 0.06"
+  fi
+  holds "$B > $R + 0.15 && $B > $G + 0.05 && $Bottom" &&
+    holds "$(lettering "$1" 190) > 2000 && $(lettering "$1" 335) > 2000"
+}
+# The mean red, green and blue of 48 rows of the 640 x 480 screen from row TOP.
+band() {  # SHOT TOP
+  convert "$Shots/$1.png" -crop "640x48+0+$2" +repage -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:
+}
+# White pixels in 60 rows from row TOP (a line of the end picture's lettering has thousands).
+lettering() {  # SHOT TOP
+  convert "$Shots/$1.png" -crop "640x60+0+$2" +repage -fx '(r > 0.9 && g > 0.9 && b > 0.9)' \
+    -format '%[fx:round(mean * w * h)]' info:
+}
 settled() { shot "$1-a" && sleep 0.4 && shot "$1" && holds "$(change "$1-a" "$1") < 0.004"; }
 # A menu page of a menu level: its title is drawn in a pale yellow that the menu levels do not
 # hold (about 200 such pixels on a 640 x 480 screen; a level without a page shows a handful).
