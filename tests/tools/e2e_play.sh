@@ -394,7 +394,9 @@ play_timed_round() {
   done
   level_shown round-100 || fail "the round did not run for 100 seconds"
   note "round running after 100 seconds"
-  wait_for "time-out screen" 90 timeout_shown time-out
+  # A loaded machine runs the game's clock slower than the wall's (slow frames catch up only so
+  # far): the time-out may come well after two minutes.
+  wait_for "time-out screen" 240 timeout_shown time-out
   holds "$((SECONDS - Start)) >= 115" || fail "the time-out screen came $((SECONDS - Start)) seconds into a two-minute round"
   wait_for "still time-out screen" 30 settled time-out
   step Escape "end-screen menu after the round" round-over
