@@ -64,7 +64,10 @@ void Escape_Key(TStep_Keys_Host& Host, const std::string& Name) {
 
 void Step_Keys(TStep_Keys_Host& Host) {
   Set_Err_Site(533005);
-  if (Host.Transition_Countdown() <= 0 && !Host.Menu_Just_Closed() && !Host.Boost_Icons_Open()) {
+  // A transition that waits for its pictures counts as running: a menu opened then would stand
+  // over the effect, which does not run while a menu is open, and Escape could not close it.
+  const bool Transition = Host.Transition_Countdown() > 0 || Host.Capture_Pending();
+  if (!Transition && !Host.Menu_Just_Closed() && !Host.Boost_Icons_Open()) {
     const std::string Name = File_Part(Host.Level_File_Path());
     if (!(Skip_Key() && Take_Skip_Key(Host, Name))) Escape_Key(Host, Name);
   }

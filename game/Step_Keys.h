@@ -15,6 +15,8 @@ class TStep_Keys_Host {
   virtual ~TStep_Keys_Host() = default;
   virtual std::string Level_File_Path() = 0;
   virtual int32_t Transition_Countdown() = 0;
+  // The level waits for a transition's picture: its effect is about to run.
+  virtual bool Capture_Pending() = 0;
   virtual bool Menu_Just_Closed() = 0;
   virtual void Clear_Menu_Just_Closed() = 0;
   virtual bool Boost_Icons_Open() = 0;

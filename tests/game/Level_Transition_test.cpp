@@ -3,9 +3,13 @@
 // and the frames presented again once it is over.
 #include <gtest/gtest.h>
 
+#include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "game/Frame_Timing.h"
 #include "game/GameMan_u.h"
+#include "game/Game_Loop.h"
 #include "game/Play_Level.h"
+#include "game/Unit1.h"
 #include "render/TexLib_u.h"
 #include "render/VuxFont_u.h"
 #include "tests/support/Level_Writer.h"
@@ -161,6 +165,51 @@ TEST_F(Level_Transition, TutorialEnteredByGateOpensItsHelp) {
     EXPECT_FALSE(Current().End_Screen_Open);
     Current().Boost_Icons_Open = 0;
   }
+}
+
+// Escape given in one frame of a gate's transition, in either edition's in-level menu: the level
+// left waits for its picture in frame 0, the level entered for its own in frame 1, the effect
+// runs from frame 2. Whatever the frame, the game loop's steps and the renderer's frames take
+// the effect to its end, on the way there and on the way back into the level left, and a menu
+// open then closes with Escape.
+TEST_F(Level_Transition, EscapeInAnyFrameOfATransitionLeavesNoMenuStandingOverIt) {
+  const TEdition Old_Edition = Edition;
+  Set_Default_Texts();
+  Man->Add_Player(u"Al");  // so that Escape closes the time-attack menu, not opens the name entry
+  TMain_Loop_Host Host;
+  constexpr int32_t Esc = 27;
+  auto Frame = [&](bool Escape) {
+    if (Escape) Set_Key_State(Esc, true);
+    Run_Steps(Host, 1);
+    if (Escape) Set_Key_State(Esc, false);
+    End_Tick_Input();
+    MDX->Render_Frame();
+  };
+  // Through a gate to Next with Escape in frame Escape_Frame (-1: none); then the level entered
+  // must run with no menu open, as a player leaves it.
+  auto Go = [&](const std::string& Next, int32_t Escape_Frame) {
+    Current().Start_Transition(0, {}, Next, 0);
+    for (int32_t I = 0; I < 120; ++I) Frame(I == Escape_Frame);
+    TLevel& N = Current();
+    EXPECT_EQ(Map_Name_Of(N.File_Path), Next);
+    EXPECT_EQ(N.Transition_Countdown, 0) << "the effect stands on the way to " << Next;
+    if (N.End_Screen_Open) Frame(true);
+    EXPECT_FALSE(N.End_Screen_Open) << "Escape does not close the menu in " << Next;
+    const int32_t Tick = N.Tick_Count;
+    Frame(false);
+    EXPECT_EQ(N.Tick_Count, Tick + 1) << Next;
+  };
+  for (TEdition E : {TEdition::Zendrils, TEdition::Quandels}) {
+    Set_Edition(E);
+    for (int32_t Escape_Frame = 0; Escape_Frame < 3; ++Escape_Frame) {
+      SCOPED_TRACE(testing::Message() << (E == TEdition::Zendrils ? "zendrils" : "quandels")
+                                      << ", Escape in frame " << Escape_Frame);
+      const std::string Here = Map_Name_Of(Current().File_Path);
+      Go(Here == "A.map" ? "B.map" : "A.map", Escape_Frame);
+      Go(Here, -1);  // the level left, entered again from its slot
+    }
+  }
+  Set_Edition(Old_Edition);
 }
 
 }  // namespace

@@ -16,11 +16,12 @@ class TKeys_Fake : public TStep_Keys_Host {
   std::string Path = "Levels\\Level 3.map";
   int32_t Countdown = 0, Page = 0;
   bool Just_Closed = false, Icons = false, End_Screen = false, Time_Out = false, Test = false,
-       Listed = true;
+       Listed = true, Waiting = false;
   std::vector<std::string> Calls;
 
   std::string Level_File_Path() override { return Path; }
   int32_t Transition_Countdown() override { return Countdown; }
+  bool Capture_Pending() override { return Waiting; }
   bool Menu_Just_Closed() override { return Just_Closed; }
   void Clear_Menu_Just_Closed() override { Just_Closed = false; }
   bool Boost_Icons_Open() override { return Icons; }
@@ -86,6 +87,10 @@ TEST_F(Step_Keys_Test, Skip_And_Escape_Keys) {
        [](TKeys_Fake& F) { F.Time_Out = true; }, {"give up"}},
       {"no keys while a transition runs", "Tremora 1.map", 13,
        [](TKeys_Fake& F) { F.Countdown = 5; }, {}},
+      {"no menu while a transition waits for its picture", "Level 3.map", 27,
+       [](TKeys_Fake& F) { F.Waiting = true; }, {}},
+      {"no skip while a transition waits for its picture", "Tremora 1.map", 13,
+       [](TKeys_Fake& F) { F.Waiting = true; }, {}},
       {"no keys right after a menu closed", "Level 3.map", 27,
        [](TKeys_Fake& F) { F.Just_Closed = true; }, {}},
       {"F1 opens the boost icons", "Level 3.map", 112, None, {"icons"}},

@@ -6,7 +6,9 @@
 # the exit gate of the full edition). Screen captures are checked on the way: the game window
 # has the keyboard once Play shows it, and each press of an arrow key in a menu moves it exactly
 # one row. At the end the program must have ended with 0, written no error log and left a
-# settings file that reads back.
+# settings file that reads back. Started again, it must show its start window in the language
+# chosen and leave the player file as it was; the full edition then runs once more as a player
+# who cannot write the program folder, whose settings land in the player's data folder.
 #   e2e_play.sh PROGRAM DATA_DIR WORK_DIR
 # DATA_DIR holds the demo archive Vuxter.msf. The script starts its own X server (xvfb-run) and
 # runs there. Exit 77: a tool is missing.
@@ -25,6 +27,9 @@ done
 Name=$(basename "$Program")
 Game=$Work/game
 Shots=$Work/shots
+# Files: where the program's files land (the program folder while it can be written).
+Files=$Game
+chmod -R u+w "$Work" 2>/dev/null  # a read-only program folder of the last run
 rm -rf "$Work" && mkdir -p "$Game" "$Shots" || exit 1
 ln -f "$Program" "$Data/Vuxter.msf" "$Game/" 2>/dev/null || cp "$Data/Vuxter.msf" "$Game/" || exit 1
 # The program linked where it can, not copied: a test build's program is large.
@@ -37,9 +42,11 @@ export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1
 Isolate=()
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then Isolate=(unshare -n); fi
 # The program runs in a session of its own, so that stopping it also stops what it started (a
-# message box it shows when its window cannot open runs as a process of its own).
+# message box it shows when its window cannot open runs as a process of its own). As_User: what
+# runs it as another user (empty: as this one).
+As_User=()
 start_program() {
-  (cd "$Game" && exec setsid "${Isolate[@]}" "./$Name") >> "$Work/game.log" 2>&1 &
+  (cd "$Game" && exec setsid "${Isolate[@]}" "${As_User[@]}" "./$Name") >> "$Work/game.log" 2>&1 &
   Pid=$!
 }
 stop_program() {  # [-SIGNAL]
@@ -139,8 +146,31 @@ level_shown() { shot "$1" && holds "$(colours "$1") > 2000 && $(mean "$1") > 0.1
 overlay_shown() { shot "$1" && holds "$(mean "$1") < 0.6 * $Level_Mean"; }
 changed_from() { shot "$2" && holds "$(change "$1" "$2") > 0.01"; }
 left_level() { shot "$1" && holds "$(change tutorial "$1") > 0.08" && level_shown "$1"; }
-# The end picture: a still screen with no menu page, unlike what was there before it.
-end_shown() { ended || { settled "$1" && holds "$(titles "$1") < 30 && $(change before "$1") > 0.05"; }; }
+# The end picture: the edition's panel over the whole still screen, blue at the top, red (the
+# time-attack edition) or green (the full edition) at the bottom, with two lines of white
+# lettering across it; no level, menu or page shows that.
+end_shown() { ended || { settled "$1" && end_picture "$1"; }; }
+end_picture() {
+  local R G B R2 G2 B2 Bottom
+  read -r R G B <<< "$(band "$1" 0)"
+  read -r R2 G2 B2 <<< "$(band "$1" 432)"
+  if [ "$Name" = vuxter-quandels ]; then
+    Bottom="$G2 > $R2 + 0.15 && $G2 > $B2 + 0.06"
+  else
+    Bottom="$R2 > $G2 + 0.15 && $R2 > $B2 + 0.06"
+  fi
+  holds "$B > $R + 0.15 && $B > $G + 0.05 && $Bottom" &&
+    holds "$(lettering "$1" 190) > 2000 && $(lettering "$1" 335) > 2000"
+}
+# The mean red, green and blue of 48 rows of the 640 x 480 screen from row TOP.
+band() {  # SHOT TOP
+  convert "$Shots/$1.png" -crop "640x48+0+$2" +repage -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:
+}
+# White pixels in 60 rows from row TOP (a line of the end picture's lettering has thousands).
+lettering() {  # SHOT TOP
+  convert "$Shots/$1.png" -crop "640x60+0+$2" +repage -fx '(r > 0.9 && g > 0.9 && b > 0.9)' \
+    -format '%[fx:round(mean * w * h)]' info:
+}
 settled() { shot "$1-a" && sleep 0.4 && shot "$1" && holds "$(change "$1-a" "$1") < 0.004"; }
 # A menu page of a menu level: its title is drawn in a pale yellow that the menu levels do not
 # hold (about 200 such pixels on a 640 x 480 screen; a level without a page shows a handful).
@@ -296,7 +326,7 @@ check_menu_rows() {  # SHOT TOP ROWS PRESSES
 # German is chosen in the options window, whose list holds every language of the data; closing
 # the window saves the choice, and the start window's buttons are relabelled.
 Language=deutsch
-language_saved() { tr -d '\r' < "$Game/VuxterSettings.ini" 2>/dev/null | grep -qx "Language=$Language"; }
+language_saved() { tr -d '\r' < "$Files/VuxterSettings.ini" 2>/dev/null | grep -qx "Language=$Language"; }
 choose_language() {
   local Tries
   shot start-before-language
@@ -364,7 +394,9 @@ play_timed_round() {
   done
   level_shown round-100 || fail "the round did not run for 100 seconds"
   note "round running after 100 seconds"
-  wait_for "time-out screen" 90 timeout_shown time-out
+  # A loaded machine runs the game's clock slower than the wall's (slow frames catch up only so
+  # far): the time-out may come well after two minutes.
+  wait_for "time-out screen" 240 timeout_shown time-out
   holds "$((SECONDS - Start)) >= 115" || fail "the time-out screen came $((SECONDS - Start)) seconds into a two-minute round"
   wait_for "still time-out screen" 30 settled time-out
   step Escape "end-screen menu after the round" round-over
@@ -463,6 +495,8 @@ start_drawn() { shot start && holds "$(colours start) > 1"; }
 wait_for "start window that is not one colour" 60 start_drawn
 choose_language
 xdotool windowfocus "$Start_Window" 2>/dev/null
+# The start window in the language, as the next start must show it.
+wait_for "still start window" 30 settled start-in-language
 press Return
 wait_for "game window" 90 find_window game
 wait_for "game window with the keyboard's focus" 30 has_focus
@@ -472,7 +506,7 @@ Level_Mean=$(mean logo)
 
 # --- Into a level with a player ----------------------------------------------------------------
 Player=tester
-player_saved() { [ -f "$Game/VuxDat.ini" ] && tr -d '\0' < "$Game/VuxDat.ini" | grep -q "$Player"; }
+player_saved() { [ -f "$Files/VuxDat.ini" ] && tr -d '\0' < "$Files/VuxDat.ini" | grep -q "$Player"; }
 # The name is typed and entered until the player file holds it: letters and Enter that reach
 # the game before its name entry is open change nothing there.
 type_name() {
@@ -624,5 +658,89 @@ head -n 1 "$Settings" | tr -d '\r' | grep -qx '\[Vuxter Settings\]' || fail "the
 for Key in "Resolution X" "Resolution Y" Master_Volume end_scr; do
   grep -q "^$Key=" "$Settings" || fail "the settings file lacks $Key"
 done
-echo "played ($Name): start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, quit from the game's own menu"
+
+# --- Saves that last ------------------------------------------------------------------------------
+# The start window in the language chosen: as its capture before Play, unlike the English one.
+start_in_language() {
+  shot "$1" && holds "$(compare -metric AE -fuzz 10% "$Shots/start-in-language.png" "$Shots/$1.png" \
+    null: 2>&1 | sed 's/[^0-9].*//') < 60" &&
+    holds "$(compare -metric AE -fuzz 10% "$Shots/start-before-language.png" "$Shots/$1.png" \
+      null: 2>&1 | sed 's/[^0-9].*//') > 200"
+}
+# start_again WHAT: the program started once more, its start window in the language chosen, and
+# left through the start window's Exit button.
+start_again() {
+  xdotool mousemove 0 0  # away from the start window's buttons
+  start_program
+  trap 'stop_program' EXIT
+  wait_for "start window $1" 90 find_window start
+  Start_Window=$Win
+  wait_for "start window $1 in $Language" 60 start_in_language "again-$1"
+  exit_from_start_window "$1"
+}
+exit_from_start_window() {
+  xdotool mousemove --window "$Start_Window" 191 316 click 1  # Exit
+  wait_for "the program's end $1" 60 ended
+  wait "$Pid"
+  Rc=$?
+  trap - EXIT
+  [ "$Rc" -eq 0 ] || fail "the program ended $1 with $Rc"
+  xdotool mousemove 0 0
+}
+# A start of its own after the program has quit: the language is back, and the player file
+# still holds the player and the records (the round's in the time-attack edition) byte for byte.
+Players_Sum=$(cksum < "$Files/VuxDat.ini")
+start_again "after a new start"
+language_saved || fail "the settings no longer name $Language after a new start"
+player_saved || fail "the player file no longer names $Player after a new start"
+[ "$(cksum < "$Files/VuxDat.ini")" = "$Players_Sum" ] || fail "a new start changed the player file"
+
+# --- A player who cannot write the program folder ---------------------------------------------------
+# An installed game's folder belongs to root: a player's files land in the player's data folder
+# (~/.local/share/PROGRAM) and the program folder stays as it was. As root the program runs as an
+# unprivileged user (made when missing); otherwise the program folder is made read-only. One
+# edition is enough: both take the same path.
+if [ "$Name" = vuxter-quandels ]; then
+  Installed=$Work/installed Home=$Work/home
+  mkdir -p "$Installed" "$Home" || fail "no folders for the installed copy"
+  ln -f "$Game/$Name" "$Game/Vuxter.msf" "$Installed/" 2>/dev/null ||
+    cp -p "$Game/$Name" "$Game/Vuxter.msf" "$Installed/" || fail "no installed copy"
+  if [ "$(id -u)" -eq 0 ]; then
+    Player_User=vuxter-player
+    id -u "$Player_User" >/dev/null 2>&1 ||
+      useradd --system --no-create-home --shell /usr/sbin/nologin "$Player_User" 2>/dev/null ||
+      id -u "$Player_User" >/dev/null 2>&1 || fail "no user $Player_User"
+    chown "$Player_User:" "$Home"
+    # The X server lets in whoever holds its cookie.
+    if [ -n "${XAUTHORITY:-}" ]; then
+      cp "$XAUTHORITY" "$Home/.Xauthority" && chown "$Player_User:" "$Home/.Xauthority"
+    fi
+    As_User=(env -u XDG_DATA_HOME HOME="$Home" XAUTHORITY="$Home/.Xauthority" USER="$Player_User"
+             setpriv --reuid="$(id -u "$Player_User")" --regid="$(id -g "$Player_User")" --clear-groups)
+    (cd "$Installed" && "${As_User[@]}" test -r Vuxter.msf -a -x "$Name" -a ! -w .) ||
+      fail "$Player_User cannot reach the installed copy in $Installed (a folder on its way closed to others?)"
+  else
+    chmod 0555 "$Installed"
+    As_User=(env -u XDG_DATA_HOME HOME="$Home")
+  fi
+  Game=$Installed Files=$Home/.local/share/$Name
+  Folder_Before=$(ls -lA --time-style=+%s "$Installed")
+  start_program
+  trap 'stop_program' EXIT
+  wait_for "start window of a player who cannot write the program folder" 90 find_window start
+  Start_Window=$Win
+  wait_for "start window that is not one colour" 60 start_drawn
+  choose_language
+  exit_from_start_window "as that player"
+  [ "$(ls -lA --time-style=+%s "$Installed")" = "$Folder_Before" ] || fail "the program folder changed: $(ls -lA "$Installed")"
+  [ -e "$Files/Vuxter_Error.txt" ] && { cat "$Files/Vuxter_Error.txt"; fail "the program wrote an error log"; }
+  [ -z "${Player_User:-}" ] || [ "$(stat -c %U "$Files/VuxterSettings.ini")" = "$Player_User" ] ||
+    fail "the settings file does not belong to $Player_User"
+  note "settings in the player's data folder $Files"
+  start_again "of that player"
+  chmod 0755 "$Installed"
+fi
+
+echo "played ($Name): start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, quit from the game's own menu, language and player back after a new start"
+[ "$Name" = vuxter-quandels ] && echo "played ($Name): a player who cannot write the program folder keeps the settings in the data folder"
 exit 0
