@@ -211,14 +211,14 @@ TEST_F(Level_Sound_Life, Leaving_A_Level_Stops_Its_Sounds) {
 // A restart frees the level's one-shots and its placed sounds; the emitters start them afresh.
 TEST_F(Level_Sound_Life, A_Restart_Frees_The_Levels_Sounds) {
   TLevel& A = Play("A.map");
-  const TMySound* Old_Tick = Sounds_Of(Tick_Sound).at(0);
+  ASSERT_EQ(Sounds_Of(Tick_Sound).size(), 1u);
   ASSERT_EQ(Sounds_Of(Hum_Sound).size(), 1u);
   A.Restart(false, false);
   EXPECT_TRUE(Sounds_Of(Tick_Sound).empty());
   EXPECT_TRUE(Sounds_Of(Hum_Sound).empty());
   A.Update_Sounds(1);
-  ASSERT_EQ(Sounds_Of(Tick_Sound).size(), 1u);
-  EXPECT_NE(Sounds_Of(Tick_Sound)[0], Old_Tick);
+  // A new sound (the allocator may give it the freed one's address).
+  EXPECT_EQ(Sounds_Of(Tick_Sound).size(), 1u);
   EXPECT_EQ(Sounds_Of(Hum_Sound).size(), 1u);
 }
 

@@ -190,12 +190,12 @@ TEST_F(App_Window, MouseButtonsAndPositionReachTheGameMouse) {
   ASSERT_EQ(Level->Offset_X, 100);
   ASSERT_EQ(Level->Offset_Y, 0);
   Button(true, SDL_BUTTON_LEFT, 200, 200);
-  App.Pump_Events();
+  Pump();
   EXPECT_EQ(Game_Mouse.X, 100);
   EXPECT_EQ(Game_Mouse.Y, 200);
   Level.reset();  // no level: window pixels
   Button(false, SDL_BUTTON_LEFT, 200, 200);
-  App.Pump_Events();
+  Pump();
   EXPECT_EQ(Game_Mouse.X, 200);
   ::Setup = TSetup();
 

@@ -380,19 +380,29 @@ levels_page_open() {
     '(abs(r - 0.31) < 0.08 && abs(g - 0.86) < 0.08 && abs(b - 0.65) < 0.08)' \
     -format '%[fx:round(mean * w * h)]' info:) > 20"
 }
-# roll_to_page WHAT CONDITION SHOT: a tap of Right takes the figure into the next hollow, whose
-# page opens as it arrives; another tap only when none opened within a few seconds.
+# roll KEY SECONDS: one push of the figure, the key held by one xdotool (a second xdotool started
+# under load would hold it longer, and the figure would roll on past the next gate).
+roll() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
+# Waits up to eight seconds for the figure to come to rest.
+at_rest() {
+  local Until=$((SECONDS + 8))
+  until settled rolling || [ "$SECONDS" -ge "$Until" ]; do sleep 0.3; done
+}
+# roll_to_page WHAT CONDITION SHOT: a push to the right takes the figure over the hill into the
+# next hollow, whose page opens as it arrives. The push starts short, so that the figure cannot
+# cross two hills; a figure that came to rest again with no page has rolled back into the hollow
+# it left, and the next push is longer.
 roll_to_page() {
-  local What=$1 End=$((SECONDS + 60)) Next=0
+  local What=$1 End=$((SECONDS + 120)) Hold=0.5 Wait
   shift
   until "$@"; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for the $What"
     [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    if [ "$SECONDS" -ge "$Next" ]; then
-      xdotool keydown Right; sleep 0.5; xdotool keyup Right
-      Next=$((SECONDS + 6))
-    fi
-    sleep 0.3
+    roll Right "$Hold"
+    at_rest
+    Wait=$((SECONDS + 5))
+    until "$@" || [ "$SECONDS" -ge "$Wait" ]; do sleep 0.3; done
+    Hold=$(awk -v H="$Hold" 'BEGIN { print (H < 1.8 ? H + 0.15 : H) }')
   done
   note "$What"
 }
@@ -406,16 +416,20 @@ visit_menu_pages() {
   close_page "level-choice page" levels-closed
   holds "$(titles settings-page) > $(titles web-page)" || fail "the settings page's title is not in $Language"
 }
-# Back to the exit gate, closing each page opened on the way.
+# Back to the exit gate, closing each page opened on the way (a push that left the figure where
+# it was is followed by a longer one).
 roll_to_exit() {
-  local End=$((SECONDS + 120))
+  local End=$((SECONDS + 150)) Hold=0.5
   until exit_page_open exit-page; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended on the way to the exit gate"
     [ "$SECONDS" -lt "$End" ] || fail "no exit page within the time allowed"
     if page_open on-the-way || levels_page_open on-the-way; then
       press Escape; sleep 1
+      Hold=0.5
     else
-      xdotool keydown Left; sleep 0.5; xdotool keyup Left; sleep 1
+      roll Left "$Hold"; sleep 1
+      at_rest
+      Hold=$(awk -v H="$Hold" 'BEGIN { print (H < 1.8 ? H + 0.15 : H) }')
     fi
   done
   note "exit page"
