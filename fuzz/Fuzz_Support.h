@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
 
 // The processor time (seconds) an input of Size bytes may take in the fuzzing build: a second
 // in the optimised build, plus a second per megabyte for what reading more bytes costs, times
-// what the sanitizers and the coverage counters add (Fuzz_Slowdown).
-inline constexpr double Fuzz_Slowdown = 4.0;
+// what the sanitizers and the coverage counters add (Fuzz_Slowdown). On work that makes and
+// fills large buffers the fuzzing build runs about seven times slower than the optimised one:
+// the largest sky's first frame takes about 0.6 s there and 4 s here.
+inline constexpr double Fuzz_Slowdown = 8.0;
 double Fuzz_Time_Budget(size_t Size);
 
 // Points the program folder at a private temporary folder (the error log goes there), quiets the

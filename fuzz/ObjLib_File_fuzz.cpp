@@ -104,8 +104,12 @@ int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   Fuzz_Overlay({{"Levels\\Fuzz.map", Level_Bytes()},
                 {"Objects\\Fuzz.vxs", File},
                 {"Objects\\Animations\\Fuzz.vxs", File}});
+  const int32_t Errors = Error_Count;
   auto L = Fuzz_Load_Level("Fuzz.map");
-  FUZZ_CHECK(L->Figures->Count() >= 1);
+  // A damaged file may end the level's reading: that is reported, and the level is played as
+  // it stands.
+  const bool Set_Up = L->Figures->Count() >= 1;
+  FUZZ_CHECK(Set_Up || Error_Count > Errors);
   TSplineObj* Shown = nullptr;
   for (TSplineObj* O : L->Spline_Object_List())
     if (O->Name == "Shown") Shown = O;
@@ -115,7 +119,7 @@ int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
     A->Start(false, true);
   }
   Fuzz_Run_Steps(60, Key_Right);
-  FUZZ_CHECK(L->Figures->Count() >= 1);
+  FUZZ_CHECK(!Set_Up || L->Figures->Count() >= 1);
   L.reset();
   return 0;
 }

@@ -53,9 +53,9 @@ int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   const int32_t Errors = Error_Count;
   auto L = Fuzz_Load_Level("Fuzz.map");
   // A file read whole is set up with a player; one whose reading failed was reported and is
-  // played as it stands.
-  const bool Read_Whole = Error_Count == Errors;
-  FUZZ_CHECK(L->Figures->Count() >= 1 || !Read_Whole);
+  // played as it stands, as the game plays it.
+  const bool Set_Up = L->Figures->Count() >= 1;
+  FUZZ_CHECK(Set_Up || Error_Count > Errors);
   int32_t Steps = 0;
   for (size_t I = 0; I < Keys.size() && Steps < Max_Steps; ++I) {
     if (Keys[I] & Restart_Bit) L->Restart(false, false);
@@ -66,7 +66,7 @@ int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
   }
   Fuzz_Run_Steps(Max_Steps - Steps, 0);
   Fuzz_Draw_Frame(*L);
-  FUZZ_CHECK(L->Figures->Count() >= 1 || !Read_Whole);
+  FUZZ_CHECK(!Set_Up || L->Figures->Count() >= 1);
   L.reset();
   return 0;
 }

@@ -159,22 +159,36 @@ struct TPass {
 };
 
 // The same code for the widest vectors the processor has; every lane computes the same bits.
+// (Clang takes the target options as an attribute on every function the code defines.)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512dq,avx512vl"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512vl")
+#endif
 namespace w512 {
 #define ARITH_W 8
 #include "world/Vuxter_Arith_Pass.inc"
 #undef ARITH_W
 }  // namespace w512
+#if defined(__clang__)
+#pragma clang attribute pop
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC pop_options
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace w256 {
 #define ARITH_W 4
 #include "world/Vuxter_Arith_Pass.inc"
 #undef ARITH_W
 }  // namespace w256
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 namespace w128 {
 #define ARITH_W 2
 #include "world/Vuxter_Arith_Pass.inc"
