@@ -403,6 +403,102 @@ TEST_F(LevelFile, EmitterSources) {
   EXPECT_EQ(P[4]->Emiter->Source_System, nullptr);
 }
 
+// Every wind, emitter and quest field the demo level sources set reaches the zone, the
+// particle system and the quest: the writers' defaults and a magnet with its magic dust.
+TEST_F(LevelFile, WindEmitterAndQuestFieldsRoundTrip) {
+  TWind_Fixture Magnet;
+  Magnet.Origin = {5, 6}, Magnet.Target = {285, 6};
+  Magnet.Spread = 0.5f, Magnet.Power = -150, Magnet.Min_Distance = 10, Magnet.Radial = 1;
+  Magnet.Link = 0, Magnet.Boost_Switch = 1, Magnet.Starts_Off = 1, Magnet.Pushes_Particles = 0;
+  Magnet.Follows_Player = 1, Magnet.Carry_Switch = 1, Magnet.Ignores_Figures = 1;
+  Magnet.Quest_Name = "q", Magnet.Friction = 0.3f;
+  TEmitter_Fixture Dust;
+  Dust.Position = {540, 600}, Dust.Direction = {0, -1}, Dust.Size = {240, 0};
+  Dust.Size_Min = 6, Dust.Size_Max = 10, Dust.Angle_Spread = 1.5f, Dust.Speed_Spread = 2;
+  Dust.Start_Colour = 0xFFFFE080u, Dust.End_Colour = 0x40A0FFFFu;
+  Dust.Interval = 0, Dust.Random_Interval = 7, Dust.Bounces = 255, Dust.Impact = 0;
+  Dust.Bounce_Min_Speed = 1, Dust.Bounce_Max_Speed = 9, Dust.Texture = "Effects\\spark.png";
+  Dust.Bounce_Loss = 0.2f, Dust.Fade_Out = 0, Dust.Gravity = 0.0005f, Dust.Damping = 0.92f;
+  Dust.Burst_Count = 40, Dust.Wind_Factor = 0.2f, Dust.Has_Area = true;
+  Dust.Tracker = 3, Dust.Tracker_Random_Start = 1;
+  Dust.Area[0] = 1880, Dust.Area[1] = 420, Dust.Area[2] = 2120, Dust.Area[3] = 600;
+  Dust.Name = "Magic dust", Dust.Only_Linked_Wind = 1, Dust.Ignores_Following_Winds = 1;
+  Dust.Threshold = 20;
+  TEmitter_Fixture Still = Dust;  // pushed by no wind, whatever factor the file gives
+  Still.Wind_Flag = 0, Still.Wind_Factor = -1;
+  TLevel_Fixture F;
+  F.Objects = {Square_Object(0, 300, 100)};
+  F.Winds = {TWind_Fixture{}, Magnet};
+  F.Emitters = {TEmitter_Fixture{}, Dust, Still};
+  TQuest_Fixture Bring;
+  Bring.Kind_Block = {4, 0, 0, 0};
+  Bring.System = 2;
+  F.Quests = {Bring};
+  auto L = Load(Level_File_Bytes(F));
+  ASSERT_EQ(Error_Count, 0);
+  ASSERT_EQ(L->Winds.size(), 2u);
+  for (size_t I = 0; I < 2; ++I) {
+    const TWind_Fixture& X = F.Winds[I];
+    const TWind& W = *L->Winds[I];
+    SCOPED_TRACE(I);
+    EXPECT_EQ(W.Start_Origin.X, X.Origin.X);
+    EXPECT_EQ(W.Start_Target.X, X.Target.X);
+    EXPECT_EQ(W.Spread, X.Spread);
+    EXPECT_EQ(W.Power, X.Power);
+    EXPECT_EQ(W.Min_Distance, X.Min_Distance);
+    EXPECT_EQ(W.Radial, X.Radial);
+    EXPECT_EQ(W.Spline_Obj, X.Link >= 0 ? L->Spline_Objects[size_t(X.Link)].get() : nullptr);
+    EXPECT_EQ(W.Boost_Switch, X.Boost_Switch);
+    EXPECT_EQ(W.Starts_On, !X.Starts_Off);
+    EXPECT_EQ(W.Pushes_Particles, X.Pushes_Particles);
+    EXPECT_EQ(W.Follows_Player, X.Follows_Player);
+    EXPECT_EQ(W.Carry_Switch, X.Carry_Switch);
+    EXPECT_EQ(W.Pushes_Figures, !X.Ignores_Figures);
+    EXPECT_EQ(W.Quest_Name, X.Quest_Name);
+    EXPECT_EQ(W.Friction, X.Friction);
+    EXPECT_NEAR(W.Range, 280, I == 1 ? 0.001 : 1000);
+  }
+  ASSERT_EQ(L->Particle_System_Count(), 3);
+  for (size_t I = 0; I < 3; ++I) {
+    const TEmitter_Fixture& X = F.Emitters[I];
+    const TParticleSystem& P = *L->Particle_Systems[I];
+    const TParticleSystem_Emiter& E = *P.Emiter;
+    SCOPED_TRACE(I);
+    EXPECT_EQ(E.Position.X, X.Position.X);
+    EXPECT_EQ(E.Direction.Y, X.Direction.Y);
+    EXPECT_EQ(E.Size.X, X.Size.X);
+    EXPECT_EQ(E.Size_Min, X.Size_Min);
+    EXPECT_EQ(E.Size_Max, X.Size_Max);
+    EXPECT_EQ(E.Angle_Spread, X.Angle_Spread);
+    EXPECT_EQ(E.Speed_Spread, X.Speed_Spread);
+    EXPECT_EQ(E.Start_Color, X.Start_Colour);
+    EXPECT_EQ(E.End_Color, X.End_Colour);
+    EXPECT_EQ(E.Interval, X.Interval);
+    EXPECT_EQ(E.Random_Interval, X.Random_Interval);
+    EXPECT_EQ(E.Bounces, X.Bounces);
+    EXPECT_EQ(E.Impact, X.Impact);
+    EXPECT_EQ(E.Bounce_Min_Speed, X.Bounce_Min_Speed);
+    EXPECT_EQ(E.Bounce_Max_Speed, X.Bounce_Max_Speed);
+    EXPECT_EQ(P.Texture_Name, X.Texture);
+    EXPECT_EQ(E.Bounce_Loss, X.Bounce_Loss);
+    EXPECT_EQ(E.Fade_Out, X.Fade_Out);
+    EXPECT_EQ(P.Gravity, X.Gravity);
+    EXPECT_EQ(E.Damping, X.Damping);
+    EXPECT_EQ(E.Tracker, X.Tracker);
+    EXPECT_EQ(E.Tracker_Random_Start, X.Tracker_Random_Start);
+    EXPECT_EQ(E.Burst_Count, X.Burst_Count);
+    EXPECT_EQ(P.Wind_Factor, !X.Wind_Flag ? 0.0f : X.Wind_Factor >= 0 ? X.Wind_Factor : 1.0f);
+    for (int K = 0; K < 4; ++K) EXPECT_EQ(P.Area[K], X.Area[K]);
+    EXPECT_EQ(P.Name, X.Name);
+    EXPECT_EQ(E.Only_Linked_Wind, X.Only_Linked_Wind);
+    EXPECT_EQ(E.Follow_Wind, !X.Ignores_Following_Winds);
+    EXPECT_EQ(E.Score_Threshold, X.Threshold);
+  }
+  ASSERT_EQ(L->Quests->Count(), 1);
+  EXPECT_EQ(L->Quests->Items[0]->Kind(), 4);
+  EXPECT_EQ(L->Quests->Items[0]->System_Index, 1);
+}
+
 TEST_F(LevelFile, FailingSplineObjectEndsTheReading) {
   TLevel_Fixture F = Rich_Level();
   F.Objects[1].End_Appearance = true;

@@ -109,6 +109,7 @@ TEST(DemoLevelSource, QuestsTakeTheirFirstBoostAndMayFollowAnother) {
   const TQuest_Fixture& Hiccup = D.Level.Quests[0];
   EXPECT_EQ(Hiccup.Kind_Block, (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Hiccup.Start_With_Level, 1);
+  EXPECT_EQ(Hiccup.Figure_Number, 0) << "the player's quest: its arrows start at the player";
   EXPECT_TRUE(Hiccup.Prerequisites.empty());
   const TQuest_Fixture& Gate = D.Level.Quests[1];
   EXPECT_EQ(Gate.Kind_Block, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
@@ -116,6 +117,67 @@ TEST(DemoLevelSource, QuestsTakeTheirFirstBoostAndMayFollowAnother) {
   EXPECT_EQ(Gate.Prerequisites, (std::vector<std::string>{"Take the hiccup"}));
   EXPECT_THROW(Level_From("file \"Q.map\"\nboost gate at 1,2 id g\nquest \"Q\" g after \"Nobody\"\n"),
                EDemo_Source);
+}
+
+// A magnet that the carried magnetizer switches on, the dust it draws, a sieve the dust passes,
+// and the quest that counts the dust in the emitter's area.
+TEST(DemoLevelSource, MagnetDustSieveAndTheDustQuest) {
+  const TDemo_Level D = Level_From(
+      "file \"M.map\"\n"
+      "ground \"Sieve\" sieve\n  0,0 10,0 10,10 0,10\n"
+      "boost diamond at 100,500 id first\n"
+      "boost magnetizer at 300,500 id magnet\n"
+      "wind from 0,0 to 280,0 power -150 radial spread 90 near 10 follow dust_only carried magnet\n"
+      "emitter at 5,6 across 240,0 name \"Dust\" texture \"Effects\\spark.png\" speed 0,-1 angle 1.5 "
+      "sizes 6 10 colour ffffe080 colour2 40a0ffff burst 40 interval 0 gravity 0.0005 damping 0.92 "
+      "bounces 255 fade 0 swirl 3 no_hits wind 0.2 area 1880 420 2120 600 count 20\n"
+      "quest \"Find\" magnet\n"
+      "quest \"Bring\" particles \"Dust\" first after \"Find\"\n");
+  const TLevel_Fixture& L = D.Level;
+  ASSERT_EQ(L.Objects.size(), 3u);
+  EXPECT_EQ(L.Objects[0].Particles_Fly_Through, 1);
+  EXPECT_EQ(L.Objects[0].Solid, 1);
+  ASSERT_EQ(L.Winds.size(), 1u);
+  const TWind_Fixture& W = L.Winds[0];
+  EXPECT_EQ(W.Radial, 1);
+  EXPECT_EQ(W.Power, -150);
+  EXPECT_FLOAT_EQ(W.Spread, 3.14159265f / 2);
+  EXPECT_EQ(W.Min_Distance, 10);
+  EXPECT_EQ(W.Follows_Player, 1);
+  EXPECT_EQ(W.Ignores_Figures, 1);
+  EXPECT_EQ(W.Carry_Switch, 1);
+  EXPECT_EQ(W.Link, 2) << "the magnetizer's object";
+  EXPECT_EQ(TWind_Fixture{}.Carry_Switch, 0);
+  ASSERT_EQ(L.Emitters.size(), 1u);
+  const TEmitter_Fixture& E = L.Emitters[0];
+  EXPECT_EQ(E.Texture, "Effects\\spark.png");
+  EXPECT_EQ(E.Size.X, 240);
+  EXPECT_EQ(E.Direction.Y, -1);
+  EXPECT_EQ(E.Angle_Spread, 1.5f);
+  EXPECT_EQ(E.Size_Min, 6);
+  EXPECT_EQ(E.Size_Max, 10);
+  EXPECT_EQ(E.Start_Colour, 0xFFFFE080u);
+  EXPECT_EQ(E.End_Colour, 0x40A0FFFFu);
+  EXPECT_EQ(E.Burst_Count, 40);
+  EXPECT_EQ(E.Interval, 0);
+  EXPECT_EQ(E.Gravity, 0.0005f);
+  EXPECT_EQ(E.Damping, 0.92f);
+  EXPECT_EQ(E.Bounces, 255);
+  EXPECT_EQ(E.Fade_Out, 0);
+  EXPECT_EQ(E.Tracker, 3);
+  EXPECT_EQ(E.Tracker_Random_Start, 1);
+  EXPECT_EQ(E.Impact, 0);
+  EXPECT_EQ(E.Wind_Factor, 0.2f);
+  EXPECT_TRUE(E.Has_Area);
+  EXPECT_EQ(E.Area[2], 2120);
+  EXPECT_EQ(E.Threshold, 20);
+  EXPECT_TRUE(std::count(D.Needs.begin(), D.Needs.end(), std::make_pair(std::string("Textures\\Effects\\spark.png"), 7)));
+  ASSERT_EQ(L.Quests.size(), 2u);
+  EXPECT_EQ(L.Quests[0].Kind_Block, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(L.Quests[1].Kind_Block, (std::vector<uint8_t>{4, 0, 0, 0}));
+  EXPECT_EQ(L.Quests[1].System, 1) << "the first emitter, counted from 1";
+  EXPECT_EQ(L.Quests[1].Show, std::vector<int32_t>{0}) << "boosts still shown at its end";
+  EXPECT_EQ(L.Quests[1].Prerequisites, std::vector<std::string>{"Find"});
 }
 
 // A boost with a width reaches as far as its object, its picture keeping the scale of its height.
@@ -165,6 +227,20 @@ TEST(DemoLevelSource, MistakesNameTheirLine) {
       {"file \"A.map\"\nwater surface 650\n  0,600 90,600 90,700 0,700\n", 2, "surface must be an edge"},
       {"file \"A.map\"\nheader help 14 50\n", 2, "numbered 1 to 49"},
       {"file \"A.map\"\nheader help 0\n", 2, "numbered 1 to 49"},
+      {"file \"A.map\"\nwind from 1,2 to 3,4 carried nobody\n", 2, "no boost above has the id 'nobody'"},
+      {"file \"A.map\"\nquest \"Q\" particles \"Dust\"\n", 2, "no emitter above is named 'Dust'"},
+      {"file \"A.map\"\nemitter name \"D\"\nquest \"Q\" particles \"D\"\n", 3, "needs an area and a count"},
+      {"file \"A.map\"\nemitter name \"D\" area 0 0 100 100\nquest \"Q\" particles \"D\"\n", 3, "needs an area and a count"},
+      {"file \"A.map\"\nemitter area 10 10 5 20\n", 2, "area takes left, top, right and bottom"},
+      {"file \"A.map\"\nemitter area 10 10 50\n", 2, "area takes left, top, right and bottom"},
+      {"file \"A.map\"\nemitter sizes 5\n", 2, "sizes takes the smallest and the largest"},
+      {"file \"A.map\"\nemitter sizes 9 4\n", 2, "sizes takes the smallest and the largest"},
+      {"file \"A.map\"\nemitter wind -1\n", 2, "a wind factor is 0 or more"},
+      {"file \"A.map\"\nemitter count -3\n", 2, "count is 0 or more"},
+      {"file \"A.map\"\nemitter swirl 11\n", 2, "swirl takes a trajectory from 1 to 10"},
+      {"file \"A.map\"\nemitter swirl 0\n", 2, "swirl takes a trajectory from 1 to 10"},
+      {"file \"A.map\"\nemitter bounces 256\n", 2, "bounces and fade are 0 to 255"},
+      {"file \"A.map\"\nemitter fade -1\n", 2, "bounces and fade are 0 to 255"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Text);

@@ -126,6 +126,12 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
   V.Weather_Emit = 0;
   std::map<int32_t, TLayer_Fixture> Layers;
   std::vector<std::string> Boost_Names;
+  // The index of the boost given above with that id.
+  auto Boost_By_Id = [&](const TSource_Line& L, const std::string& Id) {
+    auto It = std::find(Boost_Names.begin(), Boost_Names.end(), Id);
+    if (Id.empty() || It == Boost_Names.end()) L.Fail("no boost above has the id '" + Id + "'");
+    return static_cast<int32_t>(It - Boost_Names.begin());
+  };
   const std::string File = Lines.empty() ? "level" : Lines[0].File;
   for (TSource_Line& L : Lines) {
     const std::string& C = L.Command;
@@ -196,6 +202,8 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       O.Layer = L.Integer("layer", 0);
       O.Solid = L.Flag("passable") ? 0 : 1;
       O.Vuxters_Fly_Through = L.Flag("through");
+      // A sieve holds figures back and lets particles through.
+      O.Particles_Fly_Through = L.Flag("sieve");
       O.Texture_Index = -1;
       O.Texture_Name = L.Text("texture", "");
       if (!O.Texture_Name.empty()) D.Needs.push_back({"Textures\\" + O.Texture_Name, L.Line});
@@ -241,6 +249,18 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       W.Target = L.Point("to", W.Target);
       W.Power = L.Number("power", W.Power);
       W.Layer = L.Integer("layer", 0);
+      // "radial": a circle around "from" as far as "to" reaches; a negative power pulls (a magnet).
+      W.Radial = L.Flag("radial");
+      if (L.Has("spread")) W.Spread = L.Number("spread", 0) * 3.14159265f / 180;  // degrees
+      W.Min_Distance = L.Number("near", 0);
+      W.Follows_Player = L.Flag("follow");
+      W.Ignores_Figures = L.Flag("dust_only");
+      // "carried ID": on only while the player holds the boost with that id (the zone links
+      // the boost's object).
+      if (L.Has("carried")) {
+        W.Link = V.Boosts[size_t(Boost_By_Id(L, L.Text("carried", "")))].Objects[0];
+        W.Carry_Switch = 1;
+      }
       V.Winds.push_back(W);
     } else if (C == "boost") {
       TBoost_Fixture B;
@@ -327,10 +347,59 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
       E.Position = L.Point("at", E.Position);
       E.Layer = L.Integer("layer", 0);
       E.Name = L.Text("name", "");
+      E.Texture = L.Text("texture", "");
+      if (!E.Texture.empty()) D.Needs.push_back({"Textures\\" + E.Texture, L.Line});
+      E.Size = L.Point("across", E.Size);
+      E.Direction = L.Point("speed", E.Direction);
+      E.Angle_Spread = L.Number("angle", E.Angle_Spread);
+      E.Start_Colour = L.Colour("colour", E.Start_Colour);
+      E.End_Colour = L.Colour("colour2", E.End_Colour);
+      if (L.Has("sizes")) {
+        const std::vector<float> S = L.Numbers("sizes");
+        if (S.size() != 2 || S[0] <= 0 || S[1] < S[0]) L.Fail("sizes takes the smallest and the largest size");
+        E.Size_Min = S[0], E.Size_Max = S[1];
+      }
+      // "burst N": the particles it makes at each (re)start; "interval MS": one more every MS
+      // (0: none after the burst).
+      E.Burst_Count = L.Integer("burst", E.Burst_Count);
+      E.Interval = L.Integer("interval", E.Interval);
+      E.Gravity = L.Number("gravity", E.Gravity);
+      E.Damping = L.Number("damping", E.Damping);
+      // "bounces N": hits before a particle ends (255: never); "fade N": its alpha falls by N
+      // a move (0: it never fades).
+      E.Bounces = L.Integer("bounces", E.Bounces);
+      const int32_t Fade = L.Integer("fade", E.Fade_Out);
+      if (E.Bounces < 0 || E.Bounces > 255 || Fade < 0 || Fade > 255) L.Fail("bounces and fade are 0 to 255");
+      E.Fade_Out = static_cast<uint8_t>(Fade);
+      // "swirl N": each particle turns along trajectory N (1 to 10) from a step of its own.
+      if (L.Has("swirl")) {
+        const int32_t T = L.Integer("swirl", 0);
+        if (T < 1 || T > 10) L.Fail("swirl takes a trajectory from 1 to 10");
+        E.Tracker = static_cast<uint8_t>(T), E.Tracker_Random_Start = 1;
+      }
+      if (L.Flag("no_hits")) E.Impact = 0;  // passes through figures
+      // "wind F": how strongly winds push its particles (1 unless given).
+      if (L.Has("wind")) {
+        E.Wind_Factor = L.Number("wind", 1);
+        if (E.Wind_Factor < 0) L.Fail("a wind factor is 0 or more");
+      }
+      // "area L T R B" and "count N": the rectangle a quest counts the particles in, and how many
+      // it wants there.
+      if (L.Has("area")) {
+        const std::vector<float> A = L.Numbers("area");
+        if (A.size() != 4 || A[2] <= A[0] || A[3] <= A[1])
+          L.Fail("area takes left, top, right and bottom, right of and below the corner");
+        E.Has_Area = true;
+        std::copy(A.begin(), A.end(), E.Area);
+      }
+      E.Threshold = static_cast<float>(L.Integer("count", 0));
+      if (E.Threshold < 0) L.Fail("count is 0 or more");
       V.Emitters.push_back(E);
     } else if (C == "quest") {
       TQuest_Fixture Q;
       Q.Name = L.Next_Text();
+      // Every quest is the player's (original figure 0): its arrows start at the player.
+      Q.Figure_Number = 0;
       // "after NAME": the quest starts once that quest (given above) is done, not with the level.
       if (L.Has("after")) {
         const std::string After = L.Text("after", "");
@@ -339,16 +408,25 @@ TDemo_Level Parse_Demo_Level(std::vector<TSource_Line> Lines) {
         Q.Prerequisites.push_back(After);
         Q.Start_With_Level = 0;
       }
-      while (L.Has_Next()) {
-        const std::string Id = L.Next_Text();
-        auto It = std::find(Boost_Names.begin(), Boost_Names.end(), Id);
-        if (Id.empty() || It == Boost_Names.end()) L.Fail("no boost above has the id '" + Id + "'");
-        Q.Show.push_back(static_cast<int32_t>(It - Boost_Names.begin()));
+      // "particles NAME": the quest of bringing the particles of that emitter (given above) into
+      // its area, as many as its count.
+      int32_t System = -1;
+      if (L.Has("particles")) {
+        const std::string Name = L.Text("particles", "");
+        for (size_t I = 0; I < V.Emitters.size() && System < 0; ++I)
+          if (!Name.empty() && V.Emitters[I].Name == Name) System = static_cast<int32_t>(I);
+        if (System < 0) L.Fail("no emitter above is named '" + Name + "'");
+        const TEmitter_Fixture& E = V.Emitters[size_t(System)];
+        if (!E.Has_Area || E.Threshold < 1) L.Fail("the emitter '" + Name + "' needs an area and a count");
       }
-      // A quest is the quest of taking its first boost: it ends when that boost is taken. One
-      // that leads to a gate is the quest of reaching it: the gate opens once the level's other
-      // goals are met.
-      if (!Q.Show.empty()) {
+      while (L.Has_Next()) Q.Show.push_back(Boost_By_Id(L, L.Next_Text()));
+      if (System >= 0) {
+        Q.Kind_Block = {4, 0, 0, 0};
+        Q.System = System + 1;
+      } else if (!Q.Show.empty()) {
+        // A quest is the quest of taking its first boost: it ends when that boost is taken. One
+        // that leads to a gate is the quest of reaching it: the gate opens once the level's
+        // other goals are met.
         Q.Kind_Block.assign(8, 0);
         Q.Kind_Block[0] = 1;
         for (int Byte = 0; Byte < 4; ++Byte) Q.Kind_Block[size_t(4 + Byte)] = uint8_t(uint32_t(Q.Show[0]) >> (8 * Byte));

@@ -139,11 +139,13 @@ void Write_Water(TRecord_Writer& W, const TWater_Fixture& F) {
 }
 
 void Write_Wind(TRecord_Writer& W, const TWind_Fixture& F) {
-  W.Vector(F.Origin).Vector(F.Target).Single(1.2f).Single(F.Power).Single(0).Byte(0).Int(F.Layer);
+  W.Vector(F.Origin).Vector(F.Target).Single(F.Spread).Single(F.Power).Single(F.Min_Distance);
+  W.Byte(F.Radial).Int(F.Layer);
   W.Byte(0).Byte(0).Int(0).Int(0);
   W.Byte(F.Link >= 0 ? 'o' : 0).Int(F.Link);
-  W.String("").Byte(0).Int(0).Int(0).Byte(0).Byte(0).Byte(1).Byte(0).Byte(0).Byte(0);
-  W.String(F.Quest_Name).Byte(0xDE).Single(0.1f).Zeros(3);
+  W.String("").Byte(0).Int(0).Int(0).Byte(F.Boost_Switch).Byte(F.Starts_Off);
+  W.Byte(F.Pushes_Particles).Byte(F.Follows_Player).Byte(F.Carry_Switch).Byte(F.Ignores_Figures);
+  W.String(F.Quest_Name).Byte(0xDE).Single(F.Friction).Zeros(3);
 }
 
 void Write_Light(TRecord_Writer& W, const TLight_Fixture& L) {
@@ -172,20 +174,37 @@ void Write_Boost(TRecord_Writer& W, const TBoost_Fixture& B) {
 }
 
 void Write_Emitter(TRecord_Writer& W, const TEmitter_Fixture& E) {
-  W.Vector(E.Position).Vector(1, 2).Single(2).Single(4).Single(0.5f).Single(1);
-  W.Color(0xFF0000FFu).Color(0x80FF0000u).Byte(0).Int(100).Int(20).Byte(100);
-  W.Int(2).Single(0.001f).Single(0).Single(0).Single(30).Single(0).String("").Byte(0);
-  W.Single(0.6f).Byte(3).Single(0.003f).Single(0).Byte(0).Byte(0).Vector(10, 0).Single(0.98f);
-  W.Byte(1).Int(5).Int(E.Spline_Object).Byte(0).Single(10).Byte(0).Byte(0).Byte(0).Byte(0);
-  W.Byte(0).Byte(222).Single(0.4f).Zeros(6).Int(E.Layer).Byte(0).Byte(199);
-  W.String("").String("").String("").Byte(0).Byte(1).Byte(0).Single(0).Byte(0).String("");
-  W.Small_Int(0).Byte(0).Byte(0).Byte(0).Byte(0).Byte(0).Byte(0).Byte(0).Int(0);
-  W.Small_Int(10101).String(E.Name).Byte(0).Byte(0).String("").Byte(0);
+  W.Vector(E.Position).Vector(E.Direction).Single(E.Size_Min).Single(E.Size_Max);
+  W.Single(E.Angle_Spread).Single(E.Speed_Spread);
+  W.Color(E.Start_Colour).Color(E.End_Colour).Byte(0).Int(E.Interval).Int(E.Random_Interval).Byte(100);
+  W.Int(E.Bounces).Single(E.Impact).Single(0).Single(E.Bounce_Min_Speed).Single(E.Bounce_Max_Speed);
+  W.Single(0).String(E.Texture).Byte(0);
+  W.Single(E.Bounce_Loss).Byte(E.Fade_Out).Single(E.Gravity).Single(0).Byte(E.Tracker).Byte(0);
+  W.Vector(E.Size).Single(E.Damping);
+  W.Byte(1).Int(E.Burst_Count).Int(E.Spline_Object).Byte(0).Single(10).Byte(0).Byte(0).Byte(0);
+  W.Byte(0).Byte(0).Byte(222).Single(0.4f).Zeros(5).Byte(E.Tracker_Random_Start).Int(E.Layer);
+  W.Byte(0).Byte(199);
+  W.String("").String("").String("").Byte(0).Byte(E.Wind_Flag).Byte(0).Single(0).Byte(0).String("");
+  W.Small_Int(0).Byte(0);
+  if (E.Wind_Factor >= 0)
+    W.Byte(222).Single(E.Wind_Factor);
+  else
+    W.Byte(0);
+  W.Byte(0);
+  if (E.Has_Area) {
+    W.Byte(191);
+    for (float A : E.Area) W.Single(A);
+  } else {
+    W.Byte(0);
+  }
+  W.Byte(0).Byte(0).Byte(0).Int(0);
+  W.Small_Int(10101).String(E.Name).Byte(E.Only_Linked_Wind).Byte(E.Ignores_Following_Winds);
+  W.String("").Byte(0);
   if (E.Source_Index != -1)
     W.Byte(234).Int(E.Source_Index);
   else
     W.Byte(0);
-  W.Small_Int(11011).Byte(0).Single(0).Single(0).Single(0).Int(0).Small_Int(0).String("");
+  W.Small_Int(11011).Byte(0).Single(E.Threshold).Single(0).Single(0).Int(0).Small_Int(0).String("");
   W.Byte(0).Byte(0);
 }
 

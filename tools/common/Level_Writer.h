@@ -58,10 +58,16 @@ void Write_Water(TRecord_Writer& W, const TWater_Fixture& F);
 
 struct TWind_Fixture {
   TFloatPoint Origin{100, 100}, Target{200, 100};
+  float Spread = 1.2f;  // radians
   float Power = 0.3f;
+  float Min_Distance = 0;
+  uint8_t Radial = 0;
   int32_t Layer = 0;
   int32_t Link = -1;  // spline object index, -1 none
+  uint8_t Boost_Switch = 0, Starts_Off = 0, Pushes_Particles = 1, Follows_Player = 0;
+  uint8_t Carry_Switch = 0, Ignores_Figures = 0;
   std::string Quest_Name;
+  float Friction = 0.1f;
 };
 void Write_Wind(TRecord_Writer& W, const TWind_Fixture& F);
 
@@ -85,10 +91,31 @@ void Write_Boost(TRecord_Writer& W, const TBoost_Fixture& B);
 
 struct TEmitter_Fixture {
   TFloatPoint Position{10, 20};
+  TFloatPoint Direction{1, 2};
+  float Size_Min = 2, Size_Max = 4, Angle_Spread = 0.5f, Speed_Spread = 1;
+  TColor Start_Colour = 0xFF0000FFu, End_Colour = 0x80FF0000u;
+  int32_t Interval = 100, Random_Interval = 20;
+  int32_t Bounces = 2;
+  float Impact = 0.001f, Bounce_Min_Speed = 0, Bounce_Max_Speed = 30;
+  std::string Texture;
+  float Bounce_Loss = 0.6f;
+  uint8_t Fade_Out = 3;
+  float Gravity = 0.003f;
+  uint8_t Tracker = 0;       // the trajectory table its particles turn along (0 none)
+  TFloatPoint Size{10, 0};  // the spawn segment from Position
+  float Damping = 0.98f;
+  int32_t Burst_Count = 5;
   int32_t Spline_Object = 0;  // 1-based, 0 none
+  uint8_t Tracker_Random_Start = 0;  // each particle starts at a random step of the table
   int32_t Layer = 0;
+  uint8_t Wind_Flag = 1;        // winds push it (factor 1)
+  float Wind_Factor = -1;       // written with its tag when 0 or more
+  bool Has_Area = false;        // the quest and wind rectangle, with its tag
+  float Area[4] = {0, 0, 0, 0};  // left, top, right, bottom
   std::string Name;
+  uint8_t Only_Linked_Wind = 0, Ignores_Following_Winds = 0;
   int32_t Source_Index = -1;  // written with its tag when not -1
+  float Threshold = 0;        // particles a quest wants inside the area
 };
 void Write_Emitter(TRecord_Writer& W, const TEmitter_Fixture& E);
 
