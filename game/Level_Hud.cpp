@@ -2,6 +2,7 @@
 // counter, the player's name, the time bars of held boosts, the oxygen bar and the key hints;
 // and the loading screen.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "core/My_Geometry.h"
@@ -218,12 +219,39 @@ void TLevel::Draw_Key_Hint(const std::string& Name) {
   if (Jump) Key("Menu\\Key up.png", 0, 50, 62 + Pulse);
 }
 
+namespace {
+
+// No loading screen while it is switched off or a start logo is still due.
+bool Loading_Screen_Shown() {
+  Set_Err_Site(511014);
+  if (!Show_Loading_Text) return false;
+  return Test_Mode || !((Russian_Edition && !Russian_Logo_Shown) ||
+                        (Show_Publisher_Logo && !Publisher_Logo_Shown));
+}
+
+// Loading frames come at most this often (30 a second): the line still grows before the eye,
+// and a load is not held up by whole-screen frames that a display tied to its refresh would
+// each wait for.
+constexpr auto Loading_Frame_Interval = std::chrono::milliseconds(33);
+std::chrono::steady_clock::time_point Last_Loading_Frame;
+
+}  // namespace
+
+void TLevel::Show_Loading_Step(int32_t Step) {
+  Set_Err_Site(511015);
+  if (!Loading_Screen_Shown()) return;
+  const auto Now = std::chrono::steady_clock::now();
+  if (Now - Last_Loading_Frame < Loading_Frame_Interval) {
+    Fit_Viewport(Setup.Width, Setup.Height);  // what the frame would have left behind
+    return;
+  }
+  Draw_Loading_Screen(Step);
+  Last_Loading_Frame = std::chrono::steady_clock::now();
+}
+
 void TLevel::Draw_Loading_Screen(int32_t Step) {
   Set_Err_Site(511009);
-  if (!Show_Loading_Text) return;
-  if (!Test_Mode && ((Russian_Edition && !Russian_Logo_Shown) ||
-                     (Show_Publisher_Logo && !Publisher_Logo_Shown)))
-    return;
+  if (!Loading_Screen_Shown()) return;
   if (Menu_Level_Loaded) Step += 16;
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   if (MDX) MDX->Begin_Frame();  // a frame of its own, presented at once

@@ -57,7 +57,7 @@ void TLevel::Load_From_File(const std::string& Name) {
     if (!File_In_Archive(Path)) return;
   }
   Loading = 1;
-  Draw_Loading_Screen(0);
+  Show_Loading_Step(0);
   File_Path = Path;
   try {
     TMassFileStream S(Path, TMassFileStream::Mode_Read);
@@ -78,7 +78,7 @@ void TLevel::Load_From_Stream(TMassFileStream& S) {
     Post_Load();
     Start_After_Load();
     Optimize_Textures();
-    Draw_Loading_Screen(16);
+    Show_Loading_Step(16);
     Localise_Intro_Credits();
   } catch (...) {
     Handle_Runtime_Error();
@@ -132,7 +132,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
 
   const int32_t Objects = Checked_Count(S, S.Read_Int(), Min_Spline_Object, "spline object");
   for (int32_t I = 0; I < Objects; ++I) {
-    Draw_Loading_Screen(static_cast<int32_t>(Round(static_cast<long double>(I) / Objects * 9)));
+    Show_Loading_Step(static_cast<int32_t>(Round(static_cast<long double>(I) / Objects * 9)));
     TSplineObj* O = Add_Spline_Object();
     if (!O->Load_From_Stream(S)) {
       // The list ends at the object read so far; nothing after the spline objects is read.
@@ -141,7 +141,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
     }
   }
 
-  Draw_Loading_Screen(10);
+  Show_Loading_Step(10);
   const int32_t Water_N = Checked_Count(S, S.Read_Int(), Min_Water, "water");
   for (int32_t I = 0; I < Water_N; ++I) Add_Water()->Load_From_Stream(S);
 
@@ -157,7 +157,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   Boosts->Load_From_Stream(S, Spline_Object_List());
   if (S.Read_Int() == 1) Lights->Load_From_Level(S);
   Materials->Load_Builtins(S);
-  Draw_Loading_Screen(11);
+  Show_Loading_Step(11);
   if (S.Read_Int() == 4444) Figures->Load_From_Stream(S);
   if (S.Read_Int() == 1010) Weather_System->Load_From_Stream(S);
   if (S.Read_Int() == 1515) Spline_Animations->Load_From_Stream(S);
@@ -201,7 +201,7 @@ void TLevel::Read_Sections(TMassFileStream& S) {
   }
   S.Read_String(Auto_Replay_Name);
   Auto_Play_Replay = S.Read_Byte();
-  Draw_Loading_Screen(12);
+  Show_Loading_Step(12);
   S.Skip(27);
   if (S.Read_Int() != 0) {
     Selection[0]->Load_From_Level(S);
@@ -214,7 +214,7 @@ void TLevel::Post_Load() {
   Layers->Assign_Objects();
   Layers->Fill_Editor_List();
   Layers->Show_In_Editor();
-  Draw_Loading_Screen(13);
+  Show_Loading_Step(13);
   for (auto& W : Waters) W->Rebuild(false, false, W->Seed_X, W->Surface_Y, nullptr);
   Build_Collision_Segments();
   if (Figures->Count() == 0) Figures->Add_Original();
@@ -231,10 +231,10 @@ void TLevel::Post_Load() {
   Update_View();
   Update_Camera();
   Lights->Pick_Lights_For_Level();
-  Draw_Loading_Screen(14);
+  Show_Loading_Step(14);
   Start_Ambient_Sounds();
   Refresh_Textures();
-  Draw_Loading_Screen(15);
+  Show_Loading_Step(15);
   if (Game_Man) Preload_Slot_Level_Sounds(Game_Man->Level_A.get(), Game_Man->Level_B.get());
 }
 

@@ -308,7 +308,12 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   void Draw_Editor_Overlays() {}
   void Add_Score_Hint(const std::string& Text, const TFloatPoint& Position) override;
   void Age_Score_Hints(int32_t Steps);
+  // Draws the loading screen at a step of the load (0 to 16) and presents it at once.
   void Draw_Loading_Screen(int32_t Step);
+  // The loader's progress point: the loading screen of Step, drawn at most 30 times a second of
+  // real time (one load after another goes on from the last frame); a step passed over only
+  // fits the view.
+  void Show_Loading_Step(int32_t Step);
 
   // --- what the renderer's frame routine reads (Level_Frame.cpp) ------------------------------
   uint8_t Capture_Old_Pending = 0, Capture_New_Pending = 0;

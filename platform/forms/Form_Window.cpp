@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/app/App_Sdl.h"
+#include "platform/gfx/Gfx.h"
 #include "platform/text/Utf16.h"
 
 namespace {
@@ -81,6 +82,7 @@ void TForm_Window::Create() {
     SDL_GL_MakeCurrent(Old_Window, Old_Gl);
     throw std::runtime_error("form window context: " + E);
   }
+  gfx::Note_Current_Context();  // spares the start-up check a test context of its own
   if (Form.Borderless) SDL_SetWindowHitTest(Win, Hit_Test, this);
 
   ImGuiContext* Old_Imgui = ImGui::GetCurrentContext();

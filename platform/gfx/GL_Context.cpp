@@ -220,7 +220,23 @@ bool Video_Can_Start() {
   return With_Subsystem(SDL_INIT_VIDEO, [] { return true; });
 }
 
+namespace {
+// The version of the current context is at least 2.1.
+bool Current_GL_At_Least_2_1() {
+  const char* V = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  int Major = 0, Minor = 0;
+  return V && std::sscanf(V, "%d.%d", &Major, &Minor) == 2 &&
+         (Major > 2 || (Major == 2 && Minor >= 1));
+}
+bool Context_Seen = false;  // the program has made a 2.1 context on this display
+}  // namespace
+
+void Note_Current_Context() {
+  if (Current_GL_At_Least_2_1()) Context_Seen = true;
+}
+
 bool GL_Can_Start() {
+  if (Context_Seen) return true;
   return With_Subsystem(SDL_INIT_VIDEO, [] {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -230,10 +246,7 @@ bool GL_Can_Start() {
     SDL_GLContext C = SDL_GL_CreateContext(W);
     bool Ok = false;
     if (C) {
-      const char* V = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-      int Major = 0, Minor = 0;
-      Ok = V && std::sscanf(V, "%d.%d", &Major, &Minor) == 2 &&
-           (Major > 2 || (Major == 2 && Minor >= 1));
+      Ok = Current_GL_At_Least_2_1();
       SDL_GL_MakeCurrent(W, nullptr);
       SDL_GL_DeleteContext(C);
     }

@@ -379,5 +379,8 @@ void Set_System_Maker(TSystem_Maker Maker);  // an empty maker restores OpenGL
 bool Video_Can_Start();
 bool GL_Can_Start();
 bool Audio_Can_Start();
+// Called with a context the program has just made current: when it is OpenGL 2.1 or later,
+// GL_Can_Start answers yes from then on without making a context of its own to test.
+void Note_Current_Context();
 
 }  // namespace gfx

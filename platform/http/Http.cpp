@@ -1,9 +1,10 @@
 #include "platform/http/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 THttp_Limits Http_Limits;
 
@@ -26,37 +27,76 @@ size_t Collect(char* Data, size_t Size, size_t Count, void* User) {
   return N;
 }
 
+// libcurl and the TLS and network libraries it brings are opened the first time a request is
+// made, not at every start of the program: most sessions never submit a score.
+struct TCurl {
+  CURLcode (*Global_Init)(long);
+  CURL* (*Easy_Init)();
+  void (*Easy_Cleanup)(CURL*);
+  CURLcode (*Setopt)(CURL*, CURLoption, ...);
+  CURLcode (*Perform)(CURL*);
+  CURLcode (*Getinfo)(CURL*, CURLINFO, ...);
+  const char* (*Strerror)(CURLcode);
+  curl_slist* (*Slist_Append)(curl_slist*, const char*);
+  void (*Slist_Free_All)(curl_slist*);
+};
+
+// The library's entry points, or null when it cannot be opened (then every request fails).
+const TCurl* Curl() {
+  static const TCurl* Loaded = [] () -> const TCurl* {
+    void* L = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!L) return nullptr;
+    static TCurl C;
+    bool Ok = true;
+    auto Get = [&](auto& F, const char* Name) {
+      F = reinterpret_cast<std::remove_reference_t<decltype(F)>>(dlsym(L, Name));
+      Ok = Ok && F;
+    };
+    Get(C.Global_Init, "curl_global_init");
+    Get(C.Easy_Init, "curl_easy_init");
+    Get(C.Easy_Cleanup, "curl_easy_cleanup");
+    Get(C.Setopt, "curl_easy_setopt");
+    Get(C.Perform, "curl_easy_perform");
+    Get(C.Getinfo, "curl_easy_getinfo");
+    Get(C.Strerror, "curl_easy_strerror");
+    Get(C.Slist_Append, "curl_slist_append");
+    Get(C.Slist_Free_All, "curl_slist_free_all");
+    if (!Ok || C.Global_Init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &C;  // the library stays loaded for the rest of the process
+  }();
+  return Loaded;
+}
+
 }  // namespace
 
 std::string Http_Post(const std::string& Url, const std::string& Data) {
-  static std::once_flag Init;
-  std::call_once(Init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> C(curl_easy_init(), curl_easy_cleanup);
+  const TCurl* Lib = Curl();
+  if (!Lib) throw EHttpError("the HTTP library (libcurl) cannot be loaded");
+  std::unique_ptr<CURL, void (*)(CURL*)> C(Lib->Easy_Init(), Lib->Easy_Cleanup);
   if (!C) throw EHttpError("no HTTP session");
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> Headers(
-      curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded"),
-      curl_slist_free_all);
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> Headers(
+      Lib->Slist_Append(nullptr, "Content-Type: application/x-www-form-urlencoded"),
+      Lib->Slist_Free_All);
   TReply Reply;
   Reply.Limit = Http_Limits.Max_Reply_Bytes;
   CURL* H = C.get();
-  curl_easy_setopt(H, CURLOPT_URL, Url.c_str());
-  curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(H, CURLOPT_POST, 1L);
-  curl_easy_setopt(H, CURLOPT_POSTFIELDS, Data.data());
-  curl_easy_setopt(H, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Data.size()));
-  curl_easy_setopt(H, CURLOPT_HTTPHEADER, Headers.get());
-  curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, Http_Limits.Connect_Timeout_Ms);
-  curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, Http_Limits.Total_Timeout_Ms);
-  curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(H, CURLOPT_WRITEDATA, &Reply);
-  CURLcode Rc = curl_easy_perform(H);
+  Lib->Setopt(H, CURLOPT_URL, Url.c_str());
+  Lib->Setopt(H, CURLOPT_PROTOCOLS_STR, "http,https");
+  Lib->Setopt(H, CURLOPT_FOLLOWLOCATION, 0L);
+  Lib->Setopt(H, CURLOPT_NOSIGNAL, 1L);
+  Lib->Setopt(H, CURLOPT_POST, 1L);
+  Lib->Setopt(H, CURLOPT_POSTFIELDS, Data.data());
+  Lib->Setopt(H, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Data.size()));
+  Lib->Setopt(H, CURLOPT_HTTPHEADER, Headers.get());
+  Lib->Setopt(H, CURLOPT_CONNECTTIMEOUT_MS, Http_Limits.Connect_Timeout_Ms);
+  Lib->Setopt(H, CURLOPT_TIMEOUT_MS, Http_Limits.Total_Timeout_Ms);
+  Lib->Setopt(H, CURLOPT_WRITEFUNCTION, Collect);
+  Lib->Setopt(H, CURLOPT_WRITEDATA, &Reply);
+  CURLcode Rc = Lib->Perform(H);
   if (Reply.Too_Large) throw EHttpError("reply too large");
-  if (Rc != CURLE_OK) throw EHttpError(curl_easy_strerror(Rc));
+  if (Rc != CURLE_OK) throw EHttpError(Lib->Strerror(Rc));
   long Status = 0;
-  curl_easy_getinfo(H, CURLINFO_RESPONSE_CODE, &Status);
+  Lib->Getinfo(H, CURLINFO_RESPONSE_CODE, &Status);
   if (Status < 200 || Status > 299) throw EHttpError("HTTP status " + std::to_string(Status));
   return Reply.Body;
 }

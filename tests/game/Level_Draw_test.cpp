@@ -2,9 +2,11 @@
 // pictures of the in-game display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/My_Geometry.h"
@@ -337,6 +339,51 @@ TEST_F(LevelDraw, LoadingScreenGrowsWithTheView) {
 
 // A sprite on the recording device: the picture's quad centred on its position, scaled, then
 // turned, drawn with its preset's blend pair and the colour operation given, unlit.
+// The loader's steps draw the loading screen at most 30 times a second; a step passed over
+// still fits the view to the settings' size, as the frame would have.
+TEST_F(LevelDraw, LoadingStepsArePacedAndStillFitTheView) {
+  using Clock = std::chrono::steady_clock;
+  const TSetup Saved = ::Setup;
+  const bool Shown = Show_Loading_Text, Logo = Show_Publisher_Logo,
+             Logo_Shown = Publisher_Logo_Shown;
+  Show_Loading_Text = true;
+  Show_Publisher_Logo = false;
+  ::Setup.Width = 1024;
+  ::Setup.Height = 768;
+  // Longer than the interval since any loading frame of an earlier test: this step draws.
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  H.Texts_Drawn.clear();
+  const auto Before = Clock::now();
+  L->Show_Loading_Step(3);
+  EXPECT_EQ(H.Texts_Drawn.size(), 2u);
+
+  ::Setup.Width = 1280;
+  ::Setup.Height = 1024;
+  H.Texts_Drawn.clear();
+  L->Show_Loading_Step(4);
+  // Passed over, unless this machine stalled past the interval between the two steps.
+  if (Clock::now() - Before < std::chrono::milliseconds(33)) EXPECT_TRUE(H.Texts_Drawn.empty());
+  EXPECT_EQ(L->View_Width, 1280);
+  EXPECT_EQ(L->View_Height, 960);
+  EXPECT_EQ(L->Offset_Y, 32);
+
+  // Switched off, or a start logo still due: no frame and no fitting at all.
+  Show_Publisher_Logo = true;
+  Publisher_Logo_Shown = false;
+  ::Setup.Width = 800;
+  ::Setup.Height = 600;
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  H.Texts_Drawn.clear();
+  L->Show_Loading_Step(5);
+  EXPECT_TRUE(H.Texts_Drawn.empty());
+  EXPECT_EQ(L->View_Width, 1280);
+
+  ::Setup = Saved;
+  Show_Loading_Text = Shown;
+  Show_Publisher_Logo = Logo;
+  Publisher_Logo_Shown = Logo_Shown;
+}
+
 class LevelSprite : public TMdx_Fake_Test {
  protected:
   void SetUp() override {
