@@ -243,6 +243,23 @@ press_until() {
   note "$What ($Key given $Presses times)"
 }
 
+# click_until WINDOW X Y WHAT SECONDS CONDITION...: clicks there until CONDITION holds, again
+# every 20 seconds (a click can be lost while a heavily loaded program starts up).
+click_until() {
+  local Window=$1 X=$2 Y=$3 What=$4 End=$((SECONDS + $5)) Next=0 Clicks=0
+  shift 5
+  until "$@"; do
+    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
+    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
+    if [ "$SECONDS" -ge "$Next" ]; then
+      xdotool mousemove --window "$Window" "$X" "$Y" click 1
+      Next=$((SECONDS + 20)) Clicks=$((Clicks + 1))
+    fi
+    sleep 0.3
+  done
+  note "$What (clicked $Clicks times)"
+}
+
 # A mouse wheel notch moves a menu's selection by exactly one row.
 wheel() {  # up | down
   xdotool mousemove --window "$Win" 20 20 click "$([ "$1" = up ] && echo 4 || echo 5)"
@@ -331,8 +348,7 @@ choose_language() {
   local Tries
   shot start-before-language
   for Tries in 1 2 3; do
-    xdotool mousemove --window "$Start_Window" 191 229 click 1  # Options
-    wait_for "options window" 60 find_window options
+    click_until "$Start_Window" 191 229 "options window" 60 find_window options  # Options
     Options=$Win
     # The list of languages opens, then its sixth entry (english, polski, česky, slovensky,
     # italiano, deutsch: 19 pixels a row below the list) relabels the window, then Close.
