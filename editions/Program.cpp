@@ -106,6 +106,7 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   // Joystick 0 is looked for once, at start: one plugged in later is not seen.
   Create_Joystick();
   Install_Game_Services();
+  Services_Installed = true;
 
   // The forms in their order; the texture library has no window, and the editor and its tool
   // windows are never shown.
@@ -189,7 +190,9 @@ void TProgram::Close() {
   Options.reset();
   Start.reset();
   Text_Hooks = TText_Hooks();
-  if (MDX) MDX->Free_Device();
+  // A program stopped before its services were in place (no game data, no display) made no
+  // device, and the device's release would call services nobody filled.
+  if (MDX && Services_Installed) MDX->Free_Device();
   Free_Tool_Windows();
   Free_Joystick();
   Tex_Lib.reset();  // TexLib and its font go with it

@@ -36,6 +36,10 @@ class TProgram {
   std::unique_ptr<TMessageForm> Message;
   // The windows of the shown forms (null when the system gives no window for forms).
   std::unique_ptr<TForm_Window> Start_Window, Options_Window, Message_Window;
+
+ private:
+  // The game's services are in place: the device may be released through them.
+  bool Services_Installed = false;
 };
 
 // The program main (no arguments): single-instance check, then TProgram from the program's own

@@ -65,6 +65,17 @@ run_once() {  # $1: how to end it (click or signal)
   echo "ended after $1"
 }
 
+# Without its data beside it the program says so and ends with 1, cleanly. No display here, so
+# the message goes to the error output instead of a box that waits for a click.
+mkdir -p "$Work/no_data" || exit 1
+ln -f "$Program" "$Work/no_data/" 2>/dev/null || cp "$Program" "$Work/no_data/" || exit 1
+(cd "$Work/no_data" && SDL_VIDEODRIVER=offscreen exec $Iso "./$(basename "$Program")") \
+  > "$Work/no_data.log" 2>&1
+Rc=$?
+if [ "$Rc" -ne 1 ] || ! grep -q 'no archive "Vuxter.msf"' "$Work/no_data.log"; then
+  echo "without game data: ended with $Rc"; cat "$Work/no_data.log"; exit 1
+fi
+
 run_once click || exit 1
 run_once signal || exit 1
 exit 0
