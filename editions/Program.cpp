@@ -66,6 +66,7 @@ TStart_Hooks Start_Hooks() {
 
 bool TProgram::Open(const std::string& Folder, std::string& Error) {
   Set_Err_Site(702003);
+  Prefer_Huge_Pages();
   Window_Caption = Product_Title + "         ";
   Program_Dir = Folder;
   Exe_Dir = Folder;

@@ -17,6 +17,7 @@ void TApp::Set_Timer_Enabled(bool On) {
 }
 
 void TApp::Run_Once(bool Allow_Wait) {
+  Cover_Heap_Growth();
   Pump_Events();
   if (Terminating || !Window) return;
   Poll_Instance_Messages([this](int32_t W, int32_t L) { Events->Instance_Message(W, L); });

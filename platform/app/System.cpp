@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <malloc.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -42,6 +44,39 @@ std::string Host_Computer_Name() {
 void Raise_Process_Priority() {
   // Only permitted with the right privileges; without them the game runs at normal priority.
   if (setpriority(PRIO_PROCESS, 0, -5) != 0) errno = 0;
+}
+
+namespace {
+char* Heap_Covered_From = nullptr;  // where the heap stood at the first call
+char* Heap_Covered_To = nullptr;
+}  // namespace
+
+void Prefer_Huge_Pages() {
+  if (!Heap_Covered_From) {
+    // Large blocks come from the heap instead of fresh mappings of their own, the heap grows
+    // 64 MiB at a time and is not given back below 128 MiB of free space at its top.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    constexpr uintptr_t Page = 4096;
+    const uintptr_t Now = reinterpret_cast<uintptr_t>(sbrk(0));
+    Heap_Covered_From = reinterpret_cast<char*>((Now + Page - 1) & ~(Page - 1));
+    Heap_Covered_To = Heap_Covered_From;
+    // Grows the heap by the step now, so the advice covers it (volatile: the pair must happen).
+    void* volatile Block = malloc(1 << 20);
+    free(Block);
+  }
+  Cover_Heap_Growth();
+}
+
+void Cover_Heap_Growth() {
+  if (!Heap_Covered_From) return;
+  char* const Top = static_cast<char*>(sbrk(0));
+  if (Top <= Heap_Covered_To) return;
+  // Advice only: refused (no huge pages here) it changes nothing.
+  if (madvise(Heap_Covered_From, size_t(Top - Heap_Covered_From), MADV_HUGEPAGE) == 0)
+    Heap_Covered_To = Top;
+  errno = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

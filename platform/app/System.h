@@ -12,6 +12,14 @@ std::string Program_Folder();
 std::string Host_Computer_Name();
 // Asks for a higher scheduling priority for the game; quietly keeps the normal one when refused.
 void Raise_Process_Priority();
+// Keeps the heap in large steps and asks the kernel to back it with huge pages where it can:
+// the start of play fills tens of megabytes (textures, decoded pictures and sounds, buffers), and
+// the first touch of each fresh small page costs more than the copy into it. Memory use grows by
+// a few tens of megabytes at most; where the system has no huge pages nothing changes.
+void Prefer_Huge_Pages();
+// After Prefer_Huge_Pages, extends the advice over what the heap has grown to since (the main
+// loop calls it once a pass); before it, does nothing.
+void Cover_Heap_Growth();
 // The decimal separator of a locale's number format ("" names the user's, from the
 // environment); '.' when the locale is unknown or its separator is not one character.
 char Locale_Decimal_Separator(const char* Locale_Name = "");

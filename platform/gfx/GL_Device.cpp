@@ -115,15 +115,22 @@ bool TGL_Device::Make_Back_Buffer(uint32_t W, uint32_t H) {
   Free_Back_Buffer();
   if (W == 0 || H == 0 || W > 16384 || H > 16384) return false;
   glGenFramebuffers(1, &Back_Buffer.Fbo);
-  glGenRenderbuffers(1, &Back_Color);
+  glGenTextures(1, &Back_Color);
   glGenRenderbuffers(1, &Back_Depth);
   // No alpha channel: a back buffer whose alpha reads as 1, as the game's blend factors expect.
-  glBindRenderbuffer(GL_RENDERBUFFER, Back_Color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, W, H);
+  // A texture, so that Present draws it onto the window with the drawing states the frame has
+  // already made ready (a mirrored blit would have the driver build a program of its own).
+  glBindTexture(GL_TEXTURE_2D, Back_Color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, GLsizei(W), GLsizei(H), 0, GL_RGB, GL_UNSIGNED_BYTE,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, Back_Depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, W, H);
   glBindFramebuffer(GL_FRAMEBUFFER, Back_Buffer.Fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Back_Color);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Back_Color, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Back_Depth);
   Back_Buffer.W = W;
   Back_Buffer.H = H;
@@ -133,7 +140,7 @@ bool TGL_Device::Make_Back_Buffer(uint32_t W, uint32_t H) {
 
 void TGL_Device::Free_Back_Buffer() {
   if (Back_Buffer.Fbo) glDeleteFramebuffers(1, &Back_Buffer.Fbo);
-  if (Back_Color) glDeleteRenderbuffers(1, &Back_Color);
+  if (Back_Color) glDeleteTextures(1, &Back_Color);
   if (Back_Depth) glDeleteRenderbuffers(1, &Back_Depth);
   Back_Buffer.Fbo = Back_Color = Back_Depth = 0;
 }
@@ -230,23 +237,54 @@ TPresent_Result TGL_Device::Present() {
   if (Context->Has_Window() && Panel) {
     int Win_W, Win_H;
     Context->Drawable_Size(Win_W, Win_H);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, Back_Buffer.Fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Win_W, Win_H);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    // The back buffer's row 0 is its top; the window's row 0 is its bottom.
-    int X0 = Panel->X, X1 = Panel->X + Panel->Width;
-    int Y_Top = Win_H - Panel->Y, Y_Bottom = Win_H - (Panel->Y + Panel->Height);
-    bool Same = Panel->Width == int(Back_Buffer.W) && Panel->Height == int(Back_Buffer.H);
-    glBlitFramebuffer(0, 0, Back_Buffer.W, Back_Buffer.H, X0, Y_Top, X1, Y_Bottom,
-                      GL_COLOR_BUFFER_BIT, Same ? GL_NEAREST : GL_LINEAR);
+    Draw_Back_Buffer(Win_H);
     Context->Swap();
     Bind_Target();
   } else {
     glFlush();
   }
   return TPresent_Result::Ok;
+}
+
+// The back buffer onto the panel's part of the window, scaled when their sizes differ. Every
+// state changed here is set again by the next draw (Prepare_Draw) or by Bind_Target.
+void TGL_Device::Draw_Back_Buffer(int Win_H) {
+  glViewport(Panel->X, Win_H - (Panel->Y + Panel->Height), Panel->Width, Panel->Height);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, Back_Color);
+  const bool Same = Panel->Width == int(Back_Buffer.W) && Panel->Height == int(Back_Buffer.H);
+  const GLint Filter = Same ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  // The back buffer's row 0 is its top; the window's row 0 is its bottom.
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0, 1);
+  glVertex2f(-1, -1);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, -1);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, 1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, 1);
+  glEnd();
+  glBindTexture(GL_TEXTURE_2D, 0);  // never sampled while it is drawn into
 }
 
 bool TGL_Device::Clear(uint32_t Flags, uint32_t Color, float Z, uint32_t) {

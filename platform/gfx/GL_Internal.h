@@ -231,6 +231,7 @@ class TGL_Device : public TDevice {
   bool Make_Back_Buffer(uint32_t W, uint32_t H);
   void Free_Back_Buffer();
   void Bind_Target();
+  void Draw_Back_Buffer(int Win_H);
   bool Prepare_Draw(int64_t Base_Vertex);
   void Setup_Channel(bool Alpha, uint32_t Op, uint32_t Arg1, uint32_t Arg2);
   void Apply_Fragment_State();
@@ -242,7 +243,7 @@ class TGL_Device : public TDevice {
   TGL_Program Program;
   TPresent_Params Params;
   TGL_Surface Back_Buffer;
-  GLuint Back_Color = 0, Back_Depth = 0;
+  GLuint Back_Color = 0, Back_Depth = 0;  // a texture and a renderbuffer
   GLuint White = 0;  // bound where a stage runs without a texture
   TGL_Surface* Target = nullptr;
   TViewport Viewport;
