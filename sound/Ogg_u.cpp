@@ -16,7 +16,9 @@ int16_t Ogg_Sample_To_Pcm(float X) {
   if (X > 1) return 32767;
   if (X < -1) return -32768;
   if (X != X) return 0;  // not a number: silence rather than an undefined conversion
-  return static_cast<int16_t>(Trunc(static_cast<long double>(X) * 32767));
+  // Exact in double (24 bits of the float times a 15-bit factor), so truncating it there gives
+  // what the extended-precision product gives, without switching the x87 rounding mode.
+  return static_cast<int16_t>(static_cast<int32_t>(static_cast<double>(X) * 32767.0));
 }
 
 int32_t Ogg_Total_Frames(const uint8_t* Data, size_t Size) {

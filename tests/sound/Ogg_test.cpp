@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Numbers.h"
 #include "tests/support/Ogg_Writer.h"
 #include "tests/support/Record_Writer.h"
 
@@ -175,6 +176,15 @@ TEST(Ogg, Sample_Conversion) {
   } Cases[] = {{1.5f, 32767}, {1.0f, 32767}, {-1.0f, -32767}, {-1.2f, -32768},
                {0.5f, 16383}, {-0.5f, -16383}, {0.0f, 0},     {NAN, 0}};
   for (auto& C : Cases) EXPECT_EQ(Ogg_Sample_To_Pcm(C.X), C.Expected) << C.X;
+  // Truncation of the exact product, also next to each step: a float product would round.
+  int Wrong = 0;
+  for (int32_t K = -32767; K <= 32767; K += 7) {
+    const float At = static_cast<float>(K) / 32767.0f;
+    for (float X : {std::nextafter(At, -2.0f), At, std::nextafter(At, 2.0f)})
+      if (X >= -1 && X <= 1)
+        Wrong += Ogg_Sample_To_Pcm(X) != static_cast<int16_t>(Trunc(static_cast<long double>(X) * 32767));
+  }
+  EXPECT_EQ(Wrong, 0);
 }
 
 TEST(Ogg, Load_Entry_From_The_Archives) {
