@@ -73,9 +73,10 @@ void Cover_Heap_Growth() {
   if (!Heap_Covered_From) return;
   char* const Top = static_cast<char*>(sbrk(0));
   if (Top <= Heap_Covered_To) return;
-  // Advice only: refused (no huge pages here) it changes nothing.
-  if (madvise(Heap_Covered_From, size_t(Top - Heap_Covered_From), MADV_HUGEPAGE) == 0)
-    Heap_Covered_To = Top;
+  // Advice only: refused (no huge pages here) it changes nothing, and is not asked again for
+  // the same stretch.
+  madvise(Heap_Covered_From, size_t(Top - Heap_Covered_From), MADV_HUGEPAGE);
+  Heap_Covered_To = Top;
   errno = 0;
 }
 
