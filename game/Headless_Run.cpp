@@ -104,7 +104,9 @@ void THeadless_Host::End_Tick_Input() {
   Set_Err_Site(506005);
   // The step's state before the frame re-seeds the generator.
   if (Current_Level) {
-    TStep S{Current_Level->Tick_Count, State_Hash(*Current_Level)};
+    TStep S;
+    S.Tick = Current_Level->Tick_Count;
+    S.Hash = State_Hash(*Current_Level);
     S.Sounds = Samples_Started_Since(Seen_Starts);
     if (const TVuxter* P = Current_Level->Player()) {
       S.Centre = P->Centre;

@@ -82,7 +82,7 @@ const TVuxFont::TAtlas* TVuxFont::Atlas_Now() {
   for (int32_t G = 0; G < Font_Glyph_Count; ++G) {
     TMyTexture* T = Glyphs[G].Texture;
     if (!T || !T->Texture) continue;
-    TCell C{G, T->Texture->Width(), T->Texture->Height()};
+    TCell C{G, T->Texture->Width(), T->Texture->Height(), 0, 0, {}};
     if (C.W + 2 > Atlas_Width || !Read_Texels(*T->Texture, C.Texels)) return nullptr;
     Cells.push_back(std::move(C));
   }

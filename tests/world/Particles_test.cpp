@@ -575,8 +575,12 @@ TEST(Drops, SpawnOnTheMesh) {
                                   std::fabs(P->Y - 100)});
         EXPECT_NEAR(D, 0, 1e-3f);
         EXPECT_NEAR(std::hypot(P->VX, P->VY), 2, 1e-4f);
-        if (std::fabs(P->Y) < 1e-3f && P->X > 1 && P->X < 99) EXPECT_NEAR(P->VY, -2, 1e-4f);
-        if (std::fabs(P->X - 100) < 1e-3f && P->Y > 1 && P->Y < 99) EXPECT_NEAR(P->VX, 2, 1e-4f);
+        if (std::fabs(P->Y) < 1e-3f && P->X > 1 && P->X < 99) {
+          EXPECT_NEAR(P->VY, -2, 1e-4f);
+        }
+        if (std::fabs(P->X - 100) < 1e-3f && P->Y > 1 && P->Y < 99) {
+          EXPECT_NEAR(P->VX, 2, 1e-4f);
+        }
       } else if (Where == "inside") {
         EXPECT_TRUE(P->X >= 0 && P->X <= 100 && P->Y >= 0 && P->Y <= 100) << P->X << "," << P->Y;
         EXPECT_FLOAT_EQ(P->VY, -2);

@@ -153,7 +153,9 @@ TEST(Sets, FiguresReadTheStartValues) {
     for (int K = 0; K < 8; ++K)
       EXPECT_EQ(std::bit_cast<uint32_t>(Got[K]), std::bit_cast<uint32_t>(Expected[Row][K]))
           << "row " << Row << " value " << K;
-    if (Row < 6) EXPECT_EQ(Material_Elasticity(Row), Rest[Row]) << Row;
+    if (Row < 6) {
+      EXPECT_EQ(Material_Elasticity(Row), Rest[Row]) << Row;
+    }
   }
   ASSERT_NE(Sets, nullptr) << "the figures made the settings they read";
 }
