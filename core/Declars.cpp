@@ -285,6 +285,20 @@ void TFileStream::Seek(int64_t Pos) {
   std::fseek(F, static_cast<long>(Pos), SEEK_SET);
 }
 
+void TFileStream::Read_At(int64_t Pos, void* Dest, size_t Count) {
+  Set_Err_Site(101040);
+  if (Pos < 0) throw EDataError("seek outside the file");
+  auto* To = static_cast<uint8_t*>(Dest);
+  while (Count > 0) {
+    const ssize_t Got = ::pread(fileno(F), To, Count, static_cast<off_t>(Pos));
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got <= 0) throw EDataError("read past the end of the file");
+    To += Got;
+    Pos += Got;
+    Count -= static_cast<size_t>(Got);
+  }
+}
+
 void TFileStream::Flush() {
   Set_Err_Site(101025);
   if (std::fflush(F) != 0) throw std::runtime_error("write failed");

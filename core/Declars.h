@@ -254,6 +254,9 @@ class TFileStream : public TStream {
   int64_t Position() const override;
   int64_t Size() const override;
   void Seek(int64_t Pos) override;
+  // Reads Count bytes from Pos of a file opened for reading, in one system call where it can,
+  // without moving the stream's position; throws EDataError when they are not all there.
+  void Read_At(int64_t Pos, void* Dest, size_t Count);
   void Flush();  // throws when the data could not be written
 
  private:

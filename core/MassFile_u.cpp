@@ -147,8 +147,7 @@ bool TMassFileFile::Read_File(const std::string& Path, std::vector<uint8_t>& Dat
   if (!F) return false;
   Size = F->Size;
   Data.resize(static_cast<size_t>(F->Size));
-  Stream->Seek(int64_t(Data_Start) + F->Offset);
-  Stream->Read_Buffer(Data.data(), Data.size());
+  Stream->Read_At(int64_t(Data_Start) + F->Offset, Data.data(), Data.size());
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <mutex>
 
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
@@ -42,29 +44,93 @@ int32_t Ogg_Total_Frames(const uint8_t* Data, size_t Size) {
 
 namespace {
 
+// A stream's identification and setup headers, parsed. libvorbis builds its decoding tables into
+// the info the first time a decoder starts on it and keeps them there; they are the costliest
+// part of starting a decode. Streams made by one encoder with one setting carry byte-identical
+// headers, so such streams share one info and the tables are built once.
+struct TVorbis_Setup {
+  vorbis_info Info{};
+  std::vector<uint8_t> Ident, Books;  // the identification and setup packets' bytes
+
+  TVorbis_Setup() { vorbis_info_init(&Info); }
+  ~TVorbis_Setup() { vorbis_info_clear(&Info); }
+  TVorbis_Setup(const TVorbis_Setup&) = delete;
+  TVorbis_Setup& operator=(const TVorbis_Setup&) = delete;
+};
+
+bool Same_Bytes(const std::vector<uint8_t>& Bytes, const ogg_packet& Packet) {
+  return Bytes.size() == static_cast<size_t>(Packet.bytes) &&
+         std::memcmp(Bytes.data(), Packet.packet, Bytes.size()) == 0;
+}
+
+// Setups whose tables are built, most recently used first. A decode holds its own reference, so
+// one pushed out of the list stays whole until that decode ends.
+class TSetup_List {
+ public:
+  std::shared_ptr<TVorbis_Setup> Find(const std::vector<uint8_t>& Ident, const ogg_packet& Books) {
+    Set_Err_Site(302007);
+    std::lock_guard<std::mutex> Hold(Lock);
+    for (size_t I = 0; I < Kept.size(); I++)
+      if (Kept[I]->Ident == Ident && Same_Bytes(Kept[I]->Books, Books)) {
+        std::rotate(Kept.begin(), Kept.begin() + static_cast<ptrdiff_t>(I), Kept.begin() + static_cast<ptrdiff_t>(I) + 1);
+        return Kept.front();
+      }
+    return nullptr;
+  }
+
+  void Keep(std::shared_ptr<TVorbis_Setup> Setup) {
+    Set_Err_Site(302008);
+    std::lock_guard<std::mutex> Hold(Lock);
+    Kept.insert(Kept.begin(), std::move(Setup));
+    if (Kept.size() > Most) Kept.pop_back();
+  }
+
+  void Clear() {
+    std::lock_guard<std::mutex> Hold(Lock);
+    Kept.clear();
+  }
+
+  size_t Size() {
+    std::lock_guard<std::mutex> Hold(Lock);
+    return Kept.size();
+  }
+
+ private:
+  static constexpr size_t Most = 8;
+  std::mutex Lock;
+  std::vector<std::shared_ptr<TVorbis_Setup>> Kept;
+};
+
+TSetup_List& Setups() {
+  static TSetup_List List;
+  return List;
+}
+
 // The libogg and libvorbis states of one decode, cleared in reverse order of their set-up.
 struct TOgg_Decoder {
   ogg_sync_state Sync{};
   ogg_stream_state Stream{};
-  vorbis_info Info{};
+  std::shared_ptr<TVorbis_Setup> Setup;
   vorbis_comment Comment{};
   vorbis_dsp_state Dsp{};
   vorbis_block Block{};
-  bool Has_Stream = false, Has_Info = false, Has_Dsp = false, Has_Block = false;
+  bool Has_Stream = false, Has_Comment = false, Has_Dsp = false, Has_Block = false;
 
   TOgg_Decoder() { ogg_sync_init(&Sync); }
   ~TOgg_Decoder() {
     if (Has_Block) vorbis_block_clear(&Block);
     if (Has_Dsp) vorbis_dsp_clear(&Dsp);
-    if (Has_Info) {
-      vorbis_comment_clear(&Comment);
-      vorbis_info_clear(&Info);
-    }
+    if (Has_Comment) vorbis_comment_clear(&Comment);
+    Setup.reset();
     if (Has_Stream) ogg_stream_clear(&Stream);
     ogg_sync_clear(&Sync);
   }
 
-  // The identification header from the first page, then the comment and setup headers.
+  const vorbis_info& Info() const { return Setup->Info; }
+
+  // The identification header from the first page, then the comment and setup headers. A setup
+  // header byte-identical to a kept one, after the same identification header, takes the kept
+  // setup: parsing it again would give the same info, and its tables are built already.
   bool Read_Headers() {
     Set_Err_Site(302003);
     ogg_page Page;
@@ -72,12 +138,14 @@ struct TOgg_Decoder {
     if (ogg_sync_pageout(&Sync, &Page) != 1) return false;
     ogg_stream_init(&Stream, ogg_page_serialno(&Page));
     Has_Stream = true;
-    vorbis_info_init(&Info);
+    auto Fresh = std::make_shared<TVorbis_Setup>();
+    Setup = Fresh;
     vorbis_comment_init(&Comment);
-    Has_Info = true;
+    Has_Comment = true;
     if (ogg_stream_pagein(&Stream, &Page) < 0) return false;
     if (ogg_stream_packetout(&Stream, &Packet) != 1) return false;
-    if (vorbis_synthesis_headerin(&Info, &Comment, &Packet) < 0) return false;
+    if (vorbis_synthesis_headerin(&Fresh->Info, &Comment, &Packet) < 0) return false;
+    Fresh->Ident.assign(Packet.packet, Packet.packet + Packet.bytes);
     for (int Got = 0; Got < 2;) {
       int R = ogg_stream_packetout(&Stream, &Packet);
       if (R == 0) {
@@ -86,12 +154,22 @@ struct TOgg_Decoder {
         continue;
       }
       if (R < 0) return false;
-      if (vorbis_synthesis_headerin(&Info, &Comment, &Packet) < 0) return false;
+      if (Got == 1) {
+        // The comment header was taken, so this one can only be the setup header.
+        if (auto Kept = Setups().Find(Fresh->Ident, Packet)) {
+          Setup = std::move(Kept);
+          Got++;
+          continue;
+        }
+        Fresh->Books.assign(Packet.packet, Packet.packet + Packet.bytes);
+      }
+      if (vorbis_synthesis_headerin(&Fresh->Info, &Comment, &Packet) < 0) return false;
       Got++;
     }
-    if (Info.channels < 1 || Info.rate < 1 || Info.rate > INT32_MAX) return false;
-    if (vorbis_synthesis_init(&Dsp, &Info) != 0) return false;
+    if (Info().channels < 1 || Info().rate < 1 || Info().rate > INT32_MAX) return false;
+    if (vorbis_synthesis_init(&Dsp, &Setup->Info) != 0) return false;
     Has_Dsp = true;
+    if (Setup == Fresh) Setups().Keep(Fresh);  // its tables are built now
     if (vorbis_block_init(&Dsp, &Block) != 0) return false;
     Has_Block = true;
     return true;
@@ -102,7 +180,7 @@ struct TOgg_Decoder {
   bool Drain_Packets(std::vector<int16_t>& Pcm, int64_t& Frames, int64_t Limit, bool& Full) {
     Set_Err_Site(302004);
     ogg_packet Packet;
-    const int Channels = Info.channels;
+    const int Channels = Info().channels;
     for (;;) {
       int R = ogg_stream_packetout(&Stream, &Packet);
       if (R == 0) return true;
@@ -129,6 +207,13 @@ struct TOgg_Decoder {
 
 }  // namespace
 
+void Forget_Ogg_Setups() {
+  Set_Err_Site(302009);
+  Setups().Clear();
+}
+
+int32_t Ogg_Setups_Kept() { return static_cast<int32_t>(Setups().Size()); }
+
 bool Decode_Ogg(const uint8_t* Data, size_t Size, int32_t& Channels, int32_t& Rate, int32_t& Frames,
                 std::vector<int16_t>& Pcm) {
   Set_Err_Site(302005);
@@ -142,7 +227,7 @@ bool Decode_Ogg(const uint8_t* Data, size_t Size, int32_t& Channels, int32_t& Ra
 
   // The last page announces the length; room for twice that, as a file may decode to a little
   // more than it announces. An unknown or nonsensical length leaves only the fixed ceiling.
-  const int32_t C = D.Info.channels;
+  const int32_t C = D.Info().channels;
   int64_t Limit = std::min<int64_t>(Ogg_Max_Frames, (int64_t(Ogg_Max_Frames) * 2) / C);
   int32_t Total = Ogg_Total_Frames(Data, Size);
   if (Total > 0) Limit = std::min<int64_t>(Limit, int64_t(Total) * 2);
@@ -170,7 +255,7 @@ bool Decode_Ogg(const uint8_t* Data, size_t Size, int32_t& Channels, int32_t& Ra
   }
   if (!Ended_Cleanly || Got == 0) return false;
   Channels = C;
-  Rate = static_cast<int32_t>(D.Info.rate);
+  Rate = static_cast<int32_t>(D.Info().rate);
   Frames = static_cast<int32_t>(Got);
   Out.shrink_to_fit();
   Pcm = std::move(Out);

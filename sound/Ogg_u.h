@@ -15,6 +15,11 @@ inline constexpr int32_t Ogg_Max_Frames = 1 << 24;
 bool Decode_Ogg(const uint8_t* Data, size_t Size, int32_t& Channels, int32_t& Rate, int32_t& Frames,
                 std::vector<int16_t>& Pcm);
 
+// Decodes keep the parsed headers of the last few distinct streams they met, with the tables
+// built from them, for the next stream whose headers are the same bytes. This lets them go.
+void Forget_Ogg_Setups();
+int32_t Ogg_Setups_Kept();
+
 // The frame count the last page announces: the low 32 bits of the granule position of the first
 // page start found in the last 12,010 bytes, searched in 241-byte windows backwards from the end;
 // 0 when none is found. Never reads outside the data.

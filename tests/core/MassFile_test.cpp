@@ -44,6 +44,22 @@ TEST(Archives, LaterArchiveOverridesAndGapIsSkipped) {
   EXPECT_EQ(Size, 77);
 }
 
+// Entries are read where they lie, in any order, and an archive cut short while open (replaced
+// under the running game) gives a data error for what now lies past its end, not short data.
+TEST(Archives, EntriesReadInAnyOrderAndCutArchivesThrow) {
+  TArchive_Fixture A;
+  A.Install({{"Levels\\A.map", Bytes("first")}, {"Levels\\B.map", Bytes("second entry")}});
+  EXPECT_EQ(Read_Entry(A.Path("Levels\\B.map")), "second entry");
+  EXPECT_EQ(Read_Entry(A.Path("Levels\\A.map")), "first");
+  EXPECT_EQ(Read_Entry(A.Path("Levels\\B.map")), "second entry");
+
+  std::filesystem::resize_file(A.Archive_Path(1), std::filesystem::file_size(A.Archive_Path(1)) - 3);
+  std::vector<uint8_t> Data;
+  int32_t Size = 0;
+  EXPECT_THROW(Archives->Read_File(A.Path("Levels\\B.map"), Data, Size), EDataError);
+  EXPECT_EQ(Read_Entry(A.Path("Levels\\A.map")), "first");
+}
+
 TEST(Archives, NoArchiveSetMeansAbsent) {
   TArchive_Fixture A;  // nothing installed: Archives is empty
   EXPECT_FALSE(File_In_Archive(A.Path("Levels\\A.map")));

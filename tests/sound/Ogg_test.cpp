@@ -143,6 +143,48 @@ TEST(Ogg, Damaged_Packets_Stay_Safe) {
   EXPECT_GT(Decoded, 0) << "the damage reached the audio packets";
 }
 
+// Streams made with one encoder setting share their parsed headers: each still decodes exactly
+// as it does alone, and a stream whose identification or comment header differs is read from
+// its own headers (a kept setup matched on the setup header alone would give it the first
+// stream's rate, or take a damaged comment header).
+TEST(Ogg, Streams_With_The_Same_Headers_Decode_As_Alone) {
+  const std::vector<uint8_t> First = Make_Ogg_Tone(22050, 11025, {440});
+  const std::vector<uint8_t> Second = Make_Ogg_Tone(22050, 30000, {660});
+  // Page 0 holds the identification header (its rate at 12..15), page 1 the comment header
+  // (its vendor length at 7..10) and the setup header.
+  const std::vector<uint8_t> Other_Rate = Set_Ogg_Page_Byte(Second, 0, 12, 0x23);  // 22051 Hz
+  const std::vector<uint8_t> Bad_Comment = Set_Ogg_Page_Byte(Second, 1, 10, 0x7F);
+  ASSERT_NE(Other_Rate, Second);
+  ASSERT_NE(Bad_Comment, Second);
+
+  std::vector<TDecoded> Alone;
+  for (const auto* File : {&Second, &Other_Rate, &Bad_Comment}) {
+    Forget_Ogg_Setups();
+    Alone.push_back(Decode(*File));
+  }
+  ASSERT_TRUE(Alone[0].Ok);
+  ASSERT_TRUE(Alone[1].Ok);
+  EXPECT_EQ(Alone[1].Rate, 22051);
+  EXPECT_FALSE(Alone[2].Ok);
+
+  Forget_Ogg_Setups();
+  ASSERT_TRUE(Decode(First).Ok);
+  ASSERT_TRUE(Decode(Second).Ok);
+  EXPECT_EQ(Ogg_Setups_Kept(), 1) << "one encoder setting, one setup";
+  for (int Pass = 0; Pass < 2; Pass++) {
+    size_t I = 0;
+    for (const auto* File : {&Second, &Other_Rate, &Bad_Comment}) {
+      TDecoded D = Decode(*File);
+      EXPECT_EQ(D.Ok, Alone[I].Ok) << I;
+      EXPECT_EQ(D.Rate, Alone[I].Rate) << I;
+      EXPECT_EQ(D.Frames, Alone[I].Frames) << I;
+      EXPECT_TRUE(D.Pcm == Alone[I].Pcm) << I;
+      I++;
+    }
+  }
+  EXPECT_EQ(Ogg_Setups_Kept(), 2) << "the other rate's own";
+}
+
 // The length search never reads outside the data, whatever its size and wherever a page starts.
 TEST(Ogg, Total_Frames_Stays_Inside_The_Data) {
   struct {

@@ -84,7 +84,10 @@ std::vector<uint8_t> Make_Ogg_Tone(int32_t Rate, int32_t Frames, const std::vect
   return Encode_Ogg(Planes, Rate);
 }
 
-std::vector<uint8_t> Damage_Ogg_Packets(const std::vector<uint8_t>& File, uint32_t Seed, int32_t Flips) {
+// The file page by page, each passed to Change (with its place, from 0) and its checksum made
+// valid again when Change answers true.
+template <typename TChange>
+std::vector<uint8_t> Rewrite_Ogg_Pages(const std::vector<uint8_t>& File, TChange Change) {
   ogg_sync_state Sync;
   ogg_sync_init(&Sync);
   char* Buffer = ogg_sync_buffer(&Sync, static_cast<long>(File.size()));
@@ -93,15 +96,29 @@ std::vector<uint8_t> Damage_Ogg_Packets(const std::vector<uint8_t>& File, uint32
   std::vector<uint8_t> Out;
   ogg_page Page;
   for (int N = 0; ogg_sync_pageout(&Sync, &Page) == 1; N++) {
-    if (N > 0 && Page.body_len > 0 && ogg_page_granulepos(&Page) > 0) {  // audio pages only
-      for (int32_t I = 0; I < Flips; I++) {
-        Seed = Seed * 1664525u + 1013904223u;
-        Page.body[(Seed >> 8) % static_cast<uint32_t>(Page.body_len)] ^= static_cast<unsigned char>(1 + (Seed >> 24) % 255);
-      }
-      ogg_page_checksum_set(&Page);
-    }
+    if (Change(N, Page)) ogg_page_checksum_set(&Page);
     Append_Page(Out, Page);
   }
   ogg_sync_clear(&Sync);
   return Out;
+}
+
+std::vector<uint8_t> Damage_Ogg_Packets(const std::vector<uint8_t>& File, uint32_t Seed, int32_t Flips) {
+  return Rewrite_Ogg_Pages(File, [&](int N, ogg_page& Page) {
+    if (N == 0 || Page.body_len <= 0 || ogg_page_granulepos(&Page) <= 0) return false;  // audio pages only
+    for (int32_t I = 0; I < Flips; I++) {
+      Seed = Seed * 1664525u + 1013904223u;
+      Page.body[(Seed >> 8) % static_cast<uint32_t>(Page.body_len)] ^= static_cast<unsigned char>(1 + (Seed >> 24) % 255);
+    }
+    return true;
+  });
+}
+
+std::vector<uint8_t> Set_Ogg_Page_Byte(const std::vector<uint8_t>& File, int32_t Page_Index, int32_t Offset,
+                                       uint8_t Value) {
+  return Rewrite_Ogg_Pages(File, [&](int N, ogg_page& Page) {
+    if (N != Page_Index || Offset < 0 || Offset >= Page.body_len) return false;
+    Page.body[Offset] = Value;
+    return true;
+  });
 }

@@ -15,3 +15,8 @@ std::vector<uint8_t> Make_Ogg_Tone(int32_t Rate, int32_t Frames, const std::vect
 // File with Flips bytes of every audio page body changed (chosen from Seed) and each
 // page's checksum made valid again, so the damage reaches the Vorbis packets.
 std::vector<uint8_t> Damage_Ogg_Packets(const std::vector<uint8_t>& File, uint32_t Seed, int32_t Flips);
+
+// File with byte Offset of page Page_Index's body set to Value and that page's checksum made valid
+// again; unchanged when there is no such byte.
+std::vector<uint8_t> Set_Ogg_Page_Byte(const std::vector<uint8_t>& File, int32_t Page_Index, int32_t Offset,
+                                       uint8_t Value);
