@@ -6,11 +6,15 @@
 // through a pointer or is volatile, so it is still valid after the jump.
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
+
+#include <vector>
 
 #include "render/Pictures_u.h"
 
@@ -310,11 +314,125 @@ bool Png_Decode(const uint8_t* Data, size_t Size, TDecoded_Image* Out) {
   return true;
 }
 
+uint32_t Be32(const uint8_t* P) {
+  return (uint32_t(P[0]) << 24) | (uint32_t(P[1]) << 16) | (uint32_t(P[2]) << 8) | uint32_t(P[3]);
+}
+
+// Undoes one row's filter in place; Prior is the row above, unfiltered, or zeros.
+bool Png_Unfilter_Row(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Length, size_t Bpp) {
+  Set_Err_Site(222012);
+  switch (Filter) {
+    case 0:
+      return true;
+    case 1:
+      for (size_t I = Bpp; I < Length; I++) Row[I] = uint8_t(Row[I] + Row[I - Bpp]);
+      return true;
+    case 2:
+      for (size_t I = 0; I < Length; I++) Row[I] = uint8_t(Row[I] + Prior[I]);
+      return true;
+    case 3:
+      for (size_t I = 0; I < Length; I++) {
+        const unsigned Left = I >= Bpp ? Row[I - Bpp] : 0;
+        Row[I] = uint8_t(Row[I] + ((Left + Prior[I]) >> 1));
+      }
+      return true;
+    case 4:
+      for (size_t I = 0; I < Length; I++) {
+        const int A = I >= Bpp ? Row[I - Bpp] : 0, B = Prior[I], C = I >= Bpp ? Prior[I - Bpp] : 0;
+        const int P = A + B - C, Pa = std::abs(P - A), Pb = std::abs(P - B), Pc = std::abs(P - C);
+        Row[I] = uint8_t(Row[I] + (Pa <= Pb && Pa <= Pc ? A : Pb <= Pc ? B : C));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The plain picture: 8-bit RGB or RGBA, not interlaced, with no chunk but its header, its data
+// and its end, each with a good checksum, and nothing after. libpng inflates row by row, and on
+// the short rows of small pictures zlib never reaches its fast loop; here the data is inflated
+// in one pass and unfiltered. False, with Out untouched, for anything else or anything amiss:
+// libpng then decodes the file and its answer stands.
+bool Png_Decode_Plain(const uint8_t* Data, size_t Size, TDecoded_Image* Out) {
+  Set_Err_Site(222013);
+  static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (Size < 8 + 25 || std::memcmp(Data, Signature, 8) != 0) return false;
+  struct TChunk {
+    const uint8_t* Body;
+    uint32_t Length;
+    char Type[4];
+  };
+  std::vector<TChunk> Chunks;
+  for (size_t Pos = 8; Pos < Size;) {
+    if (Size - Pos < 12) return false;
+    const uint32_t Length = Be32(Data + Pos);
+    if (Length > 0x7FFFFFFFu || Length > Size - Pos - 12) return false;
+    const uint8_t* Type = Data + Pos + 4;
+    if (crc32(crc32(0, Type, 4), Type + 4, Length) != Be32(Type + 4 + Length)) return false;
+    TChunk C{Type + 4, Length, {}};
+    std::memcpy(C.Type, Type, 4);
+    Chunks.push_back(C);
+    Pos += 12 + size_t(Length);
+    if (std::memcmp(C.Type, "IEND", 4) == 0 && Pos != Size) return false;
+  }
+  auto Is = [](const TChunk& C, const char* Type) { return std::memcmp(C.Type, Type, 4) == 0; };
+  if (Chunks.size() < 3 || !Is(Chunks.front(), "IHDR") || Chunks.front().Length != 13 ||
+      !Is(Chunks.back(), "IEND") || Chunks.back().Length != 0)
+    return false;
+  for (size_t I = 1; I + 1 < Chunks.size(); I++)
+    if (!Is(Chunks[I], "IDAT")) return false;
+  const uint8_t* H = Chunks.front().Body;
+  const uint32_t W = Be32(H), Ht = Be32(H + 4);
+  const int Channels = H[9] == 2 ? 3 : H[9] == 6 ? 4 : 0;
+  if (!Picture_Size_Allowed(W, Ht) || H[8] != 8 || !Channels || H[10] != 0 || H[11] != 0 || H[12] != 0)
+    return false;
+
+  const size_t Row_Bytes = size_t(W) * Channels;
+  std::vector<uint8_t> Filtered((Row_Bytes + 1) * Ht);
+  z_stream Z{};
+  if (inflateInit(&Z) != Z_OK) return false;
+  Z.next_out = Filtered.data();
+  Z.avail_out = static_cast<uInt>(Filtered.size());
+  int R = Z_OK;
+  for (size_t I = 1; I + 1 < Chunks.size() && R == Z_OK; I++) {
+    Z.next_in = const_cast<Bytef*>(Chunks[I].Body);
+    Z.avail_in = Chunks[I].Length;
+    R = inflate(&Z, Z_NO_FLUSH);
+    if (R == Z_BUF_ERROR && Z.avail_in == 0 && Z.avail_out > 0) R = Z_OK;  // an empty chunk
+    if (R == Z_STREAM_END && (Z.avail_in != 0 || I + 2 != Chunks.size())) R = Z_DATA_ERROR;  // data left over
+  }
+  const bool Complete = R == Z_STREAM_END && Z.avail_out == 0;
+  inflateEnd(&Z);
+  if (!Complete) return false;
+
+  std::vector<uint8_t> Pixels(Row_Bytes * Ht);
+  static const uint8_t Zeros[4 * Max_Picture_Side] = {};
+  const uint8_t* Prior = Zeros;
+  for (uint32_t Y = 0; Y < Ht; Y++) {
+    uint8_t* Row = &Filtered[Y * (Row_Bytes + 1)];
+    if (!Png_Unfilter_Row(Row[0], Row + 1, Prior, Row_Bytes, size_t(Channels))) return false;
+    Prior = Row + 1;
+    uint8_t* To = &Pixels[Y * Row_Bytes];
+    for (size_t X = 0; X < Row_Bytes; X += size_t(Channels)) {  // stored RGB(A), kept BGR(A)
+      To[X] = Row[1 + X + 2];
+      To[X + 1] = Row[1 + X + 1];
+      To[X + 2] = Row[1 + X];
+      if (Channels == 4) To[X + 3] = Row[1 + X + 3];
+    }
+  }
+  Out->Width = int32_t(W);
+  Out->Height = int32_t(Ht);
+  Out->Bytes_Per_Pixel = Channels;
+  Out->Pixels = std::move(Pixels);
+  return true;
+}
+
 }  // namespace
 
 bool Decode_PNG(std::span<const uint8_t> Bytes, TDecoded_Image& Out) {
   Set_Err_Site(222011);
   Out = {};
+  if (Png_Decode_Plain(Bytes.data(), Bytes.size(), &Out)) return true;
   bool Ok = Png_Decode(Bytes.data(), Bytes.size(), &Out);
   if (!Ok) Out = {};
   return Ok;
