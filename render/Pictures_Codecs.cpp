@@ -6,13 +6,13 @@
 // through a pointer or is volatile, so it is still valid after the jump.
 
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
+#include <emmintrin.h>
 
 #include <vector>
 
@@ -318,34 +318,51 @@ uint32_t Be32(const uint8_t* P) {
   return (uint32_t(P[0]) << 24) | (uint32_t(P[1]) << 16) | (uint32_t(P[2]) << 8) | uint32_t(P[3]);
 }
 
-// Undoes one row's filter in place; Prior is the row above, unfiltered, or zeros.
-bool Png_Unfilter_Row(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Length, size_t Bpp) {
-  Set_Err_Site(222012);
-  switch (Filter) {
-    case 0:
-      return true;
-    case 1:
-      for (size_t I = Bpp; I < Length; I++) Row[I] = uint8_t(Row[I] + Row[I - Bpp]);
-      return true;
-    case 2:
-      for (size_t I = 0; I < Length; I++) Row[I] = uint8_t(Row[I] + Prior[I]);
-      return true;
-    case 3:
-      for (size_t I = 0; I < Length; I++) {
-        const unsigned Left = I >= Bpp ? Row[I - Bpp] : 0;
-        Row[I] = uint8_t(Row[I] + ((Left + Prior[I]) >> 1));
+// The sub, average and Paeth filters for Bpp bytes a pixel, a pixel at a time with its samples
+// side by side in 16-bit lanes (each depends on the pixel to its left, so a row cannot go wider).
+template <size_t Bpp>
+void Png_Unfilter_Pixels(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Length) {
+  const __m128i Zero = _mm_setzero_si128(), Low_Byte = _mm_set1_epi16(0xFF);
+  auto Load = [&](const uint8_t* P) {
+    uint32_t V = 0;
+    std::memcpy(&V, P, Bpp);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(V)), Zero);
+  };
+  auto Abs = [&](__m128i V) { return _mm_max_epi16(V, _mm_sub_epi16(Zero, V)); };
+  __m128i A = Zero, C = Zero;  // left and upper left
+  for (size_t I = 0; I < Length; I += Bpp) {
+    __m128i Predicted = A;
+    if (Filter != 1) {
+      const __m128i B = Load(Prior + I);
+      if (Filter == 3) {
+        Predicted = _mm_srli_epi16(_mm_add_epi16(A, B), 1);
+      } else {
+        // Distances of a + b - c from a, b and c; the nearest wins, ties to a, then b.
+        const __m128i B_C = _mm_sub_epi16(B, C), A_C = _mm_sub_epi16(A, C);
+        const __m128i Pa = Abs(B_C), Pb = Abs(A_C), Pc = Abs(_mm_add_epi16(B_C, A_C));
+        const __m128i Not_A = _mm_or_si128(_mm_cmpgt_epi16(Pa, Pb), _mm_cmpgt_epi16(Pa, Pc));
+        const __m128i Not_B = _mm_cmpgt_epi16(Pb, Pc);
+        const __m128i B_Or_C = _mm_or_si128(_mm_and_si128(Not_B, C), _mm_andnot_si128(Not_B, B));
+        Predicted = _mm_or_si128(_mm_and_si128(Not_A, B_Or_C), _mm_andnot_si128(Not_A, A));
+        C = B;
       }
-      return true;
-    case 4:
-      for (size_t I = 0; I < Length; I++) {
-        const int A = I >= Bpp ? Row[I - Bpp] : 0, B = Prior[I], C = I >= Bpp ? Prior[I - Bpp] : 0;
-        const int P = A + B - C, Pa = std::abs(P - A), Pb = std::abs(P - B), Pc = std::abs(P - C);
-        Row[I] = uint8_t(Row[I] + (Pa <= Pb && Pa <= Pc ? A : Pb <= Pc ? B : C));
-      }
-      return true;
-    default:
-      return false;
+    }
+    A = _mm_and_si128(_mm_add_epi16(Load(Row + I), Predicted), Low_Byte);
+    const uint32_t Out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(A, A)));
+    std::memcpy(Row + I, &Out, Bpp);
   }
+}
+
+// Undoes one row's filter in place; Prior is the row above, unfiltered, or zeros.
+template <size_t Bpp>
+bool Png_Unfilter_Row(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Length) {
+  Set_Err_Site(222012);
+  if (Filter > 4) return false;
+  if (Filter == 2)
+    for (size_t I = 0; I < Length; I++) Row[I] = uint8_t(Row[I] + Prior[I]);
+  else if (Filter != 0)
+    Png_Unfilter_Pixels<Bpp>(Filter, Row, Prior, Length);
+  return true;
 }
 
 // The plain picture: 8-bit RGB or RGBA, not interlaced, with no chunk but its header, its data
@@ -410,7 +427,9 @@ bool Png_Decode_Plain(const uint8_t* Data, size_t Size, TDecoded_Image* Out) {
   const uint8_t* Prior = Zeros;
   for (uint32_t Y = 0; Y < Ht; Y++) {
     uint8_t* Row = &Filtered[Y * (Row_Bytes + 1)];
-    if (!Png_Unfilter_Row(Row[0], Row + 1, Prior, Row_Bytes, size_t(Channels))) return false;
+    const bool Ok = Channels == 3 ? Png_Unfilter_Row<3>(Row[0], Row + 1, Prior, Row_Bytes)
+                                  : Png_Unfilter_Row<4>(Row[0], Row + 1, Prior, Row_Bytes);
+    if (!Ok) return false;
     Prior = Row + 1;
     uint8_t* To = &Pixels[Y * Row_Bytes];
     for (size_t X = 0; X < Row_Bytes; X += size_t(Channels)) {  // stored RGB(A), kept BGR(A)
