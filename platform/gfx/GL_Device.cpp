@@ -251,11 +251,21 @@ TPresent_Result TGL_Device::Present() {
   return TPresent_Result::Ok;
 }
 
-// The back buffer onto the panel's part of the window, scaled when their sizes differ. Every
-// state changed here is set again by the next draw (Prepare_Draw) or by Bind_Target.
+// The back buffer onto the panel's part of the window, scaled when their sizes differ. It is
+// drawn as the game draws a picture, through the vertex program with the texture times a white
+// diffuse, so that llvmpipe reuses the set-up code it built for the game's pictures rather than
+// compiling code of its own for the quad. Every state changed here is set again by the next
+// draw (Prepare_Draw) or by Bind_Target.
 void TGL_Device::Draw_Back_Buffer(int Win_H) {
   glViewport(Panel->X, Win_H - (Panel->Y + Panel->Height), Panel->Width, Panel->Height);
-  glUseProgram(0);
+  glUseProgram(Program.Program);
+  const TMatrix Identity = TMatrix::Identity();
+  glUniformMatrix4fv(Program.World_View, 1, GL_FALSE, &Identity._11);
+  glUniformMatrix4fv(Program.Projection, 1, GL_FALSE, &Identity._11);
+  glUniform1i(Program.Has_Normal, 0);
+  glUniform1i(Program.Has_Diffuse, 0);
+  glUniform1i(Program.Has_Tex, 1);
+  glUniform1i(Program.Lighting, 0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_ALPHA_TEST);
@@ -268,11 +278,16 @@ void TGL_Device::Draw_Back_Buffer(int Win_H) {
   const GLint Filter = Same ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  for (const bool Alpha : {false, true}) {
+    const GLenum Operand = Alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
+    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB, Operand);
+    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB, Operand);
+    glTexEnvf(GL_TEXTURE_ENV, Alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, 1);
+  }
   // The back buffer's row 0 is its top; the window's row 0 is its bottom.
   glBegin(GL_TRIANGLE_STRIP);
   glTexCoord2f(0, 1);
