@@ -322,6 +322,7 @@ uint32_t Be32(const uint8_t* P) {
 // side by side in 16-bit lanes (each depends on the pixel to its left, so a row cannot go wider).
 template <size_t Bpp>
 void Png_Unfilter_Pixels(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Length) {
+  Set_Err_Site(222014);
   const __m128i Zero = _mm_setzero_si128(), Low_Byte = _mm_set1_epi16(0xFF);
   auto Load = [&](const uint8_t* P) {
     uint32_t V = 0;

@@ -86,11 +86,13 @@ class TSetup_List {
   }
 
   void Clear() {
+    Set_Err_Site(302010);
     std::lock_guard<std::mutex> Hold(Lock);
     Kept.clear();
   }
 
   size_t Size() {
+    Set_Err_Site(302011);
     std::lock_guard<std::mutex> Hold(Lock);
     return Kept.size();
   }
@@ -102,6 +104,7 @@ class TSetup_List {
 };
 
 TSetup_List& Setups() {
+  Set_Err_Site(302012);
   static TSetup_List List;
   return List;
 }
