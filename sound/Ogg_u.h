@@ -16,7 +16,8 @@ bool Decode_Ogg(const uint8_t* Data, size_t Size, int32_t& Channels, int32_t& Ra
                 std::vector<int16_t>& Pcm);
 
 // Decodes keep the parsed headers of the last few distinct streams they met, with the tables
-// built from them, for the next stream whose headers are the same bytes. This lets them go.
+// built from them, for the next stream whose headers are the same bytes. Forget lets them go
+// (the sound manager does when it unloads every sample); Kept counts them.
 void Forget_Ogg_Setups();
 int32_t Ogg_Setups_Kept();
 

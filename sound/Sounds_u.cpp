@@ -223,6 +223,7 @@ void TSoundMan::Unload_Sample(int32_t Index) {
 void TSoundMan::Unload_All() {
   Set_Err_Site(304015);
   for (size_t I = 0; I < Samples.size(); I++) Unload_Sample(static_cast<int32_t>(I));
+  Forget_Ogg_Setups();  // the decoding tables kept for them go too
 }
 
 void TSoundMan::Unload_Unneeded() {

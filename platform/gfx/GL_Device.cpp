@@ -279,15 +279,7 @@ void TGL_Device::Draw_Back_Buffer(int Win_H) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-  for (const bool Alpha : {false, true}) {
-    const GLenum Operand = Alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
-    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB, Operand);
-    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB, GL_PRIMARY_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, Alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB, Operand);
-    glTexEnvf(GL_TEXTURE_ENV, Alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, 1);
-  }
+  for (const bool Alpha : {false, true}) Setup_Channel(Alpha, Top_Modulate, TA_Texture, TA_Diffuse, true);
   // The back buffer's row 0 is its top; the window's row 0 is its bottom.
   glBegin(GL_TRIANGLE_STRIP);
   glTexCoord2f(0, 1);

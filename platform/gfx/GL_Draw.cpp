@@ -237,14 +237,15 @@ void TGL_Device::Apply_Fragment_State() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void TGL_Device::Setup_Channel(bool Alpha, uint32_t Op, uint32_t Arg1, uint32_t Arg2) {
+void TGL_Device::Setup_Channel(bool Alpha, uint32_t Op, uint32_t Arg1, uint32_t Arg2,
+                               bool With_Texture) {
   auto Reads_Texture = [](uint32_t A) { return (A & 0xF) == TA_Texture; };
   if (Op == Top_Disable) {
     Op = Top_Select_Arg1;
     Arg1 = TA_Diffuse;
   }
   // An operation that reads a texture on a stage without one passes the diffuse colour through.
-  if (!Texture) {
+  if (!With_Texture) {
     bool Uses1 = Op != Top_Select_Arg2, Uses2 = Op != Top_Select_Arg1;
     if ((Uses1 && Reads_Texture(Arg1)) || (Uses2 && Reads_Texture(Arg2)) ||
         Op == Top_Blend_Texture_Alpha) {
@@ -359,9 +360,9 @@ void TGL_Device::Apply_Combiner() {
   }
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, Env);
   Setup_Channel(false, Op, TSS[uint32_t(TStage_State::Color_Arg1)],
-                TSS[uint32_t(TStage_State::Color_Arg2)]);
+                TSS[uint32_t(TStage_State::Color_Arg2)], Texture != nullptr);
   Setup_Channel(true, A_Op, TSS[uint32_t(TStage_State::Alpha_Arg1)],
-                TSS[uint32_t(TStage_State::Alpha_Arg2)]);
+                TSS[uint32_t(TStage_State::Alpha_Arg2)], Texture != nullptr);
 }
 
 bool TGL_Device::Prepare_Draw(int64_t Base_Vertex) {

@@ -233,7 +233,9 @@ class TGL_Device : public TDevice {
   void Bind_Target();
   void Draw_Back_Buffer(int Win_H);
   bool Prepare_Draw(int64_t Base_Vertex);
-  void Setup_Channel(bool Alpha, uint32_t Op, uint32_t Arg1, uint32_t Arg2);
+  // One channel of the texture stage's combiner; a stage With_Texture false passes the diffuse
+  // through where the operation would read the texture.
+  void Setup_Channel(bool Alpha, uint32_t Op, uint32_t Arg1, uint32_t Arg2, bool With_Texture);
   void Apply_Fragment_State();
   void Apply_Combiner();
   void Apply_Vertex_Program();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "sound/Ogg_u.h"
 #include "tests/support/Audio_Drivers.h"
 #include "tests/support/Ogg_Writer.h"
 #include "tests/support/Sound_Writers.h"
@@ -408,6 +409,11 @@ TEST_F(Sounds, Preload_Levels) {
   EXPECT_EQ(Man->Find_Sample("Other.ogg")->Loaded, 0);
   Man->Preload_Levels({{"zendrils.map", {}}});
   EXPECT_EQ(Man->Find_Sample("Fazulky\\Fazulka bum.ogg")->Loaded, 1);
+  // Unloading every sample lets go of the decoding tables kept for them too.
+  EXPECT_GT(Ogg_Setups_Kept(), 0);
+  Man->Unload_All();
+  EXPECT_EQ(Man->Find_Sample("FX\\Menu tick.ogg")->Loaded, 0);
+  EXPECT_EQ(Ogg_Setups_Kept(), 0);
 }
 
 // The editor's clean-up deletes the files of unused samples below the sound folder only.
