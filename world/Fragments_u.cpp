@@ -28,11 +28,24 @@ inline int32_t Trunc_To_Int(LD X) {
   return static_cast<int32_t>(T);
 }
 
+// Trunc_To_Int((LD(V) - Min) * Per), taken from the double form where that form lies clear of
+// every integer: the double and the long double forms each lie within 2^-52 |D| of the exact
+// value (two roundings), so a D farther than 2^-49 |D| from an integer truncates alike in both.
+inline int32_t Cell_Index(float V, float Min, float Per) {
+  const double D = (double(V) - Min) * Per;
+  if (std::fabs(D) < 0x1p30) {
+    const int64_t T = static_cast<int64_t>(D);
+    const double F = std::fabs(D - double(T)), Margin = std::fabs(D) * 0x1p-49;
+    if (F > Margin && 1 - F > Margin) return static_cast<int32_t>(T);
+  }
+  return Trunc_To_Int((LD(V) - Min) * Per);
+}
+
 }  // namespace
 
-int32_t TFragments::Col_Of(float X) const { return Trunc_To_Int((LD(X) - Min_X) * Cells_Per_X); }
+int32_t TFragments::Col_Of(float X) const { return Cell_Index(X, Min_X, Cells_Per_X); }
 
-int32_t TFragments::Row_Of(float Y) const { return Trunc_To_Int((LD(Y) - Min_Y) * Cells_Per_Y); }
+int32_t TFragments::Row_Of(float Y) const { return Cell_Index(Y, Min_Y, Cells_Per_Y); }
 
 namespace {
 
@@ -259,6 +272,7 @@ bool TFragments::Segment_Hit(float& HX, float& HY, float AX, float AY, float BX,
 }
 
 bool TFragments::Water_At(const TFloatPoint& P, TWater*& Water) const {
+  if (Water_Cells.empty()) return false;
   const int32_t Cx = Col_Of(P.X), Ry = Row_Of(P.Y);
   if (Cx < 0 || Ry < 0 || Cx >= Cols || Ry >= Rows || Segment_First.empty()) return false;
   for (const TWater_Cells& W : Water_Cells)

@@ -416,8 +416,11 @@ bool Small_Angle(float T, float& E) {
 float Figure_Ease_Impulse(float C) {
   if (C == 0) return 0;
   ++Figure_Arith_Counts.Eases;
-  // The argument as long double rounds it (one multiply).
-  const float T = static_cast<float>(std::fabs(LD(C)) * 0.1L);
+  // The argument as long double rounds it (one multiply by 0.1 rounded to long double): the
+  // double product lies within 2^-52 of it, relative, with 0.1 rounded to double.
+  const double T_D = std::fabs(double(C)) * 0.1;
+  float T;
+  if (!Decides(T_D, T_D * 0x1p-50, T)) T = static_cast<float>(std::fabs(LD(C)) * 0.1L);
   const float Sign = C > 0 ? -0.75f : 0.75f;
   if (T <= 1.001f) {
     // The long double form: its cosine within 2^-60 of the exact one (16 ulp near 1, more

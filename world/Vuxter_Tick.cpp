@@ -256,7 +256,7 @@ void TVuxter::Water_Step() {
 
 namespace {
 
-inline bool Negative_Zero(float V) { return V == 0 && std::signbit(V); }
+inline bool Is_Negative_Zero(float V) { return V == 0 && std::signbit(V); }
 
 // What the sharing after each move needs of the figure being moved: its collided points in ring
 // order, as a bit set kept in step with their flags, and for each axis the points whose velocity
@@ -266,7 +266,6 @@ inline bool Negative_Zero(float V) { return V == 0 && std::signbit(V); }
 struct TMove_Share {
   std::vector<uint64_t> Collided;
   std::vector<int32_t> Negative_Zero[2];  // by axis: points whose velocity may be -0
-  bool All_Negative_Zero[2] = {true, true};
 
   void Set(int32_t I, bool On) {
     const uint64_t Bit = uint64_t(1) << (I & 63);
@@ -277,11 +276,12 @@ struct TMove_Share {
   void Read_All(const std::vector<TVuxterVertex>& Points) {
     Set_Err_Site(434015);
     Collided.assign((Points.size() + 63) / 64, 0);
-    for (size_t j = 0; j < Points.size(); ++j)
-      if (Points[j].Collided) Set(int32_t(j), true);
-    for (int A = 0; A < 2; ++A) {
-      Negative_Zero[A].clear();
-      All_Negative_Zero[A] = true;
+    for (int A = 0; A < 2; ++A) Negative_Zero[A].clear();
+    for (size_t j = 0; j < Points.size(); ++j) {
+      const TVuxterVertex& P = Points[j];
+      if (P.Collided) Set(int32_t(j), true);
+      if (Is_Negative_Zero(P.Vel_X)) Negative_Zero[0].push_back(int32_t(j));
+      if (Is_Negative_Zero(P.Vel_Y)) Negative_Zero[1].push_back(int32_t(j));
     }
   }
 };
@@ -309,7 +309,7 @@ void TVuxter::Move_Points() {
     Share.Set(P.Prev->Index, P.Prev->Collided);
     Share.Set(P.Next->Index, P.Next->Collided);
     for (int A = 0; A < 2; ++A)
-      if (Negative_Zero(Velocity(P, A))) Share.Negative_Zero[A].push_back(I);
+      if (Is_Negative_Zero(Velocity(P, A))) Share.Negative_Zero[A].push_back(I);
   };
   for (int32_t i = 0; i < Point_Count; ++i) {
     TVuxterVertex& I = Points[i];
@@ -340,19 +340,12 @@ void TVuxter::Move_Points() {
           continue;
         }
         for (auto& Q : Points) Q.Vel_X += Impulse[0], Q.Vel_Y += Impulse[1];
-        for (int A = 0; A < 2; ++A) Cleared[A] = Cleared[A] || !Negative_Zero(Impulse[A]);
+        for (int A = 0; A < 2; ++A) Cleared[A] = Cleared[A] || !Is_Negative_Zero(Impulse[A]);
       }
     for (int A = 0; A < 2; ++A) {
-      if (Owed[A] && !Cleared[A]) {
-        if (Share.All_Negative_Zero[A])
-          for (auto& Q : Points) Velocity(Q, A) += 0.0f;
-        else
-          for (int32_t j : Share.Negative_Zero[A]) Velocity(Points[j], A) += 0.0f;
-      }
-      if (Owed[A] || Cleared[A]) {
-        Share.Negative_Zero[A].clear();
-        Share.All_Negative_Zero[A] = false;
-      }
+      if (Owed[A] && !Cleared[A])
+        for (int32_t j : Share.Negative_Zero[A]) Velocity(Points[j], A) += 0.0f;
+      if (Owed[A] || Cleared[A]) Share.Negative_Zero[A].clear();
     }
     for (int32_t k = 0; k < 3 && I.Collided && (DX != 0 || DY != 0); ++k) {
       Move_Point(i, DX, DY);

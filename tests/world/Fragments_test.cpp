@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
+#include "core/Numbers.h"
 #include "game/Level_u.h"
 #include "render/Mesh_u.h"
 #include "tests/support/Level_Builder.h"
@@ -46,6 +49,44 @@ TEST(Fragments, GridSizeFromBounds) {
     EXPECT_EQ(G.Col_Borders.size(), size_t(C.Cols + 1));
     EXPECT_EQ(G.Col_Borders.front(), 0.0f);
     EXPECT_EQ(G.Col_Borders.back(), C.W);
+  }
+}
+
+// A point's cell is (V - Min) x cells per unit in long double, cut toward zero and held to
+// int32: on cell borders and a float either side of them, on grids of awkward scale, far out
+// and for values that are no numbers.
+TEST(Fragments, CellOfAPointIsTheExtendedOne) {
+  struct TGrid {
+    float Min, Per;
+  } Grids[] = {{0, 0.05f}, {-1234.5f, 0.05f}, {3.3f, 0.0371f}, {-1e7f, 3.1e-5f}, {7e-3f, 1.7e3f},
+               {0, 1e-30f}, {-2.5f, 1e9f},
+               // 2^23 lies 2^-31 + 2^-54 short of cell 2^23 + 1: in double the difference
+               // rounds to 2^23 and the product to that cell.
+               {0x1p-31f, 1 + 0x1p-23f}};
+  std::mt19937 R(5);
+  for (const TGrid& Gr : Grids) {
+    TFragments G;
+    G.Min_X = G.Min_Y = Gr.Min;
+    G.Cells_Per_X = G.Cells_Per_Y = Gr.Per;
+    std::vector<float> Values = {Gr.Min, -0.0f, 0.0f, 1e-45f, -1e-45f, 3e38f, -3e38f, INFINITY,
+                                 -INFINITY, NAN, 0x1p23f, 0x1p22f, -0x1p23f};
+    for (int64_t K = -40; K <= 4000; K += K < 40 ? 1 : 97) {
+      // The border K cells from Min, and the floats either side of it.
+      const float B = static_cast<float>(Gr.Min + K / static_cast<long double>(Gr.Per));
+      for (float V : {B, std::nextafter(B, -INFINITY), std::nextafter(B, INFINITY)}) Values.push_back(V);
+    }
+    for (int I = 0; I < 2000; ++I) {
+      const uint32_t Bits = R();
+      float V;
+      std::memcpy(&V, &Bits, 4);
+      Values.push_back(V);
+      Values.push_back(Gr.Min + float(R() % 2000000) * 0.01f - 10000);
+    }
+    for (const float V : Values) {
+      const int32_t Want = Checked_Trunc((static_cast<long double>(V) - Gr.Min) * Gr.Per, INT32_MIN, INT32_MAX);
+      ASSERT_EQ(G.Col_Of(V), Want) << V << " on the grid from " << Gr.Min << ", " << Gr.Per << " cells a unit";
+      ASSERT_EQ(G.Row_Of(V), Want) << V;
+    }
   }
 }
 
