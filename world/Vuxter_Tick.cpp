@@ -256,7 +256,12 @@ void TVuxter::Water_Step() {
 
 namespace {
 
-inline bool Is_Negative_Zero(float V) { return V == 0 && std::signbit(V); }
+// A test of the bits alone: velocities are often exactly 0, and a branch on V == 0 goes both ways.
+inline bool Is_Negative_Zero(float V) {
+  uint32_t Bits;
+  std::memcpy(&Bits, &V, 4);
+  return Bits == 0x80000000u;
+}
 
 // What the sharing after each move needs of the figure being moved: its collided points in ring
 // order, as a bit set kept in step with their flags, and for each axis the points whose velocity

@@ -186,6 +186,16 @@ TEST(Figure_Arith, Spring_Passes_Through_A_Tie_And_Out_Of_Double_Range) {
          P[0].Springs[1] = P[1].Springs[0] = {1 - 0x1p-24f, 0.125f};
        },
        false, true},
+      // The same pull onto the odd float 1 + 2^-23, with point 1 raised by 2^-27: in double the
+      // length is 1 and the sum a tie; in long double the length is 1 + 2^-55 and the sum just
+      // past the tie, so only long double can say it rounds up.
+      {"a hair past a tie",
+       [](std::vector<TVuxterVertex>& P) {
+         P[0].X = 0, P[0].Y = 0, P[1].X = 1, P[1].Y = 0x1p-27f;
+         P[0].Force_X = -(1 + 0x1p-23f), P[0].Force_Y = 0;
+         P[0].Springs[1] = P[1].Springs[0] = {1 - 0x1p-24f, 0.125f};
+       },
+       false, true},
       {"coordinates far apart in size", [](std::vector<TVuxterVertex>& P) { P[1].X = 1e-30f; },
        true, false},
       {"an infinite coordinate", [](std::vector<TVuxterVertex>& P) { P[1].Y = INFINITY; }, true,
