@@ -218,18 +218,14 @@ bool TFragments::Segment_Touches_Cell(const TCollisionSegment& S, int32_t Cx, in
          Segments_Intersect_8(S.A.X, S.A.Y, S.B.X, S.B.Y, L, T, L, Bm);
 }
 
-bool TFragments::Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, float& HX, float& HY,
-                                TCollisionSegment*& Segment, bool Skip_Figure_Passable,
-                                bool Skip_Particle_Passable) const {
+bool TFragments::Segment_Hit_In_Cells(const TFloatPoint& A, const TFloatPoint& B, float& HX,
+                                      float& HY, TCollisionSegment*& Segment,
+                                      bool Skip_Figure_Passable,
+                                      bool Skip_Particle_Passable) const {
   Set_Err_Site(405005);
-  HX = A.X + 100000;
-  HY = A.Y + 100000;
   bool Result = false;
-  if (Cols < 1 || Rows < 1 || Segment_First.empty()) return false;
   const float QX1 = std::min(A.X, B.X), QX2 = std::max(A.X, B.X);
   const float QY1 = std::min(A.Y, B.Y), QY2 = std::max(A.Y, B.Y);
-  // Every segment lies inside the bounds: a query wholly outside them meets none.
-  if (QX2 < Min_X || QX1 > Max_X || QY2 < Min_Y || QY1 > Max_Y) return false;
   const int32_t C0 = Clamp(Col_Of(QX1), Cols - 1), C1 = Clamp(Col_Of(QX2), Cols - 1);
   const int32_t R0 = Clamp(Row_Of(QY1), Rows - 1), R1 = Clamp(Row_Of(QY2), Rows - 1);
   auto Test = [&](size_t At) {
@@ -262,13 +258,6 @@ bool TFragments::Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, floa
       Test(static_cast<size_t>(It - Segment_Keys.begin()));
   }
   return Result;
-}
-
-bool TFragments::Segment_Hit(float& HX, float& HY, float AX, float AY, float BX, float BY,
-                             TCollisionSegment*& Segment, bool Skip_Figure_Passable,
-                             bool Skip_Particle_Passable) const {
-  return Segment_Hit_At({AX, AY}, {BX, BY}, HX, HY, Segment, Skip_Figure_Passable,
-                        Skip_Particle_Passable);
 }
 
 bool TFragments::Water_At(const TFloatPoint& P, TWater*& Water) const {

@@ -5,6 +5,7 @@
 // not every cell of its box, and only cells holding something take room.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -44,16 +45,34 @@ class TFragments {
   void Build(TCollisionSegment* Segments, int32_t Segment_Count, TWater* const* Waters,
              int32_t Water_Count);
   // Nearest crossing of A-B with the segments of the cells it spans (per-axis nearest rule).
+  // Inline up to the bounds test: most queries of a figure step lie off every segment.
   bool Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, float& HX, float& HY,
                       TCollisionSegment*& Segment, bool Skip_Figure_Passable,
-                      bool Skip_Particle_Passable) const;
+                      bool Skip_Particle_Passable) const {
+    HX = A.X + 100000;
+    HY = A.Y + 100000;
+    if (Cols < 1 || Rows < 1 || Segment_First.empty()) return false;
+    // Every segment lies inside the bounds: a query wholly outside them meets none.
+    if (std::max(A.X, B.X) < Min_X || std::min(A.X, B.X) > Max_X || std::max(A.Y, B.Y) < Min_Y ||
+        std::min(A.Y, B.Y) > Max_Y)
+      return false;
+    return Segment_Hit_In_Cells(A, B, HX, HY, Segment, Skip_Figure_Passable,
+                                Skip_Particle_Passable);
+  }
   bool Segment_Hit(float& HX, float& HY, float AX, float AY, float BX, float BY,
                    TCollisionSegment*& Segment, bool Skip_Figure_Passable,
-                   bool Skip_Particle_Passable) const;
+                   bool Skip_Particle_Passable) const {
+    return Segment_Hit_At({AX, AY}, {BX, BY}, HX, HY, Segment, Skip_Figure_Passable,
+                          Skip_Particle_Passable);
+  }
   // The first water of P's cell whose mesh contains P; false outside the grid.
   bool Water_At(const TFloatPoint& P, TWater*& Water) const;
 
  private:
+  // Segment_Hit_At past its bounds test.
+  bool Segment_Hit_In_Cells(const TFloatPoint& A, const TFloatPoint& B, float& HX, float& HY,
+                            TCollisionSegment*& Segment, bool Skip_Figure_Passable,
+                            bool Skip_Particle_Passable) const;
   // A grid of at most Dense_Cells cells, or Dense_Factor cells per entry it holds, keeps a start
   // for every cell; a wider one keeps only the cells holding something, so that what it costs
   // follows what the level holds rather than how far it reaches (a damaged level's far point).

@@ -396,18 +396,18 @@ double One_Less_Cos(float T) {
 // Small angles, where the long double cosine lies on the grid of 2^-64 below 1: 1 - cosl(y) is
 // K 2^-64, K the integer nearest to 2^64 (y^2/2 - y^4/24) (the terms after are below 2^-29
 // there), as glibc's cosl rounds to nearest for such arguments (checked for every float the
-// easing can be given). y is taken as Ease_In takes it; K is accepted only when the nearest
-// integer is clear by far more than the error of its computation.
+// easing can be given). y is taken as Ease_In takes it, in long double; here it is taken in
+// double, within 2^-52 of it, relative, so K_Real lies within 2^-50 K_Real of its value from y
+// (K_Real < 2^35): K is accepted only when the nearest integer is clear by far more than that.
 bool Small_Angle(float T, float& E) {
-  constexpr LD Pi = 3.141592653589793238462643383279502884L;
-  const LD Y = LD(T) * Pi / 2;
-  if (!(Y < 0x1p-14L)) return false;
-  const LD Z = Y * Y;
-  const LD K_Real = Z * 0x1p63L - Z * Z * (0x1p64L / 24);
-  // Nearest integer (ties to even): adding 1.5 x 2^63 leaves no fraction bits in long double.
-  const LD K = (K_Real + 0x1.8p63L) - 0x1.8p63L;
-  if (!(std::fabs(std::fabs(K_Real - K) - 0.5L) > K_Real * 0x1p-60L + 0x1p-20L)) return false;
-  E = static_cast<float>(K * 0x1p-64L);
+  const double Y = double(T) * 1.5707963267948966;
+  if (!(Y < 0x1p-14)) return false;
+  const double Z = Y * Y;
+  const double K_Real = Z * 0x1p63 - Z * Z * (0x1p64 / 24);
+  // Nearest integer (ties to even): adding 1.5 x 2^52 leaves no fraction bits in double.
+  const double K = (K_Real + 0x1.8p52) - 0x1.8p52;
+  if (!(std::fabs(std::fabs(K_Real - K) - 0.5) > K_Real * 0x1p-47 + 0x1p-20)) return false;
+  E = static_cast<float>(K * 0x1p-64);
   return true;
 }
 

@@ -362,7 +362,9 @@ TEST_F(LevelDraw, LoadingStepsArePacedAndStillFitTheView) {
   H.Texts_Drawn.clear();
   L->Show_Loading_Step(4);
   // Passed over, unless this machine stalled past the interval between the two steps.
-  if (Clock::now() - Before < std::chrono::milliseconds(33)) EXPECT_TRUE(H.Texts_Drawn.empty());
+  if (Clock::now() - Before < std::chrono::milliseconds(33)) {
+    EXPECT_TRUE(H.Texts_Drawn.empty());
+  }
   EXPECT_EQ(L->View_Width, 1280);
   EXPECT_EQ(L->View_Height, 960);
   EXPECT_EQ(L->Offset_Y, 32);

@@ -75,7 +75,9 @@ TEST_F(LevelHints, NoticeArrowsRunOutUnlessTriggered) {
     L->Age_Hints(1);
     if (T % 40 == 0) L->Trigger_Notice_Arrow();
     ASSERT_GT(L->Notice.Counter, 0) << T;
-    if (T > 20) ASSERT_EQ(L->Notice.Alpha(), 170) << T;
+    if (T > 20) {
+      ASSERT_EQ(L->Notice.Alpha(), 170) << T;
+    }
   }
 
   TNotice_Pulse P;
