@@ -263,13 +263,22 @@ inline bool Is_Negative_Zero(float V) {
   return Bits == 0x80000000u;
 }
 
+inline bool Positive_Zeros(float X, float Y) {
+  uint32_t BX, BY;
+  std::memcpy(&BX, &X, 4);
+  std::memcpy(&BY, &Y, 4);
+  return (BX | BY) == 0;
+}
+
 // What the sharing after each move needs of the figure being moved: its collided points in ring
-// order, as a bit set kept in step with their flags, and for each axis the points whose velocity
-// may be -0 there. Adding any value but -0 to a velocity leaves it off -0, and adding a zero
-// changes nothing else: so adds of zeros commute with all others, and a share of +0 only turns
-// the -0 velocities that the other adds left into +0.
+// order, as a bit set kept in step with their flags; the points whose force is +0, +0 (a move
+// changes no force but by the sharing, and a world reaction has everything read again), which
+// share nothing; and for each axis the points whose velocity may be -0 there. Adding any value
+// but -0 to a velocity leaves it off -0, and adding a zero changes nothing else: so adds of
+// zeros commute with all others, and a share of +0 only turns the -0 velocities that the other
+// adds left into +0.
 struct TMove_Share {
-  std::vector<uint64_t> Collided;
+  std::vector<uint64_t> Collided, Settled;
   std::vector<int32_t> Negative_Zero[2];  // by axis: points whose velocity may be -0
 
   void Set(int32_t I, bool On) {
@@ -281,10 +290,12 @@ struct TMove_Share {
   void Read_All(const std::vector<TVuxterVertex>& Points) {
     Set_Err_Site(434015);
     Collided.assign((Points.size() + 63) / 64, 0);
+    Settled.assign(Collided.size(), 0);
     for (int A = 0; A < 2; ++A) Negative_Zero[A].clear();
     for (size_t j = 0; j < Points.size(); ++j) {
       const TVuxterVertex& P = Points[j];
       if (P.Collided) Set(int32_t(j), true);
+      if (Positive_Zeros(P.Force_X, P.Force_Y)) Settled[j >> 6] |= uint64_t(1) << (j & 63);
       if (Is_Negative_Zero(P.Vel_X)) Negative_Zero[0].push_back(int32_t(j));
       if (Is_Negative_Zero(P.Vel_Y)) Negative_Zero[1].push_back(int32_t(j));
     }
@@ -330,11 +341,14 @@ void TVuxter::Move_Points() {
     // Every collided point shares its impulse (its force, eased in place), in ring order. An
     // impulse eased to zeros is not added; what its +0 parts would do is done once at the end.
     bool Owed[2] = {false, false}, Cleared[2] = {false, false};
-    for (size_t w = 0; w < Share.Collided.size(); ++w)
-      for (uint64_t Bits = Share.Collided[w]; Bits; Bits &= Bits - 1) {
-        TVuxterVertex& P = Points[w * 64 + size_t(__builtin_ctzll(Bits))];
+    for (size_t w = 0; w < Share.Collided.size(); ++w) {
+      if (Share.Collided[w] & Share.Settled[w]) Owed[0] = Owed[1] = true;
+      for (uint64_t Bits = Share.Collided[w] & ~Share.Settled[w]; Bits; Bits &= Bits - 1) {
+        const size_t j = w * 64 + size_t(__builtin_ctzll(Bits));
+        TVuxterVertex& P = Points[j];
         if (P.Force_X == 0 && P.Force_Y == 0) {
           P.Force_X = P.Force_Y = 0;
+          Share.Settled[w] |= uint64_t(1) << (j & 63);
           Owed[0] = Owed[1] = true;
           continue;
         }
@@ -347,6 +361,7 @@ void TVuxter::Move_Points() {
         for (auto& Q : Points) Q.Vel_X += Impulse[0], Q.Vel_Y += Impulse[1];
         for (int A = 0; A < 2; ++A) Cleared[A] = Cleared[A] || !Is_Negative_Zero(Impulse[A]);
       }
+    }
     for (int A = 0; A < 2; ++A) {
       if (Owed[A] && !Cleared[A])
         for (int32_t j : Share.Negative_Zero[A]) Velocity(Points[j], A) += 0.0f;
