@@ -92,9 +92,11 @@ class TLevel_World : public TVuxter_World {
   float Nearest_Boost_Of_Type(TFloatPoint P, int32_t Kind) override {
     return Level.Boosts ? Level.Boosts->Nearest_Of_Type(P, Kind) : -1;
   }
-  void Touch_Owner(TVuxter& Figure, TSplineObj* Owner) override {
+  bool Touch_Owner(TVuxter& Figure, TSplineObj* Owner) override {
     Set_Err_Site(528009);
-    if (Owner && Owner->Boost) Owner->Boost->Touch(Figure);
+    if (!Owner || !Owner->Boost) return false;
+    Owner->Boost->Touch(Figure);
+    return true;
   }
 
  private:

@@ -63,8 +63,8 @@ void TVuxter::Share_Impulse(int32_t /*Point*/, float& IX, float& IY) {
 void TVuxter::Touch_Segment(TCollisionSegment* Segment) {
   Set_Err_Site(432003);
   if (!Is_Player || !Segment || !Segment->Owner) return;
-  ++World_Reactions;
-  if (TVuxter_World* W = World()) W->Touch_Owner(*this, Segment->Owner);
+  // A reaction may change anything of the figure: the move's sharing then reads it afresh.
+  if (TVuxter_World* W = World(); W && W->Touch_Owner(*this, Segment->Owner)) ++World_Reactions;
 }
 
 void TVuxter::Contact(TVuxterVertex& I, TVuxterVertex& N, TVuxter& Other, float& DX, float& DY) {

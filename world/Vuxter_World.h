@@ -91,6 +91,7 @@ class TVuxter_World {
   // The level's boosts: the distance to the nearest of a kind that has an object (-1: none).
   virtual float Nearest_Boost_Of_Type(TFloatPoint P, int32_t Kind) = 0;
   virtual void Trigger_Notice_Arrow() = 0;
-  // The player touched a segment of Owner: the boost of that object reacts.
-  virtual void Touch_Owner(TVuxter& Figure, TSplineObj* Owner) = 0;
+  // The player touched a segment of Owner: the boost of that object reacts. False when Owner
+  // has nothing to react (nothing was called).
+  virtual bool Touch_Owner(TVuxter& Figure, TSplineObj* Owner) = 0;
 };
