@@ -105,10 +105,8 @@ void TVuxter::Update_Gravity_Vectors() {
   }
 }
 
-void TVuxter::Apply_Gravity_And_Drag(TVuxterVertex& P) {
+void TVuxter::Apply_Gravity_And_Drag(TVuxterVertex& P, float G) {
   Set_Err_Site(434006);
-  TVuxter_World* W = World();
-  const float G = W ? W->Gravity_Factor() : 0.0f;
   if (G == 0) return;
   float Drag;
   if (P.In_Water) {
@@ -536,7 +534,10 @@ void TVuxter::Tick() {
     Splash_Drops = 0;
   }
   // 22.
-  for (auto& P : Points) Apply_Gravity_And_Drag(P);
+  if (TVuxter_World* W = World()) {
+    const float G = W->Gravity_Factor();
+    for (auto& P : Points) Apply_Gravity_And_Drag(P, G);
+  }
   Check_Point();  // 14
   // 23. Glue pulls stuck points back to their anchors until they tear free.
   for (auto& P : Points) {

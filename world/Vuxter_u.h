@@ -346,7 +346,7 @@ class TVuxter {
   void Move_Point(int32_t I, float& DX, float& DY);
   // Clamps the impulse to length 10, eases and reverses it in place, adds it to every point.
   void Share_Impulse(int32_t Point, float& IX, float& IY);
-  void Apply_Gravity_And_Drag(TVuxterVertex& P);
+  void Apply_Gravity_And_Drag(TVuxterVertex& P, float Gravity_Factor);
   // Gravity steps of every point, turned by the gravity angle tween (degrees).
   void Update_Gravity_Vectors();
   void Update_Centre();  // mean of the points; unchanged without points
