@@ -296,6 +296,10 @@ void TForm_Window::Frame() {
     else
       SDL_SetWindowPosition(Win, Form.Left, Form.Top);
     SDL_ShowWindow(Win);
+    // Placed once more now that it is shown: a window manager that frames a window moved while
+    // hidden can leave SDL believing it stands twice as far from the corner as it does, and
+    // the mouse's place in the window (and where the other forms go) is worked out from that.
+    SDL_SetWindowPosition(Win, Form.Left, Form.Top);
   } else {
     // The form changed its size while shown (a longer or shorter text).
     int W = 0, H = 0;

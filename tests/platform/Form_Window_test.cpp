@@ -2,11 +2,16 @@
 #include "platform/forms/Form_Window.h"
 
 #include <SDL2/SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <string>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 
 #include "core/Texts_u.h"
@@ -220,6 +225,46 @@ std::vector<int32_t> Text_Rows(const TForm_Window& W, int32_t X0, int32_t X1) {
       }
   }
   return Rows;
+}
+
+// Under a window manager that frames windows (a desktop, not the bare X server of the other
+// tests), the form stands where SDL says it does: the mouse's place in the form is worked out
+// from that. Run under X when openbox is installed (test.sh installs it).
+TEST_F(Form_Window_Test, Centred_Where_A_Window_Manager_Frames_It) {
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
+  const pid_t Manager = fork();
+  if (Manager == 0) {
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(Manager, 0);
+  struct TStop {
+    pid_t Pid;
+    ~TStop() {
+      kill(Pid, SIGTERM);
+      waitpid(Pid, nullptr, 0);
+    }
+  } Stop{Manager};
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // it takes the screen
+  int Status = 0;
+  if (waitpid(Manager, &Status, WNOHANG) == Manager) GTEST_SKIP() << "openbox did not start";
+  TNotice_Form F;
+  F.Borderless = true;  // as the start window: no frame of the manager's around it
+  TForm_Window W(F);
+  F.Text.Caption = u"Short";
+  F.Show();
+  W.Frame();
+  for (int32_t I = 0; I < 20; ++I) {
+    SDL_PumpEvents();
+    W.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  SDL_Rect B;
+  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(W.Window()), &B), 0);
+  int X = -1, Y = -1;
+  SDL_GetWindowPosition(W.Window(), &X, &Y);
+  EXPECT_EQ(X, B.x + (B.w - F.Width) / 2);
+  EXPECT_EQ(Y, B.y + (B.h - F.Height) / 2);
 }
 
 TEST_F(Form_Window_Test, Centred_Form_And_Wrapped_Text_That_Is_Never_Cut) {
