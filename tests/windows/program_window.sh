@@ -65,11 +65,12 @@ run_once() {  # $1: how to end it (click or signal)
   echo "ended after $1"
 }
 
-# Without its data beside it the program says so and ends with 1, cleanly. No display here, so
+# Without its data beside it the program says so and ends with 1, cleanly. No display here (the
+# X server's address taken away too, or a box would open there where X has fonts for one), so
 # the message goes to the error output instead of a box that waits for a click.
 mkdir -p "$Work/no_data" || exit 1
 ln -f "$Program" "$Work/no_data/" 2>/dev/null || cp "$Program" "$Work/no_data/" || exit 1
-(cd "$Work/no_data" && SDL_VIDEODRIVER=offscreen exec $Iso "./$(basename "$Program")") \
+(cd "$Work/no_data" && SDL_VIDEODRIVER=offscreen exec env -u DISPLAY $Iso "./$(basename "$Program")") \
   > "$Work/no_data.log" 2>&1
 Rc=$?
 if [ "$Rc" -ne 1 ] || ! grep -q 'no archive "Vuxter.msf"' "$Work/no_data.log"; then
