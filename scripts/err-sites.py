@@ -47,8 +47,8 @@ SKIP_NAMES = [
     "Hook_Errors_To_App", "Unhook_Errors", "main",
     # Called per point or per segment tested in every figure step.
     "Line_Crossing", "Crossing", "Trunc_To_Int", "TFragments::Water_At", "TVuxtersMan::Cast_Ray",
-    "TVuxtersMan::Find_Touched_Figure", "Wrap", "Turn_Upright", "TMove_Share::Set", "Cell_Index",
-    "Is_Negative_Zero", "Positive_Zeros",
+    "TVuxtersMan::Find_Touched_Figure", "Wrap", "Turn_Upright", "TMove_Share::Set",
+    "TMove_Share::Set_Bit", "Cell_Index", "Is_Negative_Zero", "Positive_Zeros",
 ]
 SKIP_CLASSES = ["TFSpinEdit", "TGlyph_Quads", "TMDX_All_Resources", "TMDX_Resource", "TMDX_VertexBuffer",
                 "TMDX_IndexBuffer"]

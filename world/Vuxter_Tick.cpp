@@ -279,11 +279,12 @@ struct TMove_Share {
   std::vector<uint64_t> Collided, Settled;
   std::vector<int32_t> Negative_Zero[2];  // by axis: points whose velocity may be -0
 
-  void Set(int32_t I, bool On) {
+  static void Set_Bit(std::vector<uint64_t>& Bits, size_t I, bool On) {
     const uint64_t Bit = uint64_t(1) << (I & 63);
-    if (On) Collided[size_t(I) >> 6] |= Bit;
-    else Collided[size_t(I) >> 6] &= ~Bit;
+    if (On) Bits[I >> 6] |= Bit;
+    else Bits[I >> 6] &= ~Bit;
   }
+  void Set(int32_t I, bool On) { Set_Bit(Collided, size_t(I), On); }
   // Everything read afresh from the points.
   void Read_All(const std::vector<TVuxterVertex>& Points) {
     Set_Err_Site(434015);
@@ -293,7 +294,7 @@ struct TMove_Share {
     for (size_t j = 0; j < Points.size(); ++j) {
       const TVuxterVertex& P = Points[j];
       if (P.Collided) Set(int32_t(j), true);
-      if (Positive_Zeros(P.Force_X, P.Force_Y)) Settled[j >> 6] |= uint64_t(1) << (j & 63);
+      if (Positive_Zeros(P.Force_X, P.Force_Y)) Set_Bit(Settled, j, true);
       if (Is_Negative_Zero(P.Vel_X)) Negative_Zero[0].push_back(int32_t(j));
       if (Is_Negative_Zero(P.Vel_Y)) Negative_Zero[1].push_back(int32_t(j));
     }
@@ -346,7 +347,7 @@ void TVuxter::Move_Points() {
         TVuxterVertex& P = Points[j];
         if (P.Force_X == 0 && P.Force_Y == 0) {
           P.Force_X = P.Force_Y = 0;
-          Share.Settled[w] |= uint64_t(1) << (j & 63);
+          TMove_Share::Set_Bit(Share.Settled, j, true);
           Owed[0] = Owed[1] = true;
           continue;
         }

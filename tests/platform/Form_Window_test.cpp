@@ -241,13 +241,17 @@ TEST_F(Form_Window_Test, Centred_Where_A_Window_Manager_Frames_It) {
   struct TStop {
     pid_t Pid;
     ~TStop() {
+      if (Pid <= 0) return;  // already ended and reaped
       kill(Pid, SIGTERM);
       waitpid(Pid, nullptr, 0);
     }
   } Stop{Manager};
   std::this_thread::sleep_for(std::chrono::milliseconds(700));  // it takes the screen
   int Status = 0;
-  if (waitpid(Manager, &Status, WNOHANG) == Manager) GTEST_SKIP() << "openbox did not start";
+  if (waitpid(Manager, &Status, WNOHANG) == Manager) {
+    Stop.Pid = 0;
+    GTEST_SKIP() << "openbox did not start";
+  }
   TNotice_Form F;
   F.Borderless = true;  // as the start window: no frame of the manager's around it
   TForm_Window W(F);
