@@ -3,6 +3,7 @@
 // between them are part of every stored replay.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "tests/support/Watched_Services.h"
 #include "world/Boosts_u.h"
 #include "world/FrmAnim_u.h"
+#include "world/Particles_u.h"
 #include "world/Quests_u.h"
 #include "world/Vuxter_u.h"
 
@@ -192,6 +194,56 @@ TEST(LevelTickDraws, DeathsAreCheckedBeforeTheFiguresStep) {
   EXPECT_EQ(Notes[1], (TNote{"restart scheduled", 4}));
   EXPECT_EQ(Notes[2].What, "drop check");
   EXPECT_TRUE(P.Dead);
+}
+
+}  // namespace
+
+namespace {
+
+// A restart draws 13 values, each before one reset step: the first before the figures restart,
+// the last two before the sky's reset, whose clouds draw values of their own. A reset step that
+// draws moves every later draw on by its count, and nothing before it: each case adds one object
+// whose reset draws.
+TEST(LevelRestartDraws, ThirteenDrawsEachBeforeItsResetStep) {
+  struct TCase {
+    const char* Name;
+    int32_t Step;  // the reset step whose object draws; -1 none
+    std::function<void(TLevel&)> Build;
+  };
+  const TCase Cases[] = {
+      {"the sky's clouds only", -1, [](TLevel&) {}},
+      {"a placed system with a burst", 2,
+       [](TLevel& L) {
+         TParticleSystem* S = L.Add_Particle_System();
+         S->Set_Capacity(50);
+         S->Emiter->Burst_Count = 20;
+       }},
+  };
+  int32_t Sky = -1;  // the values the sky's reset draws
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLevel L;
+    Set_Headless_Setup();
+    Build_Layers(L, 0, {1.0f});
+    C.Build(L);
+    L.Build_Collision_Segments();
+    L.Update_View();
+    L.Restart(false, false);
+    const int32_t Drawn = Draws_Between(100, RandSeed) - 13;
+    if (Sky < 0) Sky = Drawn;
+    EXPECT_GT(Sky, 0);
+    const int32_t Own = Drawn - Sky;
+    if (C.Step >= 0) EXPECT_GT(Own, 0) << "the case's object draws when it resets";
+    std::vector<int32_t> Want;
+    uint32_t Seed = 100;
+    for (int32_t K = 0; K < 13; ++K) {
+      RandSeed = Seed;
+      Want.push_back(Random(1000));
+      Seed = RandSeed;
+      if (K == C.Step) Seed = Random_Skip(Seed, uint64_t(Own));
+    }
+    EXPECT_EQ(std::vector<int32_t>(std::begin(L.Reset_Randoms), std::end(L.Reset_Randoms)), Want);
+  }
 }
 
 }  // namespace
