@@ -120,8 +120,14 @@ class TFake_Host : public TLoop_Host {
   bool Boost_Icons_Open() override { return Boost_Icons; }
   bool Time_Out_Open() override { return Time_Out; }
   bool Capture_Pending() override { return Capture; }
+  // Per tick, the keys in Watched as the tick reads them: 'H' hit, 'd' held, '.' neither.
+  std::vector<int32_t> Watched;
+  std::vector<std::string> Keys_Seen;
   void Level_Tick() override {
     Calls.push_back("tick");
+    std::string K;
+    for (int32_t Code : Watched) K += Key_Hit(Code) ? 'H' : Key_Down[Code] ? 'd' : '.';
+    if (!Watched.empty()) Keys_Seen.push_back(K);
     RandSeed = 12345;
     if (++Ticks == Capture_After_Ticks) Capture = true;
   }
@@ -138,7 +144,10 @@ class TFake_Host : public TLoop_Host {
   void Poll_Joystick() override { Calls.push_back("joystick"); }
   void Replay_Pause_Key() override { Calls.push_back("Q"); }
   void Step_Keys() override { Calls.push_back("keys"); }
-  void End_Tick_Input() override { Calls.push_back("input"); }
+  void End_Tick_Input() override {
+    Calls.push_back("input");
+    ::End_Tick_Input();
+  }
   void Editor_Timer() override {}
   void Render_Frame() override {
     Calls.push_back("frame");
@@ -178,6 +187,27 @@ TEST_F(Timing, EventRunsStepsThenOneFrame) {
   Now += 9;  // under 10 ms: no step and no frame; the frame rate is passed on all the same
   EXPECT_FALSE(Run_Loop_Event(Host));
   EXPECT_EQ(Join(Host.Calls), "fps");
+}
+
+// The window's key changes of a slow frame wait in the queue and reach each step of the next
+// event at the 10 ms they fall in; the steps end where the clock is, less the milliseconds the
+// accumulator keeps for the next event, so a change within those waits for it.
+TEST_F(Timing, EachStepTakesTheKeysOfItsOwnTenMilliseconds) {
+  TFake_Host Host;
+  Host.Watched = {39, 37, 38};
+  Clear_Keys();
+  const uint32_t T0 = Now;  // the previous event
+  Queue_Key_State(39, true, T0 + 12, T0 + 12);
+  Queue_Key_State(39, false, T0 + 27, T0 + 27);
+  Queue_Key_State(37, true, T0 + 38, T0 + 38);
+  Queue_Key_State(38, true, T0 + 43, T0 + 43);
+  Now = T0 + 45;  // four steps, ending at +10, +20, +30 and +40; 5 ms kept
+  ASSERT_TRUE(Run_Loop_Event(Host));
+  EXPECT_EQ(Host.Keys_Seen, (std::vector<std::string>{"...", "H..", "...", ".H."}));
+  Now = T0 + 50;  // one step, ending at +50
+  ASSERT_TRUE(Run_Loop_Event(Host));
+  EXPECT_EQ(Host.Keys_Seen.back(), ".dH");
+  Clear_Keys();
 }
 
 TEST_F(Timing, PauseFreezesTheLoop) {
