@@ -125,6 +125,30 @@ TEST(Level_World, A_Point_Entering_Water_Splashes_From_The_Waters_Own_System) {
   EXPECT_EQ(F->Splash_Drops, 0) << "the splash sound took them";
 }
 
+// What a splash draws from the generator, read after the tick of a figure (not the player) whose
+// only point falls into a pool: the tick's ten check points; the entering point's bubble, its
+// motion and its size, wobble and rise (four); for each of the two splash particles the water's
+// emitter draws its colour (two), place, speed, turn, delay, size and whether it collides (eight)
+// and the figure sets its speed and size (four); then the splash sound's number.
+TEST(Level_World, A_Splash_Draws_Eight_Values_A_Particle_In_The_Emitter_And_Four_In_The_Figure) {
+  TSandbox Box;
+  Box.Gravity = 0;
+  Box.Tick = 6;
+  Add_Floor(Box, -200, 200);
+  TWater* Pool = Box.Add_Pool({-100, -100, 100, 0});
+  TFigure_Shape_Fixture One;
+  One.Points = {{0, 0}};
+  Box.Add_Shape(1, One);
+  TVuxter* F = Box.Add_Figure(1, 0, -102.5f);
+  F->Is_Player = 0;
+  F->Group_Parked = 0;
+  F->Add_Velocity(0, 5);
+  RandSeed = 1000;
+  F->Tick();
+  ASSERT_EQ(Pool->Splash_System->Live_Count, 2);
+  EXPECT_EQ(RandSeed, Random_Skip(1000, 10 + 4 + 2 * (8 + 4) + 1));
+}
+
 // --- sounds -----------------------------------------------------------------------------------
 
 class Level_World_Sounds : public ::testing::Test {

@@ -328,7 +328,7 @@ TEST(Sky_Rebuild, StarCountsHeldToWhatATileHolds) {
 }
 
 // The star tiles a rebuild gives are those made one after another from the generator, six
-// values a star, column by column; the generator goes on from where that leaves it. A tile is
+// values a star, column by column; the cloud cells draw on from where that leaves it. A tile is
 // made when first asked for, and a rebuild from the same state keeps the tiles made.
 TEST(Sky_Rebuild, StarTilesAsDrawnOneAfterAnother) {
   for (const int32_t Count : {0, 1, 40, 8191}) {
@@ -359,6 +359,9 @@ TEST(Sky_Rebuild, StarTilesAsDrawnOneAfterAnother) {
           EXPECT_EQ(Tile.Colors[V], Want.Colors[V]);
         }
       }
+    // Then each of the 36 cloud cells draws its brightness start and target, its period, the
+    // wobble's start and target offsets and the wobble's period: eight values.
+    EXPECT_EQ(After, Random_Skip(RandSeed, 36 * 8));
     RandSeed = 4321;
     Sky.Rebuild();
     EXPECT_EQ(RandSeed, After);

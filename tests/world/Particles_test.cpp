@@ -144,6 +144,8 @@ TEST(Rain, KeepsItsCountAndIntensity) {
     RandSeed = 5;
     Rain.Update(20);
     EXPECT_EQ(Rain.Live_Count, C.Count);
+    // Each new drop draws its x, fall and drift speeds, whether it collides and its size.
+    EXPECT_EQ(RandSeed, Random_Skip(5, 5 * uint64_t(C.Count)));
     EXPECT_FLOAT_EQ(Rain.Intensity, C.Intensity);
     for (const TParticle* P = Rain.Live_List; P; P = P->Next) {
       ASSERT_GE(P->Size, 5);
