@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,6 +149,36 @@ TEST(Level_World, A_Splash_Draws_Eight_Values_A_Particle_In_The_Emitter_And_Four
   F->Tick();
   ASSERT_EQ(Pool->Splash_System->Live_Count, 2);
   EXPECT_EQ(RandSeed, Random_Skip(1000, 10 + 4 + 2 * (8 + 4) + 1));
+}
+
+// A gravity boost taken from the level turns the figures' gravity; the level's gravity factor
+// scales the turned pull in both its parts, so at 90 degrees a figure falls sideways, at 180 up.
+TEST(Level_World, A_Gravity_Boost_Turns_The_Pull_That_The_Levels_Factor_Scales) {
+  for (const float Angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    SCOPED_TRACE(Angle);
+    TSandbox Box;
+    Box.Gravity = 0.5f;
+    TFigure_Shape_Fixture One;
+    One.Points = {{0, 0}};
+    Box.Add_Shape(1, One);
+    TVuxter& F = *Box.Add_Figure(1, 0, -500);
+    TBoost& Turn = Add_Boost(Box.Level, nullptr, 7);
+    Turn.Params.Bytes[14] = 1;  // the gravity, not the screen
+    std::memcpy(&Turn.Params.Bytes[4], &Angle, 4);
+    Turn.Set_Param_Int(8, 1);  // in one tick
+    Box.Level.Boosts->Take(Turn, F, nullptr);
+    Box.Step();
+    const TVuxterVertex& P = F.Points[0];
+    const float VX = P.Vel_X, VY = P.Vel_Y;
+    Box.Step();
+    // This tick's pull: the velocity before the drag, less the last one.
+    const float GX = P.Vel_X / P.Air_Drag - VX, GY = P.Vel_Y / P.Air_Drag - VY;
+    const float Pull = 0.5f * 0.2f * P.Air_Gravity;
+    ASSERT_GT(Pull, 0);
+    const double A = Angle * 3.14159265358979 / 180;
+    EXPECT_NEAR(GX, Pull * std::sin(A), Pull * 1e-3);
+    EXPECT_NEAR(GY, Pull * std::cos(A), Pull * 1e-3);
+  }
 }
 
 // --- sounds -----------------------------------------------------------------------------------
