@@ -181,6 +181,27 @@ TEST(Level_World, A_Gravity_Boost_Turns_The_Pull_That_The_Levels_Factor_Scales) 
   }
 }
 
+// A rain boost taken from the level starts the weather's count ramp through the level: from the
+// drops falling now to the boost's count, over its time given in ticks of 10 ms.
+TEST(Level_World, A_Rain_Boost_Ramps_The_Weather_To_Its_Count) {
+  TSandbox Box;
+  Box.Add_Shape(1, Ring_Shape(12, 20));
+  TVuxter& F = *Box.Add_Figure(1, 0, -500);
+  TParticleSystem& Rain = *Box.Level.Weather_System;
+  Rain.Time = 4000;
+  for (int I = 0; I < 7; ++I) Rain.Alloc();
+  TBoost& Storm = Add_Boost(Box.Level, nullptr, 17);
+  Storm.Set_Param_Int(4, 200);
+  Storm.Set_Param_Int(8, 150);
+  Box.Level.Boosts->Take(Storm, F, nullptr);
+  EXPECT_EQ(Rain.Count_From, 7);
+  EXPECT_EQ(Rain.Count_To, 200);
+  EXPECT_EQ(Rain.Ramp_Start, 4000);
+  EXPECT_EQ(Rain.Ramp_Length, 1500);
+  Rain.Time = 4000 + 1500;
+  EXPECT_EQ(Rain.Wanted_Count(), 200);
+}
+
 // --- sounds -----------------------------------------------------------------------------------
 
 class Level_World_Sounds : public ::testing::Test {
