@@ -202,6 +202,33 @@ TEST(Level_World, A_Rain_Boost_Ramps_The_Weather_To_Its_Count) {
   EXPECT_EQ(Rain.Wanted_Count(), 200);
 }
 
+// The level gives a splash's particles the colours of the water's two lines: red, green and blue
+// each at one random fraction r of the way from the first to the second (delta x r / 256,
+// rounded down), the alpha at a second fraction; the spawn's first two draws.
+TEST(Level_World, Splash_Particles_Take_A_Colour_Between_The_Waters_Two_Lines) {
+  TSandbox Box;
+  TWater* Pool = Box.Add_Pool({-100, -100, 100, 0});
+  const int32_t From[4] = {10, 200, 30, 255}, To[4] = {110, 40, 230, 55};  // r, g, b, a
+  Pool->Line_Color = Make_Color(From[0], From[1], From[2], From[3]);
+  Pool->Line_Color_2 = Make_Color(To[0], To[1], To[2], To[3]);
+  RandSeed = 321;
+  Box.Level.Figure_World->Water_Splash_Particles(Pool, 3, [](TFigure_Particle&) {});
+  std::vector<TColor> Want;
+  uint32_t Seed = 321;
+  for (int I = 0; I < 3; ++I) {
+    RandSeed = Seed;
+    const int32_t R = Random(255), A = Random(255);
+    int32_t C[4];
+    for (int K = 0; K < 4; ++K)
+      C[K] = (From[K] + int32_t(std::floor((To[K] - From[K]) * (K == 3 ? A : R) / 256.0))) & 0xFF;
+    Want.insert(Want.begin(), Make_Color(C[0], C[1], C[2], C[3]));  // the newest lives first
+    Seed = Random_Skip(Seed, 8);
+  }
+  std::vector<TColor> Got;
+  for (const TParticle* P = Pool->Splash_System->Live_List; P; P = P->Next) Got.push_back(P->Color);
+  EXPECT_EQ(Got, Want);
+}
+
 // --- sounds -----------------------------------------------------------------------------------
 
 class Level_World_Sounds : public ::testing::Test {
