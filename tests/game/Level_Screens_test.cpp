@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "game/Frame_Timing.h"
 #include "game/Game_Loop.h"
 #include "game/GameMan_u.h"
@@ -349,6 +350,41 @@ TEST_F(LevelScreens, ScreensAtTheStartOfALevel) {
     G.Level().Open_Start_Screens(C.Kind);
     EXPECT_EQ(G.Level().Boost_Icons_Open != 0, C.Help) << C.File << " " << C.Kind;
     EXPECT_EQ(G.Level().End_Screen_Open != 0, C.Menu) << C.File << " " << C.Kind;
+  }
+}
+
+// The second edition's pause menu walked upwards from CONTINUE: the rows wrap to EXIT LEVEL, then
+// HELP (F1), RESTART LEVEL and, on a tutorial only, SKIP TUTORIAL before CONTINUE again.
+TEST(SecondEditionPauseRows, WalkedUpwardsTheyWrapAndDoWhatTheySay) {
+  struct TCase {
+    const char* File;
+    int32_t Ups;
+    const char* Action;
+  };
+  const TCase Cases[] = {
+      {"Levels\\Tutorial 01.map", 1, "_Menu_.map"}, {"Levels\\Tutorial 01.map", 2, "help"},
+      {"Levels\\Tutorial 01.map", 3, "restart"},    {"Levels\\Tutorial 01.map", 4, "MagicDust 01.map"},
+      {"Levels\\Tutorial 01.map", 5, "continue"},   {"Levels\\MagicDust 01.map", 1, "_Menu_.map"},
+      {"Levels\\MagicDust 01.map", 3, "restart"},   {"Levels\\MagicDust 01.map", 4, "continue"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.File) + " up " + std::to_string(C.Ups));
+    TMenu_Game Game(C.File);
+    Set_Edition(TEdition::Quandels);
+    TLevel& L = Game.Level();
+    Game.Add_Players({u"Ann"});
+    Game.Steps(30);
+    Game.Step({Esc});
+    ASSERT_TRUE(L.End_Screen_Open);
+    for (int32_t I = 0; I < C.Ups; ++I) Game.Step({Up});
+    Game.Step({Enter});
+    const std::string A = C.Action;
+    EXPECT_EQ(L.End_Screen_Open != 0, A == "help");
+    EXPECT_EQ(L.Boost_Icons_Open != 0, A == "help");
+    EXPECT_EQ(L.Tick_Count < 30, A == "restart");
+    EXPECT_EQ(Game.Play->Get_Next_Level_File(), A.find(".map") != std::string::npos ? A : "");
+    Set_Edition(TEdition::Zendrils);
+    End_Screen = true;
   }
 }
 
