@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
+#include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/Headless_Run.h"
 #include "game/Level_u.h"
-#include "tests/support/Figure_Writers.h"
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Watched_Services.h"
@@ -233,7 +231,9 @@ TEST(LevelRestartDraws, ThirteenDrawsEachBeforeItsResetStep) {
     if (Sky < 0) Sky = Drawn;
     EXPECT_GT(Sky, 0);
     const int32_t Own = Drawn - Sky;
-    if (C.Step >= 0) EXPECT_GT(Own, 0) << "the case's object draws when it resets";
+    if (C.Step >= 0) {
+      EXPECT_GT(Own, 0) << "the case's object draws when it resets";
+    }
     std::vector<int32_t> Want;
     uint32_t Seed = 100;
     for (int32_t K = 0; K < 13; ++K) {
