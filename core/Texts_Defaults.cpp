@@ -1,4 +1,5 @@
 // The built-in English texts, set before every language file is applied.
+#include <algorithm>
 #include <iterator>
 
 #include "core/Texts_u.h"
@@ -324,4 +325,14 @@ std::vector<std::pair<int32_t, std::u16string>> Default_Text_Entries() {
   Entries.reserve(std::size(Default_Texts));
   for (const TDefault_Text& D : Default_Texts) Entries.emplace_back(D.Index, D.Text);
   return Entries;
+}
+
+std::vector<int32_t> Read_Text_Numbers() {
+  Set_Err_Site(112003);
+  std::vector<int32_t> Numbers{Text_Compressed_Textures, Text_Display_Check_Failed, Text_Version,
+                               Text_No_Browser,          Text_Open_It_Yourself,     Text_Save_Failed,
+                               Text_Old_File_Kept,       Text_Default_Sound_Device};
+  for (const TDefault_Text& D : Default_Texts) Numbers.push_back(D.Index);
+  std::sort(Numbers.begin(), Numbers.end());
+  return Numbers;
 }

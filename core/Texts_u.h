@@ -43,6 +43,23 @@ int32_t Default_Text_Count();
 // The built-in English entries in index order (index, text with "~" line breaks).
 std::vector<std::pair<int32_t, std::u16string>> Default_Text_Entries();
 
+// Entries the program reads that no built-in text sets: only the language files hold them.
+inline constexpr int32_t Text_Compressed_Textures = 830;  // the second texture-compression entry
+inline constexpr int32_t Text_Display_Check_Failed = 905;
+inline constexpr int32_t Text_Version = 999;               // "version", before the number
+// The program's own messages: a page no browser opened (the first text, the address, then the
+// second), a file it could not save (likewise with the file), and the sound list's entry for
+// the system's default device.
+inline constexpr int32_t Text_No_Browser = 950;
+inline constexpr int32_t Text_Open_It_Yourself = 951;
+inline constexpr int32_t Text_Save_Failed = 952;
+inline constexpr int32_t Text_Old_File_Kept = 953;
+inline constexpr int32_t Text_Default_Sound_Device = 954;
+
+// Every entry the program reads, in index order: the built-in ones and those above. Each
+// language file the game ships sets all of them.
+std::vector<int32_t> Read_Text_Numbers();
+
 // ---------------------------------------------------------------------------------------------
 // Encodings of language files
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/Declars.h"
+#include "core/Texts_u.h"
 
 std::string User_Folder_Name = "vuxter";
 std::function<void(const std::string& Text)> Save_Failure_Hook;
@@ -104,8 +105,8 @@ void Report_Save_Failure(const std::string& Path) {
   Save_Failure_Reported = true;
   const std::string Why = errno ? std::string(": ") + std::strerror(errno) : std::string();
   if (Save_Failure_Hook)
-    Save_Failure_Hook("The game could not save " + Path + Why +
-                      ". The file that was there is kept; the game goes on.");
+    Save_Failure_Hook(Wide_To_Utf8(Texts[Text_Save_Failed]) + "\n" + Path + Why + "\n" +
+                      Wide_To_Utf8(Texts[Text_Old_File_Kept]));
 }
 
 void Reset_Save_Failure_Report() { Save_Failure_Reported = false; }

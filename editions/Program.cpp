@@ -143,7 +143,7 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   // A save that fails says so once, in the message window, and the game goes on.
   Reset_Save_Failure_Report();
   Save_Failure_Hook = [](const std::string& Text) {
-    if (MessageForm) MessageForm->Show_Message(Utf8_To_Wide(Text), u"OK");
+    if (MessageForm) MessageForm->Show_Message(Utf8_To_Wide(Text), Texts[841]);
   };
   Start->Apply_Language();
   // Every hook the lower units call the game through is filled by now.

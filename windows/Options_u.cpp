@@ -26,6 +26,13 @@ bool Same_Text_No_Case(const std::string& A, const std::string& B) {
          });
 }
 
+// A device's entry in the list: the system's default device is named in the chosen language;
+// the setting keeps its description, whatever the language.
+std::u16string Device_Caption(const TSound_Device& D) {
+  if (!D.Has_Guid && !Texts[Text_Default_Sound_Device].empty()) return Texts[Text_Default_Sound_Device];
+  return Utf8_To_Wide(D.Description);
+}
+
 }  // namespace
 
 TOptionsForm::TOptionsForm(TOptions_Hooks H) : TForm("OptionsForm"), Hooks(std::move(H)) {
@@ -102,8 +109,9 @@ TOptionsForm::TOptionsForm(TOptions_Hooks H) : TForm("OptionsForm"), Hooks(std::
     Joy_Box(I)->On_Change = [this] { Bindings_Changed(); };
   }
   TntComboBox15.On_Change = [this] {
-    if (Busy() || TntComboBox15.Count() == 0 || TntComboBox15.Item_Index() < 0) return;
-    Setup.Sound_Device = Wide_To_Utf8(TntComboBox15.Text());
+    const int32_t I = TntComboBox15.Item_Index();
+    if (Busy() || I < 0 || I >= static_cast<int32_t>(Sound_Devices.size())) return;
+    Setup.Sound_Device = Sound_Devices[size_t(I)].Description;
   };
   // The mode list follows the box however it changes, also while the settings load.
   CheckBox1.On_Click = [this] { TntComboBox2.Enabled = CheckBox1.Checked(); };
@@ -281,7 +289,7 @@ void TOptionsForm::Fill_Sound_Devices() {
   int32_t Found = -1;
   for (const TSound_Device& D : Sound_Devices) {
     if (Found < 0 && Same_Text_No_Case(D.Description, Setup.Sound_Device)) Found = TntComboBox15.Count();
-    TntComboBox15.Add(Utf8_To_Wide(D.Description));
+    TntComboBox15.Add(Device_Caption(D));
   }
   if (Found < 0) {
     Found = 0;
@@ -309,6 +317,8 @@ void TOptionsForm::Apply_Texts() {
   Fill_Monitor_Items();
   Fill_Mode_Items();
   Fill_Texture_Items();
+  for (size_t I = 0; I < Sound_Devices.size() && I < TntComboBox15.Items.size(); ++I)
+    TntComboBox15.Items[I] = Device_Caption(Sound_Devices[I]);
   TLabel* Rows[5] = {&TntLabel6, &TntLabel7, &TntLabel8, &TntLabel9, &TntLabel10};
   for (int32_t I = 0; I < 5; ++I) {
     Rows[I]->Caption = Texts[61 + I];

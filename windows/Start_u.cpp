@@ -18,6 +18,8 @@ TMessageForm::TMessageForm() : TForm("MessageForm") {
   Set_Err_Site(608001);
   Stay_On_Top = true;
   Centred = true;
+  // The window manager names the window after the game, as the system's own boxes are.
+  Caption = Utf8_To_Wide(Product_Title);
   Add(TntLabel1, 0, 0, 0, 0);
   Add(TntButton1, 0, 0, 0, 0);
   Lay_Out();
@@ -220,8 +222,8 @@ bool TStartForm::Open_Url(const std::string& Url) {
 void TStartForm::Web_Page_Failed(const std::string& Url) {
   Set_Err_Site(608015);
   if (MessageForm)
-    MessageForm->Show_Message(u"No web browser opened the page " + Utf8_To_Wide(Url) +
-                                  u". Open it in a browser yourself.",
+    MessageForm->Show_Message(Texts[Text_No_Browser] + u"\n" + Utf8_To_Wide(Url) + u"\n" +
+                                  Texts[Text_Open_It_Yourself],
                               Texts[841]);
 }
 

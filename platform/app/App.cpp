@@ -1,5 +1,6 @@
 #include "platform/app/App.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -175,9 +176,89 @@ void Set_Message_Box_Handler(int32_t (*Handler)(const std::string&, const std::s
   Box_Handler = Handler;
 }
 
-int32_t Message_Box(const std::string& Title, const std::string& Text, TBox_Icon Icon,
+namespace {
+
+size_t Code_Points(const std::string& S) {
+  size_t N = 0;
+  for (unsigned char C : S) N += (C & 0xC0) != 0x80;
+  return N;
+}
+
+// The byte length of S's first Count code points.
+size_t Prefix_Bytes(const std::string& S, size_t Count) {
+  size_t I = 0;
+  for (size_t N = 0; I < S.size(); ++I)
+    if ((static_cast<unsigned char>(S[I]) & 0xC0) != 0x80 && N++ == Count) break;
+  return I;
+}
+
+// The width of the screen a box appears on, 0 when no display answers.
+int32_t Box_Screen_Width() {
+  const bool Was_Up = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  if (!Was_Up && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  const int Display = App.Sdl_Window() ? SDL_GetWindowDisplayIndex(App.Sdl_Window()) : 0;
+  SDL_Rect Bounds{0, 0, 0, 0};
+  const int32_t Width = Display >= 0 && SDL_GetDisplayBounds(Display, &Bounds) == 0 ? Bounds.w : 0;
+  if (!Was_Up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return Width;
+}
+
+}  // namespace
+
+std::string Wrap_Box_Text(const std::string& Text, int32_t Columns) {
+  const size_t Max = static_cast<size_t>(std::max(Columns, 1));
+  std::string Out;
+  size_t Start = 0;
+  while (true) {
+    const size_t End = std::min(Text.find('\n', Start), Text.size());
+    std::string Line;
+    auto Flush = [&] {
+      Out += Line + '\n';
+      Line.clear();
+    };
+    size_t At = Start;
+    while (At < End) {
+      if (Text[At] == ' ') {
+        ++At;
+        continue;
+      }
+      const size_t Word_End = std::min(Text.find(' ', At), End);
+      std::string Word = Text.substr(At, Word_End - At);
+      At = Word_End;
+      if (!Line.empty() && Code_Points(Line) + 1 + Code_Points(Word) <= Max) {
+        Line += ' ' + Word;
+        continue;
+      }
+      if (!Line.empty()) Flush();
+      while (Code_Points(Word) > Max) {
+        size_t Cut = Prefix_Bytes(Word, Max);
+        const size_t Slash = Word.rfind('/', Cut - 1);
+        if (Slash != std::string::npos && Code_Points(Word.substr(0, Slash + 1)) > Max / 2) Cut = Slash + 1;
+        Line = Word.substr(0, Cut);
+        Flush();
+        Word.erase(0, Cut);
+      }
+      Line = Word;
+    }
+    Out += Line;
+    if (End >= Text.size()) break;
+    Out += '\n';
+    Start = End + 1;
+  }
+  return Out;
+}
+
+int32_t Box_Columns(int32_t Screen_Width) {
+  // Room for the box's frame and margins, and a character of the box's font at its widest.
+  constexpr int32_t Frame = 120, Char_Width = 10;
+  const int32_t Width = Screen_Width > 0 ? Screen_Width : 640;
+  return std::clamp((Width - Frame) / Char_Width, 20, 72);
+}
+
+int32_t Message_Box(const std::string& Title, const std::string& Raw_Text, TBox_Icon Icon,
                     TBox_Buttons Buttons) {
-  if (Box_Handler) return Box_Handler(Title, Text, Icon, Buttons);
+  if (Box_Handler) return Box_Handler(Title, Raw_Text, Icon, Buttons);
+  const std::string Text = Wrap_Box_Text(Raw_Text, Box_Columns(Box_Screen_Width()));
   SDL_MessageBoxButtonData Data[2];
   int Count = 0;
   switch (Buttons) {
@@ -200,11 +281,11 @@ int32_t Message_Box(const std::string& Title, const std::string& Text, TBox_Icon
   SDL_MessageBoxData Box{Flags, App.Sdl_Window(), Title.c_str(), Text.c_str(), Count, Data, nullptr};
   // An error is said on the terminal too: the box may never be seen (a display not ready yet).
   const bool Said = Icon == TBox_Icon::Error;
-  if (Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+  if (Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
   int Chosen = 0;
   if (SDL_ShowMessageBox(&Box, &Chosen) != 0) {
     // No display to show it on: the text must still reach someone.
-    if (!Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+    if (!Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
     return Data[0].buttonid;
   }
   if (Chosen < 0) return Data[Count - 1].buttonid;  // closed without a button: the Escape choice

@@ -133,6 +133,14 @@ inline constexpr int32_t Box_Ok = 1, Box_Cancel = 2, Box_Yes = 6, Box_No = 7;
 // the text goes to standard error and the first button counts as chosen.
 int32_t Message_Box(const std::string& Title, const std::string& Text, TBox_Icon Icon,
                     TBox_Buttons Buttons);
+// A message box's text broken into lines of at most Columns characters (UTF-8 code points) at
+// spaces; a word longer than a line is cut, after a '/' where one falls in the line's second half.
+// Line breaks already in the text stay; runs of spaces become one, and none is kept at a break.
+std::string Wrap_Box_Text(const std::string& Text, int32_t Columns);
+// The line length of a message box's text on a screen Screen_Width pixels wide (0: unknown, taken
+// as the smallest screen the game runs on), so that the box, which does not wrap its text itself,
+// fits the screen.
+int32_t Box_Columns(int32_t Screen_Width);
 // Replaces the message box (tests); an empty function restores it.
 void Set_Message_Box_Handler(
     int32_t (*Handler)(const std::string& Title, const std::string& Text, TBox_Icon, TBox_Buttons));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/app/App_Sdl.h"
 #include "platform/gfx/Gfx.h"
@@ -46,6 +47,21 @@ struct TContext_Scope {
 };
 
 std::string U8(const std::u16string& S) { return Wide_To_Utf8(S); }
+
+// Room a label grown to its caption keeps before what stands right of it.
+constexpr float Label_Gap = 8;
+
+// The form's font, its glyphs built; the window's ImGui context must be current.
+ImFont* Form_Font() {
+  ImFontAtlas* Atlas = ImGui::GetIO().Fonts;
+  if (!Atlas->IsBuilt()) Atlas->Build();
+  return Atlas->Fonts[0];
+}
+
+float Line_Width(ImFont* Font, const std::u16string& S) {
+  const std::string Text = U8(S);
+  return Font->CalcTextSizeA(Font->FontSize, FLT_MAX, 0, Text.c_str(), Text.c_str() + Text.size()).x;
+}
 
 SDL_HitTestResult Hit_Test(SDL_Window*, const SDL_Point* P, void* Data) {
   const TForm& F = static_cast<TForm_Window*>(Data)->Form;
@@ -176,9 +192,7 @@ bool TForm_Window::Has_Glyph(char16_t C) {
   if (!Opened()) return false;
   ImGuiContext* Old = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(Ctx);
-  ImFontAtlas* Atlas = ImGui::GetIO().Fonts;
-  if (!Atlas->IsBuilt()) Atlas->Build();
-  bool Found = Atlas->Fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(C)) != nullptr;
+  bool Found = Form_Font()->FindGlyphNoFallback(static_cast<ImWchar>(C)) != nullptr;
   ImGui::SetCurrentContext(Old);
   return Found;
 }
@@ -186,9 +200,7 @@ bool TForm_Window::Has_Glyph(char16_t C) {
 bool TForm_Window::Fit_Labels() {
   ImGuiContext* Old = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(Ctx);
-  ImFontAtlas* Atlas = ImGui::GetIO().Fonts;
-  if (!Atlas->IsBuilt()) Atlas->Build();
-  ImFont* Font = Atlas->Fonts[0];
+  ImFont* Font = Form_Font();
   bool Grew = false;
   for (TControl* C : Form.Controls()) {
     if (C->Kind != TControl_Kind::Label || !C->Visible) continue;
@@ -211,12 +223,10 @@ bool TForm_Window::Fit_Labels() {
   return Grew;
 }
 
-int32_t TForm_Window::Fit_Lists() {
+int32_t TForm_Window::Fit_Widths() {
   ImGuiContext* Old = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(Ctx);
-  ImFontAtlas* Atlas = ImGui::GetIO().Fonts;
-  if (!Atlas->IsBuilt()) Atlas->Build();
-  ImFont* Font = Atlas->Fonts[0];
+  ImFont* Font = Form_Font();
   const ImGuiStyle& Style = ImGui::GetStyle();
   // A closed list shows its entry after the frame's padding, left of an arrow button as wide as
   // the box is high.
@@ -229,41 +239,68 @@ int32_t TForm_Window::Fit_Lists() {
   int32_t Old_Right = 0;
   for (const TControl* C : Shown) Old_Right = std::max(Old_Right, C->Left + C->Width);
 
-  // Lists that start at the same place with the same width make a column and stay alike.
-  std::map<std::pair<int32_t, int32_t>, int32_t> Column_Need;
-  std::vector<std::pair<TControl*, std::pair<int32_t, int32_t>>> Lists;
+  // Controls of one kind that start at the same place with the same width make a column and
+  // stay alike: the column takes the width its widest text needs.
+  struct TColumn {
+    int32_t Need = 0;
+    std::vector<TControl*> Members;
+  };
+  std::map<std::tuple<int32_t, int32_t, int32_t>, TColumn> Columns;  // by left, width, kind
   for (TControl* C : Shown) {
-    if (C->Kind != TControl_Kind::Combo_Box) continue;
-    float Longest = 0;
-    for (const std::u16string& Item : static_cast<TCombo_Box*>(C)->Items) {
-      const std::string Text = U8(Item);
-      Longest = std::max(Longest, Font->CalcTextSizeA(Font->FontSize, FLT_MAX, 0, Text.c_str(),
-                                                      Text.c_str() + Text.size()).x);
+    float Need = 0;
+    if (C->Kind == TControl_Kind::Combo_Box) {
+      for (const std::u16string& Item : static_cast<TCombo_Box*>(C)->Items) Need = std::max(Need, Line_Width(Font, Item));
+      Need += Room;
+    } else if (C->Kind == TControl_Kind::Label && !static_cast<TLabel*>(C)->Word_Wrap) {
+      Need = Line_Width(Font, C->Caption) + Label_Gap;
+    } else {
+      continue;
     }
-    const std::pair<int32_t, int32_t> Column{C->Left, C->Width};
-    const int32_t Need = static_cast<int32_t>(std::ceil(Longest + Room));
-    Column_Need[Column] = std::max(Column_Need[Column], Need);
-    Lists.push_back({C, Column});
+    TColumn& Col = Columns[{C->Left, C->Width, static_cast<int32_t>(C->Kind)}];
+    Col.Need = std::max(Col.Need, static_cast<int32_t>(std::ceil(Need)));
+    Col.Members.push_back(C);
   }
   ImGui::SetCurrentContext(Old);
 
-  // From the left, so that a list moved by one before it grows from where it now stands.
-  std::sort(Lists.begin(), Lists.end(),
-            [](const auto& A, const auto& B) { return A.first->Left < B.first->Left; });
-  for (const auto& [C, Column] : Lists) {
-    const int32_t Grow = Column_Need[Column] - C->Width;
+  auto Same_Row = [](const TControl* A, const TControl* B) {
+    return A->Top < B->Top + B->Height && B->Top < A->Top + A->Height;
+  };
+  // From the left, so that a column moved by one before it grows from where it now stands.
+  for (auto& [Key, Col] : Columns) {
+    const int32_t Grow = Col.Need - std::get<1>(Key);
     if (Grow <= 0) continue;
-    const int32_t Right = C->Left + C->Width;
-    for (TControl* D : Shown)
-      if (D != C && D->Left >= Right && D->Top < C->Top + C->Height && C->Top < D->Top + D->Height)
-        D->Left += Grow;
-    C->Width += Grow;
+    // What lies right of a member on its row moves, and with it what is aligned with a moved
+    // control or lies right of one on its row, each once: the form's columns stay columns.
+    std::vector<TControl*> Moved;
+    auto Is_Moved = [&Moved](const TControl* C) { return std::find(Moved.begin(), Moved.end(), C) != Moved.end(); };
+    auto Is_Member = [&Col](const TControl* C) {
+      return std::find(Col.Members.begin(), Col.Members.end(), C) != Col.Members.end();
+    };
+    for (const TControl* M : Col.Members)
+      for (TControl* D : Shown)
+        if (!Is_Member(D) && !Is_Moved(D) && D->Left >= M->Left + M->Width && Same_Row(M, D)) Moved.push_back(D);
+    for (size_t I = 0; I < Moved.size(); ++I)
+      for (TControl* D : Shown)
+        if (!Is_Member(D) && !Is_Moved(D) &&
+            (D->Left == Moved[I]->Left || (D->Left >= Moved[I]->Left + Moved[I]->Width && Same_Row(Moved[I], D))))
+          Moved.push_back(D);
+    for (TControl* D : Moved) D->Left += Grow;
+    for (TControl* M : Col.Members) M->Width += Grow;
   }
   int32_t New_Right = 0;
   for (const TControl* C : Shown) New_Right = std::max(New_Right, C->Left + C->Width);
   const int32_t Growth = std::max(0, New_Right - Old_Right);
   Form.Width += Growth;
   return Growth;
+}
+
+float TForm_Window::Text_Width(const std::u16string& Text) {
+  if (!Opened()) return 0;
+  ImGuiContext* Old = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(Ctx);
+  const float W = Line_Width(Form_Font(), Text);
+  ImGui::SetCurrentContext(Old);
+  return W;
 }
 
 void TForm_Window::Place_Centred() {
@@ -286,7 +323,7 @@ void TForm_Window::Frame() {
   }
   if (!Opened()) return;
   Fit_Labels();
-  const int32_t Wider = Fit_Lists();
+  const int32_t Wider = Fit_Widths();
   if (!(SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) {
     // A form widened before it shows grows on both sides of where it was to stand.
     Form.Left -= Wider / 2;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/forms/Forms.h"
@@ -38,6 +39,8 @@ class TForm_Window {
 
   // True when the window's font has a glyph of its own for the code point.
   bool Has_Glyph(char16_t C);
+  // Width in pixels of a one-line text in the window's font (0 without a window).
+  float Text_Width(const std::u16string& Text);
   // The last frame's pixels, RGBA rows from the bottom (Width x Height of the form).
   const std::vector<uint8_t>& Last_Pixels() const { return Pixels; }
   bool Keep_Pixels = false;
@@ -53,10 +56,11 @@ class TForm_Window {
   void Draw_Controls();
   // Grows the form for wrapped labels that need more height (Grow_Form); true when it grew.
   bool Fit_Labels();
-  // Widens each list box (and the others of its column) whose longest entry would be cut, moves
-  // what lies right of it on its rows by as much, and widens the form by what its rightmost
-  // control grew; answers that growth.
-  int32_t Fit_Lists();
+  // Widens each control whose text would be cut, a list box narrower than its longest entry or a
+  // one-line label narrower than its caption, with the others of its column; moves what lies
+  // right of it on its rows (and what is aligned with that) by as much, and widens the form by
+  // what its rightmost control grew; answers that growth.
+  int32_t Fit_Widths();
   void Place_Centred();
   bool Handle_Event(const void* Event);
 

@@ -480,4 +480,33 @@ TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {
   EXPECT_FALSE(Is_Fullscreen());
 }
 
+// A message box's text is broken where the box would run off the screen: at spaces, a long word
+// (a path) cut after a slash, nothing but spaces lost.
+TEST(Message_Box_Text, Wraps_To_The_Screen) {
+  const struct {
+    const char* Text;
+    int32_t Columns;
+    const char* Wrapped;
+  } Cases[] = {
+      {"", 10, ""},
+      {"short", 10, "short"},
+      {"one two three four", 9, "one two\nthree\nfour"},
+      {"exactly ten", 11, "exactly ten"},
+      {"keep\nmy  breaks   here", 20, "keep\nmy breaks here"},
+      {"trailing   ", 8, "trailing"},
+      {"abcdefghijklmnop", 5, "abcde\nfghij\nklmno\np"},
+      {"in /tmp/a-long-folder/VuxterSettings.ini now", 20, "in\n/tmp/a-long-folder/\nVuxterSettings.ini\nnow"},
+      {"/a/bcdefghijklmnopq", 8, "/a/bcdef\nghijklmn\nopq"},  // a slash too early to cut at
+      {"žluťoučký kůň úpěl", 9, "žluťoučký\nkůň úpěl"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Wrap_Box_Text(C.Text, C.Columns), C.Wrapped) << C.Text;
+
+  EXPECT_EQ(Box_Columns(0), Box_Columns(640));  // an unknown screen is taken as the smallest
+  EXPECT_LE(Box_Columns(640) * 10 + 120, 640);
+  EXPECT_LE(Box_Columns(800) * 10 + 120, 800);
+  EXPECT_GE(Box_Columns(800), Box_Columns(640));
+  EXPECT_EQ(Box_Columns(100), 20);    // never too narrow to read
+  EXPECT_EQ(Box_Columns(4000), 72);   // nor too wide a line to follow
+}
+
 }  // namespace

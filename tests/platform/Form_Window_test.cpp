@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 #include <string>
@@ -78,11 +79,14 @@ TEST_F(Form_Window_Test, Draws_Every_Letter_Of_Non_Ascii_Captions) {
 
   // The caption row holds dark text pixels; the background is light.
   const auto& Px = W.Last_Pixels();
-  ASSERT_EQ(Px.size(), 320u * 240 * 4);
+  // The caption is longer than its label was made: the label, and the form, grew to hold it.
+  EXPECT_GT(F.Width, 320);
+  EXPECT_LE(W.Text_Width(F.Title.Caption), F.Title.Width);
+  ASSERT_EQ(Px.size(), static_cast<size_t>(F.Width) * 240 * 4);
   int32_t Dark = 0;
   for (int32_t Y = 240 - 30; Y < 240 - 10; ++Y)
     for (int32_t X = 10; X < 300; ++X)
-      if (Px[(Y * 320 + X) * 4] < 100) ++Dark;
+      if (Px[(Y * F.Width + X) * 4] < 100) ++Dark;
   EXPECT_GT(Dark, 200);
 }
 
@@ -363,13 +367,14 @@ TEST_F(Form_Window_Test, Lists_Are_As_Wide_As_Their_Longest_Entry) {
   F.Left = 200;
   F.Show();
   W.Frame();
-  // Both lists of the column grew alike; what lies right of the first moved with it, the box on
-  // rows of its own did not; the form grew by what its right edge needs, on both sides.
+  // Both lists of the column grew alike; what lies right of the first moved with it, and so did
+  // the box on rows of its own that stood aligned with what moved; the form grew by what its
+  // right edge needs, on both sides.
   const int32_t Grow = F.Modes.Width - 120;
   EXPECT_GT(Grow, 40);
   EXPECT_EQ(F.Quality.Width, F.Modes.Width);
   EXPECT_EQ(F.Check.Left, 140 + Grow);
-  EXPECT_EQ(F.Below.Left, 140);
+  EXPECT_EQ(F.Below.Left, 140 + Grow);
   EXPECT_EQ(F.Width, 300 + std::max(0, 158 + Grow - 290));  // the label ended at 290
   EXPECT_EQ(F.Left, 200 - (F.Width - 300) / 2);
   int Win_W = 0, Win_H = 0;
@@ -388,6 +393,41 @@ TEST_F(Form_Window_Test, Lists_Are_As_Wide_As_Their_Longest_Entry) {
   ASSERT_FALSE(Label.empty());
   ASSERT_FALSE(Shown.empty());
   EXPECT_NEAR(Shown.back() - Shown.front(), Label.back() - Label.front(), 2);
+}
+
+// Labels of a column grow alike to their longest caption; a control beside both of them moves
+// once, and a label that fits keeps its width.
+class TLabels_Form : public TForm {
+ public:
+  TLabels_Form() : TForm("Labels") {
+    Width = 200;
+    Height = 100;
+    Add(Short, 10, 10, 60, 20);
+    Add(Wide, 10, 40, 60, 20);
+    Add(Beside, 80, 10, 100, 50);
+    Add(Fits, 10, 70, 180, 20);
+    Short.Caption = u"Ton:";
+    Wide.Caption = u"Urządzenie dźwiękowe:";
+    Fits.Caption = u"OK";
+  }
+  TLabel Short{"Short"}, Wide{"Wide"}, Fits{"Fits"};
+  TCheck_List_Box Beside{"Beside"};
+};
+
+TEST_F(Form_Window_Test, Labels_Are_As_Wide_As_Their_Captions) {
+  TLabels_Form F;
+  TForm_Window W(F);
+  F.Show();
+  W.Frame();
+  const int32_t Need = static_cast<int32_t>(std::ceil(W.Text_Width(F.Wide.Caption) + 8));  // and a gap
+  EXPECT_GT(Need, 60);
+  EXPECT_EQ(F.Wide.Width, Need);
+  EXPECT_EQ(F.Short.Width, Need);
+  EXPECT_EQ(F.Beside.Left, 80 + Need - 60);
+  EXPECT_EQ(F.Fits.Width, 180);
+  EXPECT_EQ(F.Width, 200 + (80 + Need - 60 + 100) - 190);  // the right edge was the last label's
+  W.Frame();
+  EXPECT_EQ(F.Beside.Left, 80 + Need - 60);
 }
 
 }  // namespace

@@ -29,11 +29,9 @@ void Apply_Shipped_Language(const std::string& Code) {
 }
 
 std::u16string Shipped_Text(const std::string& Code, int Index) {
-  if (Code == "EN") {  // the English file is the built-in texts
+  if (Code == "EN")  // the English file is the built-in texts, then the English source
     for (const auto& [I, Text] : Default_Text_Entries())
-      if (I == Index) return Text.substr(0, Text.find(u'\n'));
-    return {};
-  }
+      if (I == Index) return Text.substr(0, Text.find(u'~'));
   const std::vector<std::string> Lines =
       Read_Language_Source(Source_Dir() + "/Vuxter" + Code + ".txt");
   const std::string Mark = "~" + std::to_string(Index);

@@ -15,6 +15,6 @@ void Add_Shipped_Languages(TArchive_Builder& B);
 // Loads the shipped file of Code ("DE") over the built-in texts, as the game does.
 void Apply_Shipped_Language(const std::string& Code);
 // The first line of entry Index in the source of Code, read straight from the source, for
-// comparing what the game shows with what the file says (for "EN" the built-in text). Empty
-// when the source lacks it.
+// comparing what the game shows with what the file says (for "EN" the built-in text, else the
+// English source). Empty when the source lacks it.
 std::u16string Shipped_Text(const std::string& Code, int Index);

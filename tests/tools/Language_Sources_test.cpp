@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -71,6 +74,54 @@ TEST(LanguageSources, EveryLanguageSetsEveryEntryInTheFont) {
   Set_Default_Texts();
 }
 
+// Each shipped file on its own, without the built-in texts under it, sets exactly the entries the
+// program reads: none is left to a fallback, none is set that nothing reads (a mistyped number).
+// The version text makes the title "Product version 1.22" with single spaces.
+TEST(LanguageSources, EveryFileHoldsEveryTextTheProgramReads) {
+  const std::vector<int32_t> Read = Read_Text_Numbers();
+  ASSERT_TRUE(std::is_sorted(Read.begin(), Read.end()));
+  ASSERT_EQ(std::adjacent_find(Read.begin(), Read.end()), Read.end());
+  const std::string Saved_Title = Product_Title;
+  Product_Title = "Vuxter Test";
+  for (const TLanguage_File& F : Build_Language_Files(std::string(VUXTER_DATA_DIR) + "/languages")) {
+    SCOPED_TRACE(F.Archive_Name);
+    for (auto& T : Texts) T.clear();
+    Load_Language_Data(F.Bytes, Language_File_Code_Page(F.Archive_Name));
+    for (int32_t I = 0; I < Text_Count; ++I)
+      EXPECT_EQ(!Texts[I].empty(), std::binary_search(Read.begin(), Read.end(), I))
+          << "entry " << I << (Texts[I].empty() ? " is missing" : " is read by nothing");
+    const std::u16string& Version = Texts[Text_Version];
+    EXPECT_TRUE(!Version.empty() && Version.front() != u' ' && Version.back() != u' ');
+    EXPECT_EQ(Application_Title, u"Vuxter Test " + Version + u" 1.22");
+    EXPECT_EQ(Application_Title.find(u"  "), std::u16string::npos);
+  }
+  Product_Title = Saved_Title;
+  Set_Default_Texts();
+}
+
+// Every entry the program's sources read by a plain number is on the list the files are held to.
+TEST(LanguageSources, TheListHoldsEveryNumberTheSourcesRead) {
+  const std::vector<int32_t> Read = Read_Text_Numbers();
+  const std::filesystem::path Root = std::filesystem::path(VUXTER_DATA_DIR).parent_path();
+  size_t Uses = 0;
+  for (const char* Folder : {"core", "render", "sound", "world", "game", "windows", "editions"})
+    for (const auto& E : std::filesystem::recursive_directory_iterator(Root / Folder)) {
+      if (E.path().extension() != ".cpp" && E.path().extension() != ".h") continue;
+      std::ifstream In(E.path());
+      const std::string Code((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      for (size_t At = 0; (At = Code.find("Texts[", At)) != std::string::npos;) {
+        At += 6;
+        size_t End = At;
+        while (End < Code.size() && std::isdigit(static_cast<unsigned char>(Code[End]))) ++End;
+        if (End == At || End == Code.size() || Code[End] != ']') continue;  // not a plain number
+        const int32_t N = std::stoi(Code.substr(At, End - At));
+        EXPECT_TRUE(std::binary_search(Read.begin(), Read.end(), N)) << E.path() << ": Texts[" << N << "]";
+        ++Uses;
+      }
+    }
+  EXPECT_GT(Uses, 50u);
+}
+
 // The options window's language names find their files in the archives the builder makes.
 TEST(LanguageSources, EachLanguageIsChosenFromTheArchives) {
   TArchive_Builder B;
@@ -120,6 +171,15 @@ TEST(LanguageSources, BrokenSourcesNameTheirLine) {
       EXPECT_NE(What.find("VuxterXX.txt"), std::string::npos) << What;
       EXPECT_NE(What.find(C.Message), std::string::npos) << What;
     }
+  }
+  // The English source holds only what the built-in texts lack.
+  Dir.Write_File("VuxterEN.txt", "~999\nversion\n~6\nBACK\n");
+  try {
+    Build_Language_Files(Dir.Path());
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& E) {
+    EXPECT_NE(std::string(E.what()).find("VuxterEN.txt:3: entry 6 is a built-in text"), std::string::npos)
+        << E.what();
   }
   Dir.Write_File("VuxterXX.txt", "~2\nline one\n\n~3\n");
   EXPECT_EQ(Read_Language_Source(Dir.Path() + "VuxterXX.txt"),

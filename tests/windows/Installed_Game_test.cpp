@@ -19,6 +19,7 @@
 
 #include "core/Declars.h"
 #include "core/MassFile_u.h"
+#include "core/Texts_u.h"
 #include "core/User_Files.h"
 #include "editions/Edition.h"
 #include "editions/Program.h"
@@ -28,6 +29,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Clock.h"
 #include "tests/support/Level_Writer.h"
+#include "tests/support/Shipped_Languages.h"
 #include "tests/support/Record_Writer.h"
 #include "tests/support/Test_Dirs.h"
 #include "windows/Options_u.h"
@@ -54,7 +56,10 @@ std::map<std::string, std::string> Snapshot(const std::string& Root) {
 
 std::vector<uint8_t> Start_Levels_Archive() {
   const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
-  return TArchive_Builder().Add("Levels\\Zendrils.map", Level).Add("Levels\\Tremora 1.map", Level).Build();
+  TArchive_Builder B;
+  B.Add("Levels\\Zendrils.map", Level).Add("Levels\\Tremora 1.map", Level);
+  Add_Shipped_Languages(B);
+  return B.Build();
 }
 
 // A run of the program from Data_Folder with a manual clock: the start window, play, Steps
@@ -228,7 +233,8 @@ TEST(Installed_Game, A_Full_Disk_Keeps_The_Old_File_And_Says_So_Once) {
     if (Players_Saved || Settings_Saved) return 41;
     if (Read_All(Folder + "VuxDat.ini") != Players) return 42;
     if (Read_All(Folder + Settings_File_Name) != Settings) return 43;
-    if (!Shown_First || Text.find(u"could not save") == std::u16string::npos) return 44;
+    if (!Shown_First || Text.find(u"could not save this file:\n" + Utf8_To_Wide(Folder)) == std::u16string::npos)
+      return 44;
     if (Shown_Again) return 45;  // once per run
     // No half-written file is left beside them.
     for (const auto& E : fs::directory_iterator(Folder))

@@ -322,6 +322,14 @@ TEST_F(Options_Test, Controls_Drive_The_Settings) {
   EXPECT_EQ(::Setup.Monitor, 0);
   F.TntComboBox15.Choose(1);
   EXPECT_EQ(::Setup.Sound_Device, "Card Two");
+  // The default device is shown in the language chosen; the setting keeps its description.
+  Texts[Text_Default_Sound_Device] = u"Výchozí zařízení";
+  F.Apply_Texts();
+  EXPECT_EQ(F.TntComboBox15.Items, (std::vector<std::u16string>{u"Výchozí zařízení", u"Card Two"}));
+  EXPECT_EQ(F.TntComboBox15.Item_Index(), 1);
+  F.TntComboBox15.Choose(0);
+  EXPECT_EQ(::Setup.Sound_Device, "Default device");
+  Texts[Text_Default_Sound_Device].clear();
 
   F.TntComboBox7.Choose(30);
   F.TntComboBox14.Choose(12);

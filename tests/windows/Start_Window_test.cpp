@@ -18,7 +18,7 @@ namespace {
 class Start_Window_Test : public ::testing::Test {
  protected:
   TTemp_Dir Dir;
-  std::string Saved_Program_Dir;
+  std::string Saved_Program_Dir, Saved_Title;
   std::vector<std::string> Calls;
   bool Display_Ok = true, Fullscreen_Ok = true, Browser_Ok = true;
   std::unique_ptr<TOptionsForm> Options;
@@ -28,6 +28,8 @@ class Start_Window_Test : public ::testing::Test {
   void SetUp() override {
     Saved_Program_Dir = Program_Dir;
     Program_Dir = Dir.Path();
+    Saved_Title = Product_Title;
+    Product_Title = "Vuxter Test";
     ::Setup = TSetup();
     Set_Default_Texts();
     Fullscreen = false;
@@ -68,6 +70,7 @@ class Start_Window_Test : public ::testing::Test {
     Message.reset();
     Options.reset();
     Program_Dir = Saved_Program_Dir;
+    Product_Title = Saved_Title;
     ::Setup = TSetup();
     Fullscreen = false;
     Test_Mode = false;
@@ -177,9 +180,17 @@ TEST_F(Start_Window_Test, A_Page_No_Browser_Opens_Is_Reported) {
   Browser_Ok = true;
   Start->DXPaintBox3.Click();
   EXPECT_FALSE(Message->Visible());
+  // In the language chosen, the address on a line of its own; the window named after the game.
+  Texts[Text_No_Browser] = u"Tuto stránku neotevřel žádný prohlížeč:";
+  Texts[Text_Open_It_Yourself] = u"Otevři ji prosím sám.";
   Start->Web_Page_Failed("https://a.example/");
   EXPECT_TRUE(Message->Visible());
-  EXPECT_NE(Message->TntLabel1.Caption.find(u"https://a.example/"), std::u16string::npos);
+  EXPECT_EQ(Message->TntLabel1.Caption,
+            u"Tuto stránku neotevřel žádný prohlížeč:\nhttps://a.example/\nOtevři ji prosím sám.");
+  EXPECT_EQ(Message->TntButton1.Caption, Texts[841]);
+  EXPECT_EQ(Message->Caption, u"Vuxter Test");
+  Texts[Text_No_Browser].clear();
+  Texts[Text_Open_It_Yourself].clear();
 }
 
 TEST_F(Start_Window_Test, Language_Chooses_Pictures_And_Link) {

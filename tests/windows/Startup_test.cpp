@@ -88,6 +88,14 @@ TEST_F(Startup_Test, Missing_Game_Data_Is_Reported_Before_Any_Window) {
   Data.Write_Archive(2, Whole);
   EXPECT_FALSE(Program.Open(Data.Dir.Path(), Error));
   EXPECT_NE(Error.find(Data.Dir.Path() + "Vuxter.msf"), std::string::npos) << Error;
+  // In a box on the smallest screen every line fits, the advice at the end too.
+  const int32_t Columns = Box_Columns(640);
+  const std::string Shown = Wrap_Box_Text(Error, Columns);
+  size_t Line_Start = 0;
+  for (size_t End; (End = Shown.find('\n', Line_Start)) != std::string::npos; Line_Start = End + 1)
+    EXPECT_LE(End - Line_Start, size_t(Columns)) << Shown;
+  EXPECT_LE(Shown.size() - Line_Start, size_t(Columns)) << Shown;
+  EXPECT_NE(Shown.find("start it again."), std::string::npos) << Shown;
 }
 
 // Every hook through which the engine's lower units and the windows reach the game, emptied

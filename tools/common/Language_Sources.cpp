@@ -100,6 +100,20 @@ std::vector<TLanguage_File> Build_Language_Files(const std::string& Source_Dir) 
       English.push_back(Text.substr(Start, Tilde - Start));
     English.push_back(Text.substr(Start));
   }
+  // The English entries no built-in text holds come from the English source.
+  const std::filesystem::path English_Source = std::filesystem::path(Source_Dir) / "VuxterEN.txt";
+  if (std::filesystem::exists(English_Source)) {
+    const std::vector<std::string> Lines = Read_Language_Source(English_Source.string());
+    std::set<int32_t> Built_In;
+    for (const auto& [Index, Text] : Default_Text_Entries()) Built_In.insert(Index);
+    for (size_t I = 0; I < Lines.size(); ++I) {
+      const int32_t N = Parse_Text_Index(Lines[I]);
+      if (N >= 0 && Built_In.count(N))
+        Fail(English_Source.string(), I + 1,
+             "entry " + std::to_string(N) + " is a built-in text; the English file takes it from there");
+    }
+    English.insert(English.end(), Lines.begin(), Lines.end());
+  }
   Files.push_back(Encode("EN", English, "built-in English texts"));
 
   std::vector<std::filesystem::path> Sources;

@@ -18,6 +18,8 @@ struct TLanguage_File {
 // 1000 or more or one given twice, or a character the bitmap font cannot draw.
 std::vector<std::string> Read_Language_Source(const std::string& Path);
 
-// The English file from the built-in texts, then each "Vuxter??.txt" source under Source_Dir,
-// in name order, encoded as it ships. Throws as Read_Language_Source does.
+// The English file from the built-in texts and the entries of the source "VuxterEN.txt" (which
+// holds only entries no built-in text sets), then each other "Vuxter??.txt" source under
+// Source_Dir, in name order, encoded as it ships. Throws as Read_Language_Source does, and for
+// an English source entry that a built-in text sets.
 std::vector<TLanguage_File> Build_Language_Files(const std::string& Source_Dir);
