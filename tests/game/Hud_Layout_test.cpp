@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "core/MassFile_u.h"
 #include "core/Texts_u.h"
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
@@ -36,7 +35,6 @@
 #include "render/VuxFont_u.h"
 #include "tests/support/Record_Writer.h"
 #include "tests/support/Test_Dirs.h"
-#include "tools/common/Demo_Data.h"
 #include "world/Boosts_u.h"
 #include "world/Vuxter_u.h"
 
@@ -246,16 +244,8 @@ TLayout Items_Of(const gfx::TFake_Device& D, const TLayout_Hooks& Hooks, const T
 
 class HudLayout : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Entries = new std::vector<TMassFileEntry>(Build_Demo_Data(VUXTER_DATA_DIR));
-  }
-  static void TearDownTestSuite() {
-    delete Entries;
-    Entries = nullptr;
-  }
   void SetUp() override {
-    Data.Write_Archive(1, Build_Mass_File(*Entries));
-    Data.Install();
+    Data.Install_Demo(VUXTER_DATA_DIR);
     Saved_Setup = ::Setup;
     Set_Default_Texts();
     ::Setup.Keyb_Left = 0;
@@ -348,12 +338,10 @@ class HudLayout : public ::testing::Test {
     for (size_t I = 0; I + 3 < Px.size(); I += 4) F << Px[I + 2] << Px[I + 1] << Px[I];
   }
 
-  static std::vector<TMassFileEntry>* Entries;
   TArchive_Fixture Data;
   TTemp_Dir Dir;
   TSetup Saved_Setup;
 };
-std::vector<TMassFileEntry>* HudLayout::Entries = nullptr;
 
 std::vector<const TItem*> Named(const TLayout& L, const std::string& Part) {
   std::vector<const TItem*> R;
@@ -437,6 +425,17 @@ TEST_F(HudLayout, DisplayStaysInsideAndApartAtEverySize) {
     Expect_Inside(L);
     for (const std::string& Pair : Overlapping(L))
       EXPECT_TRUE(Own.count(Pair)) << Pair << " overlap, which they do not at 1024 x 768";
+    // A four-by-three view shows the reference layout scaled as a whole.
+    if (L.W * 3 != L.H * 4) continue;
+    const float K = L.W / Ref.W;
+    for (const TItem& I : L.Items) {
+      const auto Same = Named(Ref, I.Name);
+      if (Same.size() != 1 || I.Step == "world") continue;
+      const TBox& B = Same[0]->Box;
+      for (const auto& [Got, Want] : {std::pair{I.Box.X1, B.X1}, {I.Box.Y1, B.Y1},
+                                      {I.Box.X2, B.X2}, {I.Box.Y2, B.Y2}})
+        EXPECT_NEAR(Got, Want * K, 1.5f) << I.Name << " at " << I.Box << ", at 1024 x 768 " << B;
+    }
   }
 }
 
