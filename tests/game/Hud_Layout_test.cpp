@@ -12,12 +12,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <set>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,8 +275,6 @@ class HudLayout : public ::testing::Test {
     return R;
   }
 
-  std::string Player_Name = "Maximilian";
-
  private:
   void Run(const std::string& Map, TSize Window, const std::function<void(TLevel&)>& Prepare,
            const std::function<void(TLevel&)>& Then) {
@@ -298,7 +294,7 @@ class HudLayout : public ::testing::Test {
           ADD_FAILURE() << Map << " did not load";
         } else {
           TLevel& L = Play_Level_Of(Man.Current_Level)->Level;
-          if (!Player_Name.empty()) Man.Add_Player(Utf8_To_Wide(Player_Name));
+          Man.Add_Player(u"Maximilian");
           {
             TForm1 Form;  // the main window's resize fits the view and the device to the window
             Form.Resize(Window.W, Window.H);
