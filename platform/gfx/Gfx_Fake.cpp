@@ -331,12 +331,34 @@ bool TFake_Device::Set_Indices(TIndex_Buffer* Buffer) {
   return true;
 }
 
+void TFake_Device::Keep_Placement(TDraw& D) const {
+  auto Get = [this](TTransform T) {
+    const auto It = Transforms.find(static_cast<uint32_t>(T));
+    return It == Transforms.end() ? TMatrix::Identity() : It->second;
+  };
+  D.World = Get(TTransform::World);
+  D.View = Get(TTransform::View);
+  D.Projection = Get(TTransform::Projection);
+  D.Viewport = Viewport;
+}
+
+void TFake_Device::Target_Point(const TDraw& D, float X, float Y, float Z, float& Px, float& Py) {
+  const TMatrix M = Multiply(Multiply(D.World, D.View), D.Projection);
+  const float Cx = X * M._11 + Y * M._21 + Z * M._31 + M._41;
+  const float Cy = X * M._12 + Y * M._22 + Z * M._32 + M._42;
+  const float Cw = X * M._14 + Y * M._24 + Z * M._34 + M._44;
+  const float W = Cw != 0 ? Cw : 1;
+  Px = D.Viewport.X + (Cx / W + 1) * 0.5f * D.Viewport.Width;
+  Py = D.Viewport.Y + (1 - Cy / W) * 0.5f * D.Viewport.Height;
+}
+
 bool TFake_Device::Draw_Primitive(TPrimitive Type, uint32_t Start_Vertex, uint32_t Count) {
   if (Log->Call("Draw_Primitive " + Num(static_cast<uint32_t>(Type)) + " " + Num(Start_Vertex) +
                 " " + Num(Count)))
     return false;
   if (Keep_Draws) {
     TDraw D{Type, Count, Current_FVF, Stream_Stride, Texture, {}};
+    Keep_Placement(D);
     if (auto* V = dynamic_cast<TFake_Vertex_Buffer*>(Stream)) {
       const uint64_t From = uint64_t(Start_Vertex) * Stream_Stride;
       const uint64_t To = From + uint64_t(Vertex_Count_Of(Type, Count)) * Stream_Stride;
@@ -358,6 +380,7 @@ bool TFake_Device::Draw_Indexed_Primitive(TPrimitive Type, int32_t Base_Vertex,
     return false;
   if (Keep_Draws) {
     TDraw D{Type, Count, Current_FVF, Stream_Stride, Texture, {}, true};
+    Keep_Placement(D);
     auto* V = dynamic_cast<TFake_Vertex_Buffer*>(Stream);
     auto* I = dynamic_cast<TFake_Index_Buffer*>(Indices);
     if (V && I) {

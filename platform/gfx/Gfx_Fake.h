@@ -165,7 +165,7 @@ class TFake_Device : public TDevice {
   bool In_Scene = false;
 
   // With Keep_Draws set, every Draw_Primitive keeps what it drew: the vertices it reads from
-  // stream 0 (clipped to the buffer) and the texture of stage 0.
+  // stream 0 (clipped to the buffer), the texture of stage 0, the transforms and the viewport.
   // A draw; an indexed one keeps its vertices in the order its indexes take them.
   struct TDraw {
     TPrimitive Type;
@@ -174,12 +174,19 @@ class TFake_Device : public TDevice {
     TTexture* Texture;
     std::vector<uint8_t> Vertices;
     bool Indexed = false;
+    // The transforms and viewport in force, so that a test can tell where on the target the
+    // vertices land.
+    TMatrix World, View, Projection;
+    TViewport Viewport;
   };
+  // Where a vertex of a kept draw lands on the render target, in pixels from its top left.
+  static void Target_Point(const TDraw& D, float X, float Y, float Z, float& Px, float& Py);
   bool Keep_Draws = false;
   std::vector<TDraw> Draws;
 
  private:
   std::shared_ptr<TFake_Log> Log;
+  void Keep_Placement(TDraw& D) const;
 };
 
 class TFake_Encoder : public TDXT_Encoder {

@@ -1,7 +1,10 @@
 #include "tests/support/Record_Writer.h"
 
+#include "tools/common/Demo_Data.h"
+
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 TArchive_Fixture::TArchive_Fixture() : Old_Exe_Dir(Exe_Dir), Old_Archives(std::move(Archives)) {}
@@ -38,4 +41,13 @@ void TArchive_Fixture::Install(const TArchive_Builder& B) {
 void TArchive_Fixture::Install() {
   Exe_Dir = Dir.Path();
   Archives = std::make_unique<TMassFile>(Dir.Path());
+}
+
+void TArchive_Fixture::Install_Demo(const std::string& Source_Dir) {
+  static std::map<std::string, std::vector<uint8_t>> Made;
+  auto It = Made.find(Source_Dir);
+  if (It == Made.end())
+    It = Made.emplace(Source_Dir, Build_Mass_File(Build_Demo_Data(Source_Dir))).first;
+  Write_Archive(1, It->second);
+  Install();
 }

@@ -32,6 +32,9 @@ class TArchive_Fixture {
   void Install(const TArchive_Builder& B);
   // Opens whatever archives were written.
   void Install();
+  // One archive "Vuxter.msf" of the demo data made from the sources in Source_Dir (made once
+  // per test program), installed.
+  void Install_Demo(const std::string& Source_Dir);
   // Exe_Dir + Relative: the full path loaders are given.
   std::string Path(const std::string& Relative) const { return Dir.Path() + Relative; }
 

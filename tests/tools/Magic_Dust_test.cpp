@@ -10,7 +10,6 @@
 #include "game/Headless_Run.h"
 #include "game/Level_u.h"
 #include "tests/support/Record_Writer.h"
-#include "tools/common/Demo_Data.h"
 #include "world/Boosts_u.h"
 #include "world/Particles_u.h"
 #include "world/Quests_u.h"
@@ -24,14 +23,8 @@ constexpr int32_t Key_Left = 37, Key_Right = 39;
 
 class MagicDust : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Entries = new std::vector<TMassFileEntry>(Build_Demo_Data(VUXTER_DATA_DIR)); }
-  static void TearDownTestSuite() {
-    delete Entries;
-    Entries = nullptr;
-  }
   void SetUp() override {
-    Data.Write_Archive(1, Build_Mass_File(*Entries));
-    Data.Install();
+    Data.Install_Demo(VUXTER_DATA_DIR);
     Set_Headless_Setup();
   }
   void TearDown() override {
@@ -65,10 +58,8 @@ class MagicDust : public ::testing::Test {
     return std::fabs(X - L.Player()->Centre.X) < 40;
   }
 
-  static std::vector<TMassFileEntry>* Entries;
   TArchive_Fixture Data;
 };
-std::vector<TMassFileEntry>* MagicDust::Entries = nullptr;
 
 // A level of the demo data, loaded and started, with its pieces found by what they are.
 struct TDust_Level {
