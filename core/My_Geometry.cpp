@@ -163,6 +163,7 @@ static bool Between(float V, float P, float Q) { return std::min(P, Q) <= V && V
 // Steps 2 to 4 of the segment crossing: the crossing point of the lines AB and CD.
 static bool Line_Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                           const TFloatPoint& D, float& X, float& Y) {
+  Set_Err_Site(111028);
   float L = static_cast<float>(LD(D.X) - C.X), M = static_cast<float>(LD(D.Y) - C.Y);
   double N = (double(C.Y) - A.Y) * L - (double(C.X) - A.X) * M;
   if (N == 0) return false;
@@ -177,6 +178,7 @@ static bool Line_Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFlo
 
 static bool Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                      const TFloatPoint& D, float& X, float& Y, bool Box_Reject) {
+  Set_Err_Site(111029);
   if (Box_Reject && (std::min(A.X, B.X) > std::max(C.X, D.X) || std::max(A.X, B.X) < std::min(C.X, D.X) ||
                      std::min(A.Y, B.Y) > std::max(C.Y, D.Y) || std::max(A.Y, B.Y) < std::min(C.Y, D.Y)))
     return false;

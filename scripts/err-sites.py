@@ -11,10 +11,9 @@ and one-line helpers: no step of theirs is told apart from their caller's or cal
 destructors, which run while an error unwinds and would hide where it happened; constexpr
 routines; lambdas; the renderer's drawing, state and camera routines and its buffer registry;
 the float spin edit; the figure tick's inner arithmetic (Vuxter_Arith.cpp), which runs per
-spring and point many times a step, and the small routines a figure step calls per point or per
+spring and point many times a step. The small routines a figure step calls per point or per
 segment tested (the segment crossing, the grid's cell and water lookups, the figures' ray and
-touch queries, the tick's bit and turn helpers): their sites took about 6 % of a step of a
-32-point figure, and the routine that calls them keeps its own.
+touch queries, the tick's bit and turn helpers) keep theirs: a site is a few stores.
 
   err-sites.py check [-p BUILD]            lists routines without a site and ids used twice
   err-sites.py add [-p BUILD] [FILE ...]   gives those routines a site, continuing each unit's
@@ -45,10 +44,6 @@ SKIP_FILES = {
 SKIP_NAMES = [
     "Set_Err_Site", "Handle_Runtime_Error", "Write_Error_Log", "Reset_Trace_For_Tests",
     "Hook_Errors_To_App", "Unhook_Errors", "main",
-    # Called per point or per segment tested in every figure step.
-    "Line_Crossing", "Crossing", "Trunc_To_Int", "TFragments::Water_At", "TVuxtersMan::Cast_Ray",
-    "TVuxtersMan::Find_Touched_Figure", "Wrap", "Turn_Upright", "TMove_Share::Set",
-    "TMove_Share::Set_Bit", "Cell_Index", "Is_Negative_Zero", "Positive_Zeros",
 ]
 SKIP_CLASSES = ["TFSpinEdit", "TGlyph_Quads", "TMDX_All_Resources", "TMDX_Resource", "TMDX_VertexBuffer",
                 "TMDX_IndexBuffer"]

@@ -17,6 +17,7 @@ namespace {
 // to double and cut by the SSE conversion is at most one off, and the extended comparison
 // corrects it.
 inline int32_t Trunc_To_Int(LD X) {
+  Set_Err_Site(405010);
   if (!(X >= INT_MIN)) return INT_MIN;
   if (X > INT_MAX) return INT_MAX;
   int64_t T = static_cast<int64_t>(static_cast<double>(X));
@@ -32,6 +33,7 @@ inline int32_t Trunc_To_Int(LD X) {
 // every integer: the double and the long double forms each lie within 2^-52 |D| of the exact
 // value (two roundings), so a D farther than 2^-49 |D| from an integer truncates alike in both.
 inline int32_t Cell_Index(float V, float Min, float Per) {
+  Set_Err_Site(405011);
   const double D = (double(V) - Min) * Per;
   if (std::fabs(D) < 0x1p30) {
     const int64_t T = static_cast<int64_t>(D);
@@ -261,6 +263,7 @@ bool TFragments::Segment_Hit_In_Cells(const TFloatPoint& A, const TFloatPoint& B
 }
 
 bool TFragments::Water_At(const TFloatPoint& P, TWater*& Water) const {
+  Set_Err_Site(405012);
   if (Water_Cells.empty()) return false;
   const int32_t Cx = Col_Of(P.X), Ry = Row_Of(P.Y);
   if (Cx < 0 || Ry < 0 || Cx >= Cols || Ry >= Rows || Segment_First.empty()) return false;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -100,15 +102,19 @@ void Hold_Force_Extended(TVuxterVertex& P) {
 
 // A figure's springs by offset, as the sums read them: Rest[d * Stride + i] and Stiff[...] of
 // point i's spring to point i + d (wrapped), padding lanes 0. Kept while the figure's springs
-// stay the same to the bit (figures of one shape share one), rebuilt when they change.
+// stay the same to the bit (figures of one shape share one), rebuilt when they change. A table
+// knows the spring versions of the figures it serves, so that a figure whose springs have not
+// changed since finds it without comparing them.
 struct TSpring_Table {
   int32_t N = 0, Stride = 0;
   uint64_t Last_Use = 0;
   std::vector<TSpring> Raw;  // row i: point i's springs as they were
   std::vector<double> Rest, Stiff;
+  std::vector<uint64_t> Versions;  // the latest few, oldest first
 };
 std::array<TSpring_Table, 8> Tables;
 uint64_t Use_Clock = 0;
+constexpr size_t Versions_Kept = 8;
 
 bool Same_Springs(const TSpring_Table& T, const TVuxterVertex* P, int32_t N) {
   if (T.N != N) return false;
@@ -118,11 +124,34 @@ bool Same_Springs(const TSpring_Table& T, const TVuxterVertex* P, int32_t N) {
   return true;
 }
 
-const TSpring_Table& Table_For(const TVuxterVertex* P, int32_t N, int32_t Stride) {
+void Add_Version(TSpring_Table& T, uint64_t Version) {
+  if (Version == 0) return;
+  if (T.Versions.size() >= Versions_Kept) T.Versions.erase(T.Versions.begin());
+  T.Versions.push_back(Version);
+}
+
+const TSpring_Table& Table_For(const TVuxterVertex* P, int32_t N, int32_t Stride,
+                               uint64_t Version) {
   ++Use_Clock;
+  if (Version != 0)
+    for (TSpring_Table& T : Tables)
+      if (T.N == N && std::find(T.Versions.begin(), T.Versions.end(), Version) != T.Versions.end()) {
+#ifndef NDEBUG
+        // A routine that wrote springs without taking a new version would be served the old
+        // ones here: the checked builds look.
+        if (!Same_Springs(T, P, N)) {
+          std::fprintf(stderr, "figure springs changed under version %llu\n",
+                       static_cast<unsigned long long>(Version));
+          std::abort();
+        }
+#endif
+        T.Last_Use = Use_Clock;
+        return T;
+      }
   for (TSpring_Table& T : Tables)
     if (Same_Springs(T, P, N)) {
       T.Last_Use = Use_Clock;
+      Add_Version(T, Version);
       return T;
     }
   TSpring_Table& T = *std::min_element(Tables.begin(), Tables.end(), [](auto& A, auto& B) {
@@ -131,6 +160,8 @@ const TSpring_Table& Table_For(const TVuxterVertex* P, int32_t N, int32_t Stride
   T.N = N;
   T.Stride = Stride;
   T.Last_Use = Use_Clock;
+  T.Versions.clear();
+  Add_Version(T, Version);
   T.Raw.resize(size_t(N) * N);
   T.Rest.assign(size_t(N) * Stride, 0.0);
   T.Stiff.assign(size_t(N) * Stride, 0.0);
@@ -304,7 +335,8 @@ bool Figure_Pull_In_Double(float F, double DX, double S_D, double Bound, float& 
 
 bool Figure_Spring_Lanes_Supported(int32_t Lanes) { return Pass_For(Lanes) != nullptr; }
 
-void Figure_Spring_Pass(TVuxterVertex* Points, int32_t N, float Settle, LD Factor, int32_t Lanes) {
+void Figure_Spring_Pass(TVuxterVertex* Points, int32_t N, float Settle, LD Factor, int32_t Lanes,
+                        uint64_t Springs_Version) {
   const TPass_Fn Pass = Lanes == 0 ? Widest_Pass : Pass_For(Lanes);
   bool Fits = Pass && N >= 2 && Differences_Exact(Points, N);
   for (int32_t i = 0; Fits && i < N; ++i) Fits = Points[i].Springs.size() >= size_t(N);
@@ -341,7 +373,7 @@ void Figure_Spring_Pass(TVuxterVertex* Points, int32_t N, float Settle, LD Facto
   P.LS = LS;
   P.Factor = Factor;
   P.Scale = double(Factor) * 16 / N;
-  P.Table = &Table_For(Points, N, Stride);
+  P.Table = &Table_For(Points, N, Stride, Springs_Version);
   P.PX2 = PX2;
   P.PY2 = PY2;
   P.L = Lengths_Scratch.data();

@@ -35,9 +35,11 @@ inline bool Figure_Rounds_As_One(double X, double B, float& R) {
 // each point's force is settled (x Settle), gets its partners' pulls in its own order (from three
 // points back, wrapping), each added and rounded to float in turn, is held to length 15 and added
 // to its velocity. Factor is 3 for a stuck water figure, else 1. Lanes: the doubles of a vector
-// (2, 4 or 8, as the processor allows; 0: the widest), the same bits with each.
+// (2, 4 or 8, as the processor allows; 0: the widest), the same bits with each. Springs_Version:
+// the figure's TVuxter::Springs_Version, by which its springs are known unchanged; 0 when there
+// is none (the springs are then compared with the tables').
 void Figure_Spring_Pass(TVuxterVertex* Points, int32_t N, float Settle, long double Factor,
-                        int32_t Lanes = 0);
+                        int32_t Lanes = 0, uint64_t Springs_Version = 0);
 bool Figure_Spring_Lanes_Supported(int32_t Lanes);
 // A point's force held to length 15 (as long double measures it).
 void Figure_Hold_Force(TVuxterVertex& P);

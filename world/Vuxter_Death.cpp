@@ -43,6 +43,7 @@ void TVuxter::Damage_Point(int32_t I, float F) {
   if (Damage_Burst) return;
   if (I < 0 || I >= Figure->Point_Count) return;
   Damage = static_cast<float>(Damage + (1 - LD(F)));
+  Springs_Changed();
   TVuxFigure& S = *Figure;
   const LD K = (Material_Type == Material_Balloon || Material_Type == Material_Water)
                    ? LD(F) * F * F
@@ -173,6 +174,7 @@ void TVuxter::Make_Piece(const TVuxter& Src, int32_t K, TFloatPoint& Dir, int32_
   // source's current point H, its centre and point L.
   Set_Point_Count(Shape.Point_Count);
   for (auto& P : Points) P.Springs.assign(Point_Count, TSpring{});
+  Springs_Changed();
   LD DX = 0, DY = 0;
   for (int32_t i = 0; i < Arc; ++i) {
     const int32_t S = L + i == Count ? 0 : L + i;

@@ -139,15 +139,15 @@ void TVuxter::Segment_Response(TVuxterVertex& I, TCollisionSegment* Seg, const T
 void TVuxter::Move_Point(int32_t Index, float& DX, float& DY) {
   Set_Err_Site(432006);
   TVuxterVertex& I = Points[Index];
-  TVuxterVertex& D = *I.Prev;
-  TVuxterVertex& E = *I.Next;
   const TFloatPoint P{I.X, I.Y};
   const TFloatPoint T{static_cast<float>(LD(P.X) + DX), static_cast<float>(LD(P.Y) + DY)};
   float HX = 0, HY = 0;
   TCollisionSegment* Seg = nullptr;
   const bool Hit = Man && Man->Cast_Ray(HX, HY, *this, Seg, P.X, P.Y, T.X, T.Y);
-  TVuxter* O = nullptr;
   if (!Hit) {
+    TVuxterVertex& D = *I.Prev;
+    TVuxterVertex& E = *I.Next;
+    TVuxter* O = nullptr;
     I.Collided = 0;
     I.Touched = 0;
     if (Man && Man->Find_Touched_Figure({D.X, D.Y}, T, I, true, O, *this)) {
@@ -158,37 +158,57 @@ void TVuxter::Move_Point(int32_t Index, float& DX, float& DY) {
       DX = DY = 0;
       I.X = T.X, I.Y = T.Y;
     }
+    if (I.Collided) ++Contacts;
+    return;
+  }
+  const TFloatPoint H0{HX, HY};
+  TFloatPoint H = H0;
+  if (Seg) {
+    H.X = static_cast<float>(H.X + 0.1L * Seg->Normal.X);
+    H.Y = static_cast<float>(H.Y + 0.1L * Seg->Normal.Y);
+  }
+  I.Collided = 1;
+  if (Seg) {
+    // A boost of the touched object may reshape the figure (a morph resizes the points): the
+    // rest of the move takes point Index afresh, and a point the new shape lacks moves no more.
+    const uint32_t Reactions = World_Reactions;
+    Touch_Segment(Seg);
+    if (World_Reactions != Reactions && Index >= Point_Count) {
+      DX = DY = 0;
+      return;
+    }
+  }
+  Hit_Response(Index, Seg, H, H0, T, DX, DY);
+}
+
+void TVuxter::Hit_Response(int32_t Index, TCollisionSegment* Seg, const TFloatPoint& H,
+                           const TFloatPoint& H0, const TFloatPoint& T, float& DX, float& DY) {
+  Set_Err_Site(432013);
+  TVuxterVertex& I = Points[Index];
+  TVuxterVertex& D = *I.Prev;
+  TVuxterVertex& E = *I.Next;
+  TVuxter* O = nullptr;
+  const bool Push = !Seg && D.Collided && !D.Was_Collided;
+  if (Man->Find_Touched_Figure({D.X, D.Y}, H, I, Push, O, *this)) {
+    Contact(I, D, *O, DX, DY);
+  } else if (Man->Find_Touched_Figure({E.X, E.Y}, H, I, Push, O, *this)) {
+    Contact(I, E, *O, DX, DY);
   } else {
-    const TFloatPoint H0{HX, HY};
-    TFloatPoint H = H0;
-    if (Seg) {
-      H.X = static_cast<float>(H.X + 0.1L * Seg->Normal.X);
-      H.Y = static_cast<float>(H.Y + 0.1L * Seg->Normal.Y);
-    }
-    I.Collided = 1;
-    if (Seg) Touch_Segment(Seg);
-    const bool Push = !Seg && D.Collided && !D.Was_Collided;
-    if (Man->Find_Touched_Figure({D.X, D.Y}, H, I, Push, O, *this)) {
-      Contact(I, D, *O, DX, DY);
-    } else if (Man->Find_Touched_Figure({E.X, E.Y}, H, I, Push, O, *this)) {
-      Contact(I, E, *O, DX, DY);
-    } else {
-      Segment_Response(I, Seg, H, H0, T, DX, DY);
-    }
-    Prev_Stuck_Count = Stuck_Count;
-    // Glue: a sticky surface, or a sticky figure, holds the point where it hit.
-    if (Seg && (Seg->Has_Stick || Stick > 0.15L) && !I.In_Water && !I.Stuck) {
-      const float G = std::max(Segment_Value(*Seg, H0, Seg->Stick_A, Seg->Stick_B), Stick);
-      if (G > 0.15L) {
-        ++Stuck_Count;
-        I.Stuck = 1;
-        I.Anchor_X = I.X - Seg->Normal.X;
-        I.Anchor_Y = I.Y - Seg->Normal.Y;
-        I.Anchor_Side_X = Seg->Normal.Y;
-        I.Anchor_Side_Y = Seg->Normal.X;
-        I.Release_Distance = 45;
-        I.Stick_Strength = static_cast<float>(G * 0.05L);
-      }
+    Segment_Response(I, Seg, H, H0, T, DX, DY);
+  }
+  Prev_Stuck_Count = Stuck_Count;
+  // Glue: a sticky surface, or a sticky figure, holds the point where it hit.
+  if (Seg && (Seg->Has_Stick || Stick > 0.15L) && !I.In_Water && !I.Stuck) {
+    const float G = std::max(Segment_Value(*Seg, H0, Seg->Stick_A, Seg->Stick_B), Stick);
+    if (G > 0.15L) {
+      ++Stuck_Count;
+      I.Stuck = 1;
+      I.Anchor_X = I.X - Seg->Normal.X;
+      I.Anchor_Y = I.Y - Seg->Normal.Y;
+      I.Anchor_Side_X = Seg->Normal.Y;
+      I.Anchor_Side_Y = Seg->Normal.X;
+      I.Release_Distance = 45;
+      I.Stick_Strength = static_cast<float>(G * 0.05L);
     }
   }
   if (I.Collided) ++Contacts;

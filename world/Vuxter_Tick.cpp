@@ -20,6 +20,7 @@ inline void Check_Point() { (void)Random(); }
 
 // Into -pi..pi by one turn at most.
 inline LD Wrap(LD A) {
+  Set_Err_Site(434017);
   if (A > Pi) return A - 2 * Pi;
   if (A < -Pi) return A + 2 * Pi;
   return A;
@@ -75,6 +76,7 @@ namespace {
 // Y turned by the angle of Sin and Cos, as (0, Y) through Rotate_Sin_Cos: with one part 0 each
 // sum has an exact term 0, so double gives the long double results.
 inline void Turn_Upright(float Y, float Sin, float Cos, float& Out_X, float& Out_Y) {
+  Set_Err_Site(434018);
   const double X0 = 0, Y0 = Y;
   Out_X = static_cast<float>(X0 * Cos + Y0 * Sin);
   Out_Y = static_cast<float>(Y0 * Cos - X0 * Sin);
@@ -188,7 +190,7 @@ void TVuxter::Springs_Step() {
 
 void TVuxter::Springs_Step_All_Pairs(LD Factor) {
   Set_Err_Site(434009);
-  Figure_Spring_Pass(Points.data(), Point_Count, Settle, Factor);
+  Figure_Spring_Pass(Points.data(), Point_Count, Settle, Factor, 0, Springs_Version);
 }
 
 void TVuxter::Water_Step() {
@@ -256,12 +258,14 @@ namespace {
 
 // A test of the bits alone: velocities are often exactly 0, and a branch on V == 0 goes both ways.
 inline bool Is_Negative_Zero(float V) {
+  Set_Err_Site(434019);
   uint32_t Bits;
   std::memcpy(&Bits, &V, 4);
   return Bits == 0x80000000u;
 }
 
 inline bool Positive_Zeros(float X, float Y) {
+  Set_Err_Site(434020);
   uint32_t BX, BY;
   std::memcpy(&BX, &X, 4);
   std::memcpy(&BY, &Y, 4);
@@ -280,6 +284,7 @@ struct TMove_Share {
   std::vector<int32_t> Negative_Zero[2];  // by axis: points whose velocity may be -0
 
   static void Set_Bit(std::vector<uint64_t>& Bits, size_t I, bool On) {
+    Set_Err_Site(434021);
     const uint64_t Bit = uint64_t(1) << (I & 63);
     if (On) Bits[I >> 6] |= Bit;
     else Bits[I >> 6] &= ~Bit;
@@ -335,6 +340,7 @@ void TVuxter::Move_Points() {
     I.Old_X = I.X;
     I.Old_Y = I.Y;
     float DX = I.Vel_X, DY = I.Vel_Y;
+    // From here I may be gone: a boost the move touched may have reshaped the figure.
     Move_Point(i, DX, DY);
     After_Move(i);
     // Every collided point shares its impulse (its force, eased in place), in ring order. An
@@ -366,7 +372,8 @@ void TVuxter::Move_Points() {
         for (int32_t j : Share.Negative_Zero[A]) Velocity(Points[j], A) += 0.0f;
       if (Owed[A] || Cleared[A]) Share.Negative_Zero[A].clear();
     }
-    for (int32_t k = 0; k < 3 && I.Collided && (DX != 0 || DY != 0); ++k) {
+    for (int32_t k = 0; k < 3 && i < Point_Count && Points[i].Collided && (DX != 0 || DY != 0);
+         ++k) {
       Move_Point(i, DX, DY);
       After_Move(i);
     }

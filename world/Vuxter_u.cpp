@@ -19,6 +19,7 @@ TVuxter::TVuxter(TWorld_Level* ALevel, TVuxtersMan* AMan, int32_t AFigure_Number
                  uint16_t AKey_Action, uint16_t AKey_Jump)
     : Id(AId), Level(ALevel), Man(AMan) {
   Set_Err_Site(436001);
+  Springs_Changed();
   Original = 1;
   Boosts = New_Held_Boosts(*this);
   Key_Left = AKey_Left;
@@ -49,6 +50,12 @@ TVuxter::~TVuxter() {
 }
 
 TVuxter_World* TVuxter::World() const { return Man ? Man->World : nullptr; }
+
+namespace {
+uint64_t Last_Springs_Version = 0;  // process-wide: no two states of any figures share one
+}
+
+void TVuxter::Springs_Changed() { Springs_Version = ++Last_Springs_Version; }
 
 // A point's share of its material's constants.
 static void Apply_Point_Constants(TVuxterVertex& P, const TMaterial_Constants& C) {
@@ -99,6 +106,7 @@ float TVuxter::Spring_Stiffness(float Rest) const {
 
 void TVuxter::Build_Springs(bool Keep_Rest) {
   Set_Err_Site(436005);
+  Springs_Changed();
   for (int32_t i = 0; i < Point_Count; ++i) {
     TVuxterVertex& P = Points[i];
     P.Springs.resize(Point_Count);
@@ -115,6 +123,7 @@ void TVuxter::Build_Springs(bool Keep_Rest) {
 
 void TVuxter::Set_Point_Count(int32_t N) {
   Set_Err_Site(436006);
+  Springs_Changed();
   if (N < 0) N = 0;
   Points.resize(N);
   Point_Count = N;
@@ -154,6 +163,7 @@ void TVuxter::Apply_Figure(bool Take_Texture, bool Force, float Blend) {
   Set_Material_Type(F.Material_Type);
   const bool Same = F.Point_Count == Point_Count && !Force;
   if (!Same) {
+    Springs_Changed();
     Area_Factor = 1.0f;
     if (F.Point_Count != Point_Count) {
       Set_Point_Count(F.Point_Count);
@@ -543,6 +553,7 @@ void TVuxtersMan::Tick_All() {
 
 bool TVuxtersMan::Cast_Ray(float& HX, float& HY, TVuxter& Figure, TCollisionSegment*& Segment,
                            float X0, float Y0, float X1, float Y1) {
+  Set_Err_Site(436037);
   Segment = nullptr;
   bool Hit = World && World->Grid_Segment_Hit(HX, HY, X0, Y0, X1, Y1, Segment);
   if (!Hit) Segment = nullptr;
@@ -573,6 +584,7 @@ bool TVuxtersMan::Cast_Ray(float& HX, float& HY, TVuxter& Figure, TCollisionSegm
 bool TVuxtersMan::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
                                       const TVuxterVertex& Mover, bool Push, TVuxter*& Other,
                                       TVuxter& Figure) {
+  Set_Err_Site(436038);
   for (auto& Item : Items) {
     TVuxter& O = *Item;
     if (&O == &Figure || O.Group != Figure.Group) continue;

@@ -309,6 +309,12 @@ class TVuxter {
   int32_t Roll_Sound_Ticks = 0;
   Roll_Sound Roll_Sounds[3];
 
+  // Which springs the points hold: a number of its own for every state of them, taken afresh by
+  // every routine that writes a point's springs or changes the point count (Springs_Changed), so
+  // the spring step knows its tables are current without comparing the springs.
+  uint64_t Springs_Version = 0;
+  void Springs_Changed();
+
   // Model (Vuxter_u.cpp).
   void Set_Material_Type(int32_t Type);
   float Spring_Stiffness(float Rest) const;
@@ -457,6 +463,10 @@ class TVuxter {
   void Contact(TVuxterVertex& I, TVuxterVertex& N, TVuxter& Other, float& DX, float& DY);
   void Segment_Response(TVuxterVertex& I, TCollisionSegment* Segment, const TFloatPoint& H,
                         const TFloatPoint& H0, const TFloatPoint& T, float& DX, float& DY);
+  // What a hit does to point Index after the touched segment's reaction: contact with a figure
+  // beside it, or the segment's stop or slide, then the glue.
+  void Hit_Response(int32_t Index, TCollisionSegment* Segment, const TFloatPoint& H,
+                    const TFloatPoint& H0, const TFloatPoint& T, float& DX, float& DY);
   void Water_Step();
   void Outline_Check();
   void Springs_Step();

@@ -13,7 +13,9 @@
 
 #include "render/TexLib_u.h"
 #include "sound/Sounds_u.h"
+#include "core/MassFile_u.h"
 #include "tests/support/Figure_Sandbox.h"
+#include "tests/support/Level_Writer.h"
 #include "tests/support/Ogg_Writer.h"
 #include "tests/support/Record_Writer.h"
 #include "tests/support/Sound_Writers.h"
@@ -76,6 +78,75 @@ TEST(Level_World, Touching_An_Object_Takes_Its_Boost_Of_Show_Mode_1) {
     EXPECT_EQ(Diamond.Visible, C.Taken ? 0 : 1);
     EXPECT_EQ(F.Score, C.Taken && C.By_Player ? Diamond.Score : 0);
     EXPECT_EQ(Block->Visible, 1);  // the object stays
+  }
+}
+
+// A boost of show mode 1 is taken by a point's touch in the middle of the figure's move; when it
+// reshapes the figure (a Morpher to a shape of other size, a Regenerator whose figure number
+// names one), the move goes on with the points the figure has then. A level file, read by the
+// level, with figure files in the archives; the sanitizers watch the points' memory.
+TEST(Level_World, A_Boost_Touched_In_The_Move_May_Reshape_The_Figure) {
+  struct TCase {
+    const char* Name;
+    int32_t Kind, Target_Points;
+  };
+  const TCase Cases[] = {
+      {"morphs to fewer points: the touching point is gone", 1, 5},
+      {"morphs to more points: the points move in memory", 1, 40},
+      {"a regenerator restores another shape", 6, 40},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TArchive_Fixture Data;
+    Data.Install({{Figure_File_Name(1), Figure_File_Bytes({Ring_Shape(16, 30)})},
+                  {Figure_File_Name(2), Figure_File_Bytes({Ring_Shape(C.Target_Points, 30)})}});
+    TLevel_Fixture Fixture;
+    TSpline_Object_Fixture Floor;
+    Floor.Mesh.Points = {{-400, 0}, {400, 0}, {400, 100}, {-400, 100}};
+    Floor.Mesh.Triangles = {{0, 1, 2}, {0, 2, 3}};
+    Fixture.Objects = {Floor};
+    TBoost_Fixture Boost;
+    Boost.Kind = C.Kind;
+    Boost.Show_Mode = 1;
+    Boost.Objects = {0};
+    Boost.Params.assign(68, 0);
+    Boost.Params[0] = static_cast<uint8_t>(C.Kind);
+    Boost.Params[4] = 2;  // a Morpher's figure number
+    Fixture.Boosts = {Boost};
+    TFigure_Record_Fixture Player;
+    Player.Is_Player = 1;
+    Player.Y = -40;
+    Fixture.Figures = {Player};
+    const std::vector<uint8_t> Bytes = Level_File_Bytes(Fixture);
+    TLevel L;
+    TMassFileStream S("Levels\\Test.map", Bytes);
+    L.Load_From_Stream(S);
+    ASSERT_EQ(Error_Count, 0);
+    TVuxter* F = L.Player();
+    ASSERT_NE(F, nullptr);
+    ASSERT_EQ(F->Point_Count, 16);
+    ASSERT_EQ(L.Boosts->Count(), 1);
+    TBoost& B = *L.Boosts->Items[0];
+    ASSERT_EQ(B.Show_Mode, 1);
+    if (C.Kind == 6) F->Figure_Number = 2;  // the number names the other shape
+    int32_t Ticks = 0;
+    while (B.Visible && Ticks < 100) L.Tick(), ++Ticks;
+    ASSERT_EQ(B.Visible, 0) << "taken by the touch";
+    EXPECT_EQ(F->Point_Count, C.Target_Points);
+    EXPECT_EQ(F->Morph_Ticks, 80);
+    // The figure lands and settles as any figure does: its ring whole, every point finite and
+    // out of the floor.
+    for (int32_t T = 0; T < 200; ++T) L.Tick();
+    ASSERT_EQ(int32_t(F->Points.size()), C.Target_Points);
+    for (int32_t I = 0; I < F->Point_Count; ++I) {
+      const TVuxterVertex& P = F->Points[I];
+      EXPECT_EQ(P.Index, I);
+      EXPECT_EQ(P.Next, &F->Points[(I + 1) % F->Point_Count]);
+      EXPECT_EQ(P.Prev, &F->Points[(I + F->Point_Count - 1) % F->Point_Count]);
+      EXPECT_TRUE(std::isfinite(P.X) && std::isfinite(P.Y)) << I;
+      EXPECT_LE(P.Y, 0.5f) << I;
+    }
+    EXPECT_GT(F->Contacts, 0) << "resting on the floor";
   }
 }
 

@@ -221,6 +221,65 @@ TEST(Figure_Arith, Spring_Passes_Through_A_Tie_And_Out_Of_Double_Range) {
   }
 }
 
+// The spring pass knows a figure's springs by their version, without comparing them: every
+// routine that writes a figure's springs takes a new one, so the pass after it works on the
+// springs as they are then. A tick that writes none keeps the version.
+TEST(Figure_Arith, Every_Spring_Writer_Takes_A_New_Version) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TVuxter&, TVuxter&)> Write;  // the figure, another one
+  };
+  const TCase Cases[] = {
+      {"springs from the points", [](TVuxter& F, TVuxter&) {
+         F.Points[3].X += 5;
+         F.Build_Springs(false);
+       }},
+      {"stiffness of a new elasticity", [](TVuxter& F, TVuxter&) {
+         F.Elasticity *= 2;
+         F.Build_Springs(true);
+       }},
+      {"a shape blended in", [](TVuxter& F, TVuxter&) {
+         F.Set_Figure(2);
+         F.Apply_Figure(false, true, 0.5f);
+       }},
+      {"a morph step", [](TVuxter& F, TVuxter&) {
+         F.Set_Figure(2);
+         F.Morph_To_Figure(true);
+       }},
+      {"the point count", [](TVuxter& F, TVuxter&) { F.Set_Point_Count(F.Point_Count - 1); }},
+      {"a bitten point", [](TVuxter& F, TVuxter&) { F.Damage_Point(2, 0.9f); }},
+      {"scaled", [](TVuxter& F, TVuxter&) { F.Scale(false, 1.1f, 0.9f); }},
+      {"placed", [](TVuxter& F, TVuxter&) { F.Place_At(false, 10.3f, 0.7f); }},
+      {"a piece of another figure", [](TVuxter& F, TVuxter& Other) {
+         TFloatPoint Dir;
+         F.Make_Piece(Other, 0, Dir, Material_Vux, 2);
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSandbox Box;
+    Box.Gravity = 0;
+    Box.Add_Shape(1, Ring_Shape(12, 20));
+    Box.Add_Shape(2, Ring_Shape(12, 35));
+    Box.Add_Shape(3, Ring_Shape(24, 40));
+    TVuxter& F = *Box.Add_Figure(1, 0, 0);
+    TVuxter& Other = *Box.Add_Figure(3, 500, 0);
+    F.Add_Velocity(1, 0.5f);
+    Box.Step(3);  // the pass has a table for the springs
+    const uint64_t Before = F.Springs_Version;
+    Box.Step();
+    ASSERT_EQ(F.Springs_Version, Before) << "no spring written";
+    C.Write(F, Other);
+    EXPECT_NE(F.Springs_Version, Before);
+    const int32_t N = F.Point_Count;
+    ASSERT_GE(N, 2);
+    std::vector<TVuxterVertex> Fast = F.Points, Want = F.Points;
+    Figure_Spring_Pass(Fast.data(), N, F.Settle, 1, 0, F.Springs_Version);
+    Figure_Spring_Pass_Extended(Want.data(), N, F.Settle, 1);
+    Expect_Same(Fast, Want, C.Name);
+  }
+}
+
 TEST(Figure_Arith, Eased_Impulses_Are_The_Extended_Ones) {
   // Every 509th float from 2^-40 to 16 and their negatives, the series an impulse runs through
   // while it is eased again and again, and the edges.
