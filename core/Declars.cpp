@@ -431,7 +431,8 @@ void Handle_Runtime_Error() {
   ++Error_Count;
   if (Error_Count >= 10) {
     if (Error_Hooks.Stop_Game_Timer) Error_Hooks.Stop_Game_Timer();
-    if (Error_Hooks.Show_Error_Box) Error_Hooks.Show_Error_Box("Error " + std::to_string(Last_Err_Site));
+    if (Error_Hooks.Show_Error_Box)
+      Error_Hooks.Show_Error_Box("Error " + std::to_string(Last_Err_Site), TError_Box_Button::Ok);
     if (Error_Hooks.Terminate) Error_Hooks.Terminate();
   }
   Write_Error_Log(Write_Path(Exe_Dir, "Vuxter_Error.txt"), "");

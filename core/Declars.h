@@ -331,11 +331,13 @@ inline void Set_Err_Site(int32_t Id) {
   if (++Err_Site_Cursor == 101) Err_Site_Cursor = 0;
 }
 
+// The one button of an error box.
+enum class TError_Box_Button { Ok, Cancel };
 // Hooks the application layer fills: the game timer stop, a modal error box, and ending the
 // program. Unset hooks do nothing (tests, tools).
 struct TError_Hooks {
   std::function<void()> Stop_Game_Timer;
-  std::function<void(const std::string&)> Show_Error_Box;
+  std::function<void(const std::string& Text, TError_Box_Button Button)> Show_Error_Box;
   std::function<void()> Terminate;
 };
 extern TError_Hooks Error_Hooks;

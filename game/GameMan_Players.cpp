@@ -271,7 +271,7 @@ void TGameMan::Load_Profiles() {
     // There but unreadable: the default tables, and the file is left alone.
     Load_Error = "the player file " + Path + " cannot be read";
     Keep_Damaged_File = true;
-    if (Error_Hooks.Show_Error_Box) Error_Hooks.Show_Error_Box(Load_Error);
+    if (Error_Hooks.Show_Error_Box) Error_Hooks.Show_Error_Box(Load_Error, TError_Box_Button::Ok);
     return;
   }
 
@@ -316,7 +316,7 @@ void TGameMan::Load_Profiles() {
     std::string Bak = Profiles_Path() + ".bak";
     Keep_Damaged_File = !Write_File_Atomic(Bak, Copy.data(), Copy.size());
     Load_Error += Keep_Damaged_File ? "; it is left as it is" : "; it was kept as " + Bak;
-    if (Error_Hooks.Show_Error_Box) Error_Hooks.Show_Error_Box(Load_Error);
+    if (Error_Hooks.Show_Error_Box) Error_Hooks.Show_Error_Box(Load_Error, TError_Box_Button::Ok);
     return;
   }
 

@@ -86,7 +86,8 @@ void TVuxPlayer::Submit_Scores(std::string& Address) const {
   if (Is_All_Digits(Reply)) {
     Address += "?" + P + "&id=" + Reply;
   } else {
-    if (Error_Hooks.Show_Error_Box) Error_Hooks.Show_Error_Box("Error connecting to web page!");
+    if (Error_Hooks.Show_Error_Box)
+      Error_Hooks.Show_Error_Box("Error connecting to web page!", TError_Box_Button::Cancel);
     Address.clear();
   }
 }

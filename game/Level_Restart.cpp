@@ -29,9 +29,8 @@ std::string File_Part(const std::string& Path) {
 
 void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
   Set_Err_Site(517002);
-  // A timed round's clock runs on through the restarts a death schedules: only a new round
-  // (or a level started afresh) gets the whole time again.
-  if (!From_Checkpoint) Time_Left = Time_Limit;
+  // Every restart gives a timed round its whole time again.
+  Time_Left = Time_Limit;
   Just_Restarted = 0;
   Start_Quests_Due = 0;
   Close_Menu_Page();

@@ -103,9 +103,11 @@ void TLevel::Build_Collision_Segments() {
           S.Sharp_A = M.Outline_Info[J].Sharp ? 1 : 0;
           S.Normal_A = {M.Outline_Info[J].Normal_X, M.Outline_Info[J].Normal_Y};
         }
-        if (J + 1 < Info) {
-          S.Sharp_B = M.Outline_Info[J + 1].Sharp;
-          S.Normal_B = {M.Outline_Info[J + 1].Normal_X, M.Outline_Info[J + 1].Normal_Y};
+        // The outline is a ring: the last segment ends at entry 0.
+        const int32_t K = J + 1 < N ? J + 1 : 0;
+        if (K < Info) {
+          S.Sharp_B = M.Outline_Info[K].Sharp;
+          S.Normal_B = {M.Outline_Info[K].Normal_X, M.Outline_Info[K].Normal_Y};
         }
       }
       Finish_Segment(S, S.B.Y - S.A.Y, -(S.B.X - S.A.X));

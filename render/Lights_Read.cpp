@@ -56,6 +56,8 @@ void TLights::Load_From_Level(TMassFileStream& S) {
     while (static_cast<int32_t>(Defaults.size()) < N)
       Defaults.push_back(std::make_unique<TLight>(Level, this));
     for (int32_t I = 0; I < N; ++I) Defaults[I]->Load_From_Stream(S, true);
+    // The section's defaults are the level's: a level that lists one light has no sun or moon.
+    Defaults.resize(static_cast<size_t>(N));
   }
   S.Skip(28);
   // The section replaces the list; a boost whose light goes with it forgets that light.

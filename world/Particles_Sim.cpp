@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
@@ -402,6 +403,33 @@ bool TParticleSystem_Emiter::Nearest_Particle(const TFloatPoint& P, TFloatPoint&
 
 namespace {
 
+// Turns (VX, VY), a velocity reversed off Edge, by twice its angle to the edge (plus a random
+// spread of +-0.25 radian from the draw R when there is one), so that it flies off the surface.
+void Leave_Edge(float& VX, float& VY, const TCollisionSegment& Edge, std::optional<long double> R) {
+  Set_Err_Site(413012);
+  const TFloatPoint N = Edge.Normal;
+  auto Leaves = [&](float X, float Y) { return LD(X) * N.X + LD(Y) * N.Y > 0; };
+  LD Turn = 2 * (std::atan2(-LD(VX), -LD(VY)) - Edge.Angle);
+  if (R) Turn = Turn + *R * 0.5L - 0.25L;
+  float TX = VX, TY = VY;
+  Rotate_XY(TX, TY, static_cast<float>(Turn));
+  if (Leaves(TX, TY)) {
+    VX = TX, VY = TY;
+    return;
+  }
+  // That turn sends it into the surface (a floor or wall hit head-on turns by pi): mirror the
+  // way it came on the surface instead, with the same random spread where that still leaves,
+  // so it always flies off on the side it came from.
+  const LD IX = -LD(VX), IY = -LD(VY);  // the way it came
+  const LD D = std::min(IX * N.X + IY * N.Y, 0.0L);
+  const float MX = static_cast<float>(IX - 2 * D * N.X), MY = static_cast<float>(IY - 2 * D * N.Y);
+  VX = MX, VY = MY;
+  if (!R) return;
+  float JX = MX, JY = MY;
+  Rotate_XY(JX, JY, static_cast<float>(*R * 0.5L - 0.25L));
+  if (Leaves(JX, JY)) VX = JX, VY = JY;
+}
+
 void Rain_Move(TParticleSystem& S, int32_t Dt) {
   Set_Err_Site(413011);
   TWorld_Level* L = S.Level;
@@ -434,7 +462,7 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
       const float PX = HX + Seg->Normal.X, PY = HY + Seg->Normal.Y;
       const LD F = -(3 + Random());
       float VX = static_cast<float>(D->VX * F), VY = static_cast<float>(D->VY * F);
-      Rotate_XY(VX, VY, static_cast<float>(2 * (std::atan2(-LD(VX), -LD(VY)) - Seg->Angle)));
+      Leave_Edge(VX, VY, *Seg, std::nullopt);
       const int32_t N = S.Live_Count >= 80 ? 1 : S.Live_Count >= 40 ? 2 : 3;
       for (int32_t I = 0; Splash && I < N; ++I) {
         TParticle* Q = Splash->Emiter->Spawn(1);
@@ -454,30 +482,6 @@ void Rain_Move(TParticleSystem& S, int32_t Dt) {
       D = S.Release(D);
     }
   }
-}
-
-// A drop bouncing off an edge: (VX, VY) is its velocity reversed and scaled to the bounce
-// speed, R the draw of the bounce's random spread.
-void Bounce_Off_Edge(float& VX, float& VY, const TCollisionSegment& Edge, long double R) {
-  Set_Err_Site(413012);
-  const TFloatPoint N = Edge.Normal;
-  auto Leaves = [&](float X, float Y) { return LD(X) * N.X + LD(Y) * N.Y > 0; };
-  float TX = VX, TY = VY;
-  Rotate_XY(TX, TY, static_cast<float>(2 * (std::atan2(-LD(VX), -LD(VY)) - Edge.Angle) + R * 0.5L - 0.25L));
-  if (Leaves(TX, TY)) {
-    VX = TX, VY = TY;
-    return;
-  }
-  // That turn sends the drop into the surface (a floor or wall hit head-on turns by pi): mirror
-  // the way it came on the surface instead, with the same random spread where that still
-  // leaves, so it always flies off on the side it came from.
-  const LD IX = -LD(VX), IY = -LD(VY);  // the way it came
-  const LD D = std::min(IX * N.X + IY * N.Y, 0.0L);
-  const float MX = static_cast<float>(IX - 2 * D * N.X), MY = static_cast<float>(IY - 2 * D * N.Y);
-  float JX = MX, JY = MY;
-  Rotate_XY(JX, JY, static_cast<float>(R * 0.5L - 0.25L));
-  if (Leaves(JX, JY)) VX = JX, VY = JY;
-  else VX = MX, VY = MY;
 }
 
 void Drops_Move(TParticleSystem& S, int32_t Dt) {
@@ -588,7 +592,7 @@ void Drops_Move(TParticleSystem& S, int32_t Dt) {
         Sp = E.Bounce_Min_Speed + Random() * (LD(E.Bounce_Max_Speed) - E.Bounce_Min_Speed);
       const LD Scale = V > 0 ? -Sp / V : 0;
       P->VX = static_cast<float>(P->VX * Scale), P->VY = static_cast<float>(P->VY * Scale);
-      Bounce_Off_Edge(P->VX, P->VY, *Seg, Random());
+      Leave_Edge(P->VX, P->VY, *Seg, Random());
       P->Bounces = Low_Byte_Sub(P->Bounces);
       P = P->Next;
       continue;

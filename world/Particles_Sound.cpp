@@ -34,8 +34,7 @@ TMySound* Play_Particle_Sound(TWorld_Level* Level, const std::string& Name, int3
 void TParticleSystem_Emiter::Play_Emit_Sound() {
   Set_Err_Site(414002);
   if (!System) return;
-  // Heard where the emitter's figure is when it sounds; a sound keeps no reference to a figure,
-  // which a level change may free while the sound still plays.
+  // An emitter on a figure is heard moving with it (a figure that goes lets go of its sounds).
   Play_Particle_Sound(System->Level, System->Emit_Sound, System->Emit_Sound_Id,
-                      Vuxter ? Vuxter->Centre : Position, nullptr);
+                      Vuxter ? Vuxter->Centre : Position, Vuxter ? &Vuxter->Centre : nullptr);
 }

@@ -122,8 +122,9 @@ void TWind::Apply_To_Water(TWater* const* Waters, int32_t High_Index) {
   if (Radial || Power < 0 || !(Spread > 0) || !Waters) return;
   for (int32_t I = 0; I <= High_Index; ++I) {
     TWater* W = Waters[I];
-    // A water without a mesh has no surface to move; the others still get their waves.
-    if (!W || W->Mesh.Vertex_Count <= 0 || !Rects_Overlap(W->Bounds, Box)) continue;
+    // A water without a mesh ends the scan: the waters after it get no waves from this zone.
+    if (!W || W->Mesh.Vertex_Count <= 0) break;
+    if (!Rects_Overlap(W->Bounds, Box)) continue;
     for (TSurfaceColumn& C : W->Columns) {
       if (!C.Vertex) continue;
       const LD DY = LD(C.Vertex->Y) - Origin.Y;
@@ -244,8 +245,7 @@ void TWind::Push_Particles() {
 void TWind::Restart() {
   Set_Err_Site(442011);
   Detected = 0;
-  // The scanner starts counting afresh, as after loading.
-  On_Count = Off_Count = 0;
+  // The scanner's counts run on through a restart.
   Active = Starts_On;
   Origin = Start_Origin;
   Target = Start_Target;

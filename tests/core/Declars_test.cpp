@@ -229,7 +229,10 @@ TEST_F(Trace, TenthErrorStopsAndReports) {
   std::string Shown;
   int Stops = 0, Ends = 0;
   Error_Hooks.Stop_Game_Timer = [&] { ++Stops; };
-  Error_Hooks.Show_Error_Box = [&](const std::string& S) { Shown = S; };
+  Error_Hooks.Show_Error_Box = [&](const std::string& S, TError_Box_Button B) {
+    Shown = S;
+    EXPECT_EQ(B, TError_Box_Button::Ok);
+  };
   Error_Hooks.Terminate = [&] { ++Ends; };
   Set_Err_Site(42);
   for (int i = 0; i < 9; ++i) Handle_Runtime_Error();

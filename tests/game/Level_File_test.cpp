@@ -74,6 +74,9 @@ TLevel_Fixture Rich_Level() {
   TLight_Fixture Li;
   Li.Boost = 1;
   L.Lights = {Li, TLight_Fixture{}};
+  TLight_Fixture Player_Light;
+  Player_Light.Radius = 240;
+  L.Default_Lights = {Player_Light};  // the level's only default light: no sun or moon
   L.Builtins = {TMaterial_Fixture{5, 2, 4, 1}, TMaterial_Fixture{770, 771, 8448, 0, 0}};
   TFigure_Record_Fixture F;
   F.X = 250;
@@ -328,6 +331,8 @@ TEST_F(LevelFile, EverySectionAndItsLinks) {
   EXPECT_EQ(L->Lights->Items[0]->Boost, B1);
   EXPECT_EQ(L->Lights->Items[0]->Keys.size(), 2u);
   EXPECT_EQ(L->Lights->Items[0]->Blink_Program[8], 80);
+  ASSERT_EQ(L->Lights->Defaults.size(), 1u);
+  EXPECT_FLOAT_EQ(L->Lights->Defaults[0]->Radius, 240);
   // Built-ins 1 and 2; the older constants are converted.
   EXPECT_EQ(L->Materials->Builtin_1.Dest_Blend, 2);
   EXPECT_EQ(L->Materials->Builtin_2.Src_Blend, 5);

@@ -182,8 +182,8 @@ TEST_F(LevelScreens, ATimedRoundRunsOutIntoTheTimeOutScreen) {
   EXPECT_FALSE(Game.Dir.Read_File("VuxDat.ini").empty());
 }
 
-// The round's clock runs from the round's start to its time-out screen: the course's gate ends
-// the round there too, and the restarts a death brings keep the time that is left.
+// The round's clock runs from the round's (or the last restart's) start to its time-out screen:
+// the course's gate ends the round there too.
 struct TRound_Game {
   TMenu_Game Game{"Levels\\Zendrils.map"};
   TLevel& L = Game.Level();
@@ -255,14 +255,16 @@ TEST(TimedRound, AFreeRoundEndsAtTheGateWithTheRunsTime) {
   EXPECT_EQ(R.Record()->Best_Time, 302);
 }
 
-TEST(TimedRound, RestartsAfterADeathKeepTheTimeLeft) {
+// Every restart, also the one a death schedules, gives the round its whole time again, and the
+// player a fresh score.
+TEST(TimedRound, RestartsAfterADeathGiveAFreshClock) {
   struct Case {
     int32_t Row;
     bool Check_Point;
     int32_t Left;  // after 401 steps, a restart 50 steps on, and 9 steps more
   };
-  for (const Case& C : {Case{2, false, 12000 - 460}, Case{2, true, 12000 - 460},
-                        Case{4, false, 60000 - 460}, Case{1, false, 0}}) {
+  for (const Case& C : {Case{2, false, 12000 - 9}, Case{2, true, 12000 - 9},
+                        Case{4, false, 60000 - 9}, Case{1, false, 0}}) {
     SCOPED_TRACE(C.Row * 10 + C.Check_Point);
     TRound_Game R;
     TLevel& L = R.L;
@@ -276,11 +278,13 @@ TEST(TimedRound, RestartsAfterADeathKeepTheTimeLeft) {
     } else {
       R.Game.Step();
     }
+    L.Player()->Score = 120;
     L.Schedule_Restart(50, true);
     R.Game.Steps(59);
     // From a check point only the figures start over; else the whole course does.
     EXPECT_EQ(L.Tick_Count, C.Check_Point ? 460 : 9);
     EXPECT_EQ(L.Time_Left, C.Left);
+    EXPECT_EQ(L.Player()->Score, 0);
     EXPECT_FALSE(L.Time_Out_Open);
   }
 }

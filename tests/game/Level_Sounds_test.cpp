@@ -17,6 +17,7 @@
 #include "tests/support/Sound_Writers.h"
 #include "world/Fragments_u.h"
 #include "world/Particles_u.h"
+#include "world/Vuxter_u.h"
 #include "world/Water_u.h"
 
 namespace {
@@ -94,6 +95,29 @@ TEST_F(Level_Sounds, AmbientRainAndDropSoundsStart) {
   ASSERT_NE(Rain, nullptr);
   EXPECT_GT(Rain->Volume_Factor, 0.0f);
   EXPECT_TRUE(Rain->Is_Playing());
+}
+
+// An emitter that a figure carries is heard with the figure, wherever it rolls on to.
+TEST_F(Level_Sounds, AFiguresEmitterIsHeardWithTheFigure) {
+  TLevel L;
+  L.Load_From_File("Sounds.map");
+  TVuxter* P = L.Player();
+  ASSERT_NE(P, nullptr);
+  TParticleSystem& Drops = *L.Particle_Systems[0];
+  Drops.Emit_Sound = Drop_Sound;
+  Drops.Emiter->Sound_Cycle = 1;
+  Drops.Emiter->On_Time = -1;  // stays on
+  Drops.Emiter->Vuxter = P;
+  const TMySound* Heard = nullptr;
+  for (int I = 0; I < 200 && !Heard; ++I) {
+    L.Tick();
+    for (auto* List : {&Sound_Man->One_Shots, &Sound_Man->Placed})
+      for (auto& S : *List)
+        if (S->Sample && S->Sample->Name == Drop_Sound) Heard = S.get();
+    L.Update_Sounds(1);
+  }
+  ASSERT_NE(Heard, nullptr);
+  EXPECT_EQ(Heard->Follow, &P->Centre);
 }
 
 // A drop is heard where it hits a floor fast enough, and once where it bounces on a water.

@@ -30,6 +30,9 @@ TEST_F(LevelView, SquareOutlineGivesARingOfSegments) {
   TSplineObj* O = Add_Outline_Object(*L, {{0, 0}, {100, 0}, {100, 50}, {0, 50}});
   TMesh* Base = O->Meshes.Meshes[0].get();
   Base->Outline_Info[1].Sharp = 7;
+  Base->Outline_Info[0].Sharp = 9;
+  Base->Outline_Info[0].Normal_X = -0.6f;
+  Base->Outline_Info[0].Normal_Y = -0.8f;
   // Surface values blend over the textured meshes: the base gives 0.5 everywhere, a mesh painted
   // over it (opaque only at vertex 1) gives 0.8 there.
   TMyTexture Rock("Rock.png", nullptr, 3), Moss("Moss.png", nullptr, 4);
@@ -68,7 +71,12 @@ TEST_F(LevelView, SquareOutlineGivesARingOfSegments) {
   // Sharp flags by walk step: A made 0 or 1, B as stored.
   EXPECT_EQ(S[0].Sharp_B, 7);
   EXPECT_EQ(S[1].Sharp_A, 1);
-  EXPECT_EQ(S[3].Sharp_B, 0);  // after the last entry
+  EXPECT_EQ(S[0].Sharp_A, 1);
+  EXPECT_EQ(S[2].Sharp_B, 0);
+  // The ring closes: the last segment ends at entry 0.
+  EXPECT_EQ(S[3].Sharp_B, 9);
+  EXPECT_EQ(S[3].Normal_B.X, -0.6f);
+  EXPECT_EQ(S[3].Normal_B.Y, -0.8f);
   ASSERT_TRUE(L->Grid);
 }
 

@@ -5,18 +5,29 @@
 #include <vector>
 
 #include "game/GameMan_u.h"
+#include "platform/app/App.h"
 #include "platform/http/Http.h"
 #include "tests/support/Http_Server.h"
 #include "tests/support/Test_Dirs.h"
 
 namespace {
 
+// The message boxes the game shows, caught where the platform would show them.
+std::vector<std::string> Boxes;
+std::vector<TBox_Buttons> Box_Buttons;
+int32_t Catch_Box(const std::string&, const std::string& Text, TBox_Icon Icon,
+                  TBox_Buttons Buttons) {
+  EXPECT_EQ(Icon, TBox_Icon::Error);
+  Boxes.push_back(Text);
+  Box_Buttons.push_back(Buttons);
+  return Box_Cancel;
+}
+
 class ScoreSubmit : public ::testing::Test {
  protected:
   TTemp_Dir Dir;
   TGameMan Man{Dir.Path()};
   TVuxPlayer* Al = nullptr;
-  std::vector<std::string> Boxes;
   TSetup Saved_Setup = ::Setup;
   std::string Saved_Version = Version_Text;
   THttp_Limits Saved_Limits = Http_Limits;
@@ -26,10 +37,14 @@ class ScoreSubmit : public ::testing::Test {
     Al->Id = 777;
     Version_Text = "F1.22";
     ::Setup = TSetup{};
-    Error_Hooks.Show_Error_Box = [this](const std::string& S) { Boxes.push_back(S); };
+    Boxes.clear();
+    Box_Buttons.clear();
+    Hook_Errors_To_App();
+    Set_Message_Box_Handler(Catch_Box);
   }
   void TearDown() override {
-    Error_Hooks.Show_Error_Box = nullptr;
+    Set_Message_Box_Handler(nullptr);
+    Unhook_Errors();
     ::Setup = Saved_Setup;
     Version_Text = Saved_Version;
     Http_Limits = Saved_Limits;
@@ -99,10 +114,12 @@ TEST_F(ScoreSubmit, FailuresGiveTheMessageAndNoAddress) {
     ::Setup.Score_Page = Server.Url("/submit.asp");
     Rounds({{12000, 1}});
     Boxes.clear();
+    Box_Buttons.clear();
     std::string Address = "old";
     Al->Submit_Scores(Address);
     EXPECT_EQ(Address, "");
     EXPECT_EQ(Boxes, std::vector<std::string>{"Error connecting to web page!"});
+    EXPECT_EQ(Box_Buttons, std::vector<TBox_Buttons>{TBox_Buttons::Cancel}) << "one Cancel button";
     EXPECT_EQ(Al->Key_Value("Zendrils.map", 12000), 1);
   }
 }

@@ -384,6 +384,45 @@ TEST(Light_Record, ReadsEveryField) {
   EXPECT_FLOAT_EQ(L.Bounds.X1, -110);
 }
 
+// A level's lights section with N default lights (each a Light_Record) and no level lights.
+std::vector<uint8_t> Lights_Section(int32_t N) {
+  TRecord_Writer W;
+  W.Byte(1).Int(0).Zeros(20).Int(N);
+  for (int32_t I = 0; I < N; ++I) W.Raw(Light_Record(0, false).Data);
+  W.Zeros(28).Zeros(32);
+  return W.Data;
+}
+
+// The section's default lights are the level's default lights: as many as it lists, read from
+// it; a section that lists none keeps the player light and the sun or moon light.
+TEST_F(Light_Binding, TheSectionsDefaultLightsReplaceTheBuiltInOnes) {
+  struct {
+    int32_t N;
+    size_t Defaults;
+    std::vector<std::string> Uploads;  // by Setup_Default_Lights on the base layer
+  } Cases[] = {
+      {0, 2, {"Set_Light 0", "Set_Light 1"}},
+      {1, 1, {"Set_Light 0"}},
+      {2, 2, {"Set_Light 0", "Set_Light 1"}},
+      {3, 3, {"Set_Light 0", "Set_Light 1"}},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.N);
+    TLevel L;
+    Build_Layers(L, 0, {1.0f});
+    TMassFileStream S("lights", Lights_Section(C.N));
+    L.Lights->Load_From_Level(S);
+    EXPECT_EQ(S.Remaining(), 0);
+    ASSERT_EQ(L.Lights->Defaults.size(), C.Defaults);
+    // The file's lights, or the built-in player light of radius 300.
+    EXPECT_FLOAT_EQ(L.Lights->Defaults[0]->Radius, C.N ? 120 : 300);
+    if (C.N >= 2) EXPECT_EQ(L.Lights->Defaults[1]->Layer_To, 2);
+    Log->Clear();
+    L.Lights->Setup_Default_Lights(0);
+    EXPECT_EQ(Log->Matching("Set_Light"), C.Uploads);
+  }
+}
+
 TEST(Light_Record, DamagedRecordsAreRefused) {
   struct {
     std::vector<uint8_t> Bytes;

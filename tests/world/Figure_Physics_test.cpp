@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "core/My_Geometry.h"
+#include "render/Mesh_u.h"
 #include "tests/support/Figure_Sandbox.h"
+#include "world/SplineObj_u.h"
 
 namespace {
 
@@ -266,6 +268,31 @@ TEST(Figure_Tick, Sharp_Corner_Pricks_A_Balloon) {
   EXPECT_EQ(Balloon.Burst_Pending, 1);
   EXPECT_LT(Ticks, 100);
   (void)Vux;
+}
+
+// A segment with a sharp corner at either end pricks, also where the outline's ring closes: the
+// spike's tip is the wall's first corner, and the segment that closes the ring, up the spike's
+// left side, ends there.
+TEST(Figure_Tick, Sharp_Corner_Pricks_On_Both_Its_Segments) {
+  struct Case {
+    int32_t Sharp;  // the one sharp corner
+    bool Pricked;
+  };
+  for (const Case& C : {Case{0, true}, Case{4, true}, Case{2, false}}) {
+    SCOPED_TRACE(C.Sharp);
+    TSandbox Box;
+    RandSeed = 12345;
+    Box.Add_Shape(2, Ring_Shape(16, 40, Material_Balloon));
+    Add_Floor(Box, -600, 600);
+    TSplineObj* Wall = Box.Add_Outline({{207, -160}, {214, -100}, {214, 0}, {200, 0}, {200, -100}});
+    Wall->Meshes.Meshes[0]->Outline_Info[C.Sharp].Sharp = 1;
+    Box.Level.Build_Collision_Segments();
+    TVuxter& Balloon = *Box.Add_Figure(2, 200, -300);
+    Balloon.Add_Velocity(0, 6);
+    int32_t Ticks = 0;
+    while (!Balloon.Burst_Pending && Ticks < 300) Box.Step(), ++Ticks;
+    EXPECT_EQ(Balloon.Burst_Pending, C.Pricked ? 1 : 0);
+  }
 }
 
 TEST(Figure_Tick, Cloth_Is_Never_Pricked) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/My_Geometry.h"
 #include "core/Texts_u.h"
@@ -23,6 +27,32 @@ namespace {
 std::unique_ptr<TParticleSystem> Drops(int32_t Capacity) {
   return std::make_unique<TParticleSystem>(nullptr, Capacity, true);
 }
+
+// The level's collision grid made of one segment from A to B with its outward normal (the
+// segment must outlive the grid).
+void Single_Edge(TLevel& L, TCollisionSegment& Seg, TFloatPoint A, TFloatPoint B,
+                 TFloatPoint Normal) {
+  Seg.A = A, Seg.B = B;
+  Seg.Min_X = std::min(A.X, B.X), Seg.Max_X = std::max(A.X, B.X);
+  Seg.Min_Y = std::min(A.Y, B.Y), Seg.Max_Y = std::max(A.Y, B.Y);
+  Seg.Normal = Normal;
+  Seg.Angle = std::atan2(Normal.Y, Normal.X);
+  Seg.Tangent = {Normal.Y, -Normal.X};
+  L.Grid = std::make_unique<TFragments>();
+  L.Grid->Build(&Seg, 1, nullptr, 0);
+}
+
+// A floor, walls and a slope: the edges a rain drop splashes on, and a drop bounces off.
+struct TTest_Edge {
+  const char* Name;
+  TFloatPoint A, B, Normal;
+};
+const TTest_Edge Floor_And_Walls[] = {
+    {"floor", {-500, 100}, {500, 100}, {0, -1}},
+    {"wall facing left", {100, 500}, {100, -500}, {-1, 0}},
+    {"wall facing right", {-100, -500}, {-100, 500}, {1, 0}},
+    {"slope", {-500, 500}, {500, -500}, {-0.70710678f, -0.70710678f}},
+};
 
 TEST(ParticleTrackers, SameTablesEveryTimeAndTheSeedIsLeftAlone) {
   RandSeed = 777;
@@ -224,30 +254,15 @@ TEST(Drops, FadeOutReleasesAfterItsLastStep) {
 // A drop bounces off a floor, a ceiling or a wall away from it, whatever the angle it comes in
 // at; straight on, it goes back the way it came.
 TEST(Drops, EdgeBouncesLeaveTheSurface) {
-  struct Edge {
-    const char* Name;
-    TFloatPoint A, B, Normal;
-  } Edges[] = {
-      {"floor", {-500, 100}, {500, 100}, {0, -1}},
-      {"ceiling", {500, -100}, {-500, -100}, {0, 1}},
-      {"wall facing left", {100, 500}, {100, -500}, {-1, 0}},
-      {"wall facing right", {-100, -500}, {-100, 500}, {1, 0}},
-      {"slope", {-500, 500}, {500, -500}, {-0.70710678f, -0.70710678f}},
-  };
-  for (const Edge& G : Edges) {
+  std::vector<TTest_Edge> Edges(std::begin(Floor_And_Walls), std::end(Floor_And_Walls));
+  Edges.push_back({"ceiling", {500, -100}, {-500, -100}, {0, 1}});
+  for (const TTest_Edge& G : Edges) {
     for (float Incidence : {-80.0f, -60.0f, -45.0f, -30.0f, -10.0f, 0.0f, 10.0f, 30.0f, 45.0f,
                             60.0f, 80.0f}) {
       SCOPED_TRACE(std::string(G.Name) + " at " + std::to_string(Incidence));
       TLevel L;
       TCollisionSegment Seg;
-      Seg.A = G.A, Seg.B = G.B;
-      Seg.Min_X = std::min(G.A.X, G.B.X), Seg.Max_X = std::max(G.A.X, G.B.X);
-      Seg.Min_Y = std::min(G.A.Y, G.B.Y), Seg.Max_Y = std::max(G.A.Y, G.B.Y);
-      Seg.Normal = G.Normal;
-      Seg.Angle = std::atan2(G.Normal.Y, G.Normal.X);
-      Seg.Tangent = {G.Normal.Y, -G.Normal.X};
-      L.Grid = std::make_unique<TFragments>();
-      L.Grid->Build(&Seg, 1, nullptr, 0);
+      Single_Edge(L, Seg, G.A, G.B, G.Normal);
       TParticleSystem* S = L.Add_Particle_System();
       S->Gravity = 0;
       TParticleSystem_Emiter& E = *S->Emiter;
@@ -344,11 +359,7 @@ TEST(Rain, FloorHitsSplashByTheLiveCount) {
   for (const Case& C : Cases) {
     TLevel L;
     TCollisionSegment Floor;
-    Floor.A = {-2000, 100}, Floor.B = {2000, 100};
-    Floor.Min_X = -2000, Floor.Max_X = 2000, Floor.Min_Y = Floor.Max_Y = 100;
-    Floor.Normal = {0, -1};
-    L.Grid = std::make_unique<TFragments>();
-    L.Grid->Build(&Floor, 1, nullptr, 0);
+    Single_Edge(L, Floor, {-2000, 100}, {2000, 100}, {0, -1});
     TParticleSystem& Rain = *L.Weather_System;
     for (int32_t I = 0; I < C.Live; ++I) {
       TParticle* D = Rain.Alloc();
@@ -364,6 +375,41 @@ TEST(Rain, FloorHitsSplashByTheLiveCount) {
     EXPECT_FLOAT_EQ(S.Y, 99);  // the hit point moved out along the normal
     EXPECT_EQ(S.Color, Rain.Splash_Color);
     EXPECT_EQ(S.Bounces, 1);
+  }
+}
+
+// The splash drops of a rain drop fly off the floor or wall it hit, 3 to 4 times as fast as it
+// fell, whatever the angle it came in at; falling straight down onto a floor, straight up.
+TEST(Rain, SplashesLeaveTheSurface) {
+  for (const TTest_Edge& G : Floor_And_Walls) {
+    for (float Incidence : {-80.0f, -45.0f, -10.0f, 0.0f, 10.0f, 45.0f, 80.0f}) {
+      SCOPED_TRACE(std::string(G.Name) + " at " + std::to_string(Incidence));
+      TLevel L;
+      TCollisionSegment Seg;
+      Single_Edge(L, Seg, G.A, G.B, G.Normal);
+      const float A = std::atan2(-G.Normal.Y, -G.Normal.X) + Incidence * 3.14159265f / 180;
+      const TFloatPoint V{2 * std::cos(A), 2 * std::sin(A)};
+      const TFloatPoint Hit{(G.A.X + G.B.X) / 2, (G.A.Y + G.B.Y) / 2};
+      TParticleSystem& Rain = *L.Weather_System;
+      TParticle* D = Rain.Alloc();
+      // Half a step (of 20 ms) short of the edge.
+      D->X = Hit.X - V.X * 10, D->Y = Hit.Y - V.Y * 10;
+      D->VX = V.X, D->VY = V.Y;
+      D->Collides = 1;
+      RandSeed = 11;
+      Rain.Move(20);
+      ASSERT_EQ(Rain.Live_Count, 0);
+      ASSERT_EQ(L.Drop_Systems[0]->Live_Count, 3);
+      for (const TParticle* S = L.Drop_Systems[0]->Live_List; S; S = S->Next) {
+        const float Away = S->VX * G.Normal.X + S->VY * G.Normal.Y;
+        EXPECT_GT(Away, 0) << "(" << S->VX << ", " << S->VY << ")";
+        EXPECT_GE(std::hypot(S->VX, S->VY), 3 * 2 - 1e-3f);
+        EXPECT_LE(std::hypot(S->VX, S->VY), 4 * 2 + 1e-3f);
+        if (Incidence == 0) {
+          EXPECT_GT(Away, 0.999f * std::hypot(S->VX, S->VY));  // straight back
+        }
+      }
+    }
   }
 }
 

@@ -371,12 +371,19 @@ TEST(Wind, ScannerHysteresisAndRestart) {
   Place(98);
   Step();
   EXPECT_EQ(W.Detected, 0);
+  // A restart puts the zone back to its start, but its counts run on: a player who was inside
+  // for five ticks before it leaves the zone on for the off delay once outside.
   Place(30);
-  for (int T = 0; T < 5; ++T) Step();
-  EXPECT_GT(W.On_Count, 0);
+  for (int T = 0; T < 5; ++T) EXPECT_FALSE(Step());
+  W.Quest_Switch = 1;
+  W.Move_By(7, 0);
   W.Restart();
-  EXPECT_EQ(W.On_Count, 0);
-  EXPECT_EQ(W.Off_Count, 0);
+  EXPECT_EQ(W.On_Count, 5);
+  EXPECT_EQ(W.Active, W.Starts_On);
+  EXPECT_EQ(W.Quest_Switch, 0);
+  EXPECT_EQ(W.Origin.X, 0);
+  Place(500);
+  for (int T = 1; T <= 20; ++T) EXPECT_EQ(Step(), T < 20) << T;
 }
 
 TEST(Wind, FigureFilters) {
@@ -450,6 +457,22 @@ TEST(Wind, ConeRaisesWavesWithGusts) {
   TWind At = Zone({100, 100}, {100, 200}, 200, 1, false);
   At.Apply_To_Water(List2, 0);
   for (const TSurfaceColumn& C : W2.Columns) EXPECT_TRUE(std::isfinite(C.Velocity));
+
+  // The scan of the waters ends at a water without a mesh: a pool listed after it stays calm,
+  // one listed before it gets its waves.
+  TLevel L3;
+  TWater& Meshless = *L3.Add_Water();
+  TWater& Before = *Add_Pool(L3);
+  TWater& After = *Add_Pool(L3);
+  ASSERT_EQ(Meshless.Mesh.Vertex_Count, 0);
+  TWater* List3[3] = {&Before, &Meshless, &After};
+  TWind Again = Zone({100, 60}, {100, 160}, 120, 1, false);
+  Again.Apply_To_Water(List3, 2);
+  int Before_Moved = 0, After_Moved = 0;
+  for (const TSurfaceColumn& C : Before.Columns) Before_Moved += C.Velocity != 0;
+  for (const TSurfaceColumn& C : After.Columns) After_Moved += C.Velocity != 0;
+  EXPECT_EQ(Before_Moved, 7);
+  EXPECT_EQ(After_Moved, 0);
 }
 
 // Waters and winds through the level's own steps: the same start gives the same state.

@@ -290,7 +290,10 @@ std::vector<uint8_t> Level_File_Bytes(const TLevel_Fixture& L) {
   }
   W.Int(L.Lights_Tag);
   if (L.Lights_Tag == 1) {
-    W.Byte(1).Int(static_cast<int32_t>(L.Lights.size())).Zeros(20).Int(0).Zeros(28);
+    W.Byte(1).Int(static_cast<int32_t>(L.Lights.size())).Zeros(20);
+    W.Int(static_cast<int32_t>(L.Default_Lights.size()));
+    for (const auto& Li : L.Default_Lights) Write_Light(W, Li);
+    W.Zeros(28);
     for (const auto& Li : L.Lights) Write_Light(W, Li);
     W.Zeros(32);
   }

@@ -218,6 +218,7 @@ struct TLevel_Fixture {
   std::vector<std::string> Boost_Sounds;  // the sound names block when not empty
   int32_t Lights_Tag = 1;
   std::vector<TLight_Fixture> Lights;
+  std::vector<TLight_Fixture> Default_Lights;  // none: the level keeps the two built-in ones
   std::vector<TMaterial_Fixture> Builtins = {TMaterial_Fixture{}};
   int32_t Figures_Tag = 4444;
   std::vector<TFigure_Record_Fixture> Figures;
