@@ -194,7 +194,8 @@ static std::string X_Desktop(const char* Display) {
   return D;
 }
 
-std::string Instance_Desktop() {
+// The desktop a claim is made for: the X display and the Wayland display.
+static std::string Instance_Desktop() {
   const char* Wayland = std::getenv("WAYLAND_DISPLAY");
   return X_Desktop(std::getenv("DISPLAY")) + "|" + (Wayland ? Wayland : "");
 }

@@ -44,9 +44,6 @@ void Set_Web_Opener(const std::string& Program);
 // display, or none) is a first copy of its own: the window it would bring up is not on its screen.
 enum class TInstance_Claim { First, Signalled, Failed };
 TInstance_Claim Claim_Single_Instance(const std::string& Title);
-// The desktop the claim is made for, from DISPLAY (its screen number left out) and
-// WAYLAND_DISPLAY.
-std::string Instance_Desktop();
 // Reads what later copies sent (never blocks for long); Handler gets each pair of numbers that
 // came whole from a process of the same user.
 void Poll_Instance_Messages(const std::function<void(int32_t, int32_t)>& Handler);
