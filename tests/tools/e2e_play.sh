@@ -449,22 +449,25 @@ at_rest() {
 # the next hollow, whose page opens as it arrives. The push starts short, so that the figure cannot
 # cross two hills; a figure that came to rest again with no page has rolled back into the hollow
 # it left, and the next push is longer. The push that crossed is where the next one starts.
+# The pushes are counted, not timed: a loaded machine takes longer over each, and its slower game
+# clock needs longer ones.
 Push=0.5
 longer() { awk -v H="$1" 'BEGIN { print (H < 1.8 ? H + 0.15 : H) }'; }
 roll_to_page() {
-  local Key=$1 What=$2 End=$((SECONDS + 150)) Hold=$Push Wait
+  local Key=$1 What=$2 Hold=$Push Pushes=0 Wait
   shift 2
   until "$@"; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for the $What"
-    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
+    [ "$Pushes" -lt 20 ] || fail "no $What after $Pushes pushes, the last held $Hold s"
     roll "$Key" "$Hold"
+    Pushes=$((Pushes + 1))
     at_rest
     Wait=$((SECONDS + 5))
     until "$@" || [ "$SECONDS" -ge "$Wait" ]; do sleep 0.3; done
     "$@" && Push=$Hold && break
     Hold=$(longer "$Hold")
   done
-  note "$What"
+  note "$What ($Pushes pushes, the last held $Hold s)"
 }
 close_page() { step Escape "$1 closed" "$2"; }
 visit_menu_pages() {
