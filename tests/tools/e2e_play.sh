@@ -765,14 +765,17 @@ if [ "$Name" = vuxter-quandels ]; then
     As_User=(env -u XDG_DATA_HOME HOME="$Home")
   fi
   Game=$Installed Files=$Home/.local/share/$Name
-  Folder_Before=$(ls -lA --time-style=+%s "$Installed")
+  # What the folder holds, without the files' link counts: the build's files are linked into
+  # every run's folders, and a run beside this one changes their count.
+  folder() { find "$Installed" -mindepth 1 -printf '%P %y %s %T@ %m %u\n' | sort; }
+  Folder_Before=$(folder)
   start_program
   wait_for "start window of a player who cannot write the program folder" 90 find_window start
   Start_Window=$Win
   wait_for "start window that is not one colour" 60 start_drawn
   choose_language
   exit_from_start_window "as that player"
-  [ "$(ls -lA --time-style=+%s "$Installed")" = "$Folder_Before" ] || fail "the program folder changed: $(ls -lA "$Installed")"
+  [ "$(folder)" = "$Folder_Before" ] || fail "the program folder changed: $(ls -lA "$Installed")"
   [ -e "$Files/Vuxter_Error.txt" ] && { cat "$Files/Vuxter_Error.txt"; fail "the program wrote an error log"; }
   [ -z "${Player_User:-}" ] || [ "$(stat -c %U "$Files/VuxterSettings.ini")" = "$Player_User" ] ||
     fail "the settings file does not belong to $Player_User"
