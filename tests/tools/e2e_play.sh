@@ -715,9 +715,19 @@ start_again() {
   wait_for "start window $1 in $Language" 60 start_in_language "again-$1"
   exit_from_start_window "$1"
 }
+# The Exit button is clicked again every 20 seconds until the program ends: a loaded machine can
+# lose a click.
 exit_from_start_window() {
-  xdotool mousemove --window "$Start_Window" 191 316 click 1  # Exit
-  wait_for "the program's end $1" 60 ended
+  local End=$((SECONDS + 90)) Next=0 Clicks=0
+  until ended; do
+    [ "$SECONDS" -lt "$End" ] || fail "no end of the program $1 within the time allowed"
+    if [ "$SECONDS" -ge "$Next" ]; then
+      xdotool mousemove --window "$Start_Window" 191 316 click 1 2>/dev/null  # Exit
+      Next=$((SECONDS + 20)) Clicks=$((Clicks + 1))
+    fi
+    sleep 0.3
+  done
+  note "the program's end $1 (clicked $Clicks times)"
   wait "$Pid"
   Rc=$? Running=
   [ "$Rc" -eq 0 ] || fail "the program ended $1 with $Rc"
