@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -181,12 +183,39 @@ void Poll_Web_Pages(const std::function<void(const std::string& Url)>& Failed) {
 
 static int Listen_Fd = -1;
 
+// The X display without its screen number (":0.1" and "unix:0" are the desktop of ":0").
+static std::string X_Desktop(const char* Display) {
+  std::string D = Display ? Display : "";
+  const size_t Colon = D.rfind(':');
+  if (Colon == std::string::npos) return D;
+  const size_t Dot = D.find('.', Colon);
+  if (Dot != std::string::npos) D.resize(Dot);
+  if (D.compare(0, Colon, "unix") == 0) D.erase(0, Colon);
+  return D;
+}
+
+// The desktop a claim is made for: the X display and the Wayland display.
+static std::string Instance_Desktop() {
+  const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+  return X_Desktop(std::getenv("DISPLAY")) + "|" + (Wayland ? Wayland : "");
+}
+
 static socklen_t Instance_Address(const std::string& Title, sockaddr_un& A) {
   std::memset(&A, 0, sizeof A);
   A.sun_family = AF_UNIX;
   // An abstract name (leading zero byte): it goes away with the process that holds it.
-  std::string Name = Title + "-" + std::to_string(getuid());
-  if (Name.size() > sizeof A.sun_path - 1) Name.resize(sizeof A.sun_path - 1);
+  std::string Name = Title + "-" + std::to_string(getuid()) + "-" + Instance_Desktop();
+  const size_t Room = sizeof A.sun_path - 1;
+  if (Name.size() > Room) {
+    // A long Wayland socket path: its tail becomes a hash of the whole name, so that two
+    // desktops alike in their first hundred characters still differ.
+    uint64_t H = 1469598103934665603ull;
+    for (unsigned char C : Name) H = (H ^ C) * 1099511628211ull;
+    char Hex[17];
+    std::snprintf(Hex, sizeof Hex, "%016llx", static_cast<unsigned long long>(H));
+    Name.resize(Room - 16);
+    Name += Hex;
+  }
   std::memcpy(A.sun_path + 1, Name.data(), Name.size());
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + Name.size());
 }

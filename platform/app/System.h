@@ -1,5 +1,5 @@
 // Services of the system around the game: the program folder, the computer name, opening a web
-// page, and the check that only one copy of each edition runs per user.
+// page, and the check that only one copy of each edition runs per user and desktop.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,10 @@ int32_t Web_Openers_Running();  // started and not yet collected
 // The program started by Open_Web_Page; empty: xdg-open (tests set a stand-in).
 void Set_Web_Opener(const std::string& Program);
 
-// The first copy of an edition (per user) keeps a listening socket named after the edition
-// title and the user; a later copy sends it (5555, 8888) and is told Signalled, so it can end.
+// The first copy of an edition (per user and desktop) keeps a listening socket named after the
+// edition title, the user and the desktop; a later copy on the same desktop sends it (5555,
+// 8888) and is told Signalled, so it can end. A copy on another desktop (another X or Wayland
+// display, or none) is a first copy of its own: the window it would bring up is not on its screen.
 enum class TInstance_Claim { First, Signalled, Failed };
 TInstance_Claim Claim_Single_Instance(const std::string& Title);
 // Reads what later copies sent (never blocks for long); Handler gets each pair of numbers that

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/Declars.h"
 #include "tests/support/Test_Dirs.h"
@@ -153,6 +156,87 @@ TEST(System, SecondCopySignalsTheFirstAndEnds) {
   // Once the first copy lets go, the next one is first.
   Release_Single_Instance();
   EXPECT_EQ(Second_Copy(Title), 10);
+}
+
+// The display a copy is started on, as DISPLAY and WAYLAND_DISPLAY name it (null: unset).
+struct TDesktop {
+  const char* X;
+  const char* Wayland;
+};
+
+static void Set_Or_Unset(const char* Name, const char* Value) {
+  if (Value)
+    setenv(Name, Value, 1);
+  else
+    unsetenv(Name);
+}
+
+static void Enter_Desktop(const TDesktop& D) {
+  Set_Or_Unset("DISPLAY", D.X);
+  Set_Or_Unset("WAYLAND_DISPLAY", D.Wayland);
+}
+
+// Puts DISPLAY and WAYLAND_DISPLAY back as they were.
+struct TDesktop_Scope {
+  std::string X, Wayland;
+  bool Had_X, Had_Wayland;
+  TDesktop_Scope()
+      : X(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""),
+        Wayland(std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : ""),
+        Had_X(std::getenv("DISPLAY") != nullptr),
+        Had_Wayland(std::getenv("WAYLAND_DISPLAY") != nullptr) {}
+  ~TDesktop_Scope() { Enter_Desktop({Had_X ? X.c_str() : nullptr, Had_Wayland ? Wayland.c_str() : nullptr}); }
+};
+
+// One copy per user and desktop: a second start on the first copy's desktop (its screen number
+// aside) brings that copy up and ends; a start on another display, or with none, is a first copy
+// of its own and asks nothing of the running one.
+TEST(System, OneCopyPerDesktop) {
+  TDesktop_Scope Restore;
+  const std::string Title = "Vuxter Desktop Test " + std::to_string(getpid());
+  const std::string Long_A = "/run/user/1000/" + std::string(120, 'w') + "-a";
+  const std::string Long_B = "/run/user/1000/" + std::string(120, 'w') + "-b";
+  struct Case {
+    TDesktop First, Second;
+    bool Same;
+  } Cases[] = {
+      {{":91", nullptr}, {":91", nullptr}, true},
+      {{":91", nullptr}, {":91.0", nullptr}, true},
+      {{":91.1", nullptr}, {"unix:91", nullptr}, true},
+      {{":91", nullptr}, {":92", nullptr}, false},
+      {{":91", nullptr}, {":910", nullptr}, false},
+      {{":91", nullptr}, {nullptr, nullptr}, false},
+      {{nullptr, nullptr}, {nullptr, nullptr}, true},
+      {{":91", nullptr}, {":91", "wayland-1"}, false},
+      {{":0", "wayland-0"}, {":0", "wayland-0"}, true},
+      {{nullptr, "wayland-0"}, {nullptr, "wayland-1"}, false},
+      {{nullptr, Long_A.c_str()}, {nullptr, Long_A.c_str()}, true},
+      {{nullptr, Long_A.c_str()}, {nullptr, Long_B.c_str()}, false},
+  };
+  for (const Case& C : Cases) {
+    const std::string Shown = std::string(C.First.X ? C.First.X : "-") + "/" +
+                              (C.First.Wayland ? C.First.Wayland : "-") + " then " +
+                              (C.Second.X ? C.Second.X : "-") + "/" +
+                              (C.Second.Wayland ? C.Second.Wayland : "-");
+    Enter_Desktop(C.First);
+    ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First) << Shown;
+    pid_t Child = fork();
+    if (Child == 0) {
+      Enter_Desktop(C.Second);
+      TInstance_Claim R = Claim_Single_Instance(Title);
+      _exit(R == TInstance_Claim::Signalled ? 0 : R == TInstance_Claim::First ? 10 : 20);
+    }
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    ASSERT_TRUE(WIFEXITED(Status)) << Shown;
+    EXPECT_EQ(WEXITSTATUS(Status), C.Same ? 0 : 10) << Shown;
+    std::vector<std::pair<int32_t, int32_t>> Got;
+    Poll_Instance_Messages([&](int32_t W, int32_t L) { Got.emplace_back(W, L); });
+    using TMessages = std::vector<std::pair<int32_t, int32_t>>;
+    const TMessages Want = C.Same ? TMessages{{5555, 8888}} : TMessages{};
+    EXPECT_EQ(Got, Want) << Shown;
+    Release_Single_Instance();
+  }
 }
 
 }  // namespace

@@ -37,17 +37,15 @@ ln -f "$Program" "$Game/" 2>/dev/null || cp "$Program" "$Game/" || exit 1
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
 export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-# A network namespace of its own (when allowed) keeps the program's running-copy name away from
-# every other copy on the machine; the X server is still reached through its socket file.
-Isolate=()
-if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then Isolate=(unshare -n); fi
+# The program claims its running-copy name for this X server's display alone (xvfb-run chose a
+# free one): a copy running elsewhere on the machine neither turns it away nor is turned away.
 # The program runs in a session of its own, so that stopping it also stops what it started (a
 # message box it shows when its window cannot open runs as a process of its own). As_User: what
 # runs it as another user (empty: as this one).
 As_User=()
 start_program() {
-  (cd "$Game" && exec setsid "${Isolate[@]}" "${As_User[@]}" "./$Name") >> "$Work/game.log" 2>&1 &
-  Pid=$!
+  (cd "$Game" && exec setsid "${As_User[@]}" "./$Name") >> "$Work/game.log" 2>&1 &
+  Pid=$! Running=1
 }
 stop_program() {  # [-SIGNAL]
   kill "${1:--TERM}" -- "-$Pid" 2>/dev/null || kill "${1:--TERM}" "$Pid" 2>/dev/null
@@ -55,7 +53,7 @@ stop_program() {  # [-SIGNAL]
 # The X server must answer before the program starts: a program that finds no display shows
 # no window.
 Until=$((SECONDS + 30))
-until "${Isolate[@]}" xdpyinfo >/dev/null 2>&1; do
+until xdpyinfo >/dev/null 2>&1; do
   [ "$SECONDS" -lt "$Until" ] || { echo "FAIL ($Name): the X server on $DISPLAY does not answer"; exit 1; }
   sleep 0.3
 done
@@ -85,12 +83,23 @@ fail() {
   diagnose
   stop_program
   wait "$Pid" 2>/dev/null
+  Running=
   echo "--- the program's output:"
   tail -n 30 "$Work/game.log"
   echo "--- screen captures in $Shots"
+  # What the player who cannot write the program folder left, kept before its folder goes.
+  [ -z "${Outside:-}" ] || cp -r "$Outside/home/.local/share" "$Work/player-data" 2>/dev/null
   exit 1
 }
-trap 'stop_program' EXIT
+# At the end, however it comes: the program stopped while it runs, the installed copy removed.
+finish() {
+  [ -z "${Running:-}" ] || stop_program
+  if [ -n "${Outside:-}" ]; then
+    chmod -R u+w "$Outside" 2>/dev/null
+    rm -rf "$Outside"
+  fi
+}
+trap finish EXIT
 
 # Each key is held 120 ms, as a player taps it: one xdotool sends both ends, so a slow start of
 # a second xdotool under load cannot hold the key long enough to repeat.
@@ -436,52 +445,53 @@ at_rest() {
   local Until=$((SECONDS + 8))
   until settled rolling || [ "$SECONDS" -ge "$Until" ]; do sleep 0.3; done
 }
-# roll_to_page WHAT CONDITION SHOT: a push to the right takes the figure over the hill into the
-# next hollow, whose page opens as it arrives. The push starts short, so that the figure cannot
+# roll_to_page KEY WHAT CONDITION SHOT: a push (Right or Left) takes the figure over the hill into
+# the next hollow, whose page opens as it arrives. The push starts short, so that the figure cannot
 # cross two hills; a figure that came to rest again with no page has rolled back into the hollow
 # it left, and the next push is longer. The push that crossed is where the next one starts.
+# The pushes are counted, not timed: a loaded machine takes longer over each, and its slower game
+# clock needs longer ones.
 Push=0.5
 longer() { awk -v H="$1" 'BEGIN { print (H < 1.8 ? H + 0.15 : H) }'; }
 roll_to_page() {
-  local What=$1 End=$((SECONDS + 150)) Hold=$Push Wait
-  shift
+  local Key=$1 What=$2 Hold=$Push Pushes=0 Wait
+  shift 2
   until "$@"; do
     kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for the $What"
-    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    roll Right "$Hold"
+    [ "$Pushes" -lt 20 ] || fail "no $What after $Pushes pushes, the last held $Hold s"
+    roll "$Key" "$Hold"
+    Pushes=$((Pushes + 1))
     at_rest
     Wait=$((SECONDS + 5))
     until "$@" || [ "$SECONDS" -ge "$Wait" ]; do sleep 0.3; done
     "$@" && Push=$Hold && break
     Hold=$(longer "$Hold")
   done
-  note "$What"
+  note "$What ($Pushes pushes, the last held $Hold s)"
 }
 close_page() { step Escape "$1 closed" "$2"; }
 visit_menu_pages() {
-  roll_to_page "settings page" page_open settings-page
+  roll_to_page Right "settings page" page_open settings-page
   close_page "settings page" settings-closed
-  roll_to_page "web-pages page" page_open web-page
+  roll_to_page Right "web-pages page" page_open web-page
   close_page "web-pages page" web-closed
-  roll_to_page "level-choice page" levels_page_open levels-page
+  roll_to_page Right "level-choice page" levels_page_open levels-page
   close_page "level-choice page" levels-closed
   holds "$(titles settings-page) > $(titles web-page)" || fail "the settings page's title is not in $Language"
 }
-# Back to the exit gate, closing each page opened on the way (a push that left the figure where
-# it was is followed by a longer one).
+# Back to the exit gate, one hollow at a time as on the way out: each gate's page opens as the
+# figure arrives and is closed, until the page is the exit page. Each hollow gets its own time, so
+# a slow game only makes the way longer. The level choice's page may open again where the way
+# starts, should the first push fall short.
+any_page_open() { page_open "$1" || levels_page_open "$1"; }
 roll_to_exit() {
-  local End=$((SECONDS + 240)) Hold=$Push
+  local Gates=0
   until exit_page_open exit-page; do
-    kill -0 "$Pid" 2>/dev/null || fail "the program ended on the way to the exit gate"
-    [ "$SECONDS" -lt "$End" ] || fail "no exit page within the time allowed"
-    if page_open on-the-way || levels_page_open on-the-way; then
-      press Escape; sleep 1
-      Hold=$Push
-    else
-      roll Left "$Hold"; sleep 1
-      at_rest
-      Hold=$(longer "$Hold")
-    fi
+    [ "$Gates" -lt 8 ] || fail "no exit page after $Gates gates on the way"
+    roll_to_page Left "page of the next gate to the left" any_page_open on-the-way
+    exit_page_open exit-page && break
+    close_page "page on the way" on-the-way-closed
+    Gates=$((Gates + 1))
   done
   note "exit page"
 }
@@ -503,7 +513,12 @@ until find_window start; do
     start_program
     Until=$((SECONDS + 90))
   fi
-  kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for its start window"
+  if ! kill -0 "$Pid" 2>/dev/null; then
+    wait "$Pid"
+    Rc=$? Running=
+    [ "$Rc" -ne 0 ] || fail "the program ended with 0 before its start window: did it hand over to a copy running on $DISPLAY?"
+    fail "the program ended with $Rc while waiting for its start window"
+  fi
   sleep 0.3
 done
 Start_Window=$Win
@@ -578,9 +593,18 @@ hud_counter() {
 }
 # A short roll: the figure must stay in view of where it started, the course's pond and acid pit
 # lie not far ahead.
-xdotool keydown Right sleep 1 keyup Right
+# A slow game shows the roll late: its view is awaited, and the push given once more when it has
+# not moved at all.
+rolled_on() { level_shown rolled && holds "$(change play0 rolled) > 0.03"; }
+for Tries in 1 2; do
+  xdotool keydown Right sleep 1 keyup Right
+  Wait=$((SECONDS + 30))
+  until rolled_on || [ "$SECONDS" -ge "$Wait" ]; do sleep 0.3; done
+  rolled_on && break
+done
 level_shown rolled || fail "no level after rolling right"
-holds "$(change play0 rolled) > 0.03" || fail "the view did not move while rolling right"
+rolled_on || fail "the view did not move while rolling right"
+note "rolled right"
 holds "$(change start rolled) > 0.05" || fail "the level looks like the start window"
 Level_Mean=$(mean rolled)
 
@@ -641,14 +665,13 @@ else
   # open another page).
   sleep 1.5
   exit_page_open exit-page || fail "the exit page closed again"
-  # Two rows that wrap: each wheel notch moves the highlight to the other one.
-  Until=$((SECONDS + 60))
-  until yes_chosen exit-page; do
-    [ "$SECONDS" -lt "$Until" ] || fail "no \"YES\" row chosen within the time allowed"
-    wheel up
-    sleep 1
-    shot exit-page
+  # Two rows that wrap: each wheel notch, seen to change the page before the next, moves the
+  # highlight to the other one.
+  for Tries in 1 2 3; do
+    yes_chosen exit-page && break
+    step wheel-up "other row of the exit page" exit-page
   done
+  yes_chosen exit-page || fail "no \"YES\" row chosen on the exit page"
   shot before
   press Return
   wait_for "end picture" 90 end_shown end-picture
@@ -659,8 +682,7 @@ if ! ended; then
 fi
 wait_for "the program's end" 90 ended
 wait "$Pid"
-Rc=$?
-trap - EXIT
+Rc=$? Running=
 [ "$Rc" -eq 0 ] || fail "the program ended with $Rc"
 
 # --- What it leaves behind ------------------------------------------------------------------------
@@ -688,18 +710,26 @@ start_in_language() {
 start_again() {
   xdotool mousemove 0 0  # away from the start window's buttons
   start_program
-  trap 'stop_program' EXIT
   wait_for "start window $1" 90 find_window start
   Start_Window=$Win
   wait_for "start window $1 in $Language" 60 start_in_language "again-$1"
   exit_from_start_window "$1"
 }
+# The Exit button is clicked again every 20 seconds until the program ends: a loaded machine can
+# lose a click.
 exit_from_start_window() {
-  xdotool mousemove --window "$Start_Window" 191 316 click 1  # Exit
-  wait_for "the program's end $1" 60 ended
+  local End=$((SECONDS + 90)) Next=0 Clicks=0
+  until ended; do
+    [ "$SECONDS" -lt "$End" ] || fail "no end of the program $1 within the time allowed"
+    if [ "$SECONDS" -ge "$Next" ]; then
+      xdotool mousemove --window "$Start_Window" 191 316 click 1 2>/dev/null  # Exit
+      Next=$((SECONDS + 20)) Clicks=$((Clicks + 1))
+    fi
+    sleep 0.3
+  done
+  note "the program's end $1 (clicked $Clicks times)"
   wait "$Pid"
-  Rc=$?
-  trap - EXIT
+  Rc=$? Running=
   [ "$Rc" -eq 0 ] || fail "the program ended $1 with $Rc"
   xdotool mousemove 0 0
 }
@@ -716,9 +746,14 @@ player_saved || fail "the player file no longer names $Player after a new start"
 # (~/.local/share/PROGRAM) and the program folder stays as it was. As root the program runs as an
 # unprivileged user (made when missing); otherwise the program folder is made read-only. One
 # edition is enough: both take the same path.
+# The installed copy and the player's home lie in a fresh folder under /tmp that every user can
+# enter: the work folder may sit where that player cannot (a checkout in a home folder of mode
+# 700), and neither the game's data nor the X server's cookie would be found there.
 if [ "$Name" = vuxter-quandels ]; then
-  Installed=$Work/installed Home=$Work/home
-  mkdir -p "$Installed" "$Home" || fail "no folders for the installed copy"
+  Outside=$(mktemp -d /tmp/vuxter-e2e.XXXXXX) || fail "no folder for the installed copy under /tmp"
+  Installed=$Outside/installed Home=$Outside/home
+  chmod 0755 "$Outside" && mkdir -m 0755 "$Installed" && mkdir -m 0700 "$Home" ||
+    fail "no folders for the installed copy"
   ln -f "$Game/$Name" "$Game/Vuxter.msf" "$Installed/" 2>/dev/null ||
     cp -p "$Game/$Name" "$Game/Vuxter.msf" "$Installed/" || fail "no installed copy"
   if [ "$(id -u)" -eq 0 ]; then
@@ -740,15 +775,17 @@ if [ "$Name" = vuxter-quandels ]; then
     As_User=(env -u XDG_DATA_HOME HOME="$Home")
   fi
   Game=$Installed Files=$Home/.local/share/$Name
-  Folder_Before=$(ls -lA --time-style=+%s "$Installed")
+  # What the folder holds, without the files' link counts: the build's files are linked into
+  # every run's folders, and a run beside this one changes their count.
+  folder() { find "$Installed" -mindepth 1 -printf '%P %y %s %T@ %m %u\n' | sort; }
+  Folder_Before=$(folder)
   start_program
-  trap 'stop_program' EXIT
   wait_for "start window of a player who cannot write the program folder" 90 find_window start
   Start_Window=$Win
   wait_for "start window that is not one colour" 60 start_drawn
   choose_language
   exit_from_start_window "as that player"
-  [ "$(ls -lA --time-style=+%s "$Installed")" = "$Folder_Before" ] || fail "the program folder changed: $(ls -lA "$Installed")"
+  [ "$(folder)" = "$Folder_Before" ] || fail "the program folder changed: $(ls -lA "$Installed")"
   [ -e "$Files/Vuxter_Error.txt" ] && { cat "$Files/Vuxter_Error.txt"; fail "the program wrote an error log"; }
   [ -z "${Player_User:-}" ] || [ "$(stat -c %U "$Files/VuxterSettings.ini")" = "$Player_User" ] ||
     fail "the settings file does not belong to $Player_User"
