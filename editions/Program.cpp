@@ -52,8 +52,17 @@ TStart_Hooks Start_Hooks() {
     App.Set_Bordered(Bordered);
     App.Set_Resizable(Bordered);
     App.Set_Bounds(L, T, W, Hh);
+    // A window without a client area is no window on the screen.
+    if (W > 0 && Hh > 0)
+      App.Show();
+    else
+      App.Hide();
   };
   H.Enter_Fullscreen = [] { return Form1 && Form1->Enter_Fullscreen(); };
+  // A game that minimised itself for a web page comes back when the page did not open.
+  H.Restore_Main_Window = [] {
+    if (!Start_Pending) App.Restore();
+  };
   H.Enable_Timer = [] {
     App.Set_Timer_Enabled(true);
     // The game window takes the keys as it appears, in place of the start window that had them.

@@ -219,6 +219,7 @@ bool TStartForm::Open_Url(const std::string& Url) {
 
 void TStartForm::Web_Page_Failed(const std::string& Url) {
   Set_Err_Site(608015);
+  if (Hooks.Restore_Main_Window) Hooks.Restore_Main_Window();
   if (MessageForm)
     MessageForm->Show_Message(u"No web browser opened the page " + Utf8_To_Wide(Url) +
                                   u". Open it in a browser yourself.",

@@ -55,6 +55,7 @@ class Start_Window_Test : public ::testing::Test {
       return Fullscreen_Ok;
     };
     H.Enable_Timer = [this] { Calls.push_back("timer"); };
+    H.Restore_Main_Window = [this] { Calls.push_back("restore main"); };
     H.Open_Web_Page = [this](const std::string& Url) {
       Calls.push_back("open " + Url);
       return Browser_Ok;
@@ -166,18 +167,21 @@ TEST_F(Start_Window_Test, Only_Web_Addresses_Are_Opened) {
 }
 
 // The web-page button when no browser can be started, and when the opener gives up later:
-// either way the message window says so, naming the page.
+// either way the message window says so, naming the page, over the game window brought back
+// (where it was minimised for the page).
 TEST_F(Start_Window_Test, A_Page_No_Browser_Opens_Is_Reported) {
   Browser_Ok = false;
   Start->DXPaintBox3.Click();
-  ASSERT_EQ(Calls.size(), 1u);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"open " + Start_Web_Link, "restore main"}));
   EXPECT_TRUE(Message->Visible());
   EXPECT_NE(Message->TntLabel1.Caption.find(Utf8_To_Wide(Start_Web_Link)), std::u16string::npos);
   Message->Close();
   Browser_Ok = true;
   Start->DXPaintBox3.Click();
   EXPECT_FALSE(Message->Visible());
+  Calls.clear();
   Start->Web_Page_Failed("https://a.example/");
+  EXPECT_EQ(Calls, std::vector<std::string>{"restore main"});
   EXPECT_TRUE(Message->Visible());
   EXPECT_NE(Message->TntLabel1.Caption.find(u"https://a.example/"), std::u16string::npos);
 }
