@@ -149,6 +149,12 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   };
   Options = std::make_unique<TOptionsForm>(O);
   Message = std::make_unique<TMessageForm>();
+  // During play the game takes the keys back from its message as it closes (a window manager
+  // hands the focus on by itself; without one it would go nowhere).
+  Message->On_Close = [Close = std::move(Message->On_Close)] {
+    Close();
+    if (!Start_Pending && App.Visible()) App.Take_Focus();
+  };
   // A save that fails says so once, in the message window, and the game goes on.
   Reset_Save_Failure_Report();
   Save_Failure_Hook = [](const std::string& Text) {

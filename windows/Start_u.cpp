@@ -25,6 +25,10 @@ TMessageForm::TMessageForm() : TForm("MessageForm") {
   TntLabel1.Word_Wrap = TntLabel1.Centred = TntLabel1.Grow_Form = true;
   MessageForm = this;
   TntButton1.On_Click = [this] { Close(); };
+  // The button has the focus: Enter or Space presses it.
+  On_Key_Down = [this](int32_t Key) {
+    if (Key == 13 || Key == 32) TntButton1.Click();
+  };
   On_Close = [this] {
     if (OptionsForm && OptionsForm->Visible()) OptionsForm->Enabled = true;
     // Fires once per showing: cleared before it runs, so it may show the window again.

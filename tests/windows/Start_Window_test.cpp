@@ -175,7 +175,10 @@ TEST_F(Start_Window_Test, A_Page_No_Browser_Opens_Is_Reported) {
   EXPECT_EQ(Calls, (std::vector<std::string>{"open " + Start_Web_Link, "restore main"}));
   EXPECT_TRUE(Message->Visible());
   EXPECT_NE(Message->TntLabel1.Caption.find(Utf8_To_Wide(Start_Web_Link)), std::u16string::npos);
-  Message->Close();
+  Message->On_Key_Down(65);
+  EXPECT_TRUE(Message->Visible());
+  Message->On_Key_Down(13);  // Enter presses its one button
+  EXPECT_FALSE(Message->Visible());
   Browser_Ok = true;
   Start->DXPaintBox3.Click();
   EXPECT_FALSE(Message->Visible());
