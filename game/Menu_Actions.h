@@ -18,7 +18,8 @@ void Menu_Save_Settings();
 // Keys and joystick cleared, the page opened in the browser and the game minimised.
 void Menu_Open_Web_Page(const std::string& Url);
 // The page opened in the browser and the game minimised. A page whose opener could not start
-// leaves the game where it is, with the message that says so over it.
+// leaves the game where it is, with the message that says so over it; one that fails later
+// restores the game when its message closes.
 void Menu_Minimize_And_Open(const std::string& Url);
 
 // The outside effects.

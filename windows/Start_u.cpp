@@ -223,11 +223,15 @@ bool TStartForm::Open_Url(const std::string& Url) {
 
 void TStartForm::Web_Page_Failed(const std::string& Url) {
   Set_Err_Site(608015);
-  if (Hooks.Restore_Main_Window) Hooks.Restore_Main_Window();
-  if (MessageForm)
-    MessageForm->Show_Message(u"No web browser opened the page " + Utf8_To_Wide(Url) +
-                                  u". Open it in a browser yourself.",
-                              Texts[841]);
+  if (!MessageForm) return;
+  MessageForm->Show_Message(u"No web browser opened the page " + Utf8_To_Wide(Url) +
+                                u". Open it in a browser yourself.",
+                            Texts[841]);
+  // The game minimised for the page comes back as the message is read (restored while it
+  // shows, the game window would come up over it).
+  MessageForm->On_Close_Action = [this] {
+    if (Hooks.Restore_Main_Window) Hooks.Restore_Main_Window();
+  };
 }
 
 void TStartForm::Open_Runtime_Page() { Open_Url(Runtime_Page_Link); }

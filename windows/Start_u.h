@@ -72,8 +72,8 @@ class TStartForm : public TForm {
   void Show_Options();
   // Opens a web address in the browser; one the opener could not start is reported at once.
   bool Open_Url(const std::string& Url);
-  // Says in the message window that no browser opened Url, over the game window brought back
-  // from where the page's opening minimised it.
+  // Says in the message window that no browser opened Url; closing it brings the game window
+  // back from where the page's opening minimised it.
   void Web_Page_Failed(const std::string& Url);
   void Open_Runtime_Page();
   void Exit_Program();

@@ -335,13 +335,13 @@ TEST_F(LevelScreens, WebRowsOpenTheirPagesMinimised) {
 }
 
 // Without a browser the game is not minimised for nothing: a page whose opener cannot start
-// leaves it where it is, under the message that says so; an opener that gives up later brings
-// the minimised game back under that message.
+// leaves it where it is, under the message that says so; after an opener that gives up later,
+// closing that message brings the minimised game back.
 TEST_F(LevelScreens, APageThatDoesNotOpenLeavesTheGameWhereItIs) {
   Game.Browser_Starts = false;
   Game.Step({Esc});
   Choose(8);  // VIEW RECORDS
-  EXPECT_EQ(Game.Effects, (std::vector<std::string>{"url " + Ladder_Url, "restore"}));
+  EXPECT_EQ(Game.Effects, (std::vector<std::string>{"url " + Ladder_Url}));
   ASSERT_TRUE(Game.Message->Visible());
   EXPECT_NE(Game.Message->TntLabel1.Caption.find(u"No web browser opened the page " +
                                                  Utf8_To_Wide(Ladder_Url)),
@@ -355,8 +355,10 @@ TEST_F(LevelScreens, APageThatDoesNotOpenLeavesTheGameWhereItIs) {
   EXPECT_EQ(Game.Effects, (std::vector<std::string>{"url " + Ladder_Url, "minimize"}));
   EXPECT_FALSE(Game.Message->Visible());
   Game.Start->Web_Page_Failed(Ladder_Url);  // the opener's verdict, as the program reads it
-  EXPECT_EQ(Game.Effects.back(), "restore");
   EXPECT_TRUE(Game.Message->Visible());
+  EXPECT_EQ(Game.Effects.back(), "minimize");
+  Game.Message->TntButton1.Click();
+  EXPECT_EQ(Game.Effects.back(), "restore");
 }
 
 TEST_F(LevelScreens, ScreensAtTheStartOfALevel) {

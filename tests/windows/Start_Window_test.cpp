@@ -167,24 +167,25 @@ TEST_F(Start_Window_Test, Only_Web_Addresses_Are_Opened) {
 }
 
 // The web-page button when no browser can be started, and when the opener gives up later:
-// either way the message window says so, naming the page, over the game window brought back
+// either way the message window says so, naming the page; closing it brings the game window back
 // (where it was minimised for the page).
 TEST_F(Start_Window_Test, A_Page_No_Browser_Opens_Is_Reported) {
   Browser_Ok = false;
   Start->DXPaintBox3.Click();
-  EXPECT_EQ(Calls, (std::vector<std::string>{"open " + Start_Web_Link, "restore main"}));
+  EXPECT_EQ(Calls, (std::vector<std::string>{"open " + Start_Web_Link}));
   EXPECT_TRUE(Message->Visible());
   EXPECT_NE(Message->TntLabel1.Caption.find(Utf8_To_Wide(Start_Web_Link)), std::u16string::npos);
   Message->On_Key_Down(65);
   EXPECT_TRUE(Message->Visible());
   Message->On_Key_Down(13);  // Enter presses its one button
   EXPECT_FALSE(Message->Visible());
+  EXPECT_EQ(Calls.back(), "restore main");
   Browser_Ok = true;
   Start->DXPaintBox3.Click();
   EXPECT_FALSE(Message->Visible());
   Calls.clear();
   Start->Web_Page_Failed("https://a.example/");
-  EXPECT_EQ(Calls, std::vector<std::string>{"restore main"});
+  EXPECT_TRUE(Calls.empty());
   EXPECT_TRUE(Message->Visible());
   EXPECT_NE(Message->TntLabel1.Caption.find(u"https://a.example/"), std::u16string::npos);
 }
