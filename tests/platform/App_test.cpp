@@ -61,10 +61,11 @@ class App_Window : public ::testing::Test {
     E.button.y = Y;
     ASSERT_EQ(SDL_PushEvent(&E), 1);
   }
-  void Focus(bool Gained) {
+  // The focus gained or lost by a window (by default the main window).
+  void Focus(bool Gained, SDL_Window* Window = nullptr) {
     SDL_Event E{};
     E.type = SDL_WINDOWEVENT;
-    E.window.windowID = App.Window_Id();
+    E.window.windowID = Window ? SDL_GetWindowID(Window) : App.Window_Id();
     E.window.event = Gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     ASSERT_EQ(SDL_PushEvent(&E), 1);
   }
@@ -342,13 +343,6 @@ TEST_F(App_Window, FocusHandedToAWindowOfOursIsNoDeactivation) {
   App.Set_Events(&Events);
   SDL_Window* Message = SDL_CreateWindow("message", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
   ASSERT_NE(Message, nullptr);
-  auto Message_Focus = [&](bool Gained) {
-    SDL_Event E{};
-    E.type = SDL_WINDOWEVENT;
-    E.window.windowID = SDL_GetWindowID(Message);
-    E.window.event = Gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    ASSERT_EQ(SDL_PushEvent(&E), 1);
-  };
   Focus(true);
   App.Pump_Events();
   SDL_ShowWindow(Message);
@@ -361,7 +355,7 @@ TEST_F(App_Window, FocusHandedToAWindowOfOursIsNoDeactivation) {
   Clock.Now += App.Focus_Handover_Ms - 1;
   App.Pump_Events();
   EXPECT_TRUE(App.Active());
-  Message_Focus(true);
+  Focus(true, Message);
   App.Pump_Events();
   Clock.Now += 5000;
   App.Pump_Events();
@@ -369,7 +363,7 @@ TEST_F(App_Window, FocusHandedToAWindowOfOursIsNoDeactivation) {
   EXPECT_EQ(Events.Deactivations, 0);
 
   // The message closes and the focus goes back to the game: still no activation to report.
-  Message_Focus(false);
+  Focus(false, Message);
   Focus(true);
   App.Pump_Events();
   EXPECT_EQ(Events.Activations, 0);
