@@ -52,8 +52,17 @@ TStart_Hooks Start_Hooks() {
     App.Set_Bordered(Bordered);
     App.Set_Resizable(Bordered);
     App.Set_Bounds(L, T, W, Hh);
+    // A window without a client area is no window on the screen.
+    if (W > 0 && Hh > 0)
+      App.Show();
+    else
+      App.Hide();
   };
   H.Enter_Fullscreen = [] { return Form1 && Form1->Enter_Fullscreen(); };
+  // A game that minimised itself for a web page comes back when the page did not open.
+  H.Restore_Main_Window = [] {
+    if (!Start_Pending) App.Restore();
+  };
   H.Enable_Timer = [] {
     App.Set_Timer_Enabled(true);
     // The game window takes the keys as it appears, in place of the start window that had them.
@@ -140,6 +149,12 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   };
   Options = std::make_unique<TOptionsForm>(O);
   Message = std::make_unique<TMessageForm>();
+  // During play the game takes the keys back from its message as it closes (a window manager
+  // hands the focus on by itself; without one it would go nowhere).
+  Message->On_Close = [Close = std::move(Message->On_Close)] {
+    Close();
+    if (!Start_Pending && App.Visible()) App.Take_Focus();
+  };
   // A save that fails says so once, in the message window, and the game goes on.
   Reset_Save_Failure_Report();
   Save_Failure_Hook = [](const std::string& Text) {

@@ -124,6 +124,7 @@ std::vector<std::string> Empty_Window_Hooks() {
     Check(E, S.Place_Main_Window, "Start_Hooks.Place_Main_Window");
     Check(E, S.Enter_Fullscreen, "Start_Hooks.Enter_Fullscreen");
     Check(E, S.Enable_Timer, "Start_Hooks.Enable_Timer");
+    Check(E, S.Restore_Main_Window, "Start_Hooks.Restore_Main_Window");
     Check(E, S.Open_Web_Page, "Start_Hooks.Open_Web_Page");
   }
   if (!OptionsForm) {

@@ -29,9 +29,7 @@ void Menu_Start_Transition(TLevel& L, const TFloatPoint& At, const std::string& 
 void Install_Menu_Effects() {
   Set_Err_Site(531006);
   TMenu_Effects& E = Menu_Effects();
-  E.Open_Url = [](const std::string& Url) {
-    if (StartForm) StartForm->Open_Url(Url);
-  };
+  E.Open_Url = [](const std::string& Url) { return StartForm && StartForm->Open_Url(Url); };
   E.Minimize = [] {
     if (Form1) Form1->Minimize_App();
   };
@@ -53,6 +51,5 @@ void Menu_Open_Web_Page(const std::string& Url) {
 void Menu_Minimize_And_Open(const std::string& Url) {
   Set_Err_Site(531005);
   TMenu_Effects& E = Menu_Effects();
-  E.Minimize();
-  E.Open_Url(Url);
+  if (E.Open_Url(Url)) E.Minimize();
 }

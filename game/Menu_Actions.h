@@ -15,14 +15,16 @@ class TLevel;
 // game manager's slots; a level outside them starts its own.
 void Menu_Start_Transition(TLevel& L, const TFloatPoint& At, const std::string& Next);
 void Menu_Save_Settings();
-// Keys and joystick cleared, the game minimised, the page opened in the browser.
+// Keys and joystick cleared, the page opened in the browser and the game minimised.
 void Menu_Open_Web_Page(const std::string& Url);
-// The game minimised, the page opened in the browser.
+// The page opened in the browser and the game minimised. A page whose opener could not start
+// leaves the game where it is, with the message that says so over it; one that fails later
+// restores the game when its message closes.
 void Menu_Minimize_And_Open(const std::string& Url);
 
 // The outside effects.
 struct TMenu_Effects {
-  std::function<void(const std::string&)> Open_Url;  // the start window's opener
+  std::function<bool(const std::string&)> Open_Url;  // the start window's opener: started
   std::function<void()> Minimize;                    // the main window
   std::function<void(bool)> Game_Timer;              // on / off
   std::function<void()> Save_Settings;               // the options window's settings file

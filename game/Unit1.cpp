@@ -125,7 +125,8 @@ TForm1::~TForm1() {
 
 void TForm1::Form_Show() {
   Set_Err_Site(534011);
-  App.Show();
+  // The window itself stays off the screen (and off the task bar) until play places it: a
+  // window shown now could take the keys from the start window.
   App.Set_Timer_Enabled(true);
 }
 
@@ -270,6 +271,7 @@ void TForm1::End_Session() {
   if (Fullscreen) Restore_Display_Mode();
   App.Set_Bordered(false);
   App.Set_Bounds(0, 0, 0, 0);
+  App.Hide();  // a window without a client area, as before play
   if (StartForm) {
     StartForm->Show();
     StartForm->Enabled = false;
@@ -424,8 +426,11 @@ void TForm1::Close() {
 void TForm1::Instance_Message(int32_t W_Param, int32_t L_Param) {
   Set_Err_Site(534030);
   if (W_Param != 5555 || L_Param != 8888) return;
-  App.Show();
-  App.Restore();
+  // Before play the window has no client area: it stays hidden.
+  if (!Start_Pending) {
+    App.Show();
+    App.Restore();
+  }
   if (!Game_Started && StartForm) {
     StartForm->Show();
     if (OptionsForm && OptionsForm->Visible()) OptionsForm->Show();

@@ -63,7 +63,7 @@ class TMain_Loop_Host : public TLoop_Host, public TStep_Keys_Host {
 
 class TForm1 : public TInput_Events {
  public:
-  TForm1();  // caption, a 0 x 0 window at 0, 0
+  TForm1();  // caption, a 0 x 0 window at 0, 0, hidden until play places it
   ~TForm1() override;
 
   gfx::TPanel Panel2;  // the render panel

@@ -27,6 +27,10 @@ TMessageForm::TMessageForm() : TForm("MessageForm") {
   TntLabel1.Word_Wrap = TntLabel1.Centred = TntLabel1.Grow_Form = true;
   MessageForm = this;
   TntButton1.On_Click = [this] { Close(); };
+  // The button has the focus: Enter or Space presses it.
+  On_Key_Down = [this](int32_t Key) {
+    if (Key == 13 || Key == 32) TntButton1.Click();
+  };
   On_Close = [this] {
     if (OptionsForm && OptionsForm->Visible()) OptionsForm->Enabled = true;
     // Fires once per showing: cleared before it runs, so it may show the window again.
@@ -221,10 +225,15 @@ bool TStartForm::Open_Url(const std::string& Url) {
 
 void TStartForm::Web_Page_Failed(const std::string& Url) {
   Set_Err_Site(608015);
-  if (MessageForm)
-    MessageForm->Show_Message(Texts[Text_No_Browser] + u"\n" + Utf8_To_Wide(Url) + u"\n" +
-                                  Texts[Text_Open_It_Yourself],
-                              Texts[841]);
+  if (!MessageForm) return;
+  MessageForm->Show_Message(Texts[Text_No_Browser] + u"\n" + Utf8_To_Wide(Url) + u"\n" +
+                                Texts[Text_Open_It_Yourself],
+                            Texts[841]);
+  // The game minimised for the page comes back as the message is read (restored while it
+  // shows, the game window would come up over it).
+  MessageForm->On_Close_Action = [this] {
+    if (Hooks.Restore_Main_Window) Hooks.Restore_Main_Window();
+  };
 }
 
 void TStartForm::Open_Runtime_Page() { Open_Url(Runtime_Page_Link); }

@@ -21,6 +21,7 @@ struct TStart_Hooks {
       Place_Main_Window;
   std::function<bool()> Enter_Fullscreen;  // the main window's display-mode switch
   std::function<void()> Enable_Timer;      // the game loop's timer, with the main window focused
+  std::function<void()> Restore_Main_Window;  // back from minimised, when it is
   std::function<bool(const std::string&)> Open_Web_Page = ::Open_Web_Page;
 };
 
@@ -71,7 +72,8 @@ class TStartForm : public TForm {
   void Show_Options();
   // Opens a web address in the browser; one the opener could not start is reported at once.
   bool Open_Url(const std::string& Url);
-  // Says in the message window that no browser opened Url.
+  // Says in the message window that no browser opened Url; closing it brings the game window
+  // back from where the page's opening minimised it.
   void Web_Page_Failed(const std::string& Url);
   void Open_Runtime_Page();
   void Exit_Program();

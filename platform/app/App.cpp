@@ -49,6 +49,8 @@ void TApp::Open(const std::string& Caption, TApp_Events* E) {
   Is_Active = true;
   Focus_Known = false;
   Focused.clear();
+  Windows_Seen.clear();
+  Focus_Leaving = false;
   Mouse_Buttons = 0;
   Terminating = false;
 }
@@ -129,7 +131,9 @@ void TApp::Restore() {
 }
 
 void TApp::Bring_To_Front() {
-  if (Window) SDL_RaiseWindow(Window);
+  // Raising a minimised window would restore it (a window manager takes the raise as a request
+  // to activate it); bringing the application to the front leaves a minimised one as it is.
+  if (Window && !(SDL_GetWindowFlags(Window) & SDL_WINDOW_MINIMIZED)) SDL_RaiseWindow(Window);
 }
 
 void TApp::Take_Focus() {

@@ -63,7 +63,7 @@ class TApp {
   void Set_Stay_On_Top(bool On);
   void Minimize();
   void Restore();
-  void Bring_To_Front();
+  void Bring_To_Front();  // raised, unless minimised
   // Raised, and given the keyboard's focus (a window shown while another had it does not take it
   // by itself).
   void Take_Focus();
@@ -81,7 +81,10 @@ class TApp {
   void Set_Timer_Enabled(bool On);
   bool Timer_Enabled() const { return Timer_On; }
   // Some window of the application has the input focus (true until the system says otherwise).
+  // The focus passing to another window of ours that is on the screen keeps the application
+  // active, even when that window's gain comes up to Focus_Handover_Ms after the loss.
   bool Active() const { return Is_Active; }
+  static constexpr uint32_t Focus_Handover_Ms = 500;
 
   // The loop: until Terminate, pump the events, read messages of later copies, then run the
   // timer event when it is due, or wait for events when it cannot run.
@@ -106,6 +109,10 @@ class TApp {
   bool Is_Active = true;
   bool Focus_Known = false;
   std::vector<uint32_t> Focused;  // windows of ours that hold the focus
+  std::vector<uint32_t> Windows_Seen;  // every window of ours the events have named
+  bool Focus_Leaving = false;  // none of ours holds the focus, since Focus_Left_At
+  uint32_t Focus_Left_At = 0;
+  bool Other_Window_Shown() const;  // a window of ours besides the main window is on the screen
   uint32_t Mouse_Buttons = 0;  // Shift_Left/Right/Middle as the button events left them
   // Event times: the end of the previous pump, the event being handled, and the X server's clock
   // against ours (the least lag seen, which the real lag never undercuts).

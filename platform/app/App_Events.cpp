@@ -124,6 +124,8 @@ struct TApp_Pump {
   static void Track_Focus(TApp& A, const SDL_Event& Ev) {
     if (Ev.type != SDL_WINDOWEVENT) return;
     uint32_t W = Ev.window.windowID;
+    if (std::find(A.Windows_Seen.begin(), A.Windows_Seen.end(), W) == A.Windows_Seen.end())
+      A.Windows_Seen.push_back(W);
     auto It = std::find(A.Focused.begin(), A.Focused.end(), W);
     if (Ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
       A.Focus_Known = true;
@@ -264,10 +266,22 @@ void TApp::Pump_Events() {
     Handling_Event = false;
     if (!Window) return;  // a handler closed the application
   }
-  Last_Pump_End = App_Tick_Count();
+  const uint32_t Now = App_Tick_Count();
+  Last_Pump_End = Now;
   // The application is active while one of its windows has the focus. A focus moving from one
-  // of our windows to another within one batch changes nothing.
-  bool Now_Active = !Focus_Known || !Focused.empty();
+  // of our windows to another within one batch changes nothing; nor does one whose gain comes
+  // in a later batch, while another window of ours is on the screen to take it (a message
+  // window of the game's own showing over it), for Focus_Handover_Ms.
+  const bool Holding = !Focus_Known || !Focused.empty();
+  if (Holding) {
+    Focus_Leaving = false;
+  } else if (Is_Active && !Focus_Leaving) {
+    Focus_Leaving = true;
+    Focus_Left_At = Now;
+  }
+  const bool Now_Active =
+      Holding || (Focus_Leaving && Now - Focus_Left_At < Focus_Handover_Ms && Other_Window_Shown());
+  if (!Now_Active) Focus_Leaving = false;
   if (Now_Active != Is_Active) {
     Is_Active = Now_Active;
     if (Is_Active)
@@ -275,4 +289,14 @@ void TApp::Pump_Events() {
     else
       Events->Deactivate();
   }
+}
+
+bool TApp::Other_Window_Shown() const {
+  for (uint32_t W : Windows_Seen) {
+    if (W == Id) continue;
+    SDL_Window* Win = SDL_GetWindowFromID(W);
+    const uint32_t Flags = Win ? SDL_GetWindowFlags(Win) : 0;
+    if ((Flags & SDL_WINDOW_SHOWN) && !(Flags & SDL_WINDOW_MINIMIZED)) return true;
+  }
+  return false;
 }

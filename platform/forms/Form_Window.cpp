@@ -337,6 +337,13 @@ void TForm_Window::Frame() {
     // hidden can leave SDL believing it stands twice as far from the corner as it does, and
     // the mouse's place in the window (and where the other forms go) is worked out from that.
     SDL_SetWindowPosition(Win, Form.Left, Form.Top);
+    // A window that stays on top comes up above the others and takes the keys: without a
+    // window manager nothing else lifts it over a (full-screen) game window raised after it
+    // was made.
+    if (Form.Stay_On_Top) {
+      SDL_RaiseWindow(Win);
+      SDL_SetWindowInputFocus(Win);
+    }
   } else {
     // The form changed its size while shown (a longer or shorter text).
     int W = 0, H = 0;

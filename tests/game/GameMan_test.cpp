@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/User_Files.h"
 #include "editions/Edition.h"
 #include "game/GameMan_u.h"
 #include "platform/app/Clock.h"
@@ -380,6 +381,28 @@ TEST_F(GameMan, SavesNeverLeaveLess) {
   }
   std::filesystem::permissions(Dir.Path() + "VuxDat.ini", std::filesystem::perms::owner_all);
   EXPECT_EQ(Dir.Read_File("VuxDat.ini"), "abc");
+
+  // A player file marked read-only for everyone is left as it is, and the failure is told.
+  Dir.Write_File("VuxDat.ini", "");
+  {
+    TGameMan R(Dir.Path());
+    R.Add_Player(u"Al");
+    ASSERT_TRUE(R.Save_Profiles());
+    const std::string Before = Dir.Read_File("VuxDat.ini");
+    std::filesystem::permissions(Dir.Path() + "VuxDat.ini", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::group_read);
+    std::vector<std::string> Told;
+    Reset_Save_Failure_Report();
+    Save_Failure_Hook = [&](const std::string& Text) { Told.push_back(Text); };
+    R.Add_Player(u"Bea");
+    EXPECT_FALSE(R.Save_Profiles());
+    Save_Failure_Hook = nullptr;
+    Reset_Save_Failure_Report();
+    std::filesystem::permissions(Dir.Path() + "VuxDat.ini", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(Dir.Read_File("VuxDat.ini") == Before);
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_NE(Told[0].find("VuxDat.ini: Permission denied"), std::string::npos) << Told[0];
+  }
 
   // A folder that cannot take the file: the save fails and reports it.
   TGameMan M(Dir.Path() + "missing/");

@@ -235,7 +235,7 @@ TEST_F(MenuPages, WebPages) {
   Open(G, 4);
   G.Step({Up});
   G.Step({Enter});  // the last built-in link
-  EXPECT_EQ(G.Effects, (std::vector<std::string>{"minimize", "url " + Web_Links[1]}));
+  EXPECT_EQ(G.Effects, (std::vector<std::string>{"url " + Web_Links[1], "minimize"}));
 }
 
 TEST_F(MenuPages, LevelChoice) {

@@ -328,14 +328,42 @@ TEST_F(LevelScreens, WebRowsOpenTheirPagesMinimised) {
   Game.Step({Esc});
   Choose(8);  // VIEW RECORDS
   Choose(1);  // DOWNLOAD FULL VUXTER
-  const std::vector<std::string> Want{"minimize", "url " + Ladder_Url, "minimize",
-                                      "url " + Edition_Url};
+  const std::vector<std::string> Want{"url " + Ladder_Url, "minimize", "url " + Edition_Url,
+                                      "minimize"};
   EXPECT_EQ(Game.Effects, Want);
+  EXPECT_FALSE(Game.Message->Visible());
   Game.Effects.clear();
   Game.Step({Up});
   Game.Step({Up});
   Game.Step({Enter});  // SEND MY RECORDS without a player
   EXPECT_TRUE(Game.Effects.empty());
+}
+
+// Without a browser the game is not minimised for nothing: a page whose opener cannot start
+// leaves it where it is, under the message that says so; after an opener that gives up later,
+// closing that message brings the minimised game back.
+TEST_F(LevelScreens, APageThatDoesNotOpenLeavesTheGameWhereItIs) {
+  Game.Browser_Starts = false;
+  Game.Step({Esc});
+  Choose(8);  // VIEW RECORDS
+  EXPECT_EQ(Game.Effects, (std::vector<std::string>{"url " + Ladder_Url}));
+  ASSERT_TRUE(Game.Message->Visible());
+  EXPECT_NE(Game.Message->TntLabel1.Caption.find(u"No web browser opened the page " +
+                                                 Utf8_To_Wide(Ladder_Url)),
+            std::u16string::npos);
+  Game.Message->TntButton1.Click();
+  EXPECT_FALSE(Game.Message->Visible());
+
+  Game.Effects.clear();
+  Game.Browser_Starts = true;
+  Game.Step({Enter});
+  EXPECT_EQ(Game.Effects, (std::vector<std::string>{"url " + Ladder_Url, "minimize"}));
+  EXPECT_FALSE(Game.Message->Visible());
+  Game.Start->Web_Page_Failed(Ladder_Url);  // the opener's verdict, as the program reads it
+  EXPECT_TRUE(Game.Message->Visible());
+  EXPECT_EQ(Game.Effects.back(), "minimize");
+  Game.Message->TntButton1.Click();
+  EXPECT_EQ(Game.Effects.back(), "restore");
 }
 
 TEST_F(LevelScreens, ScreensAtTheStartOfALevel) {

@@ -61,10 +61,11 @@ class App_Window : public ::testing::Test {
     E.button.y = Y;
     ASSERT_EQ(SDL_PushEvent(&E), 1);
   }
-  void Focus(bool Gained) {
+  // The focus gained or lost by a window (by default the main window).
+  void Focus(bool Gained, SDL_Window* Window = nullptr) {
     SDL_Event E{};
     E.type = SDL_WINDOWEVENT;
-    E.window.windowID = App.Window_Id();
+    E.window.windowID = Window ? SDL_GetWindowID(Window) : App.Window_Id();
     E.window.event = Gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     ASSERT_EQ(SDL_PushEvent(&E), 1);
   }
@@ -329,6 +330,63 @@ TEST_F(App_Window, FocusDrivesActivationAndTheTimer) {
   EXPECT_TRUE(App.Active());
   EXPECT_EQ(Events.Deactivations, 1);
   SDL_DestroyWindow(Other);
+}
+
+// A message window of the game's own taking the focus is not the player leaving, even when its
+// gain comes in a later batch than the main window's loss; the focus leaving every window of
+// ours is, once the hand-over time has passed without one of them taking it.
+TEST_F(App_Window, FocusHandedToAWindowOfOursIsNoDeactivation) {
+  TManual_Clock Clock;
+  Clock.Now = 1000;
+  Set_Clock(&Clock);
+  TFocus_Events Events;
+  App.Set_Events(&Events);
+  SDL_Window* Message = SDL_CreateWindow("message", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(Message, nullptr);
+  Focus(true);
+  App.Pump_Events();
+  SDL_ShowWindow(Message);
+  App.Pump_Events();  // its shown event names it
+
+  // The loss and the gain a batch apart, with time between.
+  Focus(false);
+  App.Pump_Events();
+  EXPECT_TRUE(App.Active());
+  Clock.Now += App.Focus_Handover_Ms - 1;
+  App.Pump_Events();
+  EXPECT_TRUE(App.Active());
+  Focus(true, Message);
+  App.Pump_Events();
+  Clock.Now += 5000;
+  App.Pump_Events();
+  EXPECT_TRUE(App.Active());
+  EXPECT_EQ(Events.Deactivations, 0);
+
+  // The message closes and the focus goes back to the game: still no activation to report.
+  Focus(false, Message);
+  Focus(true);
+  App.Pump_Events();
+  EXPECT_EQ(Events.Activations, 0);
+
+  // The player leaves while the message shows: deactivated once the hand-over time is up.
+  Focus(false);
+  App.Pump_Events();
+  EXPECT_TRUE(App.Active());
+  Clock.Now += App.Focus_Handover_Ms;
+  App.Pump_Events();
+  EXPECT_FALSE(App.Active());
+  EXPECT_EQ(Events.Deactivations, 1);
+  Focus(true);
+  App.Pump_Events();
+  EXPECT_EQ(Events.Activations, 1);
+
+  // With no other window of ours on the screen, a loss is a deactivation at once.
+  SDL_HideWindow(Message);
+  Focus(false);
+  App.Pump_Events();
+  EXPECT_FALSE(App.Active());
+  EXPECT_EQ(Events.Deactivations, 2);
+  SDL_DestroyWindow(Message);
 }
 
 struct TLoop_Events : TApp_Events {

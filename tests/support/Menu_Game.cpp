@@ -11,6 +11,8 @@ TMenu_Game::TMenu_Game(const std::string& File) {
   Clock.Now = 5000;
   Outer_Game_Man = Game_Man;
   Outer_Level = Current_Level;
+  Outer_Start = StartForm;
+  Outer_Message = MessageForm;
   Set_Clock(&Clock);
   Set_Edition(TEdition::Zendrils);
   Set_Default_Texts();
@@ -23,12 +25,17 @@ TMenu_Game::TMenu_Game(const std::string& File) {
   Add_Figure_At(Play->Level, 400, 300)->Build_Springs(false);
   Game_Man->Level_A = std::move(Level);
   Game_Man->Set_Current_Level(Play);
+  Message = std::make_unique<TMessageForm>();
+  TStart_Hooks H;
+  H.Open_Web_Page = [this](const std::string&) { return Browser_Starts; };
+  H.Restore_Main_Window = [this] { Effects.push_back("restore"); };
+  Start = std::make_unique<TStartForm>(H);
   // The game's effects, each noted on its way.
   Game_Effects = Menu_Effects();
   TMenu_Effects& E = Menu_Effects();
   E.Open_Url = [this](const std::string& U) {
     Effects.push_back("url " + U);
-    Game_Effects.Open_Url(U);
+    return Game_Effects.Open_Url(U);
   };
   E.Minimize = [this] {
     Effects.push_back("minimize");
@@ -46,6 +53,10 @@ TMenu_Game::TMenu_Game(const std::string& File) {
 
 TMenu_Game::~TMenu_Game() {
   Menu_Effects() = Game_Effects;
+  Start.reset();
+  Message.reset();
+  StartForm = Outer_Start;
+  MessageForm = Outer_Message;
   delete Game_Man;
   Game_Man = Outer_Game_Man;
   Current_Level = Outer_Level;

@@ -1,7 +1,8 @@
 // A game to drive the menus with: a game manager over a temporary program folder, one play level
 // with a player figure in its first slot as the current level, and the main window's loop host.
 // The outside effects of the menus (browser, minimising, game timer, settings file) are noted
-// on their way to the game's own.
+// on their way to the game's own. Web pages go through a start window of its own, whose opener
+// stands in for the system's (it starts when Browser_Starts), with a message window.
 // A game made while another exists stands in for it until it goes; the clock is then unset.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include "game/Unit1.h"
 #include "platform/app/Clock.h"
 #include "tests/support/Test_Dirs.h"
+#include "windows/Start_u.h"
 
 class TMenu_Game {
  public:
@@ -38,11 +40,16 @@ class TMenu_Game {
   TPlay_Level* Play = nullptr;
   TMain_Loop_Host Host;
   std::vector<std::string> Effects;
+  bool Browser_Starts = true;
+  std::unique_ptr<TMessageForm> Message;
+  std::unique_ptr<TStartForm> Start;
 
  private:
   // A game made while another exists stands in for it until it goes.
   TGameMan* Outer_Game_Man = nullptr;
   TLevel* Outer_Level = nullptr;
+  TStartForm* Outer_Start = nullptr;
+  TMessageForm* Outer_Message = nullptr;
   TMenu_Effects Game_Effects;
- public:  // "url <address>", "minimize", "timer on|off", "settings"
+ public:  // "url <address>", "minimize", "restore", "timer on|off", "settings"
 };

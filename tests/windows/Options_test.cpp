@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Texts_u.h"
+#include "core/User_Files.h"
 #include "sound/Sounds_u.h"
 #include "tests/support/Test_Dirs.h"
 
@@ -295,6 +296,38 @@ TEST_F(Options_Test, A_Settings_File_That_Cannot_Be_Written_Stays_As_It_Was) {
   EXPECT_FALSE(Form->Save_Settings());
   Form->Close();
   EXPECT_EQ(Saved(), Old);
+}
+
+// A settings file marked read-only (for its owner only, or for everyone) is not replaced by the
+// save's rename: the save fails, says so through the save-failure report, and the file stays.
+TEST_F(Options_Test, A_Read_Only_Settings_File_Is_Left_Whole_And_The_Failure_Told) {
+  namespace fs = std::filesystem;
+  const std::string Old = "[Vuxter Settings]\nMaster_Volume=40\n";
+  for (fs::perms Mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                         fs::perms::owner_read | fs::perms::group_all}) {
+    Make(Old);
+    const std::string Path = Dir.Path() + Settings_File_Name;
+    fs::permissions(Path, Mode);
+    // As root, the owner's missing write bit alone is no protection the system enforces.
+    if (Mode != (fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read) &&
+        geteuid() == 0)
+      continue;
+    std::vector<std::string> Told;
+    Reset_Save_Failure_Report();
+    Save_Failure_Hook = [&](const std::string& Text) { Told.push_back(Text); };
+    ::Setup.Master_Volume = 90;
+    EXPECT_FALSE(Form->Save_Settings());
+    Form->Close();  // closing saves once more; the failure is told once
+    Save_Failure_Hook = nullptr;
+    Reset_Save_Failure_Report();
+    fs::permissions(Path, fs::perms::owner_all);
+    EXPECT_EQ(Saved(), Old);
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_NE(Told[0].find(Path), std::string::npos) << Told[0];
+    EXPECT_NE(Told[0].find("Permission denied"), std::string::npos) << Told[0];
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
+  }
 }
 
 TEST_F(Options_Test, Controls_Drive_The_Settings) {

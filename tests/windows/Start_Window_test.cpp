@@ -57,6 +57,7 @@ class Start_Window_Test : public ::testing::Test {
       return Fullscreen_Ok;
     };
     H.Enable_Timer = [this] { Calls.push_back("timer"); };
+    H.Restore_Main_Window = [this] { Calls.push_back("restore main"); };
     H.Open_Web_Page = [this](const std::string& Url) {
       Calls.push_back("open " + Url);
       return Browser_Ok;
@@ -169,21 +170,28 @@ TEST_F(Start_Window_Test, Only_Web_Addresses_Are_Opened) {
 }
 
 // The web-page button when no browser can be started, and when the opener gives up later:
-// either way the message window says so, naming the page.
+// either way the message window says so, naming the page; closing it brings the game window back
+// (where it was minimised for the page).
 TEST_F(Start_Window_Test, A_Page_No_Browser_Opens_Is_Reported) {
   Browser_Ok = false;
   Start->DXPaintBox3.Click();
-  ASSERT_EQ(Calls.size(), 1u);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"open " + Start_Web_Link}));
   EXPECT_TRUE(Message->Visible());
   EXPECT_NE(Message->TntLabel1.Caption.find(Utf8_To_Wide(Start_Web_Link)), std::u16string::npos);
-  Message->Close();
+  Message->On_Key_Down(65);
+  EXPECT_TRUE(Message->Visible());
+  Message->On_Key_Down(13);  // Enter presses its one button
+  EXPECT_FALSE(Message->Visible());
+  EXPECT_EQ(Calls.back(), "restore main");
   Browser_Ok = true;
   Start->DXPaintBox3.Click();
   EXPECT_FALSE(Message->Visible());
   // In the language chosen, the address on a line of its own; the window named after the game.
   Texts[Text_No_Browser] = u"Tuto stránku neotevřel žádný prohlížeč:";
   Texts[Text_Open_It_Yourself] = u"Otevři ji prosím sám.";
+  Calls.clear();
   Start->Web_Page_Failed("https://a.example/");
+  EXPECT_TRUE(Calls.empty());
   EXPECT_TRUE(Message->Visible());
   EXPECT_EQ(Message->TntLabel1.Caption,
             u"Tuto stránku neotevřel žádný prohlížeč:\nhttps://a.example/\nOtevři ji prosím sám.");

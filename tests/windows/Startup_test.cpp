@@ -180,6 +180,9 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   Event(1);  // the first event shows the start window and stops the timer
   EXPECT_TRUE(StartForm->Visible());
   EXPECT_FALSE(App.Timer_Enabled());
+  // Only the start window is on the screen until play: the game window would take its keys
+  // and stand on the task bar beside it.
+  EXPECT_FALSE(App.Visible());
   EXPECT_EQ(Start_Web_Link, Time_Attack_Link);
   // Shown in the middle of the screen, not at its corner.
   Draw_Form_Windows();
@@ -196,6 +199,7 @@ TEST_F(Startup_Test, Start_Window_Then_Play_Loads_The_Start_Levels) {
   EXPECT_FALSE(StartForm->Visible());
   EXPECT_EQ(StartForm->Play_Requested, 1);
   EXPECT_TRUE(App.Timer_Enabled());
+  EXPECT_TRUE(App.Visible());
 
   Event(1);  // play starts
   EXPECT_FALSE(Start_Pending);
@@ -381,6 +385,7 @@ TEST_F(Startup_Test, Display_Test_Ends_In_The_Start_Window_With_Its_Verdict) {
   EXPECT_TRUE(MessageForm->Visible());
   EXPECT_EQ(MessageForm->TntLabel1.Caption, Texts[843]);  // 20 ms a frame is fast enough
   EXPECT_FALSE(App.Timer_Enabled());
+  EXPECT_FALSE(App.Visible());  // off the screen again, as before play
 }
 
 // The language of the settings file labels the options and start windows from the shipped
@@ -495,6 +500,7 @@ TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {
   App.Set_Timer_Enabled(false);
   App.Run_Once(false);  // reads the message
   EXPECT_TRUE(StartForm->Visible());
+  EXPECT_FALSE(App.Visible());  // before play only the start window comes back
   StartForm->Hide();
   Form1->Instance_Message(1, 2);  // any other pair is ignored
   EXPECT_FALSE(StartForm->Visible());
