@@ -15,8 +15,14 @@ command -v xdotool >/dev/null 2>&1 || { echo "xdotool is missing" >&2; exit 2; }
 [ "$(dirname "$Program")" -ef "$Dir" ] || cp -f "$Program" "$Dir/" || exit 1
 Exe="$Dir/$(basename "$Program")"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# A network namespace of its own where one can be had: the running-copy check then cannot meet
+# another copy of the program on this machine, which would take the start in its place.
+Iso=""
+if unshare -n true 2>/dev/null; then Iso="unshare -n"
+elif unshare -rn true 2>/dev/null; then Iso="unshare -rn"
+fi
 
-(cd "$Dir" && exec "$Exe") > "$Dir/idle.log" 2>&1 &
+(cd "$Dir" && exec $Iso "$Exe") > "$Dir/idle.log" 2>&1 &
 Pid=$!
 trap 'kill "$Pid" 2>/dev/null; wait "$Pid" 2>/dev/null' EXIT
 Shown=""
