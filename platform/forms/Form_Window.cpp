@@ -439,6 +439,9 @@ void TForm_Window::Frame() {
   Drawn_Digest = Digest;
   Last_Draw_Ms = Now;
   Draw();
+  // Closed by its own controls (the start window on Play): off the screen now, before whatever
+  // the close set going (play starting, levels loading) keeps the loop busy.
+  if (!Form.Visible()) SDL_HideWindow(Win);
 }
 
 void TForm_Window::Draw() {

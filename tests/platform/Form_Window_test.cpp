@@ -2,7 +2,6 @@
 #include "platform/forms/Form_Window.h"
 
 #include <SDL2/SDL.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
@@ -17,6 +16,7 @@
 
 #include "core/Texts_u.h"
 #include "platform/app/App_Sdl.h"
+#include "tests/support/Window_Manager.h"
 
 namespace {
 
@@ -230,31 +230,6 @@ std::vector<int32_t> Text_Rows(const TForm_Window& W, int32_t X0, int32_t X1) {
 }
 
 bool On_X_Server() { return std::string(SDL_GetCurrentVideoDriver()) == "x11"; }
-
-// A window manager (openbox) on the test's X server for as long as it lives.
-struct TWindow_Manager {
-  pid_t Pid = -1;
-  // False when openbox could not be started or ended at once.
-  bool Start() {
-    Pid = fork();
-    if (Pid == 0) {
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (Pid < 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // it takes the screen
-    if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
-      Pid = -1;  // ended and reaped
-      return false;
-    }
-    return true;
-  }
-  ~TWindow_Manager() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGTERM);
-    waitpid(Pid, nullptr, 0);
-  }
-};
 
 // Under a window manager that frames windows (a desktop, not the bare X server of the other
 // tests), the form stands where SDL says it does: the mouse's place in the form is worked out
