@@ -481,10 +481,15 @@ TEST_F(Form_Window_Test, Lists_Clicked_On_The_X_Server_Never_Move_The_Window) {
   Run(600);
   int X0 = 0, Y0 = 0;
   SDL_GetWindowPosition(W.Window(), &X0, &Y0);
+  // Passes until Done holds, or 3 s on a loaded machine.
+  auto Run_Until = [&](const std::function<bool()>& Done) {
+    for (int32_t I = 0; I < 60 && !Done(); ++I) Run(50);
+  };
   auto Click_At = [&](int32_t X, int32_t Y) {
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X0 + X), std::to_string(Y0 + Y), "click", "1"}));
     Run(250);
   };
+  auto List_Open = [&] { return !W.Drags_At(300, 225); };
   auto Window_Stays = [&](const std::string& After) {
     // The pointer goes on with no button held.
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X0 + 500), std::to_string(Y0 + 450)}));
@@ -496,23 +501,27 @@ TEST_F(Form_Window_Test, Lists_Clicked_On_The_X_Server_Never_Move_The_Window) {
   };
   for (int32_t Row = F.Box.Count() - 1; Row >= 0; --Row) {
     Click_At(100, 50);
+    Run_Until(List_Open);
     Click_At(Gap_X, Row_Y(F.Box, Row));
+    Run_Until([&] { return F.Box.Item_Index() == Row && !List_Open(); });
     EXPECT_EQ(F.Box.Item_Index(), Row);
     Window_Stays("row " + std::to_string(Row));
   }
   EXPECT_EQ(F.Changes, F.Box.Count());
   // Escape closes an open list; the next click is the check box's, under where the list was.
   Click_At(100, 50);
+  Run_Until(List_Open);
   ASSERT_TRUE(Xdotool({"key", "Escape"}));
   Run(250);
   Click_At(19, 89);
+  Run_Until([&] { return F.Check.Checked(); });
   EXPECT_TRUE(F.Check.Checked());
   EXPECT_EQ(F.Box.Item_Index(), 0);
   Window_Stays("Escape");
   EXPECT_EQ(Moves_Begun, 0);
   // The bare face still moves the window.
   ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X0 + 300), std::to_string(Y0 + 225), "mousedown", "1"}));
-  Run(250);
+  Run_Until([&] { return Moves_Begun > 0; });
   ASSERT_TRUE(Xdotool({"mouseup", "1"}));
   Run(100);
   EXPECT_EQ(Moves_Begun, 1);
