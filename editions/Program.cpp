@@ -182,7 +182,8 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
 void TProgram::Run() {
   Set_Err_Site(702004);
   while (!App.Terminated() && App.Is_Open()) {
-    App.Run_Once(true);
+    // Forms that still settle after input get their frames without the wait for events.
+    App.Run_Once(!Form_Windows_Settling());
     Poll_Web_Pages([](const std::string& Url) {
       if (StartForm) StartForm->Web_Page_Failed(Url);
     });

@@ -1,5 +1,8 @@
 #include "platform/app/App.h"
 
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,31 @@
 #include "platform/app/System.h"
 
 TApp App;
+
+// Under X the window's background is black: the server paints it wherever the window shows
+// before the game has drawn there (shown, grown for play, uncovered while a level loads), where
+// a window without one shows what the window manager left, white. The call is taken from the
+// Xlib that SDL loaded, so the program does not link it.
+static void Black_Background(SDL_Window* W) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11) return;
+  void* Xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!Xlib) return;
+  using TSet_Background = int (*)(Display*, Window, unsigned long);
+  using TBlack_Pixel = unsigned long (*)(Display*, int);
+  auto Set_Background = reinterpret_cast<TSet_Background>(dlsym(Xlib, "XSetWindowBackground"));
+  auto Black_Pixel = reinterpret_cast<TBlack_Pixel>(dlsym(Xlib, "XBlackPixel"));
+  auto Default_Screen = reinterpret_cast<int (*)(Display*)>(dlsym(Xlib, "XDefaultScreen"));
+  Display* D = Info.info.x11.display;
+  if (Set_Background && Black_Pixel && Default_Screen)
+    Set_Background(D, Info.info.x11.window, Black_Pixel(D, Default_Screen(D)));
+  dlclose(Xlib);
+#else
+  (void)W;
+#endif
+}
 
 void TApp::Open(const std::string& Caption, TApp_Events* E) {
   if (Window) Close();
@@ -36,6 +64,7 @@ void TApp::Open(const std::string& Caption, TApp_Events* E) {
     Close();
     throw std::runtime_error("Cannot open the game window: " + Why);
   }
+  Black_Background(Window);
   // Its own OpenGL context is made when first asked for: the game's device draws on the window
   // with a context of its own.
   Id = SDL_GetWindowID(Window);

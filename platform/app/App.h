@@ -50,7 +50,8 @@ class TApp {
   bool Is_Open() const { return Window != nullptr; }
   void Set_Events(TApp_Events* E);  // null: the defaults of TApp_Events
 
-  // The window.
+  // The window. Under X it is black wherever the game has not drawn into it yet, as a window
+  // whose class paints a black background.
   void Show();
   void Hide();
   bool Visible() const;

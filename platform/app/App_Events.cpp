@@ -96,6 +96,17 @@ int32_t Add_Event_Listener(std::function<bool(const SDL_Event&)> Listener) {
 
 void Remove_Event_Listener(int32_t Id) { Listeners.erase(Id); }
 
+bool Offer_To_Listeners(const SDL_Event& Ev) {
+  // A listener may add or remove listeners: walk a copy of the ids.
+  std::vector<int32_t> Ids;
+  for (const auto& Entry : Listeners) Ids.push_back(Entry.first);
+  for (int32_t L : Ids) {
+    auto It = Listeners.find(L);
+    if (It != Listeners.end() && It->second(Ev)) return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The pump
 
@@ -251,18 +262,7 @@ void TApp::Pump_Events() {
     Stamp_Waiting = false;
     Handling_Event = true;
     TApp_Pump::Track_Focus(*this, Ev);
-    // A listener may add or remove listeners: walk a copy of the ids.
-    bool Taken = false;
-    std::vector<int32_t> Ids;
-    for (const auto& Entry : Listeners) Ids.push_back(Entry.first);
-    for (int32_t L : Ids) {
-      auto It = Listeners.find(L);
-      if (It != Listeners.end() && It->second(Ev)) {
-        Taken = true;
-        break;
-      }
-    }
-    if (!Taken) TApp_Pump::Dispatch(*this, Ev);
+    if (!Offer_To_Listeners(Ev)) TApp_Pump::Dispatch(*this, Ev);
     Handling_Event = false;
     if (!Window) return;  // a handler closed the application
   }

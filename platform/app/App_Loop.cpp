@@ -8,8 +8,9 @@
 // The timer's interval: it fires as often as the loop allows, at most once per millisecond.
 static constexpr uint32_t Timer_Interval_Ms = 1;
 // How long the loop waits for an event while the timer cannot run, so that messages of later
-// copies of the program are still read.
-static constexpr int Idle_Wait_Ms = 20;
+// copies of the program are still read: long enough that an idle program costs next to nothing,
+// short enough for a held spin button's repeat (every 100 ms) and an edit field's caret.
+static constexpr int Idle_Wait_Ms = 50;
 
 void TApp::Set_Timer_Enabled(bool On) {
   if (On && !Timer_On) Last_Timer_Tick = App_Tick_Count();

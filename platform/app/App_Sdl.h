@@ -16,3 +16,6 @@ int32_t Sdl_Key_To_Vk(SDL_Keycode Sym, SDL_Scancode Scancode);
 // takes the event. Forms with windows of their own listen for theirs. Returns an id for removal.
 int32_t Add_Event_Listener(std::function<bool(const SDL_Event&)> Listener);
 void Remove_Event_Listener(int32_t Id);
+// Offers one event to the listeners in the order they were added; true when one took it. The
+// pump does this for every event; a test without a main window pumps its forms' events so.
+bool Offer_To_Listeners(const SDL_Event& Ev);

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "platform/app/App_Sdl.h"
+#include "platform/app/Clock.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/text/Utf16.h"
 
@@ -64,11 +65,35 @@ float Line_Width(ImFont* Font, const std::u16string& S) {
 }
 
 SDL_HitTestResult Hit_Test(SDL_Window*, const SDL_Point* P, void* Data) {
-  const TForm& F = static_cast<TForm_Window*>(Data)->Form;
-  for (const TControl* C : F.Controls())
-    if (C->Visible && C->Contains(P->x - C->Left, P->y - C->Top)) return SDL_HITTEST_NORMAL;
-  return SDL_HITTEST_DRAGGABLE;
+  return static_cast<TForm_Window*>(Data)->Drags_At(P->x, P->y) ? SDL_HITTEST_DRAGGABLE
+                                                                : SDL_HITTEST_NORMAL;
 }
+
+// Frames drawn after input before the form rests: a press and its release read in one pump are
+// seen over two frames, and a list that opens appears one frame after its click.
+constexpr int32_t Settle_Frames = 3;
+// While an edit field takes text its caret blinks (on 0.8 s, off 0.4 s): a frame this often.
+constexpr uint32_t Caret_Frame_Ms = 100;
+
+// FNV-1a, 64 bits.
+struct TDigest {
+  uint64_t H = 14695981039346656037ull;
+  void Bytes(const void* P, size_t N) {
+    for (size_t I = 0; I < N; ++I) {
+      H ^= static_cast<const uint8_t*>(P)[I];
+      H *= 1099511628211ull;
+    }
+  }
+  void Int(int64_t V) { Bytes(&V, sizeof V); }
+  void Text(const std::u16string& S) {
+    Int(static_cast<int64_t>(S.size()));
+    Bytes(S.data(), S.size() * sizeof(char16_t));
+  }
+  void Texts(const std::vector<std::u16string>& List) {
+    Int(static_cast<int64_t>(List.size()));
+    for (const std::u16string& S : List) Text(S);
+  }
+};
 
 }  // namespace
 
@@ -172,8 +197,17 @@ bool TForm_Window::Handle_Event(const void* Event) {
     Form.Left = E.window.data1;
     Form.Top = E.window.data2;
   }
+  Settle = Settle_Frames;
   if (E.type == SDL_KEYDOWN && Form.On_Key_Down && Form.Enabled)
     Form.On_Key_Down(Sdl_Key_To_Vk(E.key.keysym.sym, E.key.keysym.scancode));
+  // The controls read a key as held in some frame: a release read in the same pump as its press
+  // waits for the frame that sees the press, or a quick tap of Escape would never reach them.
+  if (E.type == SDL_KEYUP && std::find(Unseen_Keys.begin(), Unseen_Keys.end(),
+                                       E.key.keysym.scancode) != Unseen_Keys.end()) {
+    Late_Key_Ups.push_back(E.key.keysym.scancode);
+    return true;
+  }
+  if (E.type == SDL_KEYDOWN) Unseen_Keys.push_back(E.key.keysym.scancode);
   ImGuiContext* Old = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(Ctx);
   ImGui_ImplSDL2_ProcessEvent(&E);
@@ -181,11 +215,86 @@ bool TForm_Window::Handle_Event(const void* Event) {
   return true;
 }
 
+void TForm_Window::Release_Late_Keys() {
+  ImGuiIO& Io = ImGui::GetIO();
+  for (const int Key : Late_Key_Ups)
+    if (Key >= 0 && Key < IM_ARRAYSIZE(Io.KeysDown)) Io.KeysDown[Key] = false;
+  Late_Key_Ups.clear();
+  Unseen_Keys.clear();
+}
+
 void TForm_Window::Inject_Mouse(float X, float Y, bool Down) {
   Injected = true;
   Mouse_X = X;
   Mouse_Y = Y;
   Mouse_Down = Down;
+  Settle = Settle_Frames;
+}
+
+bool TForm_Window::Drags_At(int32_t X, int32_t Y) {
+  if (!Win || !Form.Borderless) return false;
+  // An open list lies over the controls below it and the gaps between them: a press anywhere
+  // then picks an entry or closes the list. A held control keeps the mouse until its release.
+  ImGuiContext* Old = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(Ctx);
+  const bool Busy = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) ||
+                    ImGui::IsAnyItemActive();
+  ImGui::SetCurrentContext(Old);
+  if (Busy) return false;
+  for (const TControl* C : Form.Controls())
+    if (C->Visible && C->Contains(X - C->Left, Y - C->Top)) return false;
+  return true;
+}
+
+uint64_t TForm_Window::State_Digest() const {
+  TDigest D;
+  D.Int(Form.Left);
+  D.Int(Form.Top);
+  D.Int(Form.Width);
+  D.Int(Form.Height);
+  D.Int(Form.Enabled);
+  for (const TControl* C : Form.Controls()) {
+    D.Text(C->Caption);
+    D.Int(C->Left);
+    D.Int(C->Top);
+    D.Int(C->Width);
+    D.Int(C->Height);
+    D.Int(C->Visible * 2 + C->Enabled);
+    switch (C->Kind) {
+      case TControl_Kind::Label: break;
+      case TControl_Kind::Combo_Box: {
+        const auto* B = static_cast<const TCombo_Box*>(C);
+        D.Texts(B->Items);
+        D.Int(B->Item_Index());
+        break;
+      }
+      case TControl_Kind::Check_Box: D.Int(static_cast<const TCheck_Box*>(C)->Checked()); break;
+      case TControl_Kind::Panel_Button: D.Int(static_cast<const TPanel_Button*>(C)->Lowered); break;
+      case TControl_Kind::Button: break;
+      case TControl_Kind::Spin_Edit: {
+        const std::string T = static_cast<const TSpin_Edit_Box*>(C)->Text();
+        D.Int(static_cast<int64_t>(T.size()));
+        D.Bytes(T.data(), T.size());
+        break;
+      }
+      case TControl_Kind::Track_Bar: {
+        const auto* T = static_cast<const TTrack_Bar*>(C);
+        D.Int(T->Min);
+        D.Int(T->Max);
+        D.Int(T->Position());
+        break;
+      }
+      case TControl_Kind::Image: D.Int(static_cast<const TImage_Box*>(C)->Version); break;
+      case TControl_Kind::Check_List: {
+        const auto* L = static_cast<const TCheck_List_Box*>(C);
+        D.Texts(L->Items);
+        for (bool B : L->Checked) D.Int(B);
+        D.Int(L->Item_Index);
+        break;
+      }
+    }
+  }
+  return D.H;
 }
 
 bool TForm_Window::Has_Glyph(char16_t C) {
@@ -319,11 +428,22 @@ void TForm_Window::Frame() {
   if (Title != SDL_GetWindowTitle(Win)) SDL_SetWindowTitle(Win, Title.c_str());
   if (!Form.Visible()) {
     if (Win && (SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) SDL_HideWindow(Win);
+    if (!Late_Key_Ups.empty()) {  // no key stays down for the next showing
+      ImGuiContext* Old = ImGui::GetCurrentContext();
+      ImGui::SetCurrentContext(Ctx);
+      Release_Late_Keys();
+      ImGui::SetCurrentContext(Old);
+    }
     return;
   }
   if (!Opened()) return;
-  Fit_Labels();
-  const int32_t Wider = Fit_Widths();
+  // Texts are measured again only when the form changed since they last were.
+  int32_t Wider = 0;
+  if (State_Digest() != Fitted_Digest) {
+    Fit_Labels();
+    Wider = Fit_Widths();
+    Fitted_Digest = State_Digest();
+  }
   if (!(SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) {
     // A form widened before it shows grows on both sides of where it was to stand.
     Form.Left -= Wider / 2;
@@ -344,6 +464,7 @@ void TForm_Window::Frame() {
       SDL_RaiseWindow(Win);
       SDL_SetWindowInputFocus(Win);
     }
+    Settle = Settle_Frames;
   } else {
     // The form changed its size while shown (a longer or shorter text).
     int W = 0, H = 0;
@@ -353,6 +474,21 @@ void TForm_Window::Frame() {
       if (Form.Centred) Place_Centred();
     }
   }
+  // What a handler changes while a frame runs is drawn by the next, so the state is read first.
+  const uint64_t Digest = State_Digest();
+  if (Digest != Drawn_Digest) Settle = std::max(Settle, 1);
+  const uint32_t Now = App_Tick_Count();
+  if (Settle == 0 && !Held && !(Editing && Now - Last_Draw_Ms >= Caret_Frame_Ms)) return;
+  if (Settle > 0) --Settle;
+  Drawn_Digest = Digest;
+  Last_Draw_Ms = Now;
+  Draw();
+  // Closed by its own controls (the start window on Play): off the screen now, before whatever
+  // the close set going (play starting, levels loading) keeps the loop busy.
+  if (!Form.Visible()) SDL_HideWindow(Win);
+}
+
+void TForm_Window::Draw() {
   TContext_Scope S(Win, Gl, Ctx);
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -364,6 +500,10 @@ void TForm_Window::Frame() {
   }
   ImGui::NewFrame();
   Draw_Controls();
+  Held = ImGui::IsAnyItemActive() && ImGui::IsAnyMouseDown();
+  Editing = Io.WantTextInput;
+  // This frame saw the keys pressed: the releases that waited for it count from the next.
+  Release_Late_Keys();
   ImGui::Render();
   glViewport(0, 0, Form.Width, Form.Height);
   glClearColor(0.92f, 0.92f, 0.92f, 1.0f);
@@ -457,6 +597,8 @@ void TForm_Window::Draw_Controls() {
         auto* B = static_cast<TCombo_Box*>(C);
         ImGui::SetNextItemWidth(Size.x);
         if (ImGui::BeginCombo("##combo", U8(B->Text()).c_str())) {
+          // Escape closes the open list and keeps the entry it had.
+          if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
           for (int32_t I = 0; I < B->Count(); ++I) {
             ImGui::PushID(I);
             bool Picked = ImGui::Selectable(U8(B->Items[I]).c_str(), I == B->Item_Index());
@@ -585,4 +727,9 @@ void Draw_Form_Windows() {
     const auto& Now = Open_Windows();
     if (std::find(Now.begin(), Now.end(), W) != Now.end()) W->Frame();
   }
+}
+
+bool Form_Windows_Settling() {
+  const auto& List = Open_Windows();
+  return std::any_of(List.begin(), List.end(), [](const TForm_Window* W) { return W->Settling(); });
 }

@@ -27,10 +27,21 @@ class TForm_Window {
   TForm_Window(const TForm_Window&) = delete;
   TForm_Window& operator=(const TForm_Window&) = delete;
 
-  // One frame: nothing but hiding the window when the form is hidden. The window's title
-  // follows the form's caption, shown or not.
+  // One pass of the loop: nothing but hiding the window when the form is hidden. A shown form is
+  // drawn only when something calls for it: the form's state changed (texts, entries,
+  // selections, places, pictures), its window had events or mouse input was injected (and then a
+  // few frames more, which the controls take to settle), a control is held down (a repeating
+  // spin button), or an edit field's caret blinks. An idle form costs no drawing. The window's
+  // title follows the form's caption, shown or not.
   void Frame();
   int32_t Frames_Drawn() const { return Drawn; }
+  // The window wants its next frames at once rather than after the loop's wait for events.
+  bool Settling() const { return Settle > 0 && Form.Visible(); }
+
+  // True when a left press at X, Y (client pixels) moves the window, as on the bare face of a
+  // form without a border: never on a shown control, and never while a list (or another popup)
+  // is open over the form or a control is held, since such a press belongs to them.
+  bool Drags_At(int32_t X, int32_t Y);
 
   // Mouse state for the following frames in client pixels, in place of the system's (tests, and
   // systems whose windows get no pointer focus); Release_Mouse returns to the system's.
@@ -63,6 +74,11 @@ class TForm_Window {
   int32_t Fit_Widths();
   void Place_Centred();
   bool Handle_Event(const void* Event);
+  // A digest of everything the form shows, to tell whether it changed since the last frame.
+  uint64_t State_Digest() const;
+  // Passes on the key releases held back (the window's ImGui context current).
+  void Release_Late_Keys();
+  void Draw();
 
   SDL_Window* Win = nullptr;
   void* Gl = nullptr;
@@ -70,6 +86,15 @@ class TForm_Window {
   int32_t Listener = -1;
   bool Failed = false;  // the window could not be made
   int32_t Drawn = 0;
+  // Redrawing: the digest of the state last drawn, frames still owed after input, and whether
+  // the last frame left a control held or an edit field taking text.
+  uint64_t Drawn_Digest = 0, Fitted_Digest = 0;
+  int32_t Settle = 0;
+  bool Held = false, Editing = false;
+  uint32_t Last_Draw_Ms = 0;
+  // Keys (scan codes) pressed since the last frame, and releases held back until a frame has
+  // seen their press.
+  std::vector<int> Unseen_Keys, Late_Key_Ups;
   bool Injected = false;
   float Mouse_X = 0, Mouse_Y = 0;
   bool Mouse_Down = false;
@@ -82,8 +107,10 @@ class TForm_Window {
   unsigned int Texture_Of(const TImage_Box& Image);
 };
 
-// Draws a frame of every open form window (the main loop calls it once per pass).
+// Runs a frame of every open form window (the main loop calls it once per pass).
 void Draw_Form_Windows();
+// Some shown form window still owes frames after input: the loop should not wait for events.
+bool Form_Windows_Settling();
 
 // The font every form window draws with, and the code point ranges it is built with (Latin-1,
 // Latin Extended-A, Cyrillic, general punctuation).

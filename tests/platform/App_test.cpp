@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "platform/app/Clock.h"
 #include "platform/app/Display.h"
 #include "platform/app/System.h"
+#include "tests/support/Window_Manager.h"
 #include "tests/support/X_Keys.h"
 
 namespace {
@@ -489,6 +491,30 @@ TEST_F(App_Window, WindowShowsMovesAndCloses) {
   SDL_PushEvent(&E);
   App.Run();
   EXPECT_TRUE(App.Terminated());
+}
+
+// The window waits for play as a point; on Play it takes its size and shows, as the X server
+// shows it, black from then until the game's first frame, never the white that a window manager
+// leaves in a bare window.
+TEST_F(App_Window, GivenItsSizeForPlayTheWindowIsBlackBeforeItsFirstFrame) {
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
+  TWindow_Manager Manager;
+  if (!Manager.Start()) GTEST_SKIP() << "openbox did not start";
+  App.Set_Bounds(0, 0, 0, 0);
+  App.Show();
+  App.Pump_Events();
+  App.Set_Bordered(true);
+  App.Set_Bounds(40, 30, 320, 240);
+  for (int32_t I = 0; I < 10; ++I) {
+    App.Pump_Events();
+    SDL_Delay(10);
+  }
+  int32_t W = 0, H = 0;
+  std::vector<uint32_t> Pixels;
+  ASSERT_TRUE(X_Window_Pixels(App.Sdl_Window(), W, H, Pixels));
+  ASSERT_EQ(W, 320);
+  ASSERT_EQ(H, 240);
+  EXPECT_EQ(std::count(Pixels.begin(), Pixels.end(), 0u), static_cast<long>(Pixels.size()));
 }
 
 // Shown while another window has the keys, the game window takes them when asked (the start

@@ -2,7 +2,6 @@
 #include "platform/forms/Form_Window.h"
 
 #include <SDL2/SDL.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
@@ -12,10 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <string>
 
 #include "core/Texts_u.h"
+#include "platform/app/App_Sdl.h"
+#include "tests/support/Window_Manager.h"
 
 namespace {
 
@@ -231,31 +233,15 @@ std::vector<int32_t> Text_Rows(const TForm_Window& W, int32_t X0, int32_t X1) {
   return Rows;
 }
 
+bool On_X_Server() { return std::string(SDL_GetCurrentVideoDriver()) == "x11"; }
+
 // Under a window manager that frames windows (a desktop, not the bare X server of the other
 // tests), the form stands where SDL says it does: the mouse's place in the form is worked out
 // from that. Run under X when openbox is installed (test.sh installs it).
 TEST_F(Form_Window_Test, Centred_Where_A_Window_Manager_Frames_It) {
-  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
-  const pid_t Manager = fork();
-  if (Manager == 0) {
-    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(Manager, 0);
-  struct TStop {
-    pid_t Pid;
-    ~TStop() {
-      if (Pid <= 0) return;  // already ended and reaped
-      kill(Pid, SIGTERM);
-      waitpid(Pid, nullptr, 0);
-    }
-  } Stop{Manager};
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // it takes the screen
-  int Status = 0;
-  if (waitpid(Manager, &Status, WNOHANG) == Manager) {
-    Stop.Pid = 0;
-    GTEST_SKIP() << "openbox did not start";
-  }
+  if (!On_X_Server()) GTEST_SKIP() << "needs an X server";
+  TWindow_Manager Manager;
+  if (!Manager.Start()) GTEST_SKIP() << "openbox did not start";
   TNotice_Form F;
   F.Borderless = true;  // as the start window: no frame of the manager's around it
   TForm_Window W(F);
@@ -428,6 +414,240 @@ TEST_F(Form_Window_Test, Labels_Are_As_Wide_As_Their_Captions) {
   EXPECT_EQ(F.Width, 200 + (80 + Need - 60 + 100) - 190);  // the right edge was the last label's
   W.Frame();
   EXPECT_EQ(F.Beside.Left, 80 + Need - 60);
+}
+
+}  // namespace
+
+namespace {
+
+// The middle of row Row of a list opened below its box, in form pixels.
+int32_t Row_Y(const TCombo_Box& B, int32_t Row) { return B.Top + 21 + 8 + 19 * Row + 7; }
+
+// A quick tap of a key in the form's window: press and release read in one pump, then frames.
+void Tap_Key(TForm_Window& W, SDL_Scancode Code) {
+  for (const Uint32 Type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event E{};
+    E.type = Type;
+    E.key.windowID = SDL_GetWindowID(W.Window());
+    E.key.state = Type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    E.key.keysym.scancode = Code;
+    E.key.keysym.sym = SDL_GetKeyFromScancode(Code);
+    EXPECT_TRUE(Offer_To_Listeners(E));
+  }
+  W.Frame();
+  W.Frame();
+}
+
+// Left of the sample form's list every row lies over a gap between the controls below it.
+constexpr int32_t Gap_X = 180;
+
+TEST_F(Form_Window_Test, Lists_Open_Over_The_Form_Take_Every_Press) {
+  TSample_Form F;
+  TForm_Window W(F);
+  F.Show();
+  W.Frame();
+  // Closed: the bare face between the controls moves the window, the controls do not.
+  EXPECT_TRUE(W.Drags_At(Gap_X, Row_Y(F.Box, 1)));
+  EXPECT_FALSE(W.Drags_At(19, 89));   // the check box
+  EXPECT_FALSE(W.Drags_At(100, 50));  // the list's box
+  Click(W, 100, 50);
+  // Open: no row moves the window, wherever it lies, nor the face beside the list, where a press
+  // closes the list.
+  for (int32_t Row = 0; Row < F.Box.Count(); ++Row)
+    for (const int32_t X : {15, 100, Gap_X}) EXPECT_FALSE(W.Drags_At(X, Row_Y(F.Box, Row))) << Row;
+  EXPECT_FALSE(W.Drags_At(300, 225));
+  // Escape closes it and keeps the entry; the next click is the control's under it again.
+  Tap_Key(W, SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(W.Drags_At(Gap_X, Row_Y(F.Box, 1)));
+  EXPECT_EQ(F.Box.Item_Index(), 0);
+  EXPECT_EQ(F.Changes, 0);
+  Click(W, 19, 89);
+  EXPECT_TRUE(F.Check.Checked());
+  EXPECT_EQ(F.Box.Item_Index(), 0);
+  // A press held on a control keeps the mouse wherever it goes.
+  W.Inject_Mouse(50, 130, false);
+  W.Frame();
+  W.Inject_Mouse(50, 130, true);
+  W.Frame();
+  EXPECT_FALSE(W.Drags_At(300, 225));
+  W.Inject_Mouse(50, 130, false);
+  W.Frame();
+  EXPECT_TRUE(W.Drags_At(300, 225));
+}
+
+// Runs xdotool with Args; false when it is missing or fails.
+bool Xdotool(const std::vector<std::string>& Args) {
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    std::vector<char*> Argv{const_cast<char*>("xdotool")};
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    freopen("/dev/null", "w", stdout);
+    execvp("xdotool", Argv.data());
+    _exit(127);
+  }
+  int Status = 0;
+  return Pid > 0 && waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+// Real clicks through the X server, as quick as a player's, on every row of an open list where
+// it lies over the gaps between the controls below it: each picks its row, none starts a move
+// of the window (SDL would swallow such a press and hand the move to the window manager, which
+// then drags the window after the pointer until the next click). With openbox where it runs.
+TEST_F(Form_Window_Test, Lists_Clicked_On_The_X_Server_Never_Move_The_Window) {
+  if (!On_X_Server()) GTEST_SKIP() << "needs an X server";
+  if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
+  TWindow_Manager Manager;
+  const bool Managed = Manager.Start();
+  TSample_Form F;
+  F.Left = 300;
+  F.Top = 200;
+  TForm_Window W(F);
+  F.Show();
+  int32_t Moves_Begun = 0;
+  auto Run = [&](int32_t Ms) {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (std::chrono::steady_clock::now() < End) {
+      SDL_PumpEvents();
+      SDL_Event E;
+      while (SDL_PollEvent(&E)) {
+        if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_HIT_TEST) ++Moves_Begun;
+        Offer_To_Listeners(E);
+      }
+      W.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  Run(600);
+  int X0 = 0, Y0 = 0;
+  SDL_GetWindowPosition(W.Window(), &X0, &Y0);
+  // Passes until Done holds, or 3 s on a loaded machine.
+  auto Run_Until = [&](const std::function<bool()>& Done) {
+    for (int32_t I = 0; I < 60 && !Done(); ++I) Run(50);
+  };
+  auto Click_At = [&](int32_t X, int32_t Y) {
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X0 + X), std::to_string(Y0 + Y), "click", "1"}));
+    Run(250);
+  };
+  auto List_Open = [&] { return !W.Drags_At(300, 225); };
+  auto Window_Stays = [&](const std::string& After) {
+    // The pointer goes on with no button held.
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X0 + 500), std::to_string(Y0 + 450)}));
+    Run(250);
+    int X = 0, Y = 0;
+    SDL_GetWindowPosition(W.Window(), &X, &Y);
+    EXPECT_EQ(X, X0) << After;
+    EXPECT_EQ(Y, Y0) << After;
+  };
+  for (int32_t Row = F.Box.Count() - 1; Row >= 0; --Row) {
+    Click_At(100, 50);
+    Run_Until(List_Open);
+    Click_At(Gap_X, Row_Y(F.Box, Row));
+    Run_Until([&] { return F.Box.Item_Index() == Row && !List_Open(); });
+    EXPECT_EQ(F.Box.Item_Index(), Row);
+    Window_Stays("row " + std::to_string(Row));
+  }
+  EXPECT_EQ(F.Changes, F.Box.Count());
+  // Escape closes an open list; the next click is the check box's, under where the list was.
+  Click_At(100, 50);
+  Run_Until(List_Open);
+  ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  Run(250);
+  Click_At(19, 89);
+  Run_Until([&] { return F.Check.Checked(); });
+  EXPECT_TRUE(F.Check.Checked());
+  EXPECT_EQ(F.Box.Item_Index(), 0);
+  Window_Stays("Escape");
+  EXPECT_EQ(Moves_Begun, 0);
+  // The bare face still moves the window.
+  ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X0 + 300), std::to_string(Y0 + 225), "mousedown", "1"}));
+  Run_Until([&] { return Moves_Begun > 0; });
+  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  Run(100);
+  EXPECT_EQ(Moves_Begun, 1);
+  if (!Managed) std::printf("(without a window manager)\n");
+}
+
+TEST_F(Form_Window_Test, Idle_Forms_Draw_Only_When_Something_Changes) {
+  TSample_Form F;
+  TForm_Window W(F);
+  F.Show();
+  auto Rest = [&] {
+    for (int32_t I = 0; I < 8; ++I) W.Frame();
+  };
+  Rest();
+  // Shown, it draws a few frames while its controls settle, then rests.
+  const int32_t Settled = W.Frames_Drawn();
+  EXPECT_GE(Settled, 1);
+  EXPECT_LE(Settled, 4);
+  for (int32_t I = 0; I < 50; ++I) W.Frame();
+  EXPECT_EQ(W.Frames_Drawn(), Settled);
+  EXPECT_FALSE(W.Settling());
+  EXPECT_FALSE(Form_Windows_Settling());
+  auto Window_Event = [&](Uint8 What) {
+    SDL_Event E{};
+    E.type = SDL_WINDOWEVENT;
+    E.window.event = What;
+    E.window.windowID = SDL_GetWindowID(W.Window());
+    Offer_To_Listeners(E);
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> Changes = {
+      {"a caption", [&] { F.Title.Caption = u"Съешь же ещё этих"; }},
+      {"an entry chosen by code", [&] { F.Box.Set_Item_Index(3); }},
+      {"a new entry", [&] { F.Box.Add(u"deutsch"); }},
+      {"checked by code", [&] { F.Check.Set_Checked(true); }},
+      {"a control moved", [&] { F.Title.Top += 2; }},
+      {"a control disabled", [&] { F.Box.Enabled = false; }},
+      {"a control hidden", [&] { F.Panel.Visible = false; }},
+      {"the form disabled", [&] { F.Enabled = false; }},
+      {"injected mouse", [&] { W.Inject_Mouse(5, 5, false); }},
+      {"the window uncovered", [&] {
+         Window_Event(SDL_WINDOWEVENT_EXPOSED);
+         EXPECT_TRUE(Form_Windows_Settling());
+       }},
+  };
+  for (const auto& [What, Change] : Changes) {
+    const int32_t Before = W.Frames_Drawn();
+    Change();
+    W.Frame();
+    EXPECT_EQ(W.Frames_Drawn(), Before + 1) << What;
+    Rest();
+    const int32_t After = W.Frames_Drawn();
+    for (int32_t I = 0; I < 10; ++I) W.Frame();
+    EXPECT_EQ(W.Frames_Drawn(), After) << What << ": at rest again";
+  }
+  // A hidden form draws nothing at all.
+  F.Title.Caption = u"hidden";
+  F.Hide();
+  const int32_t Hidden = W.Frames_Drawn();
+  W.Frame();
+  EXPECT_EQ(W.Frames_Drawn(), Hidden);
+}
+
+TEST_F(Form_Window_Test, Held_Controls_And_Changed_Pictures_Are_Drawn) {
+  TPicture_Form F;
+  TForm_Window W(F);
+  F.Show();
+  for (int32_t I = 0; I < 8; ++I) W.Frame();
+  int32_t Drawn = W.Frames_Drawn();
+  ++F.Picture.Version;
+  W.Frame();
+  EXPECT_EQ(W.Frames_Drawn(), Drawn + 1);
+  for (int32_t I = 0; I < 8; ++I) W.Frame();
+  // The up arrow held: a frame every pass while it is down, for as long as it is.
+  const float X = 10 + 150 - 18 - 2 - 18 + 9, Y = 70;
+  W.Inject_Mouse(X, Y, false);
+  for (int32_t I = 0; I < 8; ++I) W.Frame();
+  W.Inject_Mouse(X, Y, true);
+  W.Frame();
+  Drawn = W.Frames_Drawn();
+  for (int32_t I = 0; I < 20; ++I) W.Frame();
+  EXPECT_EQ(W.Frames_Drawn(), Drawn + 20);
+  W.Inject_Mouse(X, Y, false);
+  for (int32_t I = 0; I < 8; ++I) W.Frame();
+  Drawn = W.Frames_Drawn();
+  for (int32_t I = 0; I < 8; ++I) W.Frame();
+  EXPECT_EQ(W.Frames_Drawn(), Drawn);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #if VUXTER_HAVE_X11
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xutil.h>
 #endif
 
 bool Send_X_Key(SDL_Window* Window, const char* Key, bool Press, uint32_t Server_Time) {
@@ -49,6 +50,33 @@ bool X_Server_Time(uint32_t& Time) {
   return true;
 #else
   (void)Time;
+  return false;
+#endif
+}
+
+bool X_Window_Pixels(SDL_Window* Window, int32_t& Width, int32_t& Height, std::vector<uint32_t>& Pixels) {
+  Width = Height = 0;
+  Pixels.clear();
+#if VUXTER_HAVE_X11
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+  Display* D = Info.info.x11.display;
+  XSync(D, False);
+  XWindowAttributes A;
+  if (!XGetWindowAttributes(D, Info.info.x11.window, &A)) return false;
+  XImage* Image = XGetImage(D, Info.info.x11.window, 0, 0, static_cast<unsigned>(A.width),
+                            static_cast<unsigned>(A.height), AllPlanes, ZPixmap);
+  if (!Image) return false;
+  Width = A.width;
+  Height = A.height;
+  Pixels.reserve(static_cast<size_t>(Width) * Height);
+  for (int32_t Y = 0; Y < Height; ++Y)
+    for (int32_t X = 0; X < Width; ++X) Pixels.push_back(static_cast<uint32_t>(XGetPixel(Image, X, Y)) & 0xFFFFFFu);
+  XDestroyImage(Image);
+  return true;
+#else
+  (void)Window;
   return false;
 #endif
 }

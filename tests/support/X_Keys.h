@@ -1,7 +1,9 @@
-// Key events of the X server's own kind, with a stamp the test chooses, sent to a window of SDL's.
+// Key events of the X server's own kind, with a stamp the test chooses, sent to a window of SDL's;
+// and what the X server shows of such a window.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 
@@ -12,3 +14,6 @@ bool Send_X_Key(SDL_Window* Window, const char* Key, bool Press, uint32_t Server
 // The X server's clock now (milliseconds), from the stamp of a property change on a window of
 // the test's own. False without an X server.
 bool X_Server_Time(uint32_t& Time);
+// The pixels the X server shows of Window's client area (0x00RRGGBB, rows from the top), as a
+// player sees them. False when the window is not on an X server.
+bool X_Window_Pixels(SDL_Window* Window, int32_t& Width, int32_t& Height, std::vector<uint32_t>& Pixels);

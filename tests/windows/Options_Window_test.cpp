@@ -1,5 +1,5 @@
 // The options window on screen: relabelled in Russian and drawn with every letter, driven by
-// clicks.
+// clicks; its open lists take every press.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,17 +13,33 @@
 
 namespace {
 
-TEST(Options_Window, Draws_Russian_Texts_And_Takes_Clicks) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+// The window's settings file in a folder of its own, one display mode, one monitor and one sound
+// device; what a test changes is put back afterwards.
+class Options_Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    Saved_Dir = Program_Dir;
+    Program_Dir = Dir.Path();
+    H.List_Modes = [] { return std::vector<TDisplay_Mode>{{1024, 768, 32, 60, 0}}; };
+    H.Desktop_Mode = [] { return TDisplay_Mode{1024, 768, 32, 60, 0}; };
+    H.Monitors = [] { return std::vector<TMonitor>{{0, true, 0, 0, 1024, 768, "A"}}; };
+    H.Enumerate_Sound_Devices = [] { Sound_Devices = {{false, "", "Звуковая карта", ""}}; };
+  }
+  void TearDown() override {
+    Set_Default_Texts();
+    Sound_Devices.clear();
+    ::Setup = TSetup();
+    Program_Dir = Saved_Dir;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   TTemp_Dir Dir;
-  std::string Saved_Dir = Program_Dir;
-  Program_Dir = Dir.Path();
-  Dir.Write_File(Settings_File_Name, "[Vuxter Settings]\nlv=rec\n");
+  std::string Saved_Dir;
   TOptions_Hooks H;
-  H.List_Modes = [] { return std::vector<TDisplay_Mode>{{1024, 768, 32, 60, 0}}; };
-  H.Desktop_Mode = [] { return TDisplay_Mode{1024, 768, 32, 60, 0}; };
-  H.Monitors = [] { return std::vector<TMonitor>{{0, true, 0, 0, 1024, 768, "A"}}; };
-  H.Enumerate_Sound_Devices = [] { Sound_Devices = {{false, "", "Звуковая карта", ""}}; };
+};
+
+TEST_F(Options_Window, Draws_Russian_Texts_And_Takes_Clicks) {
+  Dir.Write_File(Settings_File_Name, "[Vuxter Settings]\nlv=rec\n");
   {
     TOptionsForm F(H);
     Texts[820] = u"Язык:";
@@ -63,11 +79,48 @@ TEST(Options_Window, Draws_Russian_Texts_And_Takes_Clicks) {
     EXPECT_FALSE(F.Visible());
     EXPECT_NE(Dir.Read_File(Settings_File_Name).find("Play Fullscreen=0"), std::string::npos);
   }
-  Set_Default_Texts();
-  Sound_Devices.clear();
-  ::Setup = TSetup();
-  Program_Dir = Saved_Dir;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Every list of the window, opened, lies over other controls and the gaps between them: while
+// it is open no press anywhere on the window moves it (a press there picks an entry or closes
+// the list), and once closed the bare face does again.
+TEST_F(Options_Window, No_Press_While_A_List_Is_Open_Moves_The_Window) {
+  Dir.Write_File(Settings_File_Name, "[Vuxter Settings]\nlv=epcrid\n");
+  {
+    TOptionsForm F(H);
+    TForm_Window W(F);
+    F.Show();
+    W.Frame();
+    auto Click = [&](int32_t X, int32_t Y) {
+      for (bool Down : {false, true, false}) {
+        W.Inject_Mouse(static_cast<float>(X), static_cast<float>(Y), Down);
+        W.Frame();
+      }
+    };
+    // A bare spot of the face, clear of every list: a click there closes an open one.
+    int32_t Face_X = -1, Face_Y = -1;
+    for (int32_t Y = F.Height - 1; Y > 0 && Face_X < 0; --Y)
+      for (int32_t X = F.Width - 1; X > 0 && Face_X < 0; --X)
+        if (W.Drags_At(X, Y)) Face_X = X, Face_Y = Y;
+    ASSERT_GE(Face_X, 0);
+    int32_t Lists = 0;
+    for (TControl* C : F.Controls()) {
+      if (C->Kind != TControl_Kind::Combo_Box || !C->Visible || !C->Enabled || C->Width <= 0) continue;
+      auto* Box = static_cast<TCombo_Box*>(C);
+      const int32_t Index = Box->Item_Index();
+      Click(C->Left + C->Width / 2, C->Top + C->Height / 2);
+      int32_t Dragging = 0;
+      for (int32_t Y = 0; Y < F.Height; Y += 3)
+        for (int32_t X = 0; X < F.Width; X += 3) Dragging += W.Drags_At(X, Y);
+      EXPECT_EQ(Dragging, 0) << C->Name;
+      Click(Face_X, Face_Y);
+      EXPECT_TRUE(W.Drags_At(Face_X, Face_Y)) << C->Name << " closed";
+      EXPECT_EQ(Box->Item_Index(), Index) << C->Name;
+      ++Lists;
+    }
+    EXPECT_EQ(Lists, 14);
+    F.Close();
+  }
 }
 
 }  // namespace

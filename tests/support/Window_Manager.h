@@ -1,0 +1,20 @@
+// A window manager (openbox) on the test's X server, as a player's desktop has one: it frames,
+// places and focuses windows, and moves them when asked.
+#pragma once
+
+#include <sys/types.h>
+
+class TWindow_Manager {
+ public:
+  TWindow_Manager() = default;
+  TWindow_Manager(const TWindow_Manager&) = delete;
+  TWindow_Manager& operator=(const TWindow_Manager&) = delete;
+  // Starts openbox and gives it time to take the screen; false when it cannot be started or
+  // ends at once (none installed, or another manager holds the screen).
+  bool Start();
+  // Ends it, if it runs.
+  ~TWindow_Manager();
+
+ private:
+  pid_t Pid = -1;
+};
