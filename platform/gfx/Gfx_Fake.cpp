@@ -357,7 +357,7 @@ bool TFake_Device::Draw_Primitive(TPrimitive Type, uint32_t Start_Vertex, uint32
                 " " + Num(Count)))
     return false;
   if (Keep_Draws) {
-    TDraw D{Type, Count, Current_FVF, Stream_Stride, Texture, {}};
+    TDraw D{Type, Count, Current_FVF, Stream_Stride, Texture, {}, false, {}, {}, {}, {}};
     Keep_Placement(D);
     if (auto* V = dynamic_cast<TFake_Vertex_Buffer*>(Stream)) {
       const uint64_t From = uint64_t(Start_Vertex) * Stream_Stride;
@@ -379,7 +379,7 @@ bool TFake_Device::Draw_Indexed_Primitive(TPrimitive Type, int32_t Base_Vertex,
                 Num(Start_Index) + " " + Num(Count)))
     return false;
   if (Keep_Draws) {
-    TDraw D{Type, Count, Current_FVF, Stream_Stride, Texture, {}, true};
+    TDraw D{Type, Count, Current_FVF, Stream_Stride, Texture, {}, true, {}, {}, {}, {}};
     Keep_Placement(D);
     auto* V = dynamic_cast<TFake_Vertex_Buffer*>(Stream);
     auto* I = dynamic_cast<TFake_Index_Buffer*>(Indices);

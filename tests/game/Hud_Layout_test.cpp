@@ -347,10 +347,12 @@ std::vector<const TItem*> Named(const TLayout& L, const std::string& Part) {
 }
 
 void Expect_Inside(const TLayout& L) {
-  for (const TItem& I : L.Items)
-    if (I.Step != "world")
+  for (const TItem& I : L.Items) {
+    if (I.Step != "world") {
       EXPECT_TRUE(I.Box.Inside(L.W, L.H))
           << I.Name << " at " << I.Box << " leaves the " << L.W << " x " << L.H << " view";
+    }
+  }
 }
 
 // The pairs of items (by name, in drawing order) whose boxes overlap.
