@@ -49,6 +49,107 @@ TEST(Random, BelowReplacesOne) {
   EXPECT_EQ(Random_Below(10), 5);
 }
 
+// Each helper's draws, counted by the generator state (or the table index) it leaves; skipping
+// any number of draws lands on the state that many steps give.
+TEST(Random, EachHelperDrawsItsCount) {
+  auto Step = [](uint32_t S, int Draws) {
+    for (int I = 0; I < Draws; ++I) S = S * 134775813u + 1u;
+    return S;
+  };
+  for (const uint32_t Seed : {0u, 1u, 100u, 0xFFFFFFFFu, 0x9E3779B9u}) {
+    for (uint64_t Draws = 0; Draws < 70; ++Draws)
+      ASSERT_EQ(Random_Skip(Seed, Draws), Step(Seed, int(Draws))) << Seed << " " << Draws;
+    // The generator runs through all 2^32 states: a whole period comes back to the seed.
+    EXPECT_EQ(Random_Skip(Seed, uint64_t(1) << 32), Seed);
+    EXPECT_EQ(Random_Skip(Seed, (uint64_t(1) << 32) + 5), Step(Seed, 5));
+    EXPECT_EQ(Random_Skip(Seed, (uint64_t(7) << 40) + 3), Step(Seed, 3));
+    EXPECT_EQ(Random_Skip(Random_Skip(Seed, 1000), 1), Step(Seed, 1001));
+    RandSeed = Seed;
+    Random();
+    EXPECT_EQ(RandSeed, Step(Seed, 1));
+    Random(7);
+    EXPECT_EQ(RandSeed, Step(Seed, 2));
+  }
+  Reset_Random_Table();
+  EXPECT_EQ(RandSeed, Random_Skip(100, 1001));
+  // The table helpers take one entry a value: a colour has two, one for its colour channels and
+  // one for its alpha.
+  Random_Table[0] = 0.0f;
+  Random_Table[1] = 0.999f;  // f 254
+  Random_Table[2] = 0.5f;    // f 127
+  EXPECT_EQ(Random_Color_Between(0x00000000u, 0xFFFFFFFFu), 0xFD000000u);
+  EXPECT_EQ(Random_Table_Index, 2);
+  EXPECT_EQ(Random_Below(255), 127);
+  EXPECT_EQ(Random_Table_Index, 3);
+  Next_Random();
+  EXPECT_EQ(Random_Table_Index, 4);
+  // From above: the lower value upward by (255 - f) / 256 of the difference.
+  Random_Table_Index = 0;
+  Random_Table[0] = 0.999f;
+  Random_Table[1] = 0.0f;
+  EXPECT_EQ(Random_Color_Between(0xFFFFFFFFu, 0x00000000u), 0xFE000000u);
+  EXPECT_EQ(Random_Table_Index, 2);
+  Random_Table_Index = 1000;
+  Random_Color_Between(0, 0);
+  EXPECT_EQ(Random_Table_Index, 1);  // wrapped after entry 1000
+  Reset_Random_Table();
+}
+
+// Every digit count of a 32-bit value, at the edges of each: the points after the thousands
+// and the millions (no third one: the ten-digit values keep four digits in front).
+TEST(Text, NumbersAtEveryDigitCount) {
+  const struct {
+    int32_t N;
+    uint8_t Width;
+    const char *Padded, *Thousands;
+    int32_t Digits;
+  } Cases[] = {
+      {0, 0, "0", "0", 1},
+      {9, 0, "9", "9", 1},
+      {10, 0, "10", "10", 2},
+      {99, 0, "99", "99", 2},
+      {100, 0, "100", "100", 3},
+      {999, 0, "999", "999", 3},
+      {1000, 0, "1000", "1.000", 4},
+      {9999, 0, "9999", "9.999", 4},
+      {10000, 0, "10000", "10.000", 5},
+      {99999, 0, "99999", "99.999", 5},
+      {100000, 0, "100000", "100.000", 6},
+      {999999, 0, "999999", "999.999", 6},
+      {1000000, 0, "1000000", "1.000.000", 7},
+      {9999999, 0, "9999999", "9.999.999", 7},
+      {10000000, 0, "10000000", "10.000.000", 8},
+      {99999999, 0, "99999999", "99.999.999", 8},
+      {100000000, 0, "100000000", "100.000.000", 9},
+      {999999999, 0, "999999999", "999.999.999", 9},
+      {1000000000, 0, "1000000000", "1000.000.000", 10},
+      {2147483647, 0, "2147483647", "2147.483.647", 10},
+      // Negative values: the sign counts as a character.
+      {-1, 0, "-1", "-1", 1},
+      {-999, 0, "-999", "-.999", 3},
+      {-1000, 0, "-1000", "-1.000", 4},
+      {-999999, 0, "-999999", "-.999.999", 6},
+      {-2147483647 - 1, 0, "-2147483648", "-2147.483.648", 10},
+      // Widths below, at and above the length.
+      {5, 1, "5", "5", 1},
+      {5, 3, "005", "005", 1},
+      {5, 4, "0005", "0.005", 1},
+      {42, 7, "0000042", "0.000.042", 2},
+      {42, 8, "00000042", "00.000.042", 2},
+      {1234, 3, "1234", "1.234", 4},
+      {1234, 4, "1234", "1.234", 4},
+      {1234, 5, "01234", "01.234", 4},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(Zero_Pad(C.N, C.Width), C.Padded) << C.N << " width " << int(C.Width);
+    EXPECT_EQ(Format_Thousands(C.N, C.Width), C.Thousands) << C.N << " width " << int(C.Width);
+    EXPECT_EQ(Digit_Count(C.N), C.Digits) << C.N;
+    if (C.N >= 0) {
+      EXPECT_EQ(Digit_Count(-C.N), C.Digits) << -C.N;
+    }
+  }
+}
+
 TEST(Text, Helpers) {
   EXPECT_EQ(Zero_Pad(7, 3), "007");
   EXPECT_EQ(Zero_Pad(1234, 2), "1234");

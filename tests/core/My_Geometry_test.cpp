@@ -76,6 +76,82 @@ TEST(Geometry, SidesSegmentsTriangles) {
   }
 }
 
+// Points in line with an axis-parallel or slanted segment: inside it, on an end, and beyond
+// either end, with the segment given in both directions; and points a hair beside it.
+TEST(Geometry, PointsInLineWithASegment) {
+  const struct {
+    TFloatPoint A, B;
+  } Segments[] = {
+      {{0, 3}, {4, 3}},   // horizontal
+      {{-2, 0}, {-2, 4}}, // vertical
+      {{0, 0}, {4, 2}},   // slanted
+  };
+  // Positions along the segment (0 at A, 1 at B) and whether they lie strictly between.
+  const struct {
+    float T;
+    bool On;
+  } Along[] = {{-1, false}, {-0.25f, false}, {0, false}, {0.25f, true},
+               {0.5f, true}, {1, false},      {1.25f, false}, {2, false}};
+  for (const auto& S : Segments)
+    for (bool Reverse : {false, true}) {
+      const TFloatPoint& A = Reverse ? S.B : S.A;
+      const TFloatPoint& B = Reverse ? S.A : S.B;
+      for (const auto& C : Along) {
+        const TFloatPoint P{A.X + (B.X - A.X) * C.T, A.Y + (B.Y - A.Y) * C.T};
+        EXPECT_EQ(Point_On_Segment(A, B, P), C.On)
+            << "(" << A.X << ", " << A.Y << ")-(" << B.X << ", " << B.Y << ") at " << C.T;
+        // In line is on neither side, whatever the direction.
+        EXPECT_FALSE(Point_Side(A, B, P)) << C.T;
+        EXPECT_FALSE(Point_Side(B, A, P)) << C.T;
+        if (!C.On) continue;
+        // Beside the segment by a little, across it: off it, and on opposite sides.
+        const float NX = -(B.Y - A.Y) * 0.001f, NY = (B.X - A.X) * 0.001f;
+        const TFloatPoint Left{P.X + NX, P.Y + NY}, Right{P.X - NX, P.Y - NY};
+        EXPECT_FALSE(Point_On_Segment(A, B, Left)) << C.T;
+        EXPECT_FALSE(Point_On_Segment(A, B, Right)) << C.T;
+        EXPECT_NE(Point_Side(A, B, Left), Point_Side(A, B, Right)) << C.T;
+      }
+    }
+}
+
+// A line through an axis-parallel segment's extension meets the edge only within its ends (ends
+// included), on both sides and with the edge given either way round.
+TEST(Geometry, LinesMeetEdgesWithinTheirEnds) {
+  const struct {
+    TFloatPoint P1, P2, Q1, Q2;
+    bool Meets;
+    TFloatPoint At;
+  } Cases[] = {
+      // Vertical lines across a slanted edge from (0, 0) to (4, 4).
+      {{-1, 0}, {-1, 1}, {0, 0}, {4, 4}, false, {}},
+      {{0, 0}, {0, 1}, {0, 0}, {4, 4}, true, {0, 0}},
+      {{4, 0}, {4, 1}, {0, 0}, {4, 4}, true, {4, 4}},
+      {{5, 0}, {5, 1}, {0, 0}, {4, 4}, false, {}},
+      {{5, 0}, {5, 1}, {4, 4}, {0, 0}, false, {}},
+      {{-1, 0}, {-1, 1}, {4, 4}, {0, 0}, false, {}},
+      // Horizontal lines across it.
+      {{0, -1}, {1, -1}, {0, 0}, {4, 4}, false, {}},
+      {{0, 4}, {1, 4}, {4, 4}, {0, 0}, true, {4, 4}},
+      {{0, 5}, {1, 5}, {0, 0}, {4, 4}, false, {}},
+      {{0, 5}, {1, 5}, {4, 4}, {0, 0}, false, {}},
+      // A slanted line across a vertical and a horizontal edge, and past their ends.
+      {{0, 0}, {1, 1}, {2, 0}, {2, 4}, true, {2, 2}},
+      {{0, 0}, {1, 1}, {2, 3}, {2, 4}, false, {}},
+      {{0, 0}, {1, 1}, {2, -4}, {2, 1}, false, {}},
+      {{0, 0}, {1, 1}, {0, 2}, {4, 2}, true, {2, 2}},
+      {{0, 0}, {1, 1}, {3, 2}, {4, 2}, false, {}},
+      {{0, 0}, {1, 1}, {-4, 2}, {1, 2}, false, {}},
+  };
+  for (const auto& C : Cases) {
+    TFloatPoint R{-9, -9};
+    EXPECT_EQ(Line_Edge_Intersection(C.P1, C.P2, C.Q1, C.Q2, R), C.Meets)
+        << C.P1.X << "," << C.P1.Y << " " << C.Q1.X << "," << C.Q1.Y << "-" << C.Q2.X << "," << C.Q2.Y;
+    if (!C.Meets) continue;
+    EXPECT_EQ(R.X, C.At.X);
+    EXPECT_EQ(R.Y, C.At.Y);
+  }
+}
+
 TEST(Geometry, SegmentCrossings) {
   float X = -1, Y = -1;
   EXPECT_TRUE(Segment_Intersection({0, 0}, {2, 2}, {0, 2}, {2, 0}, X, Y));

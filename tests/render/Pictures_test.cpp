@@ -66,6 +66,18 @@ TBytes Card_PSP(uint16_t Compression, int Channels = 4) {
   return Make_PSP(S);
 }
 
+// A PSP file whose image attributes block holds Held bytes and says it holds Claimed (the
+// block's data starts at 50; a version-5 writer gives it 46 bytes).
+TBytes With_Attributes(const TBytes& Psp, size_t Held, uint32_t Claimed) {
+  TBytes Out(Psp.begin(), Psp.begin() + 50);
+  for (int I = 0; I < 4; ++I) Out[46 + I] = uint8_t(Claimed >> (8 * I));
+  TBytes Attr(Psp.begin() + 50, Psp.begin() + 96);
+  Attr.resize(Held, 0);
+  Out.insert(Out.end(), Attr.begin(), Attr.end());
+  Out.insert(Out.end(), Psp.begin() + 96, Psp.end());
+  return Out;
+}
+
 struct TFormat_Case {
   const char* Label;
   std::string Name;
@@ -127,6 +139,18 @@ std::vector<TFormat_Case> Format_Cases() {
     TBytes Six;
     for (int I = 0; I < 6; ++I) Six.insert(Six.end(), {1, 2, 3});
     C.push_back({"tga run past the end", "r.tga", Make_TGA(T), 3, 2, 3, Six});
+    // Literal packets ending at the last pixel, and one pixel past it: the pixel past the
+    // picture is skipped (the cuts of the file show that its bytes must be there).
+    TBytes Lit = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    T.Body = {0x00, 1, 2, 3, 0x04};
+    T.Body.insert(T.Body.end(), Lit.begin() + 3, Lit.end());
+    C.push_back({"tga literal to the end", "r.tga", Make_TGA(T), 3, 2, 3, Lit});
+    T.Body[4] = 0x05;
+    T.Body.insert(T.Body.end(), {99, 98, 97});
+    C.push_back({"tga literal one pixel past the end", "r.tga", Make_TGA(T), 3, 2, 3, Lit});
+    T.Body = {0x82, 1, 2, 3, 0x03, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    TBytes Mixed = {1, 2, 3, 1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    C.push_back({"tga literal past the end after a run", "r.tga", Make_TGA(T), 3, 2, 3, Mixed});
   }
   {
     TTGA_Spec T;  // colour-mapped, first entry 10; index 13 is past the map: black
@@ -152,6 +176,9 @@ std::vector<TFormat_Case> Format_Cases() {
   }
   C.push_back({"psp raw", "a.psp", Card_PSP(0), 4, 3, 4, Bgra});
   C.push_back({"psp run-length", "a.PSP", Card_PSP(1), 4, 3, 4, Bgra});
+  // Image attributes of 19 bytes: just enough for the compression at 17.
+  C.push_back({"psp attributes of 19 bytes", "a.psp", With_Attributes(Card_PSP(1), 19, 19), 4, 3,
+               4, Bgra});
   {
     TBytes Want = Bgra;
     for (size_t I = 3; I < Want.size(); I += 4) Want[I] = 255;
@@ -378,6 +405,11 @@ TEST(Pictures, TruncatedAndOversizedLoadNothing) {
   TPSP_Spec Psp_Rle_Wide = Psp_Wide;
   Psp_Rle_Wide.Compression = 1;
   Psp_Rle_Wide.Channels.assign(4, PSP_Rle({1, 2, 3}));
+  // Image attributes one byte short of the compression field; saying one byte more than the
+  // block holds (the next block is then read from the wrong place); longer than the file.
+  const TBytes Psp_Attr_Short = With_Attributes(Card_PSP(1), 18, 18);
+  const TBytes Psp_Attr_Past = With_Attributes(Card_PSP(1), 46, 47);
+  const TBytes Psp_Attr_Huge = With_Attributes(Card_PSP(1), 46, 0xFFFFFFF0u);
   TBytes Bmp = Make_BMP(4, 3, 24, Card_BGR());
   Bmp[18] = 0xFF, Bmp[19] = 0xFF, Bmp[20] = 0xFF, Bmp[21] = 0x7F;  // width 2^31 - 1
   TBytes Png = Make_PNG(10000, 1, 0, TBytes(10000, 0));
@@ -391,7 +423,9 @@ TEST(Pictures, TruncatedAndOversizedLoadNothing) {
                {"big.png", Png}, {"big.jpg", Jpeg},
                {"deep.tga", Make_TGA(Deep)}, {"deep.tga", Make_TGA(Deep_Raw)},
                {"tall.psp", Make_PSP(Psp_Tall)}, {"wide.psp", Make_PSP(Psp_Wide)},
-               {"both.psp", Make_PSP(Psp_Both)}, {"wide.psp", Make_PSP(Psp_Rle_Wide)}};
+               {"both.psp", Make_PSP(Psp_Both)}, {"wide.psp", Make_PSP(Psp_Rle_Wide)},
+               {"attr18.psp", Psp_Attr_Short}, {"attr47.psp", Psp_Attr_Past},
+               {"attrhuge.psp", Psp_Attr_Huge}};
   for (auto& C : Cases) EXPECT_TRUE(Load(C.Name, C.File).Data.empty()) << C.Name;
 }
 

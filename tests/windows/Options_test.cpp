@@ -9,6 +9,7 @@
 #include "core/Texts_u.h"
 #include "core/User_Files.h"
 #include "sound/Sounds_u.h"
+#include "tests/support/Record_Writer.h"
 #include "tests/support/Test_Dirs.h"
 
 namespace {
@@ -221,6 +222,49 @@ INSTANTIATE_TEST_SUITE_P(
         TLv_Case{"repeated_and_cesky", "ccee", "cesky", {"česky", "slovensky", "english"}, false, "cesky", 0},
         TLv_Case{"language_not_listed", "ep", "deutsch", {"english", "polski"}, false, "deutsch", 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Without edition letters in the settings, the languages whose files the archives hold are
+// listed: every subset of the six files. English, built in, is always there; the Czech and the
+// Slovak file each bring the one letter of both.
+TEST_F(Options_Test, Without_Letters_The_Held_Language_Files_Are_Listed) {
+  const struct {
+    const char* File;
+    char Letter;
+  } Files[] = {{"EN", 0}, {"PL", 'p'}, {"CZ", 'c'}, {"SK", 'c'}, {"IT", 'i'}, {"DE", 'd'}};
+  const std::pair<char, std::vector<std::string>> Listed[] = {
+      {'e', {"english"}}, {'p', {"polski"}}, {'c', {"česky", "slovensky"}},
+      {'i', {"italiano"}}, {'d', {"deutsch"}}};
+  for (uint32_t Held = 0; Held < 64; ++Held) {
+    SCOPED_TRACE(Held);
+    TArchive_Fixture Data;
+    TArchive_Builder B;
+    B.Add("Levels\\Other.map", std::string("x"));
+    std::string Letters = "e";  // in any order
+    for (size_t F = 0; F < 6; ++F) {
+      if (!(Held >> F & 1)) continue;
+      B.Add(std::string("Languages\\Vuxter") + Files[F].File + ".txt", std::string("~900\r\nheld\r\n"));
+      if (Files[F].Letter) Letters += Files[F].Letter;
+    }
+    // Each letter once, in the order of the list: e, p, c, i, d.
+    std::string Ordered;
+    for (const auto& L : Listed)
+      if (Letters.find(L.first) != std::string::npos) Ordered += L.first;
+    Data.Install(B);
+    std::filesystem::remove(Dir.Path() + Settings_File_Name);
+    TOptionsForm& F = Make();
+    EXPECT_EQ(::Setup.Lv, Ordered);
+    EXPECT_FALSE(Russian_Edition);
+    std::vector<std::string> Want_Items;
+    for (const auto& L : Listed)
+      if (Ordered.find(L.first) != std::string::npos)
+        Want_Items.insert(Want_Items.end(), L.second.begin(), L.second.end());
+    EXPECT_EQ(Items(F.TntComboBox1), Want_Items);
+    ASSERT_TRUE(F.Save_Settings());
+    EXPECT_NE(Saved().find("\nlv=" + Ordered + "\n"), std::string::npos);
+    Form.reset();
+  }
+  Set_Default_Texts();
+}
 
 struct TMode_Case {
   const char* Name;

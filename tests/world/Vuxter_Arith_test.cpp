@@ -152,6 +152,61 @@ void Expect_Same(const std::vector<TVuxterVertex>& A, const std::vector<TVuxterV
   }
 }
 
+// Operands where the double form, taken without its rounding test, stores another float than
+// long double does (found by a search): a sum that double rounds onto a tie between two floats
+// while long double keeps it below, and spring pulls that nearly cancel the force they are added
+// to, so that the pull's own error in double outweighs the gap of the small result.
+TEST(Figure_Arith, Where_Double_And_Long_Double_Round_Apart_Long_Double_Decides) {
+  const float Products[][3] = {
+      {0x1.000002p+0f, 0x1.00002p-24f, 0x1.ffffcp-1f},   {0x1.000002p+0f, 0x1.fffe7p-25f, 0x1.0000c8p+0f},
+      {0x1.800002p+1f, 0x1.00002p-23f, 0x1.ffffcp-1f},   {-0x1.800002p+0f, -0x1.ffffcp-25f, 0x1.00002p+0f},
+      {0x1.900002p+6f, 0x1.0000c8p-18f, 0x1.fffe7p-1f},  {0x1.900002p+6f, 0x1.fffe7p-19f, 0x1.0000c8p+0f},
+  };
+  for (const auto& P : Products) {
+    const float Want = Figure_Add_Product_Extended(P[0], P[1], P[2]);
+    ASSERT_NE(Bits(static_cast<float>(P[0] + double(P[1]) * P[2])), Bits(Want)) << P[0];
+    EXPECT_EQ(Bits(Figure_Add_Product(P[0], P[1], P[2])), Bits(Want)) << P[0];
+  }
+  // Force F pulled by point (0, 0)'s spring to (X1, Y1) of a figure of two points (forces below
+  // the hold at length 15).
+  const struct {
+    float F, X1, Y1, Rest, Stiff;
+    int32_t Factor;
+  } Pulls[] = {
+      {-0x1.4bebaap+0f, -0x1.3152a4p+5f, 0x1.43852p+2f, 0x1.3710aep+5f, 0x1.e28ebcp-9f, 3},
+      {0x1.09c9ap+0f, 0x1.5ab178p+4f, -0x1.85cac4p+4f, 0x1.11f8f2p+5f, 0x1.3ea1ccp-10f, 3},
+      {0x1.8218d8p-3f, 0x1.298bb8p+5f, -0x1.1f8f4p+4f, 0x1.4cb4d8p+5f, 0x1.28351ep-9f, 1},
+      {0x1.7e30aep-6f, -0x1.77ad34p+4f, -0x1.8c0702p+3f, 0x1.a89042p+4f, 0x1.a23bd2p-8f, 3},
+      {0x1.304e88p+0f, -0x1.0bc1dp+5f, -0x1.e66e22p+2f, 0x1.fd3a7cp+4f, 0x1.d2726p-10f, 1},
+  };
+  for (const auto& C : Pulls) {
+    SCOPED_TRACE(C.F);
+    const double DX = C.X1, DY = C.Y1;
+    double Bound;
+    const double S = Figure_Pull_Factor(std::sqrt(DX * DX + DY * DY), C.Rest, C.Stiff,
+                                        double(C.Factor) * 16 / 2, Bound);
+    const float Want = Pull_Extended(C.F, 0, 0, C.X1, C.Y1, C.Rest, C.Stiff, C.Factor, 2);
+    ASSERT_NE(Bits(static_cast<float>(C.F + DX * S)), Bits(Want));
+    float Out = 0;
+    EXPECT_FALSE(Figure_Pull_In_Double(C.F, DX, S, Bound, Out)) << Out << " against " << Want;
+    // The same pull in a spring pass, with every vector width.
+    std::vector<TVuxterVertex> Want_Points(2);
+    Want_Points[1].X = C.X1;
+    Want_Points[1].Y = C.Y1;
+    Want_Points[0].Force_X = -C.F;
+    for (TVuxterVertex& P : Want_Points) P.Springs.assign(2, TSpring{C.Rest, C.Stiff});
+    std::vector<TVuxterVertex> Start = Want_Points;
+    Figure_Spring_Pass_Extended(Want_Points.data(), 2, -1.0f, C.Factor);
+    ASSERT_EQ(Bits(Want_Points[0].Force_X), Bits(Want));
+    for (const int32_t Lanes : {2, 4, 8}) {
+      if (!Figure_Spring_Lanes_Supported(Lanes)) continue;
+      std::vector<TVuxterVertex> Fast = Start;
+      Figure_Spring_Pass(Fast.data(), 2, -1.0f, C.Factor, Lanes);
+      Expect_Same(Fast, Want_Points, "two points");
+    }
+  }
+}
+
 TEST(Figure_Arith, Spring_Passes_Are_The_Extended_Ones_With_Every_Vector_Width) {
   std::mt19937 R(7);
   const int32_t Counts[] = {2, 3, 4, 5, 7, 8, 9, 16, 31, 32, 33, 64, 100, 128};
