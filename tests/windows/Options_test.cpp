@@ -14,7 +14,6 @@
 
 namespace {
 
-std::u16string W(const std::string& S) { return Utf8_To_Wide(S); }
 
 std::vector<std::string> Items(const TCombo_Box& B) {
   std::vector<std::string> R;
