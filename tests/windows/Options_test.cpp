@@ -14,7 +14,6 @@
 
 namespace {
 
-
 std::vector<std::string> Items(const TCombo_Box& B) {
   std::vector<std::string> R;
   for (const auto& I : B.Items) R.push_back(Wide_To_Utf8(I));
