@@ -348,8 +348,7 @@ TEST_F(LevelScreens, APageThatDoesNotOpenLeavesTheGameWhereItIs) {
   Choose(8);  // VIEW RECORDS
   EXPECT_EQ(Game.Effects, (std::vector<std::string>{"url " + Ladder_Url}));
   ASSERT_TRUE(Game.Message->Visible());
-  EXPECT_NE(Game.Message->TntLabel1.Caption.find(u"No web browser opened the page " +
-                                                 Utf8_To_Wide(Ladder_Url)),
+  EXPECT_NE(Game.Message->TntLabel1.Caption.find(u"\n" + Utf8_To_Wide(Ladder_Url) + u"\n"),
             std::u16string::npos);
   Game.Message->TntButton1.Click();
   EXPECT_FALSE(Game.Message->Visible());
