@@ -64,6 +64,7 @@ void TLights::Forget_Boosts() {
 
 void TLights::Boost_Removed(TLight_Carrier* B) {
   Set_Err_Site(208006);
-  for (auto& L : Items)
-    if (L->Boost == B) L->Boost = nullptr;
+  for (auto* List : {&Items, &Defaults})
+    for (auto& L : *List)
+      if (L->Boost == B) L->Boost = nullptr;
 }

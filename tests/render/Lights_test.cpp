@@ -246,6 +246,23 @@ TEST(Light_Boost, FollowsTheBoostObject) {
   EXPECT_FLOAT_EQ(Light->X, 120) << "a detached light stays";
 }
 
+// A boost used up lets go of every light it carries, a level's default lights too (a level file
+// may tie them to a boost): none keeps pointing at the freed boost.
+TEST(Light_Boost, ABoostRemovedLeavesNoLightPointingAtIt) {
+  TLevel L;
+  TBoost* Carrying_Default = L.Boosts->Add();
+  TBoost* Carrying_Level = L.Boosts->Add();
+  TLight* Default = L.Lights->Defaults[0].get();
+  TLight* Level_Light = L.Lights->Add_Light(nullptr);
+  Default->Attach_To_Boost(Carrying_Default, false);
+  Level_Light->Attach_To_Boost(Carrying_Level, false);
+  L.Boosts->Remove(Carrying_Default, false, false);
+  L.Boosts->Remove(Carrying_Level, false, false);
+  EXPECT_EQ(Default->Boost, nullptr);
+  EXPECT_EQ(Level_Light->Boost, nullptr);
+  L.Lights->Tick_All(10);  // reads no freed boost (the sanitizers would stop here)
+}
+
 // What a light reads of its carrier, with a carrier that is no boost: it stands at the centre of
 // the carrier's shape, rests while the shape is hidden, is dark after a reset while the carrier
 // is hidden, and forgets the carrier when that is removed.
@@ -416,7 +433,9 @@ TEST_F(Light_Binding, TheSectionsDefaultLightsReplaceTheBuiltInOnes) {
     ASSERT_EQ(L.Lights->Defaults.size(), C.Defaults);
     // The file's lights, or the built-in player light of radius 300.
     EXPECT_FLOAT_EQ(L.Lights->Defaults[0]->Radius, C.N ? 120 : 300);
-    if (C.N >= 2) EXPECT_EQ(L.Lights->Defaults[1]->Layer_To, 2);
+    if (C.N >= 2) {
+      EXPECT_EQ(L.Lights->Defaults[1]->Layer_To, 2);
+    }
     Log->Clear();
     L.Lights->Setup_Default_Lights(0);
     EXPECT_EQ(Log->Matching("Set_Light"), C.Uploads);
