@@ -1,7 +1,5 @@
 #include "world/Quests_u.h"
 
-#include <algorithm>
-
 #include "world/World_Level.h"
 
 TQuests::TQuests(TWorld_Level* Level_) : Level(Level_) { Set_Err_Site(419001); }
@@ -35,10 +33,18 @@ int32_t TQuests::Index_Of_Name(const std::string& Name) const {
 
 namespace {
 
-// Drops Index from a list of indexes into a list that closes its gap.
+// Drops Index from a list of indexes into a list that closes its gap: the list's last entry
+// moves into each place Index held (every one, so no duplicate is left to name the entry that
+// moves down into that index).
 void Drop_Index(std::vector<int32_t>& List, int32_t Index) {
   Set_Err_Site(419005);
-  List.erase(std::remove(List.begin(), List.end(), Index), List.end());
+  for (size_t I = 0; I < List.size();)
+    if (List[I] == Index) {
+      List[I] = List.back();
+      List.pop_back();
+    } else {
+      ++I;
+    }
   for (int32_t& I : List)
     if (I > Index) --I;
 }

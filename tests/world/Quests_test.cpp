@@ -278,6 +278,30 @@ TEST_F(Quests, Boost_Events_Finish_Take_And_Bring_Quests) {
   EXPECT_EQ(Take.Boost_Index(), -1);
 }
 
+// A removed boost leaves both boost lists of every quest: the list's last entry takes its place
+// (each place, where the list names it twice), and the indexes above it count one down.
+TEST_F(Quests, A_Removed_Boost_Leaves_The_Lists_And_The_Last_Entry_Takes_Its_Place) {
+  struct {
+    std::vector<int32_t> List;
+    int32_t Removed;
+    std::vector<int32_t> After;
+  } Cases[] = {
+      {{0, 1, 2, 3}, 1, {0, 2, 1}},
+      {{0, 1, 2, 3}, 3, {0, 1, 2}},
+      {{1, 0, 1, 2}, 1, {1, 0}},
+      {{4, 4}, 4, {}},
+      {{2, 5}, 0, {1, 4}},
+  };
+  TQuest& Q = Add("Lists", 1);
+  for (const auto& C : Cases) {
+    Q.Boosts_To_Show = C.List;
+    Q.Boosts_To_Hide = C.List;
+    L->Quests->Boost_Removed(C.Removed);
+    EXPECT_EQ(Q.Boosts_To_Show, C.After) << C.Removed;
+    EXPECT_EQ(Q.Boosts_To_Hide, C.After) << C.Removed;
+  }
+}
+
 TEST_F(Quests, Speeches_Play_On_Their_Object_And_Chain) {
   TArchive_Fixture Ar;
   Ar.Install({{"Objects\\Animations\\0001.vxs", Frame_Anim_File_Bytes({{"a", "b"}, 10, false, ""})},
