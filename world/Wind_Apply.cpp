@@ -245,7 +245,9 @@ void TWind::Push_Particles() {
 void TWind::Restart() {
   Set_Err_Site(442011);
   Detected = 0;
-  // The scanner's counts run on through a restart.
+  // The scanner counts afresh, as after loading: a restart after a death starts a new recording,
+  // which plays back from a freshly loaded level.
+  On_Count = Off_Count = 0;
   Active = Starts_On;
   Origin = Start_Origin;
   Target = Start_Target;

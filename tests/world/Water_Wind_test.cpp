@@ -371,19 +371,25 @@ TEST(Wind, ScannerHysteresisAndRestart) {
   Place(98);
   Step();
   EXPECT_EQ(W.Detected, 0);
-  // A restart puts the zone back to its start, but its counts run on: a player who was inside
-  // for five ticks before it leaves the zone on for the off delay once outside.
+  // A restart puts the zone back as a fresh load has it, its counts too (a replay recorded from a
+  // restart plays back from a fresh load): a player who was inside for five ticks before it
+  // leaves the zone off once outside, and needs the whole on delay again inside.
   Place(30);
   for (int T = 0; T < 5; ++T) EXPECT_FALSE(Step());
   W.Quest_Switch = 1;
   W.Move_By(7, 0);
   W.Restart();
-  EXPECT_EQ(W.On_Count, 5);
+  EXPECT_EQ(W.On_Count, 0);
+  EXPECT_EQ(W.Off_Count, 0);
   EXPECT_EQ(W.Active, W.Starts_On);
   EXPECT_EQ(W.Quest_Switch, 0);
   EXPECT_EQ(W.Origin.X, 0);
   Place(500);
-  for (int T = 1; T <= 20; ++T) EXPECT_EQ(Step(), T < 20) << T;
+  for (int T = 1; T <= 3; ++T) EXPECT_FALSE(Step()) << T;
+  Place(30);
+  for (int T = 0; T < 9; ++T) EXPECT_FALSE(Step());
+  W.Restart();
+  for (int T = 1; T <= 10; ++T) EXPECT_EQ(Step(), T >= 10) << T;
 }
 
 TEST(Wind, FigureFilters) {
