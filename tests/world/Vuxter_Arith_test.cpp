@@ -152,10 +152,32 @@ void Expect_Same(const std::vector<TVuxterVertex>& A, const std::vector<TVuxterV
   }
 }
 
+// A figure of two points, point 0's force F, both springs the same, through the long double
+// pass; the pass in double, at every vector width, must give the same. Returns point 0.
+TVuxterVertex Two_Point_Pass(float FX, float FY, float X1, float Y1, TSpring Spring,
+                             int32_t Factor) {
+  std::vector<TVuxterVertex> Want(2);
+  Want[1].X = X1;
+  Want[1].Y = Y1;
+  Want[0].Force_X = -FX;  // settled by -1
+  Want[0].Force_Y = -FY;
+  for (TVuxterVertex& P : Want) P.Springs.assign(2, Spring);
+  const std::vector<TVuxterVertex> Start = Want;
+  Figure_Spring_Pass_Extended(Want.data(), 2, -1.0f, Factor);
+  for (const int32_t Lanes : {2, 4, 8}) {
+    if (!Figure_Spring_Lanes_Supported(Lanes)) continue;
+    std::vector<TVuxterVertex> Fast = Start;
+    Figure_Spring_Pass(Fast.data(), 2, -1.0f, Factor, Lanes);
+    Expect_Same(Fast, Want, "two points");
+  }
+  return Want[0];
+}
+
 // Operands where the double form, taken without its rounding test, stores another float than
-// long double does (found by a search): a sum that double rounds onto a tie between two floats
-// while long double keeps it below, and spring pulls that nearly cancel the force they are added
-// to, so that the pull's own error in double outweighs the gap of the small result.
+// long double does, or takes the other branch (found by a search): a sum that double rounds onto
+// a tie between two floats while long double keeps it below; spring pulls that nearly cancel the
+// force they are added to, so that the pull's own error in double outweighs the gap of the small
+// result; eased impulses, point angles, and lengths a hair past a hold.
 TEST(Figure_Arith, Where_Double_And_Long_Double_Round_Apart_Long_Double_Decides) {
   const float Products[][3] = {
       {0x1.000002p+0f, 0x1.00002p-24f, 0x1.ffffcp-1f},   {0x1.000002p+0f, 0x1.fffe7p-25f, 0x1.0000c8p+0f},
@@ -189,21 +211,84 @@ TEST(Figure_Arith, Where_Double_And_Long_Double_Round_Apart_Long_Double_Decides)
     ASSERT_NE(Bits(static_cast<float>(C.F + DX * S)), Bits(Want));
     float Out = 0;
     EXPECT_FALSE(Figure_Pull_In_Double(C.F, DX, S, Bound, Out)) << Out << " against " << Want;
-    // The same pull in a spring pass, with every vector width.
-    std::vector<TVuxterVertex> Want_Points(2);
-    Want_Points[1].X = C.X1;
-    Want_Points[1].Y = C.Y1;
-    Want_Points[0].Force_X = -C.F;
-    for (TVuxterVertex& P : Want_Points) P.Springs.assign(2, TSpring{C.Rest, C.Stiff});
-    std::vector<TVuxterVertex> Start = Want_Points;
-    Figure_Spring_Pass_Extended(Want_Points.data(), 2, -1.0f, C.Factor);
-    ASSERT_EQ(Bits(Want_Points[0].Force_X), Bits(Want));
-    for (const int32_t Lanes : {2, 4, 8}) {
-      if (!Figure_Spring_Lanes_Supported(Lanes)) continue;
-      std::vector<TVuxterVertex> Fast = Start;
-      Figure_Spring_Pass(Fast.data(), 2, -1.0f, C.Factor, Lanes);
-      Expect_Same(Fast, Want_Points, "two points");
+    // The same pull in a spring pass.
+    EXPECT_EQ(Bits(Two_Point_Pass(C.F, 0, C.X1, C.Y1, {C.Rest, C.Stiff}, C.Factor).Force_X),
+              Bits(Want));
+  }
+  // Impulse components whose easing comes out another float in double. Mid angles: long double's
+  // 1 - cos is held to the grid of 2^-64 below 1, which strays further than double's series.
+  // Small angles (Small): the long double value is a whole multiple of 2^-64 (0 for the
+  // smallest), which the small-angle path finds without long double.
+  const struct {
+    float C;
+    bool Small;
+  } Eases[] = {
+      {0x1.7b59dep-7f, false}, {-0x1.717aa4p-6f, false}, {0x1.991904p-12f, false},
+      {0x1.4f8b62p-17f, true}, {-0x1.a39f38p-13f, true}, {0x1.b7cdfep-34f, true},
+  };
+  for (const auto& E : Eases) {
+    SCOPED_TRACE(E.C);
+    const float Want = Figure_Ease_Impulse_Extended(E.C);
+    // 1 - cos y in double (as 2 sin^2 (y / 2), without cancellation), y = T pi / 2 in double.
+    const double Y = static_cast<float>(std::fabs(E.C) * 0.1) * 1.5707963267948966;
+    const LD Half_Sin = std::sin(LD(Y) / 2);
+    const float E_Double = static_cast<float>(static_cast<double>(2 * Half_Sin * Half_Sin));
+    ASSERT_NE(Bits((E.C > 0 ? -0.75f : 0.75f) * E_Double), Bits(Want));
+    const TFigure_Arith_Counts Before = Figure_Arith_Counts;
+    EXPECT_EQ(Bits(Figure_Ease_Impulse(E.C)), Bits(Want));
+    EXPECT_EQ(Figure_Arith_Counts.Ease_Fallbacks - Before.Ease_Fallbacks, E.Small ? 0u : 1u);
+  }
+  // Points (X, Y) about (CX, CY) whose angle double rounds to another float: the arc tangent lies
+  // within a unit in double's last place of a float's midpoint. In the last row X - CX is not
+  // exact in double (long double holds it).
+  const float Angles[][4] = {
+      {0x1.cb709p+8f, -0x1.1dbeccp+6f, 412.5f, -96.25f},
+      {0x1.da83fp+8f, -0x1.860c9p+6f, 412.5f, -96.25f},
+      {0x1.e188dp+8f, -0x1.546dap+6f, 412.5f, -96.25f},
+      {0x1.cc0cdp+8f, -0x1.69ba4p+6f, 0x1.000002p-30f, -96.25f},
+  };
+  for (const auto& A : Angles) {
+    SCOPED_TRACE(A[1]);
+    const float Want = Figure_Point_Angle_Extended(A[0], A[1], A[2], A[3]);
+    const double In_Double = std::atan2(-(double(A[1]) - A[3]), double(A[0]) - A[2]);
+    ASSERT_NE(Bits(static_cast<float>(In_Double)), Bits(Want));
+    EXPECT_EQ(Bits(Figure_Point_Angle(A[0], A[1], A[2], A[3])), Bits(Want));
+  }
+  // Vectors a hair longer than a hold (an impulse's 10, a force's 15): the sum of the squares
+  // rounds onto the limit's square in double and stays past it in long double, so only long
+  // double holds them. Held, they shrink by less than 2^-50 of themselves and keep their floats:
+  // the two branches store the same.
+  const struct {
+    float X, Y, Limit;
+  } Holds[] = {
+      {0x1.3fffd8p+3f, 0x1.3ffff6p-6f, 10}, {-0x1.3fff6p+3f, 0x1.3fffd8p-5f, 10},
+      {0x1.dfff1p+3f, -0x1.dfffc4p-5f, 15}, {15, 0x1p-27f, 15},
+  };
+  for (const auto& H : Holds) {
+    SCOPED_TRACE(H.X);
+    const double Square = double(H.Limit) * H.Limit;
+    ASSERT_EQ(double(H.X) * H.X + double(H.Y) * H.Y, Square);
+    ASSERT_GT(LD(H.X) * H.X + LD(H.Y) * H.Y, Square);
+    float X = H.X, Y = H.Y, Want_X = H.X, Want_Y = H.Y, Kept_X = H.X, Kept_Y = H.Y;
+    if (H.Limit == 10) {
+      Figure_Clamp_And_Ease_Extended(Want_X, Want_Y);
+      Figure_Clamp_And_Ease(X, Y);
+      Kept_X = Figure_Ease_Impulse_Extended(H.X);
+      Kept_Y = Figure_Ease_Impulse_Extended(H.Y);
+    } else {
+      // Stiffness 0: the pass only holds the force.
+      const TVuxterVertex Want = Two_Point_Pass(H.X, H.Y, 1, 0, {1, 0}, 1);
+      Want_X = Want.Force_X, Want_Y = Want.Force_Y;
+      TVuxterVertex P;
+      P.Force_X = H.X;
+      P.Force_Y = H.Y;
+      Figure_Hold_Force(P);
+      X = P.Force_X, Y = P.Force_Y;
     }
+    EXPECT_EQ(Bits(X), Bits(Want_X));
+    EXPECT_EQ(Bits(Y), Bits(Want_Y));
+    EXPECT_EQ(Bits(Want_X), Bits(Kept_X));
+    EXPECT_EQ(Bits(Want_Y), Bits(Kept_Y));
   }
 }
 
