@@ -6,11 +6,13 @@
 #include <sstream>
 #include <stdexcept>
 
-TTemp_Dir::TTemp_Dir() {
+TTemp_Dir::TTemp_Dir(const std::string& Root) {
   const char* Base = std::getenv("VUXTER_TEST_TMP");
-  std::filesystem::path Root = Base ? Base : std::filesystem::temp_directory_path();
-  std::filesystem::create_directories(Root);
-  std::string Pattern = (Root / "vuxter-XXXXXX").string();
+  const std::filesystem::path In = !Root.empty() ? std::filesystem::path(Root)
+                                   : Base        ? std::filesystem::path(Base)
+                                                 : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(In);
+  std::string Pattern = (In / "vuxter-XXXXXX").string();
   if (!mkdtemp(Pattern.data())) throw std::runtime_error("mkdtemp failed");
   Dir = Pattern + "/";
 }

@@ -5,7 +5,8 @@
 
 class TTemp_Dir {
  public:
-  TTemp_Dir();
+  // Under Root, or else under $VUXTER_TEST_TMP (the build's own), or else the system's.
+  explicit TTemp_Dir(const std::string& Root = "");
   ~TTemp_Dir();
   TTemp_Dir(const TTemp_Dir&) = delete;
   TTemp_Dir& operator=(const TTemp_Dir&) = delete;

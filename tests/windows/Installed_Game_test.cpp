@@ -113,7 +113,9 @@ int In_Child(const std::function<int()>& Body) {
 }
 
 TEST(Installed_Game, Installs_And_Keeps_Its_Files_In_The_Users_Data_Folder) {
-  TTemp_Dir Dir;
+  // In the system's temporary folder: the player ("nobody" when run as root) must reach the
+  // installation, and the build folder may sit under a folder only its owner can enter.
+  TTemp_Dir Dir(fs::temp_directory_path().string());
   chmod(Dir.Path().c_str(), 0755);
   const std::string Prefix = Dir.Path() + "prefix";
   const std::string Install = std::string("cmake --install \"") + VUXTER_BUILD_DIR + "\" --prefix \"" +
