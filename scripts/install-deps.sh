@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build make pkg-config
+  g++ cmake ninja-build make pkg-config lld
   libsdl2-dev libimgui-dev libstb-dev
   libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   xvfb xauth fonts-dejavu-core xdotool imagemagick desktop-file-utils gdb openbox
