@@ -249,6 +249,26 @@ TEvent_Time TApp::Event_Time() const {
   return {Now, Now};
 }
 
+void TApp::Aim_Key_Event(SDL_Event& Ev) {
+  uint32_t* Named = Ev.type == SDL_KEYDOWN || Ev.type == SDL_KEYUP ? &Ev.key.windowID
+                    : Ev.type == SDL_TEXTINPUT                    ? &Ev.text.windowID
+                    : Ev.type == SDL_TEXTEDITING                  ? &Ev.edit.windowID
+                                                                  : nullptr;
+  if (!Named) {
+    Key_Target_Waiting = false;
+    return;
+  }
+  // A press's text events follow it: the target stands until another event comes.
+  if (!Key_Target_Waiting) return;
+  std::vector<uint32_t> Ours = Windows_Seen;
+  Ours.push_back(Id);
+  for (uint32_t W : Ours)
+    if (Window_System_Id(SDL_GetWindowFromID(W)) == Key_Target) {
+      *Named = W;
+      return;
+    }
+}
+
 void TApp::Pump_Events() {
   if (!Window) return;
   const uint32_t Prev_End = Last_Pump_End;
@@ -256,8 +276,10 @@ void TApp::Pump_Events() {
   while (SDL_PollEvent(&Ev)) {
     if (Ev.type == SDL_SYSWMEVENT) {
       Note_Server_Time(Ev);
+      Key_Target_Waiting = Window_System_Key_Target(Ev, Key_Target);
       continue;
     }
+    Aim_Key_Event(Ev);
     Handled_Time = Input_Time(Prev_End);
     Stamp_Waiting = false;
     Handling_Event = true;

@@ -542,6 +542,59 @@ TEST_F(App_Window, TakeFocusGivesTheWindowTheKeys) {
   SDL_DestroyWindow(Other);
 }
 
+struct TKey_Record_Events : TApp_Events {
+  std::vector<int32_t> Down;
+  std::u16string Typed;
+  void Key_Down(int32_t Key) override { Down.push_back(Key); }
+  void Key_Press(char16_t C) override { Typed += C; }
+};
+
+// The X server gives a key to the window that holds the keyboard; SDL names the window its own
+// focus was on when it read the key, and after a change of display mode (the full-screen game
+// restored as its message closes) it moves that focus late. A key is the game's when the server
+// gave it the game window, whichever window SDL names, and never when it gave it another.
+TEST_F(App_Window, KeysAreTheWindowsTheServerGaveThemTo) {
+  uint32_t Server = 0;
+  if (!X_Server_Time(Server)) GTEST_SKIP() << "not on an X server";
+  TKey_Record_Events Events;
+  App.Set_Events(&Events);
+  SDL_Window* Message = SDL_CreateWindow("Message", 400, 0, 100, 100, SDL_WINDOW_SHOWN);
+  ASSERT_NE(Message, nullptr);
+  App.Set_Bounds(0, 0, 200, 150);
+  App.Show();
+  auto Sdl_Focus = [](SDL_Window* W) {
+    for (int I = 0; I < 200; ++I) {
+      App.Pump_Events();
+      SDL_SetWindowInputFocus(W);
+      if (SDL_GetKeyboardFocus() == W) return true;
+      SDL_Delay(10);
+    }
+    return false;
+  };
+  auto Tap = [&](SDL_Window* To, const char* Key) {
+    ASSERT_TRUE(Send_X_Key(To, Key, true, ++Server));
+    ASSERT_TRUE(Send_X_Key(To, Key, false, ++Server));
+    App.Pump_Events();
+  };
+  ASSERT_TRUE(Sdl_Focus(Message));
+  Tap(App.Sdl_Window(), "Escape");
+  Tap(App.Sdl_Window(), "a");
+  EXPECT_EQ(Events.Down, (std::vector<int32_t>{27, 'A'}));
+  EXPECT_EQ(Events.Typed, u"a");
+  ASSERT_TRUE(Sdl_Focus(App.Sdl_Window()));
+  Events.Down.clear();
+  Events.Typed.clear();
+  Tap(Message, "Escape");
+  Tap(Message, "b");
+  EXPECT_TRUE(Events.Down.empty());
+  EXPECT_EQ(Events.Typed, u"");
+  // Keys pushed by a program (no window system behind them) keep the window they name.
+  Key(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  App.Pump_Events();
+  EXPECT_EQ(Events.Down, (std::vector<int32_t>{32}));
+  SDL_DestroyWindow(Message);
+}
+
 TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {
   std::vector<TMonitor> Monitors = List_Monitors();
   ASSERT_FALSE(Monitors.empty());
