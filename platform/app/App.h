@@ -127,7 +127,7 @@ class TApp {
   // The window the window system gave the key SDL reports next. SDL names its own keyboard
   // focus, which it moves late after a change of display mode (the full-screen game restored):
   // the first key after a message closes would be the closed message's.
-  bool Key_Target_Waiting = false;
+  bool Key_Target_Waiting = false, Key_Target_Used = false;
   uint64_t Key_Target = 0;
   void Aim_Key_Event(SDL_Event& Ev);
   bool Terminating = false;

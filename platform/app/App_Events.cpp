@@ -254,12 +254,11 @@ void TApp::Aim_Key_Event(SDL_Event& Ev) {
                     : Ev.type == SDL_TEXTINPUT                    ? &Ev.text.windowID
                     : Ev.type == SDL_TEXTEDITING                  ? &Ev.edit.windowID
                                                                   : nullptr;
-  if (!Named) {
-    Key_Target_Waiting = false;
-    return;
-  }
-  // A press's text events follow it: the target stands until another event comes.
+  // The window system's key event becomes one key event and the text typed with it.
+  const bool Key = Ev.type == SDL_KEYDOWN || Ev.type == SDL_KEYUP;
+  if (!Named || (Key && Key_Target_Used)) Key_Target_Waiting = false;
   if (!Key_Target_Waiting) return;
+  Key_Target_Used = Key_Target_Used || Key;
   std::vector<uint32_t> Ours = Windows_Seen;
   Ours.push_back(Id);
   for (uint32_t W : Ours)
@@ -277,6 +276,7 @@ void TApp::Pump_Events() {
     if (Ev.type == SDL_SYSWMEVENT) {
       Note_Server_Time(Ev);
       Key_Target_Waiting = Window_System_Key_Target(Ev, Key_Target);
+      Key_Target_Used = false;
       continue;
     }
     Aim_Key_Event(Ev);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@
 #include "platform/app/Clock.h"
 #include "platform/app/Display.h"
 #include "platform/app/System.h"
+#include "platform/forms/Form_Window.h"
 #include "tests/support/Window_Manager.h"
 #include "tests/support/X_Keys.h"
+#include "windows/Start_u.h"
 
 namespace {
 
@@ -593,6 +596,48 @@ TEST_F(App_Window, KeysAreTheWindowsTheServerGaveThemTo) {
   App.Pump_Events();
   EXPECT_EQ(Events.Down, (std::vector<int32_t>{32}));
   SDL_DestroyWindow(Message);
+}
+
+// On an X server without a window manager (nothing stacks or focuses windows there but the game
+// itself), the game's message shows above the full-screen game, even though the game window rose
+// after the message's window was made; a player's click on its button closes it, and the next
+// key is the game's.
+TEST_F(App_Window, TheMessageOverTheFullScreenGameShowsAboveItAndCloses) {
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
+  if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
+  TKey_Record_Events Events;
+  App.Set_Events(&Events);
+  TMessageForm Message;
+  TForm_Window Window(Message);
+  App.Show();
+  ASSERT_TRUE(Enter_Fullscreen(0, Desktop_Display_Mode()));
+  App.Take_Focus();
+  // The program's loop, until Done holds or 3 s have passed.
+  auto Run_Until = [](const std::function<bool()>& Done) {
+    for (int32_t I = 0; I < 300 && !Done(); ++I) {
+      App.Run_Once(false);
+      Draw_Form_Windows();
+      SDL_Delay(10);
+    }
+    return Done();
+  };
+  ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+  Message.Show_Message(u"No web browser opened this page.", u"OK");
+  Message.On_Close_Action = [] { App.Take_Focus(); };
+  ASSERT_TRUE(Run_Until([&] { return Window.Window() && (SDL_GetWindowFlags(Window.Window()) & SDL_WINDOW_SHOWN); }));
+  Run_Until([] { return false; });  // what the server does with it settles
+  EXPECT_TRUE(X_Stacked_Above(Window.Window(), App.Sdl_Window()));
+
+  int X = 0, Y = 0;
+  SDL_GetWindowPosition(Window.Window(), &X, &Y);
+  const TButton& Ok = Message.TntButton1;
+  ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X + Ok.Left + Ok.Width / 2),
+                       std::to_string(Y + Ok.Top + Ok.Height / 2), "click", "1"}));
+  EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); }));
+  ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); }));
+  EXPECT_EQ(Events.Down, (std::vector<int32_t>{27}));
+  Leave_Fullscreen();
 }
 
 TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {

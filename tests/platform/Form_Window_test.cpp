@@ -531,21 +531,6 @@ TEST_F(Form_Window_Test, Lists_Closed_By_Escape_Pass_The_Next_Click_On) {
   EXPECT_FALSE(F.Check.Checked());
 }
 
-// Runs xdotool with Args; false when it is missing or fails.
-bool Xdotool(const std::vector<std::string>& Args) {
-  const pid_t Pid = fork();
-  if (Pid == 0) {
-    std::vector<char*> Argv{const_cast<char*>("xdotool")};
-    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-    Argv.push_back(nullptr);
-    freopen("/dev/null", "w", stdout);
-    execvp("xdotool", Argv.data());
-    _exit(127);
-  }
-  int Status = 0;
-  return Pid > 0 && waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-}
-
 // Real clicks through the X server, as quick as a player's, on every row of an open list where
 // it lies over the gaps between the controls below it: each picks its row, none starts a move
 // of the window (SDL would swallow such a press and hand the move to the window manager, which
