@@ -74,6 +74,15 @@ class App_Window : public ::testing::Test {
     E.window.event = Gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     ASSERT_EQ(SDL_PushEvent(&E), 1);
   }
+  // The window has the keyboard as far as SDL knows, within 2 s of pumping events.
+  static bool Focused_Soon(SDL_Window* W) {
+    for (int I = 0; I < 200; ++I) {
+      App.Pump_Events();
+      if (SDL_GetWindowFlags(W) & SDL_WINDOW_INPUT_FOCUS) return true;
+      SDL_Delay(10);
+    }
+    return false;
+  }
   // Events arrive; the changes they queued reach the input tables as a step begins.
   void Pump() {
     App.Pump_Events();
@@ -528,20 +537,12 @@ TEST_F(App_Window, TakeFocusGivesTheWindowTheKeys) {
   ASSERT_NE(Other, nullptr);
   App.Set_Bounds(0, 0, 200, 150);
   App.Show();
-  auto Focused = [](SDL_Window* W) {
-    for (int I = 0; I < 200; ++I) {
-      App.Pump_Events();
-      if (SDL_GetWindowFlags(W) & SDL_WINDOW_INPUT_FOCUS) return true;
-      SDL_Delay(10);
-    }
-    return false;
-  };
   SDL_RaiseWindow(Other);
   SDL_SetWindowInputFocus(Other);
-  ASSERT_TRUE(Focused(Other));
+  ASSERT_TRUE(Focused_Soon(Other));
   EXPECT_FALSE(SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS);
   App.Take_Focus();
-  EXPECT_TRUE(Focused(App.Sdl_Window()));
+  EXPECT_TRUE(Focused_Soon(App.Sdl_Window()));
   SDL_DestroyWindow(Other);
 }
 
@@ -565,26 +566,19 @@ TEST_F(App_Window, KeysAreTheWindowsTheServerGaveThemTo) {
   ASSERT_NE(Message, nullptr);
   App.Set_Bounds(0, 0, 200, 150);
   App.Show();
-  auto Sdl_Focus = [](SDL_Window* W) {
-    for (int I = 0; I < 200; ++I) {
-      App.Pump_Events();
-      SDL_SetWindowInputFocus(W);
-      if (SDL_GetKeyboardFocus() == W) return true;
-      SDL_Delay(10);
-    }
-    return false;
-  };
   auto Tap = [&](SDL_Window* To, const char* Key) {
     ASSERT_TRUE(Send_X_Key(To, Key, true, ++Server));
     ASSERT_TRUE(Send_X_Key(To, Key, false, ++Server));
     App.Pump_Events();
   };
-  ASSERT_TRUE(Sdl_Focus(Message));
+  SDL_SetWindowInputFocus(Message);
+  ASSERT_TRUE(Focused_Soon(Message));
   Tap(App.Sdl_Window(), "Escape");
   Tap(App.Sdl_Window(), "a");
   EXPECT_EQ(Events.Down, (std::vector<int32_t>{27, 'A'}));
   EXPECT_EQ(Events.Typed, u"a");
-  ASSERT_TRUE(Sdl_Focus(App.Sdl_Window()));
+  App.Take_Focus();
+  ASSERT_TRUE(Focused_Soon(App.Sdl_Window()));
   Events.Down.clear();
   Events.Typed.clear();
   Tap(Message, "Escape");
