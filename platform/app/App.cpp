@@ -73,6 +73,7 @@ void TApp::Open(const std::string& Caption, TApp_Events* E) {
   Last_Pump_End = App_Tick_Count();
   Server_Offset_Known = false;
   Stamp_Waiting = false;
+  Key_Target_Waiting = false;
   Set_Events(E);
   Timer_On = false;
   Is_Active = true;

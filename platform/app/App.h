@@ -124,6 +124,12 @@ class TApp {
   uint32_t Server_Offset = 0;
   bool Stamp_Waiting = false;  // the X server's time of the next key or button event
   uint32_t Stamp = 0;
+  // The window the window system gave the key SDL reports next. SDL names its own keyboard
+  // focus, which it moves late after a change of display mode (the full-screen game restored):
+  // the first key after a message closes would be the closed message's.
+  bool Key_Target_Waiting = false, Key_Target_Used = false;
+  uint64_t Key_Target = 0;
+  void Aim_Key_Event(SDL_Event& Ev);
   bool Terminating = false;
   bool Video_Started = false;
   void Note_Server_Time(const SDL_Event& Ev);

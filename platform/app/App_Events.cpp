@@ -249,6 +249,25 @@ TEvent_Time TApp::Event_Time() const {
   return {Now, Now};
 }
 
+void TApp::Aim_Key_Event(SDL_Event& Ev) {
+  uint32_t* Named = Ev.type == SDL_KEYDOWN || Ev.type == SDL_KEYUP ? &Ev.key.windowID
+                    : Ev.type == SDL_TEXTINPUT                    ? &Ev.text.windowID
+                    : Ev.type == SDL_TEXTEDITING                  ? &Ev.edit.windowID
+                                                                  : nullptr;
+  // The window system's key event becomes one key event and the text typed with it.
+  const bool Key = Ev.type == SDL_KEYDOWN || Ev.type == SDL_KEYUP;
+  if (!Named || (Key && Key_Target_Used)) Key_Target_Waiting = false;
+  if (!Key_Target_Waiting) return;
+  Key_Target_Used = Key_Target_Used || Key;
+  std::vector<uint32_t> Ours = Windows_Seen;
+  Ours.push_back(Id);
+  for (uint32_t W : Ours)
+    if (Window_System_Id(SDL_GetWindowFromID(W)) == Key_Target) {
+      *Named = W;
+      return;
+    }
+}
+
 void TApp::Pump_Events() {
   if (!Window) return;
   const uint32_t Prev_End = Last_Pump_End;
@@ -256,8 +275,11 @@ void TApp::Pump_Events() {
   while (SDL_PollEvent(&Ev)) {
     if (Ev.type == SDL_SYSWMEVENT) {
       Note_Server_Time(Ev);
+      Key_Target_Waiting = Window_System_Key_Target(Ev, Key_Target);
+      Key_Target_Used = false;
       continue;
     }
+    Aim_Key_Event(Ev);
     Handled_Time = Input_Time(Prev_End);
     Stamp_Waiting = false;
     Handling_Event = true;

@@ -64,6 +64,9 @@ float Line_Width(ImFont* Font, const std::u16string& S) {
   return Font->CalcTextSizeA(Font->FontSize, FLT_MAX, 0, Text.c_str(), Text.c_str() + Text.size()).x;
 }
 
+// A list (or another popup) is open over the form; the window's ImGui context current.
+bool Popup_Open() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
+
 SDL_HitTestResult Hit_Test(SDL_Window*, const SDL_Point* P, void* Data) {
   return static_cast<TForm_Window*>(Data)->Drags_At(P->x, P->y) ? SDL_HITTEST_DRAGGABLE
                                                                 : SDL_HITTEST_NORMAL;
@@ -215,6 +218,23 @@ bool TForm_Window::Handle_Event(const void* Event) {
   return true;
 }
 
+void TForm_Window::Pass_Presses(bool Quiet) {
+  ImGuiIO& Io = ImGui::GetIO();
+  // Frames follow until a press held back has been given and let go.
+  if (Quiet || std::find(std::begin(Owed_Press), std::end(Owed_Press), true) != std::end(Owed_Press))
+    Settle = std::max(Settle, 2);
+  for (int32_t B = 0; B < 3; ++B) {
+    if (Quiet) {
+      // Only a press new in this frame waits; a button held from before stays held.
+      if (Io.MouseDown[B] && Io.MouseDownDuration[B] < 0.0f) Owed_Press[B] = true;
+      if (Owed_Press[B]) Io.MouseDown[B] = false;
+    } else if (Owed_Press[B]) {
+      Io.MouseDown[B] = true;  // released since or not, it is a press, and a release follows
+      Owed_Press[B] = false;
+    }
+  }
+}
+
 void TForm_Window::Release_Late_Keys() {
   ImGuiIO& Io = ImGui::GetIO();
   for (const int Key : Late_Key_Ups)
@@ -237,8 +257,7 @@ bool TForm_Window::Drags_At(int32_t X, int32_t Y) {
   // then picks an entry or closes the list. A held control keeps the mouse until its release.
   ImGuiContext* Old = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(Ctx);
-  const bool Busy = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) ||
-                    ImGui::IsAnyItemActive();
+  const bool Busy = Popup_Open() || ImGui::IsAnyItemActive();
   ImGui::SetCurrentContext(Old);
   if (Busy) return false;
   for (const TControl* C : Form.Controls())
@@ -428,6 +447,9 @@ void TForm_Window::Frame() {
   if (Title != SDL_GetWindowTitle(Win)) SDL_SetWindowTitle(Win, Title.c_str());
   if (!Form.Visible()) {
     if (Win && (SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) SDL_HideWindow(Win);
+    // Nor does a press held back go to the next showing.
+    Quiet_Frames = 0;
+    std::fill(std::begin(Owed_Press), std::end(Owed_Press), false);
     if (!Late_Key_Ups.empty()) {  // no key stays down for the next showing
       ImGuiContext* Old = ImGui::GetCurrentContext();
       ImGui::SetCurrentContext(Ctx);
@@ -498,8 +520,16 @@ void TForm_Window::Draw() {
     Io.MousePos = ImVec2(Mouse_X, Mouse_Y);
     Io.MouseDown[0] = Mouse_Down;
   }
+  const bool List_Was_Open = Popup_Open();
+  const bool Quiet = Quiet_Frames > 0 || (List_Was_Open && !Unseen_Keys.empty());
+  if (Quiet_Frames > 0) --Quiet_Frames;
+  Pass_Presses(Quiet);
   ImGui::NewFrame();
   Draw_Controls();
+  if (List_Was_Open && !Popup_Open()) {
+    Quiet_Frames = 1;
+    Settle = std::max(Settle, 1);
+  }
   Held = ImGui::IsAnyItemActive() && ImGui::IsAnyMouseDown();
   Editing = Io.WantTextInput;
   // This frame saw the keys pressed: the releases that waited for it count from the next.

@@ -95,6 +95,13 @@ class TForm_Window {
   // Keys (scan codes) pressed since the last frame, and releases held back until a frame has
   // seen their press.
   std::vector<int> Unseen_Keys, Late_Key_Ups;
+  // A list that closes still covers the form for the frame after (the controls under it see no
+  // mouse), and a key read with a press in one frame may close the list the press was meant to
+  // miss. Such frames keep new presses to themselves; the frame after them gets the press.
+  int32_t Quiet_Frames = 0;
+  bool Owed_Press[3] = {false, false, false};
+  // Holds back the presses a quiet frame would lose, or hands them over (ImGui's io current).
+  void Pass_Presses(bool Quiet);
   bool Injected = false;
   float Mouse_X = 0, Mouse_Y = 0;
   bool Mouse_Down = false;

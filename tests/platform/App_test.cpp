@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@
 #include "platform/app/Clock.h"
 #include "platform/app/Display.h"
 #include "platform/app/System.h"
+#include "platform/forms/Form_Window.h"
 #include "tests/support/Window_Manager.h"
 #include "tests/support/X_Keys.h"
+#include "windows/Start_u.h"
 
 namespace {
 
@@ -70,6 +73,15 @@ class App_Window : public ::testing::Test {
     E.window.windowID = Window ? SDL_GetWindowID(Window) : App.Window_Id();
     E.window.event = Gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     ASSERT_EQ(SDL_PushEvent(&E), 1);
+  }
+  // The window has the keyboard as far as SDL knows, within 2 s of pumping events.
+  static bool Focused_Soon(SDL_Window* W) {
+    for (int I = 0; I < 200; ++I) {
+      App.Pump_Events();
+      if (SDL_GetWindowFlags(W) & SDL_WINDOW_INPUT_FOCUS) return true;
+      SDL_Delay(10);
+    }
+    return false;
   }
   // Events arrive; the changes they queued reach the input tables as a step begins.
   void Pump() {
@@ -525,21 +537,101 @@ TEST_F(App_Window, TakeFocusGivesTheWindowTheKeys) {
   ASSERT_NE(Other, nullptr);
   App.Set_Bounds(0, 0, 200, 150);
   App.Show();
-  auto Focused = [](SDL_Window* W) {
-    for (int I = 0; I < 200; ++I) {
-      App.Pump_Events();
-      if (SDL_GetWindowFlags(W) & SDL_WINDOW_INPUT_FOCUS) return true;
-      SDL_Delay(10);
-    }
-    return false;
-  };
   SDL_RaiseWindow(Other);
   SDL_SetWindowInputFocus(Other);
-  ASSERT_TRUE(Focused(Other));
+  ASSERT_TRUE(Focused_Soon(Other));
   EXPECT_FALSE(SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS);
   App.Take_Focus();
-  EXPECT_TRUE(Focused(App.Sdl_Window()));
+  EXPECT_TRUE(Focused_Soon(App.Sdl_Window()));
   SDL_DestroyWindow(Other);
+}
+
+struct TKey_Record_Events : TApp_Events {
+  std::vector<int32_t> Down;
+  std::u16string Typed;
+  void Key_Down(int32_t Key) override { Down.push_back(Key); }
+  void Key_Press(char16_t C) override { Typed += C; }
+};
+
+// The X server gives a key to the window that holds the keyboard; SDL names the window its own
+// focus was on when it read the key, and after a change of display mode (the full-screen game
+// restored as its message closes) it moves that focus late. A key is the game's when the server
+// gave it the game window, whichever window SDL names, and never when it gave it another.
+TEST_F(App_Window, KeysAreTheWindowsTheServerGaveThemTo) {
+  uint32_t Server = 0;
+  if (!X_Server_Time(Server)) GTEST_SKIP() << "not on an X server";
+  TKey_Record_Events Events;
+  App.Set_Events(&Events);
+  SDL_Window* Message = SDL_CreateWindow("Message", 400, 0, 100, 100, SDL_WINDOW_SHOWN);
+  ASSERT_NE(Message, nullptr);
+  App.Set_Bounds(0, 0, 200, 150);
+  App.Show();
+  auto Tap = [&](SDL_Window* To, const char* Key) {
+    ASSERT_TRUE(Send_X_Key(To, Key, true, ++Server));
+    ASSERT_TRUE(Send_X_Key(To, Key, false, ++Server));
+    App.Pump_Events();
+  };
+  SDL_SetWindowInputFocus(Message);
+  ASSERT_TRUE(Focused_Soon(Message));
+  Tap(App.Sdl_Window(), "Escape");
+  Tap(App.Sdl_Window(), "a");
+  EXPECT_EQ(Events.Down, (std::vector<int32_t>{27, 'A'}));
+  EXPECT_EQ(Events.Typed, u"a");
+  App.Take_Focus();
+  ASSERT_TRUE(Focused_Soon(App.Sdl_Window()));
+  Events.Down.clear();
+  Events.Typed.clear();
+  Tap(Message, "Escape");
+  Tap(Message, "b");
+  EXPECT_TRUE(Events.Down.empty());
+  EXPECT_EQ(Events.Typed, u"");
+  // Keys pushed by a program (no window system behind them) keep the window they name.
+  Key(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  App.Pump_Events();
+  EXPECT_EQ(Events.Down, (std::vector<int32_t>{32}));
+  SDL_DestroyWindow(Message);
+}
+
+// On an X server without a window manager (nothing stacks or focuses windows there but the game
+// itself), the game's message shows above the full-screen game, even though the game window rose
+// after the message's window was made; a player's click on its button closes it, and the next
+// key is the game's.
+TEST_F(App_Window, TheMessageOverTheFullScreenGameShowsAboveItAndCloses) {
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
+  if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
+  TKey_Record_Events Events;
+  App.Set_Events(&Events);
+  TMessageForm Message;
+  TForm_Window Window(Message);
+  App.Show();
+  ASSERT_TRUE(Enter_Fullscreen(0, Desktop_Display_Mode()));
+  App.Take_Focus();
+  // The program's loop, until Done holds or 3 s have passed.
+  auto Run_Until = [](const std::function<bool()>& Done) {
+    for (int32_t I = 0; I < 300 && !Done(); ++I) {
+      App.Run_Once(false);
+      Draw_Form_Windows();
+      SDL_Delay(10);
+    }
+    return Done();
+  };
+  ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+  Message.Show_Message(u"No web browser opened this page.", u"OK");
+  Message.On_Close_Action = [] { App.Take_Focus(); };
+  ASSERT_TRUE(Run_Until([&] { return Window.Window() && (SDL_GetWindowFlags(Window.Window()) & SDL_WINDOW_SHOWN); }));
+  Run_Until([] { return false; });  // what the server does with it settles
+  EXPECT_TRUE(X_Stacked_Above(Window.Window(), App.Sdl_Window()));
+
+  int X = 0, Y = 0;
+  SDL_GetWindowPosition(Window.Window(), &X, &Y);
+  const TButton& Ok = Message.TntButton1;
+  ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X + Ok.Left + Ok.Width / 2),
+                       std::to_string(Y + Ok.Top + Ok.Height / 2), "click", "1"}));
+  EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); }));
+  ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); }));
+  EXPECT_EQ(Events.Down, (std::vector<int32_t>{27}));
+  Leave_Fullscreen();
 }
 
 TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {

@@ -423,8 +423,8 @@ namespace {
 // The middle of row Row of a list opened below its box, in form pixels.
 int32_t Row_Y(const TCombo_Box& B, int32_t Row) { return B.Top + 21 + 8 + 19 * Row + 7; }
 
-// A quick tap of a key in the form's window: press and release read in one pump, then frames.
-void Tap_Key(TForm_Window& W, SDL_Scancode Code) {
+// A quick tap of a key in the form's window, press and release read in one pump.
+void Send_Key_Tap(TForm_Window& W, SDL_Scancode Code) {
   for (const Uint32 Type : {SDL_KEYDOWN, SDL_KEYUP}) {
     SDL_Event E{};
     E.type = Type;
@@ -434,8 +434,19 @@ void Tap_Key(TForm_Window& W, SDL_Scancode Code) {
     E.key.keysym.sym = SDL_GetKeyFromScancode(Code);
     EXPECT_TRUE(Offer_To_Listeners(E));
   }
+}
+
+// The tap, then frames.
+void Tap_Key(TForm_Window& W, SDL_Scancode Code) {
+  Send_Key_Tap(W, Code);
   W.Frame();
   W.Frame();
+}
+
+// Frames until the window rests, as the program's loop draws them.
+void Settle_Out(TForm_Window& W) {
+  for (int32_t I = 0; I < 20 && W.Settling(); ++I) W.Frame();
+  EXPECT_FALSE(W.Settling());
 }
 
 // Left of the sample form's list every row lies over a gap between the controls below it.
@@ -475,19 +486,49 @@ TEST_F(Form_Window_Test, Lists_Open_Over_The_Form_Take_Every_Press) {
   EXPECT_TRUE(W.Drags_At(300, 225));
 }
 
-// Runs xdotool with Args; false when it is missing or fails.
-bool Xdotool(const std::vector<std::string>& Args) {
-  const pid_t Pid = fork();
-  if (Pid == 0) {
-    std::vector<char*> Argv{const_cast<char*>("xdotool")};
-    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-    Argv.push_back(nullptr);
-    freopen("/dev/null", "w", stdout);
-    execvp("xdotool", Argv.data());
-    _exit(127);
+// A click as quick as a player's after the Escape that closes an open list, in the Escape's own
+// frame or the next, while the list still lies over the form: the click is the control's under
+// where the list was, once, and the list keeps its entry. After a key that leaves the list open,
+// a press is the list's.
+TEST_F(Form_Window_Test, Lists_Closed_By_Escape_Pass_The_Next_Click_On) {
+  const struct {
+    int32_t Frames_Between, Held_Frames;  // frames from the Escape's to the press, and held
+  } Cases[] = {{0, 1}, {0, 3}, {1, 1}, {1, 3}, {2, 1}};
+  for (const auto& C : Cases) {
+    const std::string Case = std::to_string(C.Frames_Between) + " frames, held " + std::to_string(C.Held_Frames);
+    TSample_Form F;
+    TForm_Window W(F);
+    F.Show();
+    W.Frame();
+    Click(W, 100, 50);
+    ASSERT_FALSE(W.Drags_At(Gap_X, Row_Y(F.Box, 1))) << Case;  // open
+    W.Inject_Mouse(19, 89, false);  // over the check box and the list's first row
+    Send_Key_Tap(W, SDL_SCANCODE_ESCAPE);
+    for (int32_t I = 0; I < C.Frames_Between; ++I) W.Frame();
+    W.Inject_Mouse(19, 89, true);
+    for (int32_t I = 0; I < C.Held_Frames; ++I) W.Frame();
+    W.Inject_Mouse(19, 89, false);
+    Settle_Out(W);
+    EXPECT_TRUE(F.Check.Checked()) << Case;
+    EXPECT_EQ(F.Box.Item_Index(), 0) << Case;
+    EXPECT_EQ(F.Changes, 0) << Case;
+    EXPECT_TRUE(W.Drags_At(Gap_X, Row_Y(F.Box, 1))) << Case;  // closed, and nothing held
   }
-  int Status = 0;
-  return Pid > 0 && waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  TSample_Form F;
+  TForm_Window W(F);
+  F.Show();
+  W.Frame();
+  Click(W, 100, 50);
+  W.Inject_Mouse(100, Row_Y(F.Box, 2), false);
+  W.Frame();
+  Send_Key_Tap(W, SDL_SCANCODE_DOWN);
+  W.Inject_Mouse(100, Row_Y(F.Box, 2), true);
+  W.Frame();
+  W.Inject_Mouse(100, Row_Y(F.Box, 2), false);
+  Settle_Out(W);
+  EXPECT_EQ(F.Box.Item_Index(), 2);
+  EXPECT_EQ(F.Changes, 1);
+  EXPECT_FALSE(F.Check.Checked());
 }
 
 // Real clicks through the X server, as quick as a player's, on every row of an open list where
@@ -548,15 +589,24 @@ TEST_F(Form_Window_Test, Lists_Clicked_On_The_X_Server_Never_Move_The_Window) {
     Window_Stays("row " + std::to_string(Row));
   }
   EXPECT_EQ(F.Changes, F.Box.Count());
-  // Escape closes an open list; the next click is the check box's, under where the list was.
-  Click_At(100, 50);
-  Run_Until(List_Open);
-  ASSERT_TRUE(Xdotool({"key", "Escape"}));
-  Run(250);
-  Click_At(19, 89);
-  Run_Until([&] { return F.Check.Checked(); });
-  EXPECT_TRUE(F.Check.Checked());
-  EXPECT_EQ(F.Box.Item_Index(), 0);
+  // Escape closes an open list; the next click is the check box's, under where the list was,
+  // a while later or at once (one command: the click follows the key within milliseconds).
+  for (const bool At_Once : {false, true}) {
+    const bool Was_Checked = F.Check.Checked();
+    Click_At(100, 50);
+    Run_Until(List_Open);
+    if (At_Once) {
+      ASSERT_TRUE(Xdotool({"key", "Escape", "mousemove", std::to_string(X0 + 19), std::to_string(Y0 + 89),
+                           "click", "1"}));
+    } else {
+      ASSERT_TRUE(Xdotool({"key", "Escape"}));
+      Run(250);
+      Click_At(19, 89);
+    }
+    Run_Until([&] { return F.Check.Checked() != Was_Checked; });
+    EXPECT_NE(F.Check.Checked(), Was_Checked) << (At_Once ? "at once" : "a while later");
+    EXPECT_EQ(F.Box.Item_Index(), 0);
+  }
   Window_Stays("Escape");
   EXPECT_EQ(Moves_Begun, 0);
   // The bare face still moves the window.
@@ -651,3 +701,4 @@ TEST_F(Form_Window_Test, Held_Controls_And_Changed_Pictures_Are_Drawn) {
 }
 
 }  // namespace
+

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <chrono>
 #include <thread>
 
@@ -26,4 +28,18 @@ TWindow_Manager::~TWindow_Manager() {
   if (Pid <= 0) return;
   kill(Pid, SIGTERM);
   waitpid(Pid, nullptr, 0);
+}
+
+bool Xdotool(const std::vector<std::string>& Args) {
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    std::vector<char*> Argv{const_cast<char*>("xdotool")};
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+    execvp("xdotool", Argv.data());
+    _exit(127);
+  }
+  int Status = 0;
+  return Pid > 0 && waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }

@@ -4,6 +4,9 @@
 
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
 class TWindow_Manager {
  public:
   TWindow_Manager() = default;
@@ -18,3 +21,7 @@ class TWindow_Manager {
  private:
   pid_t Pid = -1;
 };
+
+// Runs xdotool with Args (a player's clicks and keys on the X server); false when it is missing
+// or fails.
+bool Xdotool(const std::vector<std::string>& Args);

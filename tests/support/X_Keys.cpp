@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+
 #if VUXTER_HAVE_X11
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xutil.h>
@@ -77,6 +79,50 @@ bool X_Window_Pixels(SDL_Window* Window, int32_t& Width, int32_t& Height, std::v
   return true;
 #else
   (void)Window;
+  return false;
+#endif
+}
+
+#if VUXTER_HAVE_X11
+// The window's ancestor that is a child of the root: itself, or the frame a window manager put
+// around it; 0 when the server does not know it.
+static ::Window Top_Level(Display* D, ::Window W) {
+  while (W) {
+    ::Window Root = 0, Parent = 0, *Children = nullptr;
+    unsigned int Count = 0;
+    if (!XQueryTree(D, W, &Root, &Parent, &Children, &Count)) return 0;
+    if (Children) XFree(Children);
+    if (Parent == Root) return W;
+    W = Parent;
+  }
+  return 0;
+}
+#endif
+
+bool X_Stacked_Above(SDL_Window* Upper, SDL_Window* Lower) {
+#if VUXTER_HAVE_X11
+  SDL_SysWMinfo U, L;
+  SDL_VERSION(&U.version);
+  SDL_VERSION(&L.version);
+  if (!SDL_GetWindowWMInfo(Upper, &U) || U.subsystem != SDL_SYSWM_X11) return false;
+  if (!SDL_GetWindowWMInfo(Lower, &L) || L.subsystem != SDL_SYSWM_X11) return false;
+  Display* D = U.info.x11.display;
+  XSync(D, False);
+  const ::Window Up = Top_Level(D, U.info.x11.window), Low = Top_Level(D, L.info.x11.window);
+  ::Window Root = 0, Parent = 0, *Children = nullptr;
+  unsigned int Count = 0;
+  if (!Up || !Low || !XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) return false;
+  // The root's children from the bottom of the stack to its top.
+  int64_t Up_At = -1, Low_At = -1;
+  for (unsigned int I = 0; I < Count; ++I) {
+    if (Children[I] == Up) Up_At = I;
+    if (Children[I] == Low) Low_At = I;
+  }
+  if (Children) XFree(Children);
+  return Up_At >= 0 && Low_At >= 0 && Up_At > Low_At;
+#else
+  (void)Upper;
+  (void)Lower;
   return false;
 #endif
 }
