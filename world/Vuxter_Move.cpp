@@ -150,10 +150,10 @@ void TVuxter::Move_Point(int32_t Index, float& DX, float& DY) {
     TVuxter* O = nullptr;
     I.Collided = 0;
     I.Touched = 0;
-    if (Man && Man->Find_Touched_Figure({D.X, D.Y}, T, I, true, O, *this)) {
-      Contact(I, D, *O, DX, DY);
-    } else if (Man && Man->Find_Touched_Figure({E.X, E.Y}, T, I, true, O, *this)) {
-      Contact(I, E, *O, DX, DY);
+    const TFloatPoint Neighbours[2] = {{D.X, D.Y}, {E.X, E.Y}};
+    const int32_t Which = Man ? Man->Find_Touched_Figure(Neighbours, T, I, true, O, *this) : -1;
+    if (Which >= 0) {
+      Contact(I, Which == 0 ? D : E, *O, DX, DY);
     } else {
       DX = DY = 0;
       I.X = T.X, I.Y = T.Y;
@@ -189,10 +189,10 @@ void TVuxter::Hit_Response(int32_t Index, TCollisionSegment* Seg, const TFloatPo
   TVuxterVertex& E = *I.Next;
   TVuxter* O = nullptr;
   const bool Push = !Seg && D.Collided && !D.Was_Collided;
-  if (Man->Find_Touched_Figure({D.X, D.Y}, H, I, Push, O, *this)) {
-    Contact(I, D, *O, DX, DY);
-  } else if (Man->Find_Touched_Figure({E.X, E.Y}, H, I, Push, O, *this)) {
-    Contact(I, E, *O, DX, DY);
+  const TFloatPoint Neighbours[2] = {{D.X, D.Y}, {E.X, E.Y}};
+  const int32_t Which = Man->Find_Touched_Figure(Neighbours, H, I, Push, O, *this);
+  if (Which >= 0) {
+    Contact(I, Which == 0 ? D : E, *O, DX, DY);
   } else {
     Segment_Response(I, Seg, H, H0, T, DX, DY);
   }

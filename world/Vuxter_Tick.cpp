@@ -74,13 +74,20 @@ void TVuxter::Update_Rotation() {
 }
 
 namespace {
-// Y turned by the angle of Sin and Cos, as (0, Y) through Rotate_Sin_Cos: with one part 0 each
-// sum has an exact term 0, so double gives the long double results.
-inline void Turn_Upright(float Y, float Sin, float Cos, float& Out_X, float& Out_Y) {
+// Every point's gravity vectors: its water and air gravity (x 0.2) as (0, Y) turned by the angle
+// of Sin and Cos through Rotate_Sin_Cos. With one part 0 each sum has an exact term 0, so double
+// gives the long double results.
+void Turn_Upright(std::vector<TVuxterVertex>& Points, float Sin, float Cos) {
   Set_Err_Site(434018);
-  const double X0 = 0, Y0 = Y;
-  Out_X = static_cast<float>(X0 * Cos + Y0 * Sin);
-  Out_Y = static_cast<float>(Y0 * Cos - X0 * Sin);
+  const auto Turn = [Sin, Cos](float Y, float& Out_X, float& Out_Y) {
+    const double X0 = 0, Y0 = Y;
+    Out_X = static_cast<float>(X0 * Cos + Y0 * Sin);
+    Out_Y = static_cast<float>(Y0 * Cos - X0 * Sin);
+  };
+  for (auto& P : Points) {
+    Turn(static_cast<float>(LD(P.Water_Gravity) * 0.2L), P.Water_Gravity_X, P.Water_Gravity_Y);
+    Turn(static_cast<float>(LD(P.Air_Gravity) * 0.2L), P.Air_Gravity_X, P.Air_Gravity_Y);
+  }
 }
 // The last gravity angle's sine and cosine (as Rotate_XY rounds them).
 struct {
@@ -99,32 +106,28 @@ void TVuxter::Update_Gravity_Vectors() {
     Gravity_Turn.Sin = static_cast<float>(std::sin(LD(A)));
     Gravity_Turn.Cos = static_cast<float>(std::cos(LD(A)));
   }
-  const float Sin = Gravity_Turn.Sin, Cos = Gravity_Turn.Cos;
-  for (auto& P : Points) {
-    Turn_Upright(static_cast<float>(LD(P.Water_Gravity) * 0.2L), Sin, Cos, P.Water_Gravity_X,
-                 P.Water_Gravity_Y);
-    Turn_Upright(static_cast<float>(LD(P.Air_Gravity) * 0.2L), Sin, Cos, P.Air_Gravity_X,
-                 P.Air_Gravity_Y);
-  }
+  Turn_Upright(Points, Gravity_Turn.Sin, Gravity_Turn.Cos);
 }
 
-void TVuxter::Apply_Gravity_And_Drag(TVuxterVertex& P, float G) {
+void TVuxter::Apply_Gravity_And_Drag(float G) {
   Set_Err_Site(434006);
   if (G == 0) return;
-  float Drag;
-  if (P.In_Water) {
-    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Water_Gravity_X);
-    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Water_Gravity_Y);
-    Drag = P.Water_Drag;
-  } else {
-    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Air_Gravity_X);
-    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Air_Gravity_Y);
-    Drag = P.Air_Drag;
-  }
-  // A product of two floats is exact in long double: it rounds once, as in float.
-  if (Drag != 1) {
-    P.Vel_X *= Drag;
-    P.Vel_Y *= Drag;
+  for (auto& P : Points) {
+    float Drag;
+    if (P.In_Water) {
+      P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Water_Gravity_X);
+      P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Water_Gravity_Y);
+      Drag = P.Water_Drag;
+    } else {
+      P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Air_Gravity_X);
+      P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Air_Gravity_Y);
+      Drag = P.Air_Drag;
+    }
+    // A product of two floats is exact in long double: it rounds once, as in float.
+    if (Drag != 1) {
+      P.Vel_X *= Drag;
+      P.Vel_Y *= Drag;
+    }
   }
 }
 
@@ -544,10 +547,7 @@ void TVuxter::Tick() {
     Splash_Drops = 0;
   }
   // 22.
-  if (TVuxter_World* W = World()) {
-    const float G = W->Gravity_Factor();
-    for (auto& P : Points) Apply_Gravity_And_Drag(P, G);
-  }
+  if (TVuxter_World* W = World()) Apply_Gravity_And_Drag(W->Gravity_Factor());
   Check_Point();  // 14
   // 23. Glue pulls stuck points back to their anchors until they tear free.
   for (auto& P : Points) {

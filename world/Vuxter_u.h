@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -352,7 +353,9 @@ class TVuxter {
   void Move_Point(int32_t I, float& DX, float& DY);
   // Clamps the impulse to length 10, eases and reverses it in place, adds it to every point.
   void Share_Impulse(int32_t Point, float& IX, float& IY);
-  void Apply_Gravity_And_Drag(TVuxterVertex& P, float Gravity_Factor);
+  // Every point's gravity (its water or air gravity step x Gravity_Factor) and drag; nothing
+  // with a factor of 0.
+  void Apply_Gravity_And_Drag(float Gravity_Factor);
   // Gravity steps of every point, turned by the gravity angle tween (degrees).
   void Update_Gravity_Vectors();
   void Update_Centre();  // mean of the points; unchanged without points
@@ -519,7 +522,22 @@ class TVuxtersMan {
                 float Y0, float X1, float Y1);
   // The first other figure of Figure's group whose outline the segment A-B crosses.
   bool Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
-                           bool Push, TVuxter*& Other, TVuxter& Figure);
+                           bool Push, TVuxter*& Other, TVuxter& Figure) {
+    return Find_Touched_Figure(std::span(&A, 1), B, Mover, Push, Other, Figure) == 0;
+  }
+  // The same for segments from each of Starts to B, the starts tried in turn (a moving point's
+  // two neighbours): the index of the start whose segment found Other, -1 when none did.
+  // A lone figure touches none: that is told without a call.
+  int32_t Find_Touched_Figure(std::span<const TFloatPoint> Starts, const TFloatPoint& B,
+                              const TVuxterVertex& Mover, bool Push, TVuxter*& Other,
+                              TVuxter& Figure) {
+    return Items.empty() || (Items.size() == 1 && Items[0].get() == &Figure)
+               ? -1
+               : Find_Touched_Figure_Of(Starts, B, Mover, Push, Other, Figure);
+  }
+  int32_t Find_Touched_Figure_Of(std::span<const TFloatPoint> Starts, const TFloatPoint& B,
+                                 const TVuxterVertex& Mover, bool Push, TVuxter*& Other,
+                                 TVuxter& Figure);
   // The figure has left the level past the grid in the direction its gravity pulls.
   bool Has_Left_Level(const TVuxter& Figure) const;
   // The deaths of the level tick (air, squeeze, prick, damage, leaving the level), before the
