@@ -7,6 +7,7 @@
 // the simulation computes in long double and stores back at the fields' widths.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -361,13 +362,27 @@ class TVuxter {
   void Update_Centre();  // mean of the points; unchanged without points
   void Update_Bounds();
   void Update_Rotation();  // body angle from up to five sampled points against the rest shape
+  // Whether the box of segment A-B meets Bounds (touching edges count).
+  bool Meets_Bounds(const TFloatPoint& A, const TFloatPoint& B) const {
+    return std::min(A.X, B.X) <= Bounds.X2 && std::max(A.X, B.X) >= Bounds.X1 &&
+           std::min(A.Y, B.Y) <= Bounds.Y2 && std::max(A.Y, B.Y) >= Bounds.Y1;
+  }
   // A moving point of another figure against this outline: the nearest crossing, moved 0.1 off
-  // the edge; the struck edge gives way a quarter of the motion.
-  bool Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit);
+  // the edge; the struck edge gives way a quarter of the motion. The two outline queries are
+  // inline up to their bounds test: the figures asked mostly lie far from the motion.
+  bool Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit) {
+    return Meets_Bounds(Start, End) && Segment_Hit_Outline(Start, End, Hit);
+  }
   // Whether A-B crosses the outline; with Push, an outline point inside (A, B, Mover) pushes
   // this figure away from the mover.
   bool Edge_Crosses(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
-                    bool Push);
+                    bool Push) {
+    return !Gone() && Meets_Bounds(A, B) && Edge_Crosses_Outline(A, B, Mover, Push);
+  }
+  // The two queries past their bounds tests.
+  bool Segment_Hit_Outline(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit);
+  bool Edge_Crosses_Outline(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
+                            bool Push);
   // The later point of the first outline edge A-B crosses, with the crossing in Hit.
   TVuxterVertex* Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& B, TFloatPoint& Hit);
   // A rising bubble: the first crossed edge whose points are both under water is pushed.
