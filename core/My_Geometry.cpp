@@ -160,10 +160,10 @@ bool Point_In_Triangle_Strict(const TFloatPoint& A, const TFloatPoint& B, const 
 
 static bool Between(float V, float P, float Q) { return std::min(P, Q) <= V && V <= std::max(P, Q); }
 
-// Steps 2 to 4 of the segment crossing: the crossing point of the lines AB and CD.
-static bool Line_Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
-                          const TFloatPoint& D, float& X, float& Y) {
-  Set_Err_Site(111028);
+// Steps 2 to 4 of the segment crossing: the crossing point of the lines AB and CD. Inline work
+// of Line_Crossing and of the segment crossing, which runs per segment tested.
+constexpr auto Lines_Cross = [](const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                                const TFloatPoint& D, float& X, float& Y) {
   float L = static_cast<float>(LD(D.X) - C.X), M = static_cast<float>(LD(D.Y) - C.Y);
   double N = (double(C.Y) - A.Y) * L - (double(C.X) - A.X) * M;
   if (N == 0) return false;
@@ -174,16 +174,28 @@ static bool Line_Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFlo
   X = static_cast<float>(A.X + V * LD(T));
   Y = static_cast<float>(A.Y + U * LD(T));
   return true;
+};
+
+static bool Line_Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                          const TFloatPoint& D, float& X, float& Y) {
+  Set_Err_Site(111028);
+  return Lines_Cross(A, B, C, D, X, Y);
 }
 
+// Step 1 of the segment crossing: the bounding boxes of AB and CD lie apart.
+static bool Boxes_Apart(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
+                        const TFloatPoint& D) {
+  return std::min(A.X, B.X) > std::max(C.X, D.X) || std::max(A.X, B.X) < std::min(C.X, D.X) ||
+         std::min(A.Y, B.Y) > std::max(C.Y, D.Y) || std::max(A.Y, B.Y) < std::min(C.Y, D.Y);
+}
+
+// Steps 2 to 5 of the segment crossing; the callers that reject by the boxes do so first, so
+// that a rejected pair costs no call.
 static bool Crossing(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
-                     const TFloatPoint& D, float& X, float& Y, bool Box_Reject) {
+                     const TFloatPoint& D, float& X, float& Y) {
   Set_Err_Site(111029);
-  if (Box_Reject && (std::min(A.X, B.X) > std::max(C.X, D.X) || std::max(A.X, B.X) < std::min(C.X, D.X) ||
-                     std::min(A.Y, B.Y) > std::max(C.Y, D.Y) || std::max(A.Y, B.Y) < std::min(C.Y, D.Y)))
-    return false;
   float CX, CY;
-  if (!Line_Crossing(A, B, C, D, CX, CY)) return false;
+  if (!Lines_Cross(A, B, C, D, CX, CY)) return false;
   // A crossing with an axis-parallel segment lies exactly on its line; rounding must not put it
   // a hair beside it, or the inclusive tests below would let points through level floors.
   if (C.X == D.X) CX = C.X;
@@ -202,7 +214,7 @@ bool Segments_Intersect(const TFloatPoint& A, const TFloatPoint& B, const TFloat
                         const TFloatPoint& D) {
   Set_Err_Site(111012);
   float X, Y;
-  return Crossing(A, B, C, D, X, Y, true);
+  return !Boxes_Apart(A, B, C, D) && Crossing(A, B, C, D, X, Y);
 }
 
 bool Segments_Intersect_8(float X1, float Y1, float X2, float Y2, float X3, float Y3, float X4,
@@ -212,12 +224,12 @@ bool Segments_Intersect_8(float X1, float Y1, float X2, float Y2, float X3, floa
 
 bool Segment_Intersection(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                           const TFloatPoint& D, float& X, float& Y) {
-  return Crossing(A, B, C, D, X, Y, true);
+  return !Boxes_Apart(A, B, C, D) && Crossing(A, B, C, D, X, Y);
 }
 
 bool Segment_Intersection_Pair(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C,
                                const TFloatPoint& D, float& X, float& Y) {
-  return Crossing(A, B, C, D, X, Y, false);
+  return Crossing(A, B, C, D, X, Y);
 }
 
 bool Line_Edge_Intersection(const TFloatPoint& P1, const TFloatPoint& P2, const TFloatPoint& Q1,

@@ -32,8 +32,8 @@ inline int32_t Trunc_To_Int(LD X) {
 // Trunc_To_Int((LD(V) - Min) * Per), taken from the double form where that form lies clear of
 // every integer: the double and the long double forms each lie within 2^-52 |D| of the exact
 // value (two roundings), so a D farther than 2^-49 |D| from an integer truncates alike in both.
-inline int32_t Cell_Index(float V, float Min, float Per) {
-  Set_Err_Site(405011);
+// Inline work of the routines that take a point's cells (Cell_Index takes one).
+constexpr auto Cell_Of = [](float V, float Min, float Per) -> int32_t {
   const double D = (double(V) - Min) * Per;
   if (std::fabs(D) < 0x1p30) {
     const int64_t T = static_cast<int64_t>(D);
@@ -41,6 +41,11 @@ inline int32_t Cell_Index(float V, float Min, float Per) {
     if (F > Margin && 1 - F > Margin) return static_cast<int32_t>(T);
   }
   return Trunc_To_Int((LD(V) - Min) * Per);
+};
+
+inline int32_t Cell_Index(float V, float Min, float Per) {
+  Set_Err_Site(405011);
+  return Cell_Of(V, Min, Per);
 }
 
 }  // namespace
@@ -228,8 +233,10 @@ bool TFragments::Segment_Hit_In_Cells(const TFloatPoint& A, const TFloatPoint& B
   bool Result = false;
   const float QX1 = std::min(A.X, B.X), QX2 = std::max(A.X, B.X);
   const float QY1 = std::min(A.Y, B.Y), QY2 = std::max(A.Y, B.Y);
-  const int32_t C0 = Clamp(Col_Of(QX1), Cols - 1), C1 = Clamp(Col_Of(QX2), Cols - 1);
-  const int32_t R0 = Clamp(Row_Of(QY1), Rows - 1), R1 = Clamp(Row_Of(QY2), Rows - 1);
+  const int32_t C0 = Clamp(Cell_Of(QX1, Min_X, Cells_Per_X), Cols - 1);
+  const int32_t C1 = Clamp(Cell_Of(QX2, Min_X, Cells_Per_X), Cols - 1);
+  const int32_t R0 = Clamp(Cell_Of(QY1, Min_Y, Cells_Per_Y), Rows - 1);
+  const int32_t R1 = Clamp(Cell_Of(QY2, Min_Y, Cells_Per_Y), Rows - 1);
   auto Test = [&](size_t At) {
     for (int32_t I = Segment_First[At]; I < Segment_First[At + 1]; ++I) {
       TCollisionSegment* S = Segment_List[size_t(I)];
@@ -262,10 +269,9 @@ bool TFragments::Segment_Hit_In_Cells(const TFloatPoint& A, const TFloatPoint& B
   return Result;
 }
 
-bool TFragments::Water_At(const TFloatPoint& P, TWater*& Water) const {
+bool TFragments::Water_In_Cell(const TFloatPoint& P, TWater*& Water) const {
   Set_Err_Site(405012);
-  if (Water_Cells.empty()) return false;
-  const int32_t Cx = Col_Of(P.X), Ry = Row_Of(P.Y);
+  const int32_t Cx = Cell_Of(P.X, Min_X, Cells_Per_X), Ry = Cell_Of(P.Y, Min_Y, Cells_Per_Y);
   if (Cx < 0 || Ry < 0 || Cx >= Cols || Ry >= Rows || Segment_First.empty()) return false;
   for (const TWater_Cells& W : Water_Cells)
     if (W.Covers(Cx, Ry) && W.Water->Mesh.Contains_Point(P)) {

@@ -65,10 +65,15 @@ class TFragments {
     return Segment_Hit_At({AX, AY}, {BX, BY}, HX, HY, Segment, Skip_Figure_Passable,
                           Skip_Particle_Passable);
   }
-  // The first water of P's cell whose mesh contains P; false outside the grid.
-  bool Water_At(const TFloatPoint& P, TWater*& Water) const;
+  // The first water of P's cell whose mesh contains P; false outside the grid. A grid without
+  // waters answers without a call.
+  bool Water_At(const TFloatPoint& P, TWater*& Water) const {
+    return !Water_Cells.empty() && Water_In_Cell(P, Water);
+  }
 
  private:
+  // Water_At past its test for waters.
+  bool Water_In_Cell(const TFloatPoint& P, TWater*& Water) const;
   // Segment_Hit_At past its bounds test.
   bool Segment_Hit_In_Cells(const TFloatPoint& A, const TFloatPoint& B, float& HX, float& HY,
                             TCollisionSegment*& Segment, bool Skip_Figure_Passable,

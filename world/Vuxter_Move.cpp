@@ -38,10 +38,6 @@ const TTurn& Turn_Onto(const TFloatPoint& Tangent) {
   return T;
 }
 
-inline TFloatRect Rect_Of(const TFloatPoint& A, const TFloatPoint& B) {
-  return TFloatRect{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X),
-                    std::max(A.Y, B.Y)};
-}
 }  // namespace
 
 float Segment_Value(const TCollisionSegment& S, const TFloatPoint& H, float At_A, float At_B) {
@@ -150,10 +146,10 @@ void TVuxter::Move_Point(int32_t Index, float& DX, float& DY) {
     TVuxter* O = nullptr;
     I.Collided = 0;
     I.Touched = 0;
-    if (Man && Man->Find_Touched_Figure({D.X, D.Y}, T, I, true, O, *this)) {
-      Contact(I, D, *O, DX, DY);
-    } else if (Man && Man->Find_Touched_Figure({E.X, E.Y}, T, I, true, O, *this)) {
-      Contact(I, E, *O, DX, DY);
+    const TFloatPoint Neighbours[2] = {{D.X, D.Y}, {E.X, E.Y}};
+    const int32_t Which = Man ? Man->Find_Touched_Figure(Neighbours, T, I, true, O, *this) : -1;
+    if (Which >= 0) {
+      Contact(I, Which == 0 ? D : E, *O, DX, DY);
     } else {
       DX = DY = 0;
       I.X = T.X, I.Y = T.Y;
@@ -189,10 +185,10 @@ void TVuxter::Hit_Response(int32_t Index, TCollisionSegment* Seg, const TFloatPo
   TVuxterVertex& E = *I.Next;
   TVuxter* O = nullptr;
   const bool Push = !Seg && D.Collided && !D.Was_Collided;
-  if (Man->Find_Touched_Figure({D.X, D.Y}, H, I, Push, O, *this)) {
-    Contact(I, D, *O, DX, DY);
-  } else if (Man->Find_Touched_Figure({E.X, E.Y}, H, I, Push, O, *this)) {
-    Contact(I, E, *O, DX, DY);
+  const TFloatPoint Neighbours[2] = {{D.X, D.Y}, {E.X, E.Y}};
+  const int32_t Which = Man->Find_Touched_Figure(Neighbours, H, I, Push, O, *this);
+  if (Which >= 0) {
+    Contact(I, Which == 0 ? D : E, *O, DX, DY);
   } else {
     Segment_Response(I, Seg, H, H0, T, DX, DY);
   }
@@ -214,9 +210,9 @@ void TVuxter::Hit_Response(int32_t Index, TCollisionSegment* Seg, const TFloatPo
   if (I.Collided) ++Contacts;
 }
 
-bool TVuxter::Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit) {
+bool TVuxter::Segment_Hit_Outline(const TFloatPoint& Start, const TFloatPoint& End,
+                                  TFloatPoint& Hit) {
   Set_Err_Site(432007);
-  if (!Rects_Overlap(Rect_Of(Start, End), Bounds)) return false;
   bool Found = false;
   for (int32_t i = 0; i < Point_Count; ++i) {
     TVuxterVertex& P = Points[i];
@@ -243,10 +239,9 @@ bool TVuxter::Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFlo
   return Found;
 }
 
-bool TVuxter::Edge_Crosses(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
-                           bool Push) {
+bool TVuxter::Edge_Crosses_Outline(const TFloatPoint& A, const TFloatPoint& B,
+                                   const TVuxterVertex& Mover, bool Push) {
   Set_Err_Site(432008);
-  if (Gone() || !Rects_Overlap(Rect_Of(A, B), Bounds)) return false;
   for (int32_t i = 0; i < Point_Count; ++i) {
     const TVuxterVertex& P = Points[i];
     if (!Segments_Intersect(A, B, {P.Prev->X, P.Prev->Y}, {P.X, P.Y})) continue;
@@ -269,7 +264,7 @@ bool TVuxter::Edge_Crosses(const TFloatPoint& A, const TFloatPoint& B, const TVu
 TVuxterVertex* TVuxter::Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& B,
                                        TFloatPoint& Hit) {
   Set_Err_Site(432009);
-  if (Gone() || !Rects_Overlap(Rect_Of(A, B), Bounds)) return nullptr;
+  if (Gone() || !Meets_Bounds(A, B)) return nullptr;
   for (int32_t i = 0; i < Point_Count; ++i) {
     TVuxterVertex& P = Points[i];
     if (Segment_Intersection(A, B, {P.Prev->X, P.Prev->Y}, {P.X, P.Y}, Hit.X, Hit.Y)) return &P;

@@ -2,6 +2,7 @@
 // the shared generator and drop it; replays rely on every draw of the tick being made in the
 // same order, whatever the steps around them do.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -73,13 +74,20 @@ void TVuxter::Update_Rotation() {
 }
 
 namespace {
-// Y turned by the angle of Sin and Cos, as (0, Y) through Rotate_Sin_Cos: with one part 0 each
-// sum has an exact term 0, so double gives the long double results.
-inline void Turn_Upright(float Y, float Sin, float Cos, float& Out_X, float& Out_Y) {
+// Every point's gravity vectors: its water and air gravity (x 0.2) as (0, Y) turned by the angle
+// of Sin and Cos through Rotate_Sin_Cos. With one part 0 each sum has an exact term 0, so double
+// gives the long double results.
+void Turn_Upright(std::vector<TVuxterVertex>& Points, float Sin, float Cos) {
   Set_Err_Site(434018);
-  const double X0 = 0, Y0 = Y;
-  Out_X = static_cast<float>(X0 * Cos + Y0 * Sin);
-  Out_Y = static_cast<float>(Y0 * Cos - X0 * Sin);
+  const auto Turn = [Sin, Cos](float Y, float& Out_X, float& Out_Y) {
+    const double X0 = 0, Y0 = Y;
+    Out_X = static_cast<float>(X0 * Cos + Y0 * Sin);
+    Out_Y = static_cast<float>(Y0 * Cos - X0 * Sin);
+  };
+  for (auto& P : Points) {
+    Turn(static_cast<float>(LD(P.Water_Gravity) * 0.2L), P.Water_Gravity_X, P.Water_Gravity_Y);
+    Turn(static_cast<float>(LD(P.Air_Gravity) * 0.2L), P.Air_Gravity_X, P.Air_Gravity_Y);
+  }
 }
 // The last gravity angle's sine and cosine (as Rotate_XY rounds them).
 struct {
@@ -98,32 +106,28 @@ void TVuxter::Update_Gravity_Vectors() {
     Gravity_Turn.Sin = static_cast<float>(std::sin(LD(A)));
     Gravity_Turn.Cos = static_cast<float>(std::cos(LD(A)));
   }
-  const float Sin = Gravity_Turn.Sin, Cos = Gravity_Turn.Cos;
-  for (auto& P : Points) {
-    Turn_Upright(static_cast<float>(LD(P.Water_Gravity) * 0.2L), Sin, Cos, P.Water_Gravity_X,
-                 P.Water_Gravity_Y);
-    Turn_Upright(static_cast<float>(LD(P.Air_Gravity) * 0.2L), Sin, Cos, P.Air_Gravity_X,
-                 P.Air_Gravity_Y);
-  }
+  Turn_Upright(Points, Gravity_Turn.Sin, Gravity_Turn.Cos);
 }
 
-void TVuxter::Apply_Gravity_And_Drag(TVuxterVertex& P, float G) {
+void TVuxter::Apply_Gravity_And_Drag(float G) {
   Set_Err_Site(434006);
   if (G == 0) return;
-  float Drag;
-  if (P.In_Water) {
-    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Water_Gravity_X);
-    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Water_Gravity_Y);
-    Drag = P.Water_Drag;
-  } else {
-    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Air_Gravity_X);
-    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Air_Gravity_Y);
-    Drag = P.Air_Drag;
-  }
-  // A product of two floats is exact in long double: it rounds once, as in float.
-  if (Drag != 1) {
-    P.Vel_X *= Drag;
-    P.Vel_Y *= Drag;
+  for (auto& P : Points) {
+    float Drag;
+    if (P.In_Water) {
+      P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Water_Gravity_X);
+      P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Water_Gravity_Y);
+      Drag = P.Water_Drag;
+    } else {
+      P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Air_Gravity_X);
+      P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Air_Gravity_Y);
+      Drag = P.Air_Drag;
+    }
+    // A product of two floats is exact in long double: it rounds once, as in float.
+    if (Drag != 1) {
+      P.Vel_X *= Drag;
+      P.Vel_Y *= Drag;
+    }
   }
 }
 
@@ -256,20 +260,16 @@ void TVuxter::Water_Step() {
 
 namespace {
 
-// A test of the bits alone: velocities are often exactly 0, and a branch on V == 0 goes both ways.
+// Tests of the bits alone: velocities are often exactly 0, and a branch on V == 0 goes both ways.
+inline uint32_t Float_Bits(float V) { return std::bit_cast<uint32_t>(V); }
+constexpr uint32_t Negative_Zero_Bits = 0x80000000u;
+
+inline float& Velocity(TVuxterVertex& P, int Axis) { return Axis ? P.Vel_Y : P.Vel_X; }
+inline float Velocity(const TVuxterVertex& P, int Axis) { return Axis ? P.Vel_Y : P.Vel_X; }
+
 inline bool Is_Negative_Zero(float V) {
   Set_Err_Site(434019);
-  uint32_t Bits;
-  std::memcpy(&Bits, &V, 4);
-  return Bits == 0x80000000u;
-}
-
-inline bool Positive_Zeros(float X, float Y) {
-  Set_Err_Site(434020);
-  uint32_t BX, BY;
-  std::memcpy(&BX, &X, 4);
-  std::memcpy(&BY, &Y, 4);
-  return (BX | BY) == 0;
+  return Float_Bits(V) == Negative_Zero_Bits;
 }
 
 // What the sharing after each move needs of the figure being moved: its collided points in ring
@@ -278,18 +278,20 @@ inline bool Positive_Zeros(float X, float Y) {
 // share nothing; and for each axis the points whose velocity may be -0 there. Adding any value
 // but -0 to a velocity leaves it off -0, and adding a zero changes nothing else: so adds of
 // zeros commute with all others, and a share of +0 only turns the -0 velocities that the other
-// adds left into +0.
+// adds left into +0. The per-point bookkeeping runs inline in the routines that loop over the
+// points or are called once a move.
 struct TMove_Share {
   std::vector<uint64_t> Collided, Settled;
   std::vector<int32_t> Negative_Zero[2];  // by axis: points whose velocity may be -0
 
+  static void Put_Bit(std::vector<uint64_t>& Bits, size_t I, bool On) {
+    Bits[I >> 6] = On ? Bits[I >> 6] | (uint64_t(1) << (I & 63))
+                      : Bits[I >> 6] & ~(uint64_t(1) << (I & 63));
+  }
   static void Set_Bit(std::vector<uint64_t>& Bits, size_t I, bool On) {
     Set_Err_Site(434021);
-    const uint64_t Bit = uint64_t(1) << (I & 63);
-    if (On) Bits[I >> 6] |= Bit;
-    else Bits[I >> 6] &= ~Bit;
+    Put_Bit(Bits, I, On);
   }
-  void Set(int32_t I, bool On) { Set_Bit(Collided, size_t(I), On); }
   // Everything read afresh from the points.
   void Read_All(const std::vector<TVuxterVertex>& Points) {
     Set_Err_Site(434015);
@@ -298,16 +300,26 @@ struct TMove_Share {
     for (int A = 0; A < 2; ++A) Negative_Zero[A].clear();
     for (size_t j = 0; j < Points.size(); ++j) {
       const TVuxterVertex& P = Points[j];
-      if (P.Collided) Set(int32_t(j), true);
-      if (Positive_Zeros(P.Force_X, P.Force_Y)) Set_Bit(Settled, j, true);
-      if (Is_Negative_Zero(P.Vel_X)) Negative_Zero[0].push_back(int32_t(j));
-      if (Is_Negative_Zero(P.Vel_Y)) Negative_Zero[1].push_back(int32_t(j));
+      if (P.Collided) Put_Bit(Collided, j, true);
+      if ((Float_Bits(P.Force_X) | Float_Bits(P.Force_Y)) == 0) Put_Bit(Settled, j, true);
+      for (int A = 0; A < 2; ++A)
+        if (Float_Bits(Velocity(P, A)) == Negative_Zero_Bits)
+          Negative_Zero[A].push_back(int32_t(j));
     }
+  }
+  // After a move of point I only I and its two neighbours change their flags (a contact marks
+  // both ends), and only I's velocity can come out -0.
+  void After_Move(const std::vector<TVuxterVertex>& Points, int32_t I) {
+    Set_Err_Site(434022);
+    const TVuxterVertex& P = Points[size_t(I)];
+    Put_Bit(Collided, size_t(I), P.Collided);
+    Put_Bit(Collided, size_t(P.Prev->Index), P.Prev->Collided);
+    Put_Bit(Collided, size_t(P.Next->Index), P.Next->Collided);
+    for (int A = 0; A < 2; ++A)
+      if (Float_Bits(Velocity(P, A)) == Negative_Zero_Bits) Negative_Zero[A].push_back(I);
   }
 };
 TMove_Share Share;
-
-inline float& Velocity(TVuxterVertex& P, int Axis) { return Axis ? P.Vel_Y : P.Vel_X; }
 
 }  // namespace
 
@@ -315,21 +327,14 @@ void TVuxter::Move_Points() {
   Set_Err_Site(434016);
   Share.Read_All(Points);
   uint32_t Reactions = World_Reactions;
-  // After a move of point I only I and its two neighbours change their flags (a contact marks
-  // both ends), and only I's velocity can come out -0; a reaction of the world may change
-  // anything.
+  // A reaction of the world may change anything: everything is read again.
   const auto After_Move = [&](int32_t I) __attribute__((always_inline)) {
     if (Reactions != World_Reactions || int32_t(Share.Collided.size()) * 64 < Point_Count) {
       Reactions = World_Reactions;
       Share.Read_All(Points);
       return;
     }
-    TVuxterVertex& P = Points[I];
-    Share.Set(I, P.Collided);
-    Share.Set(P.Prev->Index, P.Prev->Collided);
-    Share.Set(P.Next->Index, P.Next->Collided);
-    for (int A = 0; A < 2; ++A)
-      if (Is_Negative_Zero(Velocity(P, A))) Share.Negative_Zero[A].push_back(I);
+    Share.After_Move(Points, I);
   };
   for (int32_t i = 0; i < Point_Count; ++i) {
     TVuxterVertex& I = Points[i];
@@ -542,10 +547,7 @@ void TVuxter::Tick() {
     Splash_Drops = 0;
   }
   // 22.
-  if (TVuxter_World* W = World()) {
-    const float G = W->Gravity_Factor();
-    for (auto& P : Points) Apply_Gravity_And_Drag(P, G);
-  }
+  if (TVuxter_World* W = World()) Apply_Gravity_And_Drag(W->Gravity_Factor());
   Check_Point();  // 14
   // 23. Glue pulls stuck points back to their anchors until they tear free.
   for (auto& P : Points) {

@@ -581,19 +581,20 @@ bool TVuxtersMan::Cast_Ray(float& HX, float& HY, TVuxter& Figure, TCollisionSegm
   return Hit;
 }
 
-bool TVuxtersMan::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
-                                      const TVuxterVertex& Mover, bool Push, TVuxter*& Other,
-                                      TVuxter& Figure) {
+int32_t TVuxtersMan::Find_Touched_Figure_Of(std::span<const TFloatPoint> Starts,
+                                            const TFloatPoint& B, const TVuxterVertex& Mover,
+                                            bool Push, TVuxter*& Other, TVuxter& Figure) {
   Set_Err_Site(436038);
-  for (auto& Item : Items) {
-    TVuxter& O = *Item;
-    if (&O == &Figure || O.Group != Figure.Group) continue;
-    if (O.Edge_Crosses(A, B, Mover, Push)) {
-      Other = &O;
-      return true;
+  for (size_t S = 0; S < Starts.size(); ++S)
+    for (auto& Item : Items) {
+      TVuxter& O = *Item;
+      if (&O == &Figure || O.Group != Figure.Group) continue;
+      if (O.Edge_Crosses(Starts[S], B, Mover, Push)) {
+        Other = &O;
+        return int32_t(S);
+      }
     }
-  }
-  return false;
+  return -1;
 }
 
 bool TVuxtersMan::Has_Left_Level(const TVuxter& F) const {

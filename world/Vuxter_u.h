@@ -7,10 +7,12 @@
 // the simulation computes in long double and stores back at the fields' widths.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -352,19 +354,35 @@ class TVuxter {
   void Move_Point(int32_t I, float& DX, float& DY);
   // Clamps the impulse to length 10, eases and reverses it in place, adds it to every point.
   void Share_Impulse(int32_t Point, float& IX, float& IY);
-  void Apply_Gravity_And_Drag(TVuxterVertex& P, float Gravity_Factor);
+  // Every point's gravity (its water or air gravity step x Gravity_Factor) and drag; nothing
+  // with a factor of 0.
+  void Apply_Gravity_And_Drag(float Gravity_Factor);
   // Gravity steps of every point, turned by the gravity angle tween (degrees).
   void Update_Gravity_Vectors();
   void Update_Centre();  // mean of the points; unchanged without points
   void Update_Bounds();
   void Update_Rotation();  // body angle from up to five sampled points against the rest shape
+  // Whether the box of segment A-B meets Bounds (touching edges count).
+  bool Meets_Bounds(const TFloatPoint& A, const TFloatPoint& B) const {
+    return std::min(A.X, B.X) <= Bounds.X2 && std::max(A.X, B.X) >= Bounds.X1 &&
+           std::min(A.Y, B.Y) <= Bounds.Y2 && std::max(A.Y, B.Y) >= Bounds.Y1;
+  }
   // A moving point of another figure against this outline: the nearest crossing, moved 0.1 off
-  // the edge; the struck edge gives way a quarter of the motion.
-  bool Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit);
+  // the edge; the struck edge gives way a quarter of the motion. The two outline queries are
+  // inline up to their bounds test: the figures asked mostly lie far from the motion.
+  bool Segment_Hit(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit) {
+    return Meets_Bounds(Start, End) && Segment_Hit_Outline(Start, End, Hit);
+  }
   // Whether A-B crosses the outline; with Push, an outline point inside (A, B, Mover) pushes
   // this figure away from the mover.
   bool Edge_Crosses(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
-                    bool Push);
+                    bool Push) {
+    return !Gone() && Meets_Bounds(A, B) && Edge_Crosses_Outline(A, B, Mover, Push);
+  }
+  // The two queries past their bounds tests.
+  bool Segment_Hit_Outline(const TFloatPoint& Start, const TFloatPoint& End, TFloatPoint& Hit);
+  bool Edge_Crosses_Outline(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
+                            bool Push);
   // The later point of the first outline edge A-B crosses, with the crossing in Hit.
   TVuxterVertex* Edge_Hit_Point(const TFloatPoint& A, const TFloatPoint& B, TFloatPoint& Hit);
   // A rising bubble: the first crossed edge whose points are both under water is pushed.
@@ -519,7 +537,22 @@ class TVuxtersMan {
                 float Y0, float X1, float Y1);
   // The first other figure of Figure's group whose outline the segment A-B crosses.
   bool Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B, const TVuxterVertex& Mover,
-                           bool Push, TVuxter*& Other, TVuxter& Figure);
+                           bool Push, TVuxter*& Other, TVuxter& Figure) {
+    return Find_Touched_Figure(std::span(&A, 1), B, Mover, Push, Other, Figure) == 0;
+  }
+  // The same for segments from each of Starts to B, the starts tried in turn (a moving point's
+  // two neighbours): the index of the start whose segment found Other, -1 when none did.
+  // A lone figure touches none: that is told without a call.
+  int32_t Find_Touched_Figure(std::span<const TFloatPoint> Starts, const TFloatPoint& B,
+                              const TVuxterVertex& Mover, bool Push, TVuxter*& Other,
+                              TVuxter& Figure) {
+    return Items.empty() || (Items.size() == 1 && Items[0].get() == &Figure)
+               ? -1
+               : Find_Touched_Figure_Of(Starts, B, Mover, Push, Other, Figure);
+  }
+  int32_t Find_Touched_Figure_Of(std::span<const TFloatPoint> Starts, const TFloatPoint& B,
+                                 const TVuxterVertex& Mover, bool Push, TVuxter*& Other,
+                                 TVuxter& Figure);
   // The figure has left the level past the grid in the direction its gravity pulls.
   bool Has_Left_Level(const TVuxter& Figure) const;
   // The deaths of the level tick (air, squeeze, prick, damage, leaving the level), before the

@@ -169,6 +169,50 @@ TEST(Figure_Move, Segment_Response) {
   }
 }
 
+// A moving point's two neighbours are tried in turn, each against every figure of the group:
+// the first neighbour's touch wins even over a figure earlier in the list that the second one
+// touches. A gone figure and the mover's own figure are never touched; a lone figure asks none.
+TEST(Figure_Move, Touched_Figure_Is_Sought_From_Each_Neighbour_In_Turn) {
+  TSandbox Box;
+  Box.Add_Shape(1, Ring_Shape(16, 40));
+  TVuxter& M = *Box.Add_Figure(1, 0, 500);
+  TVuxter* Other = nullptr;
+  const TFloatPoint B{0, 0};
+  const TFloatPoint From_Right[2] = {{0, -300}, {200, 0}};
+  EXPECT_EQ(Box.Figures.Find_Touched_Figure(From_Right, B, M.Points[0], false, Other, M), -1);
+
+  TVuxter& X = *Box.Add_Figure(1, 200, 0);
+  TVuxter& Y = *Box.Add_Figure(1, -200, 0);
+  for (TVuxter* F : {&M, &X, &Y}) F->Update_Bounds();
+  struct TCase {
+    const char* Name;
+    TFloatPoint D, E;
+    int32_t Which;
+    TVuxter* Touched;
+  };
+  const TCase Cases[] = {
+      {"first neighbour's touch of a later figure wins", {-200, 0}, {200, 0}, 0, &Y},
+      {"second neighbour when the first touches none", {0, -300}, {200, 0}, 1, &X},
+      {"neither touches", {0, -300}, {0, 300}, -1, nullptr},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Other = nullptr;
+    const TFloatPoint Starts[2] = {C.D, C.E};
+    EXPECT_EQ(Box.Figures.Find_Touched_Figure(Starts, B, M.Points[0], false, Other, M), C.Which);
+    if (C.Touched) EXPECT_EQ(Other, C.Touched);
+  }
+  // A figure dead and gone is passed over; the mover's own outline never counts.
+  Y.Dead = 1;
+  Y.Visible = 0;
+  const TFloatPoint Both[2] = {{-200, 0}, {200, 0}};
+  EXPECT_EQ(Box.Figures.Find_Touched_Figure(Both, B, M.Points[0], false, Other, M), 1);
+  EXPECT_EQ(Other, &X);
+  const TFloatPoint Through_Mover[2] = {{0, 500}, {0, 500}};
+  EXPECT_EQ(Box.Figures.Find_Touched_Figure(Through_Mover, {0, 400}, M.Points[0], false, Other, M),
+            -1);
+}
+
 TEST(Figure_Move, Glue_Holds_Until_Pulled_Beyond_Release) {
   TSandbox Box;
   Box.Gravity = 0;
