@@ -29,6 +29,7 @@ bool Same_Text_No_Case(const std::string& A, const std::string& B) {
 // A device's entry in the list: the system's default device is named in the chosen language;
 // the setting keeps its description, whatever the language.
 std::u16string Device_Caption(const TSound_Device& D) {
+  Set_Err_Site(606020);
   if (!D.Has_Guid && !Texts[Text_Default_Sound_Device].empty()) return Texts[Text_Default_Sound_Device];
   return Utf8_To_Wide(D.Description);
 }
