@@ -586,9 +586,9 @@ visit_menu_pages() {
   read -r Old New <<< "$(moved_row web-page web-row 130 3)"
   [ "$Old $New" = "0 1" ] || fail "Down moved the web-pages page from row $Old to row $New, not from 0 to 1"
   web_row_without_browser "web page"
-  # The game has the keys again: Escape closes the page.
-  close_page "web-pages page" web-closed
-  page_closed web-closed || fail "Escape after the no-browser message left the web-pages page open"
+  # The game has the keys again: one press of Escape closes the page.
+  press Escape
+  wait_for "web-pages page closed by one Escape" 60 page_closed web-closed
   roll_to_page Right "level-choice page" levels_page_open levels-page
   close_page "level-choice page" levels-closed
   holds "$(titles settings-page) > $(titles web-page)" || fail "the settings page's title is not in $Language"
@@ -641,8 +641,12 @@ web_row_without_browser() {
   wait_for "game window shown again" 60 window_shown "$Game_Window"
   Win=$Game_Window
   wait_for "game window with the keyboard's focus again" 30 has_focus
+  # A window shown again is black until the game draws into it; the caller's key is given to the
+  # picture drawn again.
+  wait_for "game drawn again" 60 drawn_again back
   note "no browser for $Address: the message, OK, the game back"
 }
+drawn_again() { settled "$1" && holds "$(colours "$1") > 500"; }
 # The lines of text of the message window's label (from 12 pixels in, as wide as the window less
 # 24, down to 50 pixels above the bottom, where its button stands), 15 pixels apart: the rows
 # from its first dark pixel to its last, by 15 (one line is 13 rows high; the lower and upper
@@ -808,8 +812,7 @@ if [ "$Name" = vuxter-zendrils ]; then
   web_row_without_browser "records page"
   # The game has the keys again: two presses of Down take the menu on to "EXIT VUXTER", which
   # shows the end picture; the next key ends the game.
-  wait_for "still menu after the message" 90 settled back-menu
-  move_rows back-menu 147 11 8 Down 2
+  move_rows back 147 11 8 Down 2
   shot before
   press Return
   wait_for "end picture" 90 end_shown end-picture
@@ -967,6 +970,6 @@ if [ "$Name" = vuxter-quandels ]; then
   chmod 0755 "$Installed"
 fi
 
-echo "played ($Name): start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, quit from the game's own menu, language and player back after a new start"
+echo "played ($Name): every language row chosen by its click, start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, a web row with no browser and the game back, quit from the game's own menu, language and player back after a new start"
 [ "$Name" = vuxter-quandels ] && echo "played ($Name): a player who cannot write the program folder keeps the settings in the data folder"
 exit 0
