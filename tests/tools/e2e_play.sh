@@ -619,11 +619,9 @@ roll_to_exit() {
 # Game_Window is the game's window throughout (a minimised window is not found by its looks).
 web_row_without_browser() {
   local Given Lines
-  Given=$(cat "$Opened" 2>/dev/null | wc -l)
-  shot before-web-row
+  Given=$(addresses_given)
   press Return
-  given() { [ "$(cat "$Opened" 2>/dev/null | wc -l)" -gt "$Given" ]; }
-  wait_for "address of the $1 given to xdg-open" 60 given
+  wait_for "address of the $1 given to xdg-open" 60 more_addresses_given "$Given"
   Address=$(tail -n 1 "$Opened")
   case "$Address" in
     http://?* | https://?*) ;;
@@ -647,6 +645,8 @@ web_row_without_browser() {
   note "no browser for $Address: the message, OK, the game back"
 }
 drawn_again() { settled "$1" && holds "$(colours "$1") > 500"; }
+addresses_given() { cat "$Opened" 2>/dev/null | wc -l; }
+more_addresses_given() { [ "$(addresses_given)" -gt "$1" ]; }
 # The lines of text of the message window's label (from 12 pixels in, as wide as the window less
 # 24, down to 50 pixels above the bottom, where its button stands), 15 pixels apart: the rows
 # from its first dark pixel to its last, by 15 (one line is 13 rows high; the lower and upper
@@ -796,8 +796,8 @@ holds "$(hud_counter menu-closed) > 20" || fail "the in-game display (the collec
 # --- Quit from inside the game -------------------------------------------------------------------
 ended() { ! kill -0 "$Pid" 2>/dev/null; }
 if [ "$Name" = vuxter-zendrils ]; then
-  # Menu rows wrap: up from the first row is "EXIT VUXTER", which shows the end picture; the
-  # next key ends the game.
+  # The menu after the round: its rows one press each, its web row with no browser, then "EXIT
+  # VUXTER", which shows the end picture; the next key ends the game.
   press_until Escape "in-level menu" 90 overlay_shown quit-menu
   wait_for "still menu" 90 settled quit-menu
   # Eleven rows from "PLAY FREE ROUND" (no "CONTINUE": the level has not run since the round
