@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build make pkg-config lld
   libsdl2-dev libimgui-dev libstb-dev
   libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
-  xvfb xauth fonts-dejavu-core xdotool imagemagick desktop-file-utils gdb openbox
+  xvfb xauth x11-utils x11-xserver-utils fonts-dejavu-core xdotool imagemagick desktop-file-utils gdb openbox
   libvorbis-dev libogg-dev libjpeg-dev libpng-dev zlib1g-dev libcurl4-openssl-dev
   libfreetype-dev libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -284,6 +284,13 @@ void TApp::Pump_Events() {
     Stamp_Waiting = false;
     Handling_Event = true;
     TApp_Pump::Track_Focus(*this, Ev);
+    // The focus coming back activates at once, where it stands among the events: activating
+    // clears the key tables, and a key that follows the gain in this batch must still count.
+    if (!Is_Active && !Focused.empty()) {
+      Is_Active = true;
+      Focus_Leaving = false;
+      Events->Activate();
+    }
     if (!Offer_To_Listeners(Ev)) TApp_Pump::Dispatch(*this, Ev);
     Handling_Event = false;
     if (!Window) return;  // a handler closed the application

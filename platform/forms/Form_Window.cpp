@@ -674,7 +674,9 @@ void TForm_Window::Draw_Controls() {
       }
       case TControl_Kind::Button: {
         auto* B = static_cast<TButton*>(C);
-        if (ImGui::Button((U8(B->Caption) + "##button").c_str(), Size)) B->Click();
+        // The id stays the button's while its caption changes (a button marked as the pointer
+        // comes onto it): a press and its release must meet the same button.
+        if (ImGui::Button((U8(B->Caption) + "###button").c_str(), Size)) B->Click();
         if (ImGui::IsItemHovered() && B->On_Mouse_Move) B->On_Mouse_Move();
         break;
       }

@@ -346,6 +346,22 @@ TEST_F(App_Window, FocusDrivesActivationAndTheTimer) {
   SDL_DestroyWindow(Other);
 }
 
+// The tables are cleared as the focus comes back, before the keys that follow it: a key pressed
+// as the window gets the focus again counts, even when both arrive in one batch.
+TEST_F(App_Window, AKeyRightAfterTheFocusComesBackCounts) {
+  TFocus_Events Events;
+  App.Set_Events(&Events);
+  Focus(false);
+  App.Pump_Events();
+  ASSERT_FALSE(App.Active());
+  Focus(true);
+  Key(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  Key(false, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(Step_Hit(27));
+  EXPECT_TRUE(App.Active());
+  EXPECT_EQ(Events.Activations, 1);
+}
+
 // A message window of the game's own taking the focus is not the player leaving, even when its
 // gain comes in a later batch than the main window's loss; the focus leaving every window of
 // ours is, once the hand-over time has passed without one of them taking it.

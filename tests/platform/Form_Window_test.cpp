@@ -618,6 +618,40 @@ TEST_F(Form_Window_Test, Lists_Clicked_On_The_X_Server_Never_Move_The_Window) {
   if (!Managed) std::printf("(without a window manager)\n");
 }
 
+// A button that marks itself when the pointer is over it, as the start window's buttons do
+// ("> Play <"): the caption changes between the press and the release.
+class TMarked_Button_Form : public TForm {
+ public:
+  TMarked_Button_Form() : TForm("Marked") {
+    Width = 200;
+    Height = 100;
+    Add(Go, 50, 30, 100, 40);
+    Go.Caption = u"Go";
+    Go.On_Mouse_Move = [this] { Go.Caption = u"> Go <"; };
+    Go.On_Click = [this] { ++Clicks; };
+  }
+  TButton Go{"Go"};
+  int32_t Clicks = 0;
+};
+
+TEST_F(Form_Window_Test, A_Button_Marked_As_It_Is_Pressed_Takes_The_Click) {
+  TMarked_Button_Form F;
+  TForm_Window W(F);
+  F.Show();
+  W.Frame();
+  // The pointer comes onto the button and presses in one frame (a player's quick click on a
+  // window just shown), releases in the next.
+  W.Inject_Mouse(100, 50, true);
+  W.Frame();
+  EXPECT_EQ(F.Go.Caption, u"> Go <");
+  W.Inject_Mouse(100, 50, false);
+  W.Frame();
+  EXPECT_EQ(F.Clicks, 1);
+  // Marked already: a click as before.
+  Click(W, 100, 50);
+  EXPECT_EQ(F.Clicks, 2);
+}
+
 TEST_F(Form_Window_Test, Idle_Forms_Draw_Only_When_Something_Changes) {
   TSample_Form F;
   TForm_Window W(F);

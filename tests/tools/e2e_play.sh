@@ -5,20 +5,23 @@
 # own menus (the end-screen menu of the time-attack edition; the pause menu, the menu levels and
 # the exit gate of the full edition). Screen captures are checked on the way: the game window
 # has the keyboard once Play shows it, and each press of an arrow key in a menu moves it exactly
-# one row. At the end the program must have ended with 0, written no error log and left a
+# one row. The run has a desktop's window manager (openbox): every row of the options window's
+# language list is clicked and chosen with the window staying where it is, and a web row of the
+# game's menus, taken with no web browser to open the page, shows the game's message and gives the
+# game back. At the end the program must have ended with 0, written no error log and left a
 # settings file that reads back. Started again, it must show its start window in the language
 # chosen and leave the player file as it was; the full edition then runs once more as a player
 # who cannot write the program folder, whose settings land in the player's data folder.
 #   e2e_play.sh PROGRAM DATA_DIR WORK_DIR
 # DATA_DIR holds the demo archive Vuxter.msf. The script starts its own X server (xvfb-run) and
-# runs there. Exit 77: a tool is missing.
+# window manager and runs there. Exit 77: a tool is missing.
 set -u
 if [ -z "${VUXTER_E2E_SERVER:-}" ]; then
   command -v xvfb-run >/dev/null 2>&1 || { echo "skipped: xvfb-run is not installed"; exit 77; }
   VUXTER_E2E_SERVER=1 exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp -noreset" bash "$0" "$@"
 fi
 Program=$1 Data=$2 Work=$3
-for Tool in xdotool import convert compare awk; do
+for Tool in xdotool import convert compare awk openbox xprop xwininfo xset; do
   command -v "$Tool" >/dev/null 2>&1 || { echo "skipped: $Tool is not installed"; exit 77; }
 done
 [ -n "${DISPLAY:-}" ] || { echo "skipped: no X display"; exit 77; }
@@ -36,6 +39,14 @@ ln -f "$Program" "$Data/Vuxter.msf" "$Game/" 2>/dev/null || cp "$Data/Vuxter.msf
 ln -f "$Program" "$Game/" 2>/dev/null || cp "$Program" "$Game/" || exit 1
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
 export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# No web browser: the only xdg-open the program finds notes the address it was given and fails,
+# as xdg-open does on a desktop with no browser; no BROWSER names another.
+Opened=$Work/xdg-open.log
+mkdir -p "$Work/bin" && printf '#!/bin/sh\necho "$1" >> "%s"\nexit 3\n' "$Opened" > "$Work/bin/xdg-open" &&
+  chmod +x "$Work/bin/xdg-open" || exit 1
+export PATH="$Work/bin:$PATH"
+unset BROWSER
 
 # The program claims its running-copy name for this X server's display alone (xvfb-run chose a
 # free one): a copy running elsewhere on the machine neither turns it away nor is turned away.
@@ -57,17 +68,33 @@ until xdpyinfo >/dev/null 2>&1; do
   [ "$SECONDS" -lt "$Until" ] || { echo "FAIL ($Name): the X server on $DISPLAY does not answer"; exit 1; }
   sleep 0.3
 done
+# The server repeats no held key: a loaded machine can hold a tap past the repeat delay, and a
+# letter of the name typed twice would name another player.
+xset r off || { echo "FAIL ($Name): the X server's key repeat cannot be switched off"; exit 1; }
+# A desktop's window manager frames, places and focuses the windows, minimises and restores
+# them, and moves them when a press on a window asks it to. It has taken the screen once it
+# names itself on the root window.
+openbox --sm-disable >> "$Work/openbox.log" 2>&1 &
+Manager=$!
+manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+until manager_running; do
+  kill -0 "$Manager" 2>/dev/null || { echo "FAIL ($Name): openbox ended at once"; cat "$Work/openbox.log"; exit 1; }
+  [ "$SECONDS" -lt "$Until" ] || { echo "FAIL ($Name): openbox did not take the screen"; exit 1; }
+  sleep 0.3
+done
 start_program
 
 # What the screen and the program were doing: every window with its name, class and geometry,
 # the program's state and, where gdb is at hand, where each of its threads stands.
 diagnose() {
-  local W
+  local W N C
   echo "--- windows on the screen:"
   for W in $(xdotool search --name '' 2>/dev/null); do
-    echo "  $W '$(xdotool getwindowname "$W" 2>/dev/null)'" \
-      "$(xprop -id "$W" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS[^=]*= */class /p')" \
-      "$(xdotool getwindowgeometry "$W" 2>/dev/null | sed -n 's/.*Geometry: //p')"
+    N=$(xdotool getwindowname "$W" 2>/dev/null)
+    C=$(xprop -id "$W" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS[^=]*= */class /p')
+    [ -n "$N$C" ] || continue  # the window manager's and the toolkit's helpers
+    echo "  $W '$N' $C" "$(xdotool getwindowgeometry "$W" 2>/dev/null | sed -n 's/.*Geometry: //p')" \
+      "$(xwininfo -id "$W" 2>/dev/null | sed -n 's/.*Map State: //p')"
   done
   echo "--- the keyboard's focus: $(xdotool getwindowfocus 2>/dev/null)"
   echo "--- the program:"
@@ -94,6 +121,7 @@ fail() {
 # At the end, however it comes: the program stopped while it runs, the installed copy removed.
 finish() {
   [ -z "${Running:-}" ] || stop_program
+  kill "$Manager" 2>/dev/null
   if [ -n "${Outside:-}" ]; then
     chmod -R u+w "$Outside" 2>/dev/null
     rm -rf "$Outside"
@@ -101,12 +129,14 @@ finish() {
 }
 trap finish EXIT
 
-# Each key is held 120 ms, as a player taps it: one xdotool sends both ends, so a slow start of
-# a second xdotool under load cannot hold the key long enough to repeat.
+# Each key is tapped: pressed and released at once by one xdotool. The game times a key by the
+# X server's clock, and a menu key held 300 ms (31 steps) repeats, as a player's held key does:
+# a hold of 120 ms that a loaded machine stretches (xdotool or the server slow to come back
+# between the two ends) moved a menu two rows. A press shorter than a step still counts once.
 press() {
   local K
   for K; do
-    xdotool keydown "$K" sleep 0.12 keyup "$K"; sleep 0.08
+    xdotool keydown "$K" keyup "$K"; sleep 0.08
   done
 }
 shot() { import -window root "$Shots/$1.png" 2>/dev/null; }
@@ -132,21 +162,32 @@ wait_for() {
   note "$What"
 }
 
-# Windows of the program: the start window is 381 x 401 pixels, the options window 384 x 376;
-# the game window fills the screen.
-find_window() {  # $1: start | options | game
+# Windows of the program: the start window is 381 x 401 pixels, the options window 376 pixels
+# high and as wide as its captions need in the language shown, the message window 360 pixels wide
+# and as high as its text needs; the game window fills the screen.
+find_window() {  # $1: start | options | message | game
   local W G
   for W in $(xdotool search --onlyvisible --class "$Name" 2>/dev/null); do
     G=$(xdotool getwindowgeometry "$W" | sed -n 's/.*Geometry: //p')
     case "$1:$G" in
-      start:381x401) Win=$W; return 0 ;;
-      options:429x376) Win=$W; return 0 ;;
-      game:381x401 | game:1x1 | game:429x376) ;;
+      start:381x401 | options:*x376 | message:360x*) Win=$W; return 0 ;;
+      game:381x401 | game:1x1 | game:*x376 | game:360x*) ;;
       game:*) Win=$W; return 0 ;;
     esac
   done
   return 1
 }
+# Where a window stands on the screen: "X Y" of its top left corner.
+place() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
+# Its width and height.
+width() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
+height() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p'; }
+# Shown: mapped, and not minimised by the window manager.
+window_shown() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+    ! xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN
+}
+window_gone() { ! window_shown "$1"; }
 
 # What the screen shows. A level: many colours and not darkened. An overlay (menu, help, name
 # entry): the level darkened under it, or its text on black. Static: two captures alike, which
@@ -348,37 +389,102 @@ check_menu_rows() {  # SHOT TOP ROWS PRESSES
   move_rows "$Rows_Shot" "$2" "$3" "$4" Up "$4"
 }
 
-# --- Another language, a timed round, the menu levels' pages ------------------------------------
-# German is chosen in the options window, whose list holds every language of the data; closing
-# the window saves the choice, and the start window's buttons are relabelled.
+# --- Every language, a timed round, the menu levels' pages ---------------------------------------
+# The options window's list holds every language of the data, a row each, in this order; the
+# settings name each as written here ("česky" as cesky). Closing the window saves the choice, and
+# the start window's buttons are relabelled. German, the last row, is the one the run goes on in.
+Languages=(english polski cesky slovensky italiano deutsch)
 Language=deutsch
-language_saved() { tr -d '\r' < "$Files/VuxterSettings.ini" 2>/dev/null | grep -qx "Language=$Language"; }
+saved_language() { tr -d '\r' < "$Files/VuxterSettings.ini" 2>/dev/null | grep -qx "Language=$1"; }
+language_saved() { saved_language "$Language"; }
+# choose_language [every]: German chosen in the options window; with every, each row of the list
+# in turn first, each from the one before, so that every click must change the choice.
 choose_language() {
-  local Tries
+  local Row Rows=(5)
+  [ "${1:-}" = every ] && Rows=(1 2 3 4 0 5)
   shot start-before-language
-  for Tries in 1 2 3; do
-    click_until "$Start_Window" 191 229 "options window" 60 find_window options  # Options
-    Options=$Win
-    # The list of languages opens, then its sixth entry (english, polski, česky, slovensky,
-    # italiano, deutsch: 19 pixels a row below the list) relabels the window, then Close.
-    wait_for "still options window" 30 settled options
-    xdotool mousemove --window "$Options" 200 25 click 1
-    wait_for "list of languages" 30 changed_from options options-list
-    xdotool mousemove --window "$Options" 200 145 click 1
-    sleep 1
-    xdotool mousemove --window "$Options" 274 343 click 1
-    wait_for "options window closed" 30 options_closed
-    language_saved && break
-    echo "WARNING ($Name): the settings do not name $Language; choosing it again"
+  for Row in "${Rows[@]}"; do
+    choose_row "$Row"
   done
-  wait_for "settings naming $Language" 5 language_saved
   wait_for "start window in $Language" 60 start_relabelled
   # The arrow keys move the start window's highlight back from Options to Play, which Enter
   # presses.
   xdotool windowfocus "$Start_Window" 2>/dev/null
   press Up Up
 }
-options_closed() { ! find_window options; }
+# choose_row ROW: the options window opened, the row clicked, the window closed; the settings
+# must then name that row's language. A click that a loaded program lost is given again.
+choose_row() {
+  local Row=$1 Tries
+  for Tries in 1 2 3; do
+    open_options
+    click_row "$Row"
+    close_options
+    saved_language "${Languages[$Row]}" && break
+    echo "WARNING ($Name): the settings do not name ${Languages[$Row]}; choosing it again"
+  done
+  wait_for "settings naming ${Languages[$Row]}" 5 saved_language "${Languages[$Row]}"
+}
+open_options() {
+  click_until "$Start_Window" 191 229 "options window" 60 find_window options  # Options
+  Options=$Win
+  wait_for "still options window" 30 settled options
+}
+close_options() { click_until "$Options" 274 343 "options window closed" 60 window_gone "$Options"; }
+# click_row ROW: the list opened with a click on its box, then ROW clicked in its middle (rows
+# 19 pixels apart below the box). The click must choose that row: the box then shows the row's
+# text as the list showed it. Neither may move the window or leave it following the pointer (a
+# press the window took for the start of a move would have the window manager drag it after
+# the pointer until the next click): it stands where it stood, also once the pointer has moved
+# on with no button held.
+click_row() {
+  local Row=$1 Place X
+  Place=$(place "$Options")
+  language_field options || fail "no box of languages in the options window"
+  X=$(((Field_L + Field_R) / 2))
+  xdotool mousemove --window "$Options" "$X" 25 click 1
+  wait_for "list of languages" 30 changed_from options options-list
+  wait_for "still list of languages" 30 settled options-list
+  language_field options-list || fail "no box of languages above the open list"
+  List_L=$Field_L
+  xdotool mousemove --window "$Options" "$X" $((50 + 19 * Row)) click 1
+  wait_for "row ${Languages[$Row]} chosen" 30 row_chosen "$Row"
+  [ "$(place "$Options")" = "$Place" ] ||
+    fail "the options window moved from $Place to $(place "$Options") as ${Languages[$Row]} was clicked"
+  xdotool mousemove 630 5
+  wait_for "still options window, the pointer gone" 30 settled options-after-row
+  [ "$(place "$Options")" = "$Place" ] ||
+    fail "the options window followed the pointer from $Place to $(place "$Options") after ${Languages[$Row]} was clicked"
+}
+# The white text field of the language box in a capture of the options window: Field_L and
+# Field_R, in window pixels, along its row 17.
+language_field() {  # SHOT
+  local X Y
+  read -r X Y <<< "$(place "$Options")"
+  read -r Field_L Field_R <<< "$(convert "$Shots/$1.png" -crop "$(width "$Options")x1+$X+$((Y + 17))" +repage \
+    -depth 8 txt:- | awk -F'[,:]' 'NR > 1 && /#FFFFFF/ { if (L == "") L = $1; R = $1 } END { print L, R }')"
+  [ -n "$Field_L" ] && [ $((Field_R - Field_L)) -gt 100 ]
+}
+# The list closed and the box shows the text of row ROW as the open list showed it: the dark
+# pixels of the two alike, the box's text read where its field begins now (the window may have
+# grown or shrunk with the new language's captions).
+row_chosen() {  # ROW
+  settled "options-row-$1" && holds "$(change options-list "options-row-$1") > 0.01" &&
+    language_field "options-row-$1" &&
+    text_mask options-list "$List_L" $((42 + 19 * $1)) row-text &&
+    text_mask "options-row-$1" "$Field_L" 16 box-text &&
+    [ "$(identify -format '%wx%h' "$Shots/row-text.png")" = "$(identify -format '%wx%h' "$Shots/box-text.png")" ] &&
+    holds "$(convert "$Shots/row-text.png" -format '%[fx:round((1 - mean) * w * h)]' info:) > 40" &&
+    holds "$(compare -metric AE "$Shots/row-text.png" "$Shots/box-text.png" null: 2>&1 | sed 's/[^0-9].*//') < 8"
+}
+# The dark pixels of a line of text in the options window, cut to the text: from 140 x 17 pixels
+# at (LEFT + 2, TOP).
+text_mask() {  # SHOT LEFT TOP MASK
+  local X Y
+  read -r X Y <<< "$(place "$Options")"
+  convert "$Shots/$1.png" -crop "140x17+$((X + $2 + 2))+$((Y + $3))" +repage -colorspace gray -threshold 50% \
+    -trim +repage "$Shots/$4.png"
+}
 # Only the buttons' captions change: the window as before, its buttons not.
 start_relabelled() {
   shot start && holds "$(compare -metric AE -fuzz 10% "$Shots/start-before-language.png" "$Shots/start.png" \
@@ -474,7 +580,15 @@ visit_menu_pages() {
   roll_to_page Right "settings page" page_open settings-page
   close_page "settings page" settings-closed
   roll_to_page Right "web-pages page" page_open web-page
-  close_page "web-pages page" web-closed
+  # Its first web page, one row down from "BACK" (three rows 19 pixels apart from row 130).
+  wait_for "still web-pages page" 30 settled web-page
+  step Down "first web page's row" web-row
+  read -r Old New <<< "$(moved_row web-page web-row 130 3)"
+  [ "$Old $New" = "0 1" ] || fail "Down moved the web-pages page from row $Old to row $New, not from 0 to 1"
+  web_row_without_browser "web page"
+  # The game has the keys again: one press of Escape closes the page.
+  press Escape
+  wait_for "web-pages page closed by one Escape" 60 page_closed web-closed
   roll_to_page Right "level-choice page" levels_page_open levels-page
   close_page "level-choice page" levels-closed
   holds "$(titles settings-page) > $(titles web-page)" || fail "the settings page's title is not in $Language"
@@ -494,6 +608,57 @@ roll_to_exit() {
     Gates=$((Gates + 1))
   done
   note "exit page"
+}
+
+# --- A web row with no browser -------------------------------------------------------------------
+# web_row_without_browser WHAT: Enter on a menu's web row. The game minimises itself for the page
+# and hands its address to xdg-open, which fails here; the game then shows its message "No web
+# browser opened this page:" (text 950) with the address on a line of its own and the words
+# asking the player to open it (text 951) below. OK closes the message, and the game must be back:
+# its window shown, not minimised, with the keyboard's focus. The caller then sees a key reach it.
+# Game_Window is the game's window throughout (a minimised window is not found by its looks).
+web_row_without_browser() {
+  local Given Lines
+  Given=$(addresses_given)
+  press Return
+  wait_for "address of the $1 given to xdg-open" 60 more_addresses_given "$Given"
+  Address=$(tail -n 1 "$Opened")
+  case "$Address" in
+    http://?* | https://?*) ;;
+    *) fail "xdg-open was given \"$Address\", not a web address" ;;
+  esac
+  wait_for "message window" 60 find_window message
+  Message=$Win
+  wait_for "still message" 30 settled no-browser
+  # The game stays out of the way while the message is read, as it got out of the way of the page.
+  window_shown "$Game_Window" && fail "the game window is not minimised under the no-browser message"
+  # Its text: the lines of text 950, the address and text 951, at least one line each.
+  Lines=$(message_lines no-browser)
+  holds "$Lines >= 3" || fail "the no-browser message has $Lines lines of text, not at least three"
+  click_until "$Message" 180 $(($(height "$Message") - 30)) "message closed by OK" 60 window_gone "$Message"
+  wait_for "game window shown again" 60 window_shown "$Game_Window"
+  Win=$Game_Window
+  wait_for "game window with the keyboard's focus again" 30 has_focus
+  # A window shown again is black until the game draws into it; the caller's key is given to the
+  # picture drawn again.
+  wait_for "game drawn again" 60 drawn_again back
+  note "no browser for $Address: the message, OK, the game back"
+}
+drawn_again() { settled "$1" && holds "$(colours "$1") > 500"; }
+addresses_given() { cat "$Opened" 2>/dev/null | wc -l; }
+more_addresses_given() { [ "$(addresses_given)" -gt "$1" ]; }
+# The lines of text of the message window's label (from 12 pixels in, as wide as the window less
+# 24, down to 50 pixels above the bottom, where its button stands), 15 pixels apart: the rows
+# from its first dark pixel to its last, by 15 (one line is 13 rows high; the lower and upper
+# strokes of neighbouring lines may touch).
+message_lines() {  # SHOT
+  local X Y H
+  read -r X Y <<< "$(place "$Message")"
+  H=$(($(height "$Message") - 62))
+  convert "$Shots/$1.png" -crop "336x$H+$((X + 12))+$((Y + 12))" +repage -colorspace gray -threshold 50% \
+    -scale "1x$H!" -depth 8 txt:- |
+    awk 'NR > 1 && !/gray\(255\)/ { if (First == "") First = NR; Last = NR }
+         END { print First == "" ? 0 : int((Last - First + 1) / 15 + 0.5) }'
 }
 
 # --- The start window, Play, the logo level ----------------------------------------------------
@@ -524,12 +689,13 @@ done
 Start_Window=$Win
 start_drawn() { shot start && holds "$(colours start) > 1"; }
 wait_for "start window that is not one colour" 60 start_drawn
-choose_language
+choose_language every
 xdotool windowfocus "$Start_Window" 2>/dev/null
 # The start window in the language, as the next start must show it.
 wait_for "still start window" 30 settled start-in-language
 press Return
 wait_for "game window" 90 find_window game
+Game_Window=$Win
 wait_for "game window with the keyboard's focus" 30 has_focus
 wait_for "logo level" 90 level_shown logo
 holds "$(change start logo) > 0.05" || fail "the logo level looks like the start window"
@@ -630,13 +796,23 @@ holds "$(hud_counter menu-closed) > 20" || fail "the in-game display (the collec
 # --- Quit from inside the game -------------------------------------------------------------------
 ended() { ! kill -0 "$Pid" 2>/dev/null; }
 if [ "$Name" = vuxter-zendrils ]; then
-  # Menu rows wrap: up from the first row is "EXIT VUXTER", which shows the end picture; the
-  # next key ends the game.
+  # The menu after the round: its rows one press each, its web row with no browser, then "EXIT
+  # VUXTER", which shows the end picture; the next key ends the game.
   press_until Escape "in-level menu" 90 overlay_shown quit-menu
   wait_for "still menu" 90 settled quit-menu
-  # Twelve rows from "CONTINUE"; four down stay clear of the rows that leave the game.
-  check_menu_rows quit-menu 147 12 4
-  step wheel-up "exit row" exit-row
+  # Eleven rows from "PLAY FREE ROUND" (no "CONTINUE": the level has not run since the round
+  # ended); four down stay clear of the rows that leave the game.
+  check_menu_rows quit-menu 147 11 4
+  # "VIEW RECORDS ON VUXTER WEBPAGE" lies three rows up from the first (the rows wrap).
+  for Tries in 1 2 3; do
+    step wheel-up "row $Tries up from the first" web-row
+  done
+  read -r Old New <<< "$(moved_row "$Rows_Shot" web-row 147 11)"
+  [ "$Old $New" = "0 8" ] || fail "three rows up moved the menu from row $Old to row $New, not from 0 to the records' row 8"
+  web_row_without_browser "records page"
+  # The game has the keys again: two presses of Down take the menu on to "EXIT VUXTER", which
+  # shows the end picture; the next key ends the game.
+  move_rows back 147 11 8 Down 2
   shot before
   press Return
   wait_for "end picture" 90 end_shown end-picture
@@ -794,6 +970,6 @@ if [ "$Name" = vuxter-quandels ]; then
   chmod 0755 "$Installed"
 fi
 
-echo "played ($Name): start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, quit from the game's own menu, language and player back after a new start"
+echo "played ($Name): every language row chosen by its click, start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, a web row with no browser and the game back, quit from the game's own menu, language and player back after a new start"
 [ "$Name" = vuxter-quandels ] && echo "played ($Name): a player who cannot write the program folder keeps the settings in the data folder"
 exit 0
