@@ -31,9 +31,12 @@ ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600
 # --- The build players run -------------------------------------------------------------------
 # The same suite in the optimised build ./run.sh makes (RelWithDebInfo, no sanitizers): what the
 # optimiser does with the code must not change what the tests see. Its own folder, so the
-# sanitizer build and ./run.sh's build stay as they are.
+# sanitizer build and ./run.sh's build stay as they are. Line tables only: the debugging
+# information level does not change the code the compiler makes, and full information is a third
+# of this build's time.
 rel=build-rel
-cmake -S . -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUXTER_BENCH=OFF >/dev/null
+cmake -S . -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DVUXTER_BENCH=OFF >/dev/null
 cmake --build "$rel" -j"$(nproc)"
 mkdir -p "$rel/tests/tmp"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \

@@ -128,8 +128,6 @@ namespace {
 
 bool Joystick_Present() { return Joystick && Joystick->Present; }
 
-TColor With_Alpha(TColor C, uint8_t A) { return (C & 0x00FFFFFFu) | (uint32_t(A) << 24); }
-
 void Show_Layer(TLevel& L, int32_t Index, bool On) {
   Set_Err_Site(513010);
   if (TLayer* Y = L.Layers ? L.Layers->Get_Layer(Index) : nullptr) Y->Visible = Y->Shown = On;
@@ -606,5 +604,4 @@ void TLevel::Draw_Menu(uint8_t Alpha) {
     }
     default: break;
   }
-  (void)With_Alpha;
 }

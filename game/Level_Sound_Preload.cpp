@@ -11,9 +11,6 @@
 
 namespace {
 
-// The owner under which the preload looks animations up.
-constexpr int32_t Preload_Owner = 111101;
-
 std::string Base_Name(const std::string& Path) {
   Set_Err_Site(522001);
   const size_t Cut = Path.find_last_of("\\/");

@@ -16,9 +16,6 @@
 
 namespace {
 
-// The owner under which the preload looks animations up.
-constexpr int32_t Preload_Owner = 111101;
-
 // A texture by its name when it has one, else by its library index.
 TMyTexture* Named_Or_Indexed(const std::string& Name, int32_t Index) {
   Set_Err_Site(523001);

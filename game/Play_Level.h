@@ -2,6 +2,7 @@
 // state that the frame routine drives. The game manager's level factory makes these.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/GameMan_u.h"
@@ -59,6 +60,8 @@ class TPlay_Level : public TGame_Level {
 void Install_Play_Levels();
 // The TPlay_Level of a game-manager level (null for null).
 TPlay_Level* Play_Level_Of(TFrame_Level* Level);
+// The owner under which the texture and sound preloads look animations up.
+constexpr int32_t Preload_Owner = 111101;
 // The texture preload for the game manager's two slots (Level_Textures.cpp).
 void Preload_Slot_Level_Textures(TGame_Level* A, TGame_Level* B);
 // The sounds of the levels in the game manager's two slots are loaded, every other sample let go.

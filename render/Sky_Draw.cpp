@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "render/MDX_u.h"
 #include "render/Mesh_u.h"
+#include "render/Sky_Vertex.h"
 #include "render/Sky_u.h"
 #include "render/TexLib_u.h"
 
@@ -19,21 +20,13 @@ constexpr int32_t Max_Star_Tiles = 256;
 // Largest star tile index either way along an axis.
 constexpr LD Max_Star_Index = 1.0e15L;
 
-struct TTex_Vertex {
-  float X, Y, Z;
-  uint32_t Colour;
-  float U, V;
-};
-
-int32_t Wrap6(int64_t I) { return static_cast<int32_t>(((I % 6) + 6) % 6); }
-
 // Writes the vertices as one textured batch and draws them as a fan.
-void Draw_Textured_Fan(const std::vector<TTex_Vertex>& Vertices, TMyTexture* Texture) {
+void Draw_Textured_Fan(const std::vector<TSky_Vertex>& Vertices, TMyTexture* Texture) {
   Set_Err_Site(226001);
   uint8_t* Cursor = nullptr;
   MDX->Normal_Blend_Textured();
   if (!MDX->Begin_Batch(false, true, true, Cursor) || !Cursor) return;
-  const size_t Bytes = Vertices.size() * sizeof(TTex_Vertex);
+  const size_t Bytes = Vertices.size() * sizeof(TSky_Vertex);
   const bool Fits = MDX->Batch_End - Cursor >= static_cast<ptrdiff_t>(Bytes);
   if (Fits) std::memcpy(Cursor, Vertices.data(), Bytes);
   MDX->Flush_Batch(Fits ? static_cast<int32_t>(Vertices.size()) - 2 : 0,
@@ -136,7 +129,7 @@ void TMSky::Draw_Moon() {
   const LD PX = std::clamp<LD>(W != 0 ? (Moon_Position.X - LD(V.X1)) / W - 0.5L : 0, -1, 1) * 0.6L * R;
   const LD PY = std::clamp<LD>(H != 0 ? (Moon_Position.Y - LD(V.Y1)) / H - 0.3L : 0, -1, 1) * 0.6L * R;
   const float CU = (T->U0 + T->U1) / 2, CV = (T->V0 + T->V1) / 2;
-  std::vector<TTex_Vertex> Fan;
+  std::vector<TSky_Vertex> Fan;
   Fan.push_back({static_cast<float>(Moon_Position.X - PX), static_cast<float>(Moon_Position.Y - PY), 0,
                  Moon_Colour, CU, CV});
   const float UW = T->U1 - T->U0;
@@ -157,7 +150,7 @@ void TMSky::Draw_Glow() {
   const float HW = T->Used_Width * Glow_Scale, HH = T->Used_Height * Glow_Scale;
   const TFloatPoint Corner[4] = {{-HW, -HH}, {HW, -HH}, {HW, HH}, {-HW, HH}};
   const float U[4] = {T->U0, T->U1, T->U1, T->U0}, Vv[4] = {T->V0, T->V0, T->V1, T->V1};
-  std::vector<TTex_Vertex> Fan;
+  std::vector<TSky_Vertex> Fan;
   for (int I = 0; I < 4; ++I) {
     float X = Corner[I].X, Y = Corner[I].Y;
     Rotate_XY(X, Y, Glow_Angle);

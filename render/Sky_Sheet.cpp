@@ -7,6 +7,7 @@
 #include "core/My_Geometry.h"
 #include "core/Numbers.h"
 #include "render/MDX_u.h"
+#include "render/Sky_Vertex.h"
 #include "render/Sky_u.h"
 
 using LD = long double;
@@ -19,8 +20,6 @@ constexpr LD Max_Sheet_Index = 1.0e15L;
 // Wobble bounds: world units either way, and ticks (about a day).
 constexpr int32_t Max_Wobble_Amp = 100000000;
 constexpr int32_t Max_Wobble_Period = 10000000;
-
-int32_t Wrap6(int64_t I) { return static_cast<int32_t>(((I % 6) + 6) % 6); }
 }  // namespace
 
 void TSheet::Set_Params(const TSheet_Params& G, bool Reset_Cells) {
@@ -134,14 +133,6 @@ void TSheet::Strips(const TFloatRect& V, std::vector<std::vector<TVertex>>& Out)
   }
 }
 
-namespace {
-struct TTex_Vertex {
-  float X, Y, Z;
-  uint32_t Colour;
-  float U, V;
-};
-}  // namespace
-
 void Draw_Sheet(const TSheet& Sheet, const TFloatRect& View, TMyTexture* Texture,
                 TMaterial* Material, TColor (*Colour)(const TSheet::TVertex&, const void*),
                 const void* Context) {
@@ -154,12 +145,12 @@ void Draw_Sheet(const TSheet& Sheet, const TFloatRect& View, TMyTexture* Texture
     if (N < 2) continue;
     uint8_t* Cursor = nullptr;
     if (!MDX->Begin_Batch(false, true, true, Cursor) || !Cursor) continue;
-    if (MDX->Batch_End - Cursor < static_cast<ptrdiff_t>(Strip.size() * sizeof(TTex_Vertex))) {
+    if (MDX->Batch_End - Cursor < static_cast<ptrdiff_t>(Strip.size() * sizeof(TSky_Vertex))) {
       MDX->Flush_Batch(0, gfx::TPrimitive::Triangle_Strip, nullptr, nullptr, 0, nullptr, 0);
       continue;
     }
     for (const TSheet::TVertex& V : Strip) {
-      TTex_Vertex T{V.X, V.Y, 0, Colour(V, Context), V.U, V.V};
+      TSky_Vertex T{V.X, V.Y, 0, Colour(V, Context), V.U, V.V};
       std::memcpy(Cursor, &T, sizeof T);
       Cursor += sizeof T;
     }

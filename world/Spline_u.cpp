@@ -131,7 +131,7 @@ void Spline_Grid(const TSpline* S, int32_t Columns, int32_t Rows, std::vector<TF
 namespace {
 
 // A cell index from an offset into the bounds; not-a-number and overflow land in range.
-int32_t Cell_Index(LD Offset, LD Factor, int32_t Last) {
+int32_t Grid_Cell_Index(LD Offset, LD Factor, int32_t Last) {
   Set_Err_Site(427011);
   const LD V = Offset * Factor;
   if (!(V >= 0)) return 0;
@@ -183,8 +183,8 @@ void Spline_Warp_Points(TFloatPoint* Src, TFloatPoint* Out, int32_t Count, const
     if (P.Y > R.Y2) P.Y = R.Y2;
     if (P.X < R.X1) P.X = R.X1;
     if (P.Y < R.Y1) P.Y = R.Y1;
-    const int32_t C = Cell_Index(LD(P.X) - R.X1, FX, Columns - 1);
-    const int32_t Row = Cell_Index(LD(P.Y) - R.Y1, FY, Rows - 1);
+    const int32_t C = Grid_Cell_Index(LD(P.X) - R.X1, FX, Columns - 1);
+    const int32_t Row = Grid_Cell_Index(LD(P.Y) - R.Y1, FY, Rows - 1);
     const size_t G00 = Row * Stride + C, G10 = G00 + 1, G01 = G00 + Stride, G11 = G01 + 1;
     if (Triangle_UV(G[G00], G[G10], G[G01], W[G00], W[G10], W[G01], P, Out[I])) continue;
     if (Triangle_UV(G[G01], G[G10], G[G11], W[G01], W[G10], W[G11], P, Out[I])) continue;

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& S) { return {S.begin(), S.end()}; }
-
 std::string Read_Entry(const std::string& Path) {
   TMassFileStream S(Path, TMassFileStream::Mode_Read);
   return std::string(S.Data.begin(), S.Data.end());
@@ -48,7 +46,7 @@ TEST(Archives, LaterArchiveOverridesAndGapIsSkipped) {
 // under the running game) gives a data error for what now lies past its end, not short data.
 TEST(Archives, EntriesReadInAnyOrderAndCutArchivesThrow) {
   TArchive_Fixture A;
-  A.Install({{"Levels\\A.map", Bytes("first")}, {"Levels\\B.map", Bytes("second entry")}});
+  A.Install({{"Levels\\A.map", Text_Bytes("first")}, {"Levels\\B.map", Text_Bytes("second entry")}});
   EXPECT_EQ(Read_Entry(A.Path("Levels\\B.map")), "second entry");
   EXPECT_EQ(Read_Entry(A.Path("Levels\\A.map")), "first");
   EXPECT_EQ(Read_Entry(A.Path("Levels\\B.map")), "second entry");
@@ -72,10 +70,10 @@ TEST(Archives, NoArchiveSetMeansAbsent) {
 
 TEST(Archives, LookupRules) {
   TArchive_Fixture A;
-  A.Install({{"Levels\\Foo.map", Bytes("x")},
-             {"Vxvs\\Demo.vxv", Bytes("d")},
-             {"Objects\\Animations\\Run.vxs", Bytes("r")},
-             {"Texts\\\xC3\xA4.txt", Bytes("u")}});
+  A.Install({{"Levels\\Foo.map", Text_Bytes("x")},
+             {"Vxvs\\Demo.vxv", Text_Bytes("d")},
+             {"Objects\\Animations\\Run.vxs", Text_Bytes("r")},
+             {"Texts\\\xC3\xA4.txt", Text_Bytes("u")}});
   struct TCase {
     std::string Exe, Path;
     bool Found;

@@ -11,10 +11,6 @@ namespace {
 
 std::u16string W(const std::string& Utf8) { return Utf8_To_Wide(Utf8); }
 
-std::vector<uint8_t> Bytes(const std::string& S) {
-  return std::vector<uint8_t>(S.begin(), S.end());
-}
-
 class Texts_Test : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,7 +120,7 @@ TEST_F(Texts_Test, ParserTable) {
   for (const auto& C : Cases) {
     for (auto& T : Texts) T.clear();
     Texts[1] = Texts[5] = Texts[8] = u"old";
-    Load_Language_Data(Bytes(C.File), TCode_Page::Windows_1252);
+    Load_Language_Data(Text_Bytes(C.File), TCode_Page::Windows_1252);
     for (const auto& [I, T] : C.Expect) EXPECT_EQ(Texts[I], T) << C.Name << ", entry " << I;
   }
 }
@@ -250,7 +246,7 @@ TEST_F(Texts_Test, LoadSetsTitleAndVersionLabel) {
   Text_Hooks.Set_Version_Label = [&](const std::u16string& L) { Label = L; };
   const std::string Old_Title = Product_Title;
   Product_Title = "Vuxter";
-  Load_Language_Data(Bytes("~999\nverzia"), TCode_Page::Windows_1250);
+  Load_Language_Data(Text_Bytes("~999\nverzia"), TCode_Page::Windows_1250);
   EXPECT_EQ(Label, u"verzia " + W(Version_Number));
   EXPECT_EQ(Application_Title, u"Vuxter verzia " + W(Version_Number));
   Product_Title = Old_Title;

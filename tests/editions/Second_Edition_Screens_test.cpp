@@ -9,12 +9,13 @@
 #include "game/Level_Draw.h"
 #include "game/Level_Menus.h"
 #include "game/Unit1.h"
+#include "tests/support/Key_Codes.h"
 #include "tests/support/Menu_Game.h"
 #include "world/Vuxter_u.h"
 
 namespace {
 
-constexpr int32_t Esc = 27, Enter = 13, Down = 40, Key_A = 65;
+using key::Esc, key::Enter, key::Down, key::Key_A;
 
 struct TDrawn {
   std::string Text;

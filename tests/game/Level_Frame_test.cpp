@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int W = 320, H = 240;
+constexpr int Frame_W = 320, Frame_H = 240;
 
 using TRgb = std::array<int, 3>;
 
@@ -95,14 +95,14 @@ class Level_Frame : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(gfx::GL_Can_Start()); }
 
   TRgb At(float X, float Y) const {
-    const uint8_t* P = &Pixels[(static_cast<size_t>(Y) * W + static_cast<size_t>(X)) * 4];
+    const uint8_t* P = &Pixels[(static_cast<size_t>(Y) * Frame_W + static_cast<size_t>(X)) * 4];
     return {P[2], P[1], P[0]};
   }
   void Save(const char* Name) const {
     std::vector<uint8_t> Rgb;
     for (size_t I = 0; I < Pixels.size(); I += 4)
       Rgb.insert(Rgb.end(), {Pixels[I + 2], Pixels[I + 1], Pixels[I]});
-    const TBytes Png = Make_PNG(W, H, 2, Rgb);
+    const TBytes Png = Make_PNG(Frame_W, Frame_H, 2, Rgb);
     std::ofstream(Name, std::ios::binary)
         .write(reinterpret_cast<const char*>(Png.data()), static_cast<std::streamsize>(Png.size()));
   }
@@ -114,7 +114,7 @@ class Level_Frame : public ::testing::Test {
     {
       TMDX Mdx;
       MDX = &Mdx;
-      ASSERT_EQ(Mdx.Init_Device(W, H, nullptr, nullptr), 0);
+      ASSERT_EQ(Mdx.Init_Device(Frame_W, Frame_H, nullptr, nullptr), 0);
       TTexLib Lib;
       Lib.Form_Create();
       TexLib = &Lib;
@@ -127,8 +127,8 @@ class Level_Frame : public ::testing::Test {
           ADD_FAILURE() << Map << " did not load";
         } else {
           TLevel& L = Play_Level_Of(Man.Current_Level)->Level;
-          L.View_Width = W;
-          L.View_Height = H;
+          L.View_Width = Frame_W;
+          L.View_Height = Frame_H;
           Prepare(L);
           L.Update_View();
           Mdx.Render_Frame();
@@ -208,22 +208,22 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
     // Where a world point of the base layer lands on the screen.
     const TFloatRect V = L.Layers->Get_Layer(0)->Layer_View;
     auto Screen = [&](float X, float Y) {
-      return TFloatPoint{(X - V.X1) / (V.X2 - V.X1) * W, (Y - V.Y1) / (V.Y2 - V.Y1) * H};
+      return TFloatPoint{(X - V.X1) / (V.X2 - V.X1) * Frame_W, (Y - V.Y1) / (V.Y2 - V.Y1) * Frame_H};
     };
     auto Pixel = [&](float X, float Y) {
       const TFloatPoint P = Screen(X, Y);
-      EXPECT_TRUE(P.X >= 0 && P.X < W && P.Y >= 0 && P.Y < H) << X << "," << Y << " off screen";
-      return At(std::clamp(P.X, 0.0f, W - 1.0f), std::clamp(P.Y, 0.0f, H - 1.0f));
+      EXPECT_TRUE(P.X >= 0 && P.X < Frame_W && P.Y >= 0 && P.Y < Frame_H) << X << "," << Y << " off screen";
+      return At(std::clamp(P.X, 0.0f, Frame_W - 1.0f), std::clamp(P.Y, 0.0f, Frame_H - 1.0f));
     };
     // The cloud sheet moves over the gradient, so the rows are taken as a whole.
     auto Row_Mean = [&](int Y) {
       std::array<int, 3> Sum{};
-      for (int X = 0; X < W; ++X)
+      for (int X = 0; X < Frame_W; ++X)
         for (int C = 0; C < 3; ++C) Sum[C] += At(X, Y)[C];
-      for (int& V : Sum) V /= W;
+      for (int& V : Sum) V /= Frame_W;
       return Sum;
     };
-    const auto Top = Row_Mean(2), Bottom = Row_Mean(H - 3);
+    const auto Top = Row_Mean(2), Bottom = Row_Mean(Frame_H - 3);
     EXPECT_GT(Top[2], 120) << "the sky's top is blue";
     EXPECT_LT(Top[0], 100);
     EXPECT_GT(Bottom[0], 120) << "the sky's bottom is red";
@@ -273,8 +273,8 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
     ASSERT_NE(L.Weather_System, nullptr);
     EXPECT_GT(L.Weather_System->Live_Count, 0);
     int White = 0;
-    for (int Y = 0; Y < H; ++Y)
-      for (int X = 0; X < W; ++X) {
+    for (int Y = 0; Y < Frame_H; ++Y)
+      for (int X = 0; X < Frame_W; ++X) {
         const TRgb C = At(X, Y);
         if (C[0] > 200 && C[1] > 200 && C[2] > 200) ++White;
       }
@@ -297,8 +297,8 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
         return true;
       };
       TBlob B;
-      for (int Y = 1; Y < H - 1; ++Y)
-        for (int X = 1; X < W - 1; ++X)
+      for (int Y = 1; Y < Frame_H - 1; ++Y)
+        for (int X = 1; X < Frame_W - 1; ++X)
           if (Solid(X, Y)) {
             ++B.Count;
             B.X += X;
@@ -307,7 +307,7 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
       if (B.Count > 0) B.X /= B.Count, B.Y /= B.Count;
       return B;
     };
-    const float Unit = W / 1024.0f, Hud_H = 1024.0f * H / W;
+    const float Unit = Frame_W / 1024.0f, Hud_H = 1024.0f * Frame_H / Frame_W;
     // (255, 88, 88) at alpha 170 over the dark blue top; rain is grey (red = green), the sky
     // has no green.
     const TBlob Count = Find([](TRgb C) {
@@ -368,8 +368,8 @@ TEST_F(Level_Frame, DropsDrawnWhereTheyAre) {
     EXPECT_GT(S.Live_Count, 3);
     int32_t Checked = 0;
     for (const TParticle* P = S.Live_List; P; P = P->Next) {
-      const float X = (P->X - V.X1) / (V.X2 - V.X1) * W, Y = (P->Y - V.Y1) / (V.Y2 - V.Y1) * H;
-      if (X < 2 || X >= W - 2 || Y < 2 || Y >= H - 2) continue;
+      const float X = (P->X - V.X1) / (V.X2 - V.X1) * Frame_W, Y = (P->Y - V.Y1) / (V.Y2 - V.Y1) * Frame_H;
+      if (X < 2 || X >= Frame_W - 2 || Y < 2 || Y >= Frame_H - 2) continue;
       const TRgb C = At(X, Y);
       EXPECT_GT(C[0] + C[2], 40) << "a drop at " << P->X << "," << P->Y;
       EXPECT_LT(C[1], 30) << "a drop at " << P->X << "," << P->Y;
@@ -377,7 +377,7 @@ TEST_F(Level_Frame, DropsDrawnWhereTheyAre) {
     }
     EXPECT_GT(Checked, 3);
     // Away from every drop the sky stays black.
-    const TRgb Corner = At(W - 3, 2);
+    const TRgb Corner = At(Frame_W - 3, 2);
     EXPECT_LT(Corner[0] + Corner[1] + Corner[2], 20);
   });
 }
@@ -421,7 +421,7 @@ TEST_F(Level_Frame, BurstPiecesDrawnInTheFiguresSkin) {
       // A point halfway between the piece's centre and the middle of its rim.
       const TVuxterVertex& Rim = Piece.Points[Piece.Point_Count > 2 ? 1 : 0];
       const float X = (Piece.Centre.X + Rim.X) / 2, Y = (Piece.Centre.Y + Rim.Y) / 2;
-      const TRgb C = At((X - V.X1) / (V.X2 - V.X1) * W, (Y - V.Y1) / (V.Y2 - V.Y1) * H);
+      const TRgb C = At((X - V.X1) / (V.X2 - V.X1) * Frame_W, (Y - V.Y1) / (V.Y2 - V.Y1) * Frame_H);
       EXPECT_GT(C[0], 80) << "piece " << K << " shows the red skin";
       EXPECT_LT(C[1] + C[2], 40) << "piece " << K;
     }

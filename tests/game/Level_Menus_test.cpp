@@ -9,13 +9,14 @@
 #include "game/Level_u.h"
 #include "game/Unit1.h"
 #include "render/Layers_u.h"
-#include "world/Boosts_u.h"
+#include "tests/support/Key_Codes.h"
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Menu_Game.h"
+#include "world/Boosts_u.h"
 
 namespace {
 
-constexpr int32_t Esc = 27, Enter = 13, Up = 38, Down = 40;
+using key::Esc, key::Enter, key::Up, key::Down;
 
 TEST(MenuRows, LevelChoiceRowsAndLevels) {
   struct Case {

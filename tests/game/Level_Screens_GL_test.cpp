@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int W = 512, H = 384;  // the screens' virtual 1024 x 768, halved
+constexpr int Screen_W = 512, Screen_H = 384;  // the screens' virtual 1024 x 768, halved
 
 struct TRGB {
   int R, G, B;
@@ -29,7 +29,7 @@ struct TRGB {
 // The renderer's device, made before the game as the program makes it, so that the glyph
 // pictures the first level's font loads go to the device.
 struct TDevice_Scope {
-  int32_t Result = MDX->Init_Device(W, H, nullptr, nullptr);
+  int32_t Result = MDX->Init_Device(Screen_W, Screen_H, nullptr, nullptr);
   ~TDevice_Scope() {
     MDX->Set_Texture_Raw(nullptr);
     MDX->Free_Device();
@@ -46,31 +46,31 @@ class ScreensGL : public ::testing::Test {
   void TearDown() override { ::Setup = Saved_Setup; }
   // Draws one screen over a black frame and reads the frame back.
   void Draw(TLevel& L, const std::function<void()>& Screen) {
-    L.View_Width = ::Setup.Width = W;  // the loading screen fits the view to the settings
-    L.View_Height = ::Setup.Height = H;
+    L.View_Width = ::Setup.Width = Screen_W;  // the loading screen fits the view to the settings
+    L.View_Height = ::Setup.Height = Screen_H;
     MDX->Begin_Frame();
-    MDX->Set_View(false, 0, 0, W, H);
-    MDX->Fill_Rect(TFloatRect{0, 0, W, H}, Make_Color(0, 0, 0, 255));
+    MDX->Set_View(false, 0, 0, Screen_W, Screen_H);
+    MDX->Fill_Rect(TFloatRect{0, 0, Screen_W, Screen_H}, Make_Color(0, 0, 0, 255));
     Screen();
     MDX->End_Scene();
     ASSERT_TRUE(gfx::Read_Surface(MDX->Device.get(), MDX->Device->Get_Render_Target(0), Frame));
-    ASSERT_EQ(Frame.size(), size_t(W) * H * 4);
+    ASSERT_EQ(Frame.size(), size_t(Screen_W) * Screen_H * 4);
     if (const char* Dump = std::getenv("VUXTER_DUMP_SCREENS")) {  // a picture to look at
       std::ofstream F(std::string(Dump) + std::to_string(Dumped++) + ".ppm", std::ios::binary);
-      F << "P6\n" << W << " " << H << "\n255\n";
+      F << "P6\n" << Screen_W << " " << Screen_H << "\n255\n";
       for (size_t I = 0; I < Frame.size(); I += 4) F << Frame[I + 2] << Frame[I + 1] << Frame[I];
     }
   }
   int Dumped = 0;
   TRGB At(int X, int Y) const {
-    const uint8_t* P = &Frame[(size_t(Y) * W + X) * 4];
+    const uint8_t* P = &Frame[(size_t(Y) * Screen_W + X) * 4];
     return {P[2], P[1], P[0]};
   }
   // Pixels in the band of virtual rows Y1..Y2 that match a test.
   int Count(float Y1, float Y2, const std::function<bool(TRGB)>& Match) const {
     int N = 0;
-    for (int Y = std::max(0, int(Y1 / 2)); Y < std::min(H, int(Y2 / 2)); ++Y)
-      for (int X = 0; X < W; ++X)
+    for (int Y = std::max(0, int(Y1 / 2)); Y < std::min(Screen_H, int(Y2 / 2)); ++Y)
+      for (int X = 0; X < Screen_W; ++X)
         if (Match(At(X, Y))) ++N;
     return N;
   }
@@ -197,9 +197,9 @@ TEST_F(ScreensGL, ScreensShowTheLanguagesLetters) {
         const float Y2 = Line.Y + (Beyond_Ascii ? 12 : 4) * K;
         int32_t Differ = 0;
         for (int Y = int(Y1 / 2); Y < int(Y2 / 2); ++Y)
-          for (int X = 0; X < W; ++X)
+          for (int X = 0; X < Screen_W; ++X)
             for (int C = 0; C < 3; ++C) {
-              const size_t P = (size_t(Y) * W + X) * 4 + C;
+              const size_t P = (size_t(Y) * Screen_W + X) * 4 + C;
               Differ += Own[P] != Asked[P];
             }
         if (Beyond_Ascii)

@@ -5,9 +5,10 @@
 #include "core/Texts_u.h"
 #include "editions/Edition.h"
 #include "game/Frame_Timing.h"
-#include "game/Game_Loop.h"
 #include "game/GameMan_u.h"
+#include "game/Game_Loop.h"
 #include "game/Unit1.h"
+#include "tests/support/Key_Codes.h"
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Menu_Game.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t Esc = 27, Enter = 13, Up = 38, Down = 40, F1 = 112, Key_A = 65;
+using key::Esc, key::Enter, key::Up, key::Down, key::F1, key::Key_A;
 
 class LevelScreens : public ::testing::Test {
  protected:

@@ -27,7 +27,7 @@
 namespace {
 
 // A level boost of Kind on the object O, shown as at a restart.
-TBoost& Add_Boost(TLevel& L, TSplineObj* O, int32_t Kind) {
+TBoost& Add_Boost_On(TLevel& L, TSplineObj* O, int32_t Kind) {
   TBoost& B = *L.Boosts->Add();
   B.Boost_Type = B.Params.Bytes[0] = static_cast<uint8_t>(Kind);
   if (O) B.Link_Spline_Obj(O);
@@ -37,7 +37,7 @@ TBoost& Add_Boost(TLevel& L, TSplineObj* O, int32_t Kind) {
 
 // A held copy of Kind, carried or not, taken from a boost of the level that has no object.
 void Hold(TLevel& L, TVuxter& F, int32_t Kind, bool Carried) {
-  TBoost& B = Add_Boost(L, nullptr, Kind);
+  TBoost& B = Add_Boost_On(L, nullptr, Kind);
   B.Carried = Carried;
   L.Boosts->Take(B, F, nullptr);
 }
@@ -65,7 +65,7 @@ TEST(Level_World, Touching_An_Object_Takes_Its_Boost_Of_Show_Mode_1) {
     Add_Floor(Box, -1000, 1000);
     // A diamond's block on the floor; the figure falls onto it.
     TSplineObj* Block = Box.Add_Outline({{-50, -40}, {50, -40}, {50, 0}, {-50, 0}});
-    TBoost& Diamond = Add_Boost(Box.Level, Block, 14);
+    TBoost& Diamond = Add_Boost_On(Box.Level, Block, 14);
     Diamond.Show_Mode = C.Show_Mode;
     Diamond.Required_Carried = C.Required;
     if (!C.By_Player) Box.Add_Figure(1, 600, -30, 2);  // the player, far away
@@ -164,7 +164,7 @@ TEST(Level_World, The_Notice_Arrow_Shows_Near_A_Gate_While_Jewels_Are_Missing) {
     Box.Add_Shape(1, Ring_Shape(12, 20));
     TVuxter& P = *Box.Add_Figure(1, 0, 0);
     P.Score = C.Score;
-    Add_Boost(Box.Level, Box.Add_Outline({{C.Gate_Distance - 10, -10}, {C.Gate_Distance + 10, -10},
+    Add_Boost_On(Box.Level, Box.Add_Outline({{C.Gate_Distance - 10, -10}, {C.Gate_Distance + 10, -10},
                                           {C.Gate_Distance + 10, 10}, {C.Gate_Distance - 10, 10}}),
               19);
     Box.Step();
@@ -233,7 +233,7 @@ TEST(Level_World, A_Gravity_Boost_Turns_The_Pull_That_The_Levels_Factor_Scales) 
     One.Points = {{0, 0}};
     Box.Add_Shape(1, One);
     TVuxter& F = *Box.Add_Figure(1, 0, -500);
-    TBoost& Turn = Add_Boost(Box.Level, nullptr, 7);
+    TBoost& Turn = Add_Boost_On(Box.Level, nullptr, 7);
     Turn.Params.Bytes[14] = 1;  // the gravity, not the screen
     std::memcpy(&Turn.Params.Bytes[4], &Angle, 4);
     Turn.Set_Param_Int(8, 1);  // in one tick
@@ -261,7 +261,7 @@ TEST(Level_World, A_Rain_Boost_Ramps_The_Weather_To_Its_Count) {
   TParticleSystem& Rain = *Box.Level.Weather_System;
   Rain.Time = 4000;
   for (int I = 0; I < 7; ++I) Rain.Alloc();
-  TBoost& Storm = Add_Boost(Box.Level, nullptr, 17);
+  TBoost& Storm = Add_Boost_On(Box.Level, nullptr, 17);
   Storm.Set_Param_Int(4, 200);
   Storm.Set_Param_Int(8, 150);
   Box.Level.Boosts->Take(Storm, F, nullptr);
@@ -421,7 +421,7 @@ TEST(Level_World, A_Morph_Fades_From_The_Skin_Shown_When_It_Starts) {
     Box.Figures.Tick_All();  // who the player is
     if (Diver) Hold(Box.Level, P, 8, false);
     EXPECT_EQ(P.Current_Texture(), Lib.Get(Diver ? 2 : 0));
-    TBoost& Morpher = Add_Boost(Box.Level, nullptr, 1);
+    TBoost& Morpher = Add_Boost_On(Box.Level, nullptr, 1);
     Morpher.Set_Param_Int(4, 3);
     Box.Level.Boosts->Take(Morpher, P, nullptr);
     // The morph starts from the skin shown then: the old figure's own skin, or the diver skin

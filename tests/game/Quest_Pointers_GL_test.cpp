@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int W = 512, H = 384;  // a 1024 x 768 view, halved
+constexpr int View_W = 512, View_H = 384;  // a 1024 x 768 view, halved
 
 struct TRgb {
   int R, G, B;
@@ -48,7 +48,7 @@ class Quest_Pointers : public ::testing::Test {
                      {"Textures\\Effects\\hvezda_4.png", Two_Tone_Png({255, 255, 255}, {255, 255, 255})}});
     Old_Mdx = MDX;
     MDX = &Mdx;
-    ASSERT_EQ(Mdx.Init_Device(W, H, nullptr, nullptr), 0);
+    ASSERT_EQ(Mdx.Init_Device(View_W, View_H, nullptr, nullptr), 0);
     Lib.Form_Create();
     Old_Lib = TexLib;
     TexLib = &Lib;
@@ -87,8 +87,8 @@ class Quest_Pointers : public ::testing::Test {
   // The pixel at a point of the 1024 x 768 view.
   TRgb At(double X, double Y) const {
     const int PX = static_cast<int>(X / 2), PY = static_cast<int>(Y / 2);
-    if (PX < 0 || PY < 0 || PX >= W || PY >= H) return {-1, -1, -1};
-    const uint8_t* C = &Frame[(size_t(PY) * W + PX) * 4];
+    if (PX < 0 || PY < 0 || PX >= View_W || PY >= View_H) return {-1, -1, -1};
+    const uint8_t* C = &Frame[(size_t(PY) * View_W + PX) * 4];
     return {C[2], C[1], C[0]};
   }
   int Lit_Pixels() const {

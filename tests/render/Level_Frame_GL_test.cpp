@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr int W = 200, H = 100;
+constexpr int Level_W = 200, Level_H = 100;
 
 TEST(Level_Frame_GL, FigureSkinDrawn) {
-  ASSERT_EQ(MDX->Init_Device(W, H, nullptr, nullptr), 0);
+  ASSERT_EQ(MDX->Init_Device(Level_W, Level_H, nullptr, nullptr), 0);
   {
     // A 4 x 4 texture: red on the left half, blue on the right.
     TMyTexture Skin("skin", nullptr, 0);
@@ -47,10 +47,10 @@ TEST(Level_Frame_GL, FigureSkinDrawn) {
     // Meshes made without a level take this level's materials too.
     Mesh_Hooks.Materials = [&L](TLevel*) { return L.Materials.get(); };
     Build_Layers(L, 0, {1.0f});
-    L.View_Width = W;
-    L.View_Height = H;
-    L.Layers->Get_Layer(0)->Layer_View = TFloatRect{0, 0, W, H};
-    View_Rect = TFloatRect{0, 0, W, H};
+    L.View_Width = Level_W;
+    L.View_Height = Level_H;
+    L.Layers->Get_Layer(0)->Layer_View = TFloatRect{0, 0, Level_W, Level_H};
+    View_Rect = TFloatRect{0, 0, Level_W, Level_H};
     TVuxter* F = Add_Figure_At(L, 100, 50);
     F->Texture = &Skin;
     F->Is_Player = 1;
@@ -75,7 +75,7 @@ TEST(Level_Frame_GL, FigureSkinDrawn) {
     std::vector<uint8_t> Pixels;
     ASSERT_TRUE(gfx::Read_Surface(MDX->Device.get(), MDX->Device->Get_Render_Target(0), Pixels));
     auto At = [&](float X, float Y) {
-      const uint8_t* P = &Pixels[(static_cast<size_t>(Y) * W + static_cast<size_t>(X)) * 4];
+      const uint8_t* P = &Pixels[(static_cast<size_t>(Y) * Level_W + static_cast<size_t>(X)) * 4];
       return std::array<int, 3>{P[2], P[1], P[0]};
     };
     const float CX = (X1 + X2) / 2, CY = (Y1 + Y2) / 2, DX = (X2 - X1) / 4;
@@ -90,7 +90,7 @@ TEST(Level_Frame_GL, FigureSkinDrawn) {
       Rgb.push_back(Pixels[I + 1]);
       Rgb.push_back(Pixels[I]);
     }
-    const TBytes Png = Make_PNG(W, H, 2, Rgb);
+    const TBytes Png = Make_PNG(Level_W, Level_H, 2, Rgb);
     std::ofstream("level_frame.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(Png.data()), static_cast<std::streamsize>(Png.size()));
   }

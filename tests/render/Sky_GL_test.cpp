@@ -8,16 +8,16 @@
 
 namespace {
 
-constexpr int W = 200, H = 100;
+constexpr int Sky_W = 200, Sky_H = 100;
 
 TEST(Sky_GL, BackgroundGradientFromTopToBottom) {
-  ASSERT_EQ(MDX->Init_Device(W, H, nullptr, nullptr), 0);
+  ASSERT_EQ(MDX->Init_Device(Sky_W, Sky_H, nullptr, nullptr), 0);
   ASSERT_NE(gfx::GL_Renderer_Name(MDX->Device.get()), "");
   {
     TLevel Level;
-    Level.Camera = {W / 2.0f, H / 2.0f};
-    Level.View_Width = W;
-    Level.View_Height = H;
+    Level.Camera = {Sky_W / 2.0f, Sky_H / 2.0f};
+    Level.View_Width = Sky_W;
+    Level.View_Height = Sky_H;
     Level.Units_Per_Pixel = 1;
     Level.Sky->Background_Top = 0x00FF0000u;  // alpha is made opaque
     Level.Sky->Background_Bottom = 0xFF0000FFu;
@@ -27,8 +27,8 @@ TEST(Sky_GL, BackgroundGradientFromTopToBottom) {
   }
   std::vector<uint8_t> Pixels;
   ASSERT_TRUE(gfx::Read_Surface(MDX->Device.get(), MDX->Device->Get_Render_Target(0), Pixels));
-  auto Red = [&](int Y) { return int(Pixels[(size_t(Y) * W + 100) * 4 + 2]); };
-  auto Blue = [&](int Y) { return int(Pixels[(size_t(Y) * W + 100) * 4 + 0]); };
+  auto Red = [&](int Y) { return int(Pixels[(size_t(Y) * Sky_W + 100) * 4 + 2]); };
+  auto Blue = [&](int Y) { return int(Pixels[(size_t(Y) * Sky_W + 100) * 4 + 0]); };
   struct {
     int Y, Red, Blue;
   } Rows[] = {{0, 254, 1}, {50, 127, 128}, {99, 1, 254}};

@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr int W = 560, H = 240;
+constexpr int Frame_W = 560, Frame_H = 240;
 constexpr TColor Back = 0xFF203040, Ink = 0xFFFFD080;
 const char16_t* const Title = u"Žluťoučký kůň úpěl ďábelské ódy";
-constexpr float Title_X = W / 2.0f, Title_Y = 40, Title_Scale = 1;
+constexpr float Title_X = Frame_W / 2.0f, Title_Y = 40, Title_Scale = 1;
 const char16_t* const Block =
     u"Ďateľ ľúbi kôň, čo úpel. Zażółć gęślą jaźń!~Grüne Äpfel über Köln, Öl für Übermut.";
-constexpr float Block_Width = 300, Block_X = (W - Block_Width) / 2, Block_Y = 100;
+constexpr float Block_Width = 300, Block_X = (Frame_W - Block_Width) / 2, Block_Y = 100;
 constexpr float Block_Scale = 0.8f;
 
 // A glyph where the layout puts it: the glyph and its rectangle.
@@ -78,7 +78,7 @@ std::vector<TLaid> Lay_Out(const TVuxFont& F, int& Lines) {
 
 class VuxFont_GL : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(MDX->Init_Device(W, H, nullptr, nullptr), 0); }
+  void SetUp() override { ASSERT_EQ(MDX->Init_Device(Frame_W, Frame_H, nullptr, nullptr), 0); }
   void TearDown() override {
     MDX->Set_Texture_Raw(nullptr);
     MDX->Free_Device();
@@ -103,8 +103,8 @@ TEST_F(VuxFont_GL, WrappedTextShowsEachGlyphOnItsQuad) {
   ASSERT_GE(Lines, 3);  // the paragraph wraps as well as breaking at "~"
 
   MDX->Begin_Frame();
-  MDX->Set_View(false, 0, 0, W, H);
-  MDX->Fill_Rect(TFloatRect{0, 0, W, H}, Back);
+  MDX->Set_View(false, 0, 0, Frame_W, Frame_H);
+  MDX->Fill_Rect(TFloatRect{0, 0, Frame_W, Frame_H}, Back);
   MDX->Set_Lighting(false);
   F.Draw_Text(Title, Ink, Title_X, Title_Y, Title_Scale, true);
   EXPECT_FLOAT_EQ(
@@ -113,9 +113,9 @@ TEST_F(VuxFont_GL, WrappedTextShowsEachGlyphOnItsQuad) {
   MDX->End_Scene();
   std::vector<uint8_t> Frame;
   ASSERT_TRUE(gfx::Read_Surface(MDX->Device.get(), MDX->Device->Get_Render_Target(0), Frame));
-  ASSERT_EQ(Frame.size(), size_t(W) * H * 4);
+  ASSERT_EQ(Frame.size(), size_t(Frame_W) * Frame_H * 4);
   const auto At = [&](int X, int Y) {
-    const uint8_t* P = &Frame[(size_t(Y) * W + X) * 4];
+    const uint8_t* P = &Frame[(size_t(Y) * Frame_W + X) * 4];
     return TRGB{P[2], P[1], P[0]};
   };
   const TRGB Back_RGB{0x20, 0x30, 0x40}, Ink_RGB{0xFF, 0xD0, 0x80};
@@ -176,8 +176,8 @@ TEST_F(VuxFont_GL, WrappedTextShowsEachGlyphOnItsQuad) {
                 Pic->Height == F.Glyphs[L.Glyph].Texture->Used_Height);
   }
   std::vector<int> Solid(Laid.size()), Clear(Laid.size());
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) {
+  for (int Y = 0; Y < Frame_H; ++Y)
+    for (int X = 0; X < Frame_W; ++X) {
       // Pixel centres lie on whole coordinates.
       const float Cx = X, Cy = Y;
       const TRGB P = At(X, Y);
@@ -226,13 +226,13 @@ namespace {
 // hints draw them: the frame read back.
 std::vector<uint8_t> Text_Frame(TVuxFont& F) {
   MDX->Begin_Frame();
-  MDX->Set_View(false, 0, 0, W, H);
-  MDX->Fill_Rect(TFloatRect{0, 0, W, H}, Back);
+  MDX->Set_View(false, 0, 0, Frame_W, Frame_H);
+  MDX->Fill_Rect(TFloatRect{0, 0, Frame_W, Frame_H}, Back);
   MDX->Set_Lighting(false);
   F.Draw_Text(Title, Ink, Title_X, Title_Y, Title_Scale, true);
   F.Draw_Wrapped(Block, Ink, Block_X, Block_Y, Block_Scale, 0, 0, false, false, Block_Width);
-  F.Draw_Fx(u"Ďateľ ľúbi kôň", 0xC0FFFFFF, W / 2.0f, 200, 0.69f, 0.05f, 1000, true, false, 1);
-  F.Draw_Fx(u"Grüne Äpfel", Ink, W / 2.0f, 230, 0.8f, 0.2f, 8000, true, true, 2);
+  F.Draw_Fx(u"Ďateľ ľúbi kôň", 0xC0FFFFFF, Frame_W / 2.0f, 200, 0.69f, 0.05f, 1000, true, false, 1);
+  F.Draw_Fx(u"Grüne Äpfel", Ink, Frame_W / 2.0f, 230, 0.8f, 0.2f, 8000, true, true, 2);
   MDX->End_Scene();
   std::vector<uint8_t> Frame;
   EXPECT_TRUE(gfx::Read_Surface(MDX->Device.get(), MDX->Device->Get_Render_Target(0), Frame));

@@ -17,6 +17,9 @@
 #include "tools/common/Record_Writer.h"
 #include "tests/support/Test_Dirs.h"
 
+// The bytes of a text, for records and archive entries written from it.
+inline std::vector<uint8_t> Text_Bytes(const std::string& S) { return {S.begin(), S.end()}; }
+
 // A temporary program folder holding archives. Install() points Exe_Dir at it and opens the
 // archive set into Archives; the destructor puts both back.
 class TArchive_Fixture {
