@@ -117,16 +117,12 @@ void TOptionsForm::Load_Settings() {
       break;
     }
   }
+  // A mode the system no longer offers gives way to the first listed one, which saving writes
+  // too: the list shows the mode that play will use (the desktop's when none is listed).
   int32_t Match = Full_Match >= 0 ? Full_Match : Size_Match;
+  if (Match < 0 && !Mode_List.empty()) Match = 0;
   TntComboBox2.Set_Item_Index(Match);
-  // Without a match the list shows no selection, and play would start with the mode that
-  // saving writes: the first listed one (the desktop's when none is listed).
-  if (Match >= 0)
-    Selected_Mode = Mode_List[Match];
-  else if (!Mode_List.empty())
-    Selected_Mode = Mode_List[0];
-  else
-    Selected_Mode = Current;
+  Selected_Mode = Match >= 0 ? Mode_List[Match] : Current;
 
   Fill_Monitors();
   Show_Bindings();

@@ -422,6 +422,28 @@ int32_t TForm_Window::Fit_Widths() {
   return Growth;
 }
 
+int32_t TForm_Window::Lay_Out() {
+  std::vector<int32_t*> Fields{&Form.Width, &Form.Height};
+  for (TControl* C : Form.Controls())
+    for (int32_t* F : {&C->Left, &C->Top, &C->Width, &C->Height}) Fields.push_back(F);
+  if (Designed.size() != Fields.size()) {
+    Designed.clear();
+    for (const int32_t* F : Fields) Designed.push_back(*F);
+    Laid_Out = Designed;
+  }
+  const int32_t Was = Form.Width;
+  for (size_t I = 0; I < Fields.size(); ++I) {
+    if (*Fields[I] == Laid_Out[I])
+      *Fields[I] = Designed[I];
+    else
+      Designed[I] = *Fields[I];
+  }
+  Fit_Labels();
+  Fit_Widths();
+  for (size_t I = 0; I < Fields.size(); ++I) Laid_Out[I] = *Fields[I];
+  return Form.Width - Was;
+}
+
 float TForm_Window::Text_Width(const std::u16string& Text) {
   if (!Opened()) return 0;
   ImGuiContext* Old = ImGui::GetCurrentContext();
@@ -462,8 +484,7 @@ void TForm_Window::Frame() {
   // Texts are measured again only when the form changed since they last were.
   int32_t Wider = 0;
   if (State_Digest() != Fitted_Digest) {
-    Fit_Labels();
-    Wider = Fit_Widths();
+    Wider = Lay_Out();
     Fitted_Digest = State_Digest();
   }
   if (!(SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) {

@@ -65,6 +65,10 @@ class TForm_Window {
   // Makes the window and its contexts if they are not made yet; false when they cannot be.
   bool Opened();
   void Draw_Controls();
+  // Lays the form out for its texts: from the places and sizes its code gave it (the form's
+  // and its controls'), never from those an earlier layout made, so that a form grown for long
+  // texts (another language) shrinks again with shorter ones. Answers how much wider it got.
+  int32_t Lay_Out();
   // Grows the form for wrapped labels that need more height (Grow_Form); true when it grew.
   bool Fit_Labels();
   // Widens each control whose text would be cut, a list box narrower than its longest entry or a
@@ -89,6 +93,9 @@ class TForm_Window {
   // Redrawing: the digest of the state last drawn, frames still owed after input, and whether
   // the last frame left a control held or an edit field taking text.
   uint64_t Drawn_Digest = 0, Fitted_Digest = 0;
+  // Places and sizes as the form's code set them and as the last layout left them, the form's
+  // first, then its controls' in order: a value the code has changed since is its new design.
+  std::vector<int32_t> Designed, Laid_Out;
   int32_t Settle = 0;
   bool Held = false, Editing = false;
   uint32_t Last_Draw_Ms = 0;

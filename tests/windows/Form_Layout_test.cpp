@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "core/Texts_u.h"
@@ -111,6 +112,66 @@ TEST(Form_Layout, Every_Window_Fits_Every_Shipped_Language) {
     }
     Text_Hooks = TText_Hooks();
   }
+  Set_Default_Texts();
+  Sound_Devices.clear();
+  ::Setup = TSetup();
+  Program_Dir = Saved_Dir;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Every place and size of a form and its controls, in order.
+std::vector<int32_t> Geometry(const TForm& F) {
+  std::vector<int32_t> G{F.Width, F.Height};
+  for (const TControl* C : F.Controls()) G.insert(G.end(), {C->Left, C->Top, C->Width, C->Height});
+  return G;
+}
+
+// The options window, open while the player picks one language after another, is laid out for
+// each as it would be had it opened in it: a long language widens it, a short one narrows it
+// back, and the bottom buttons stand where they did.
+TEST(Form_Layout, Options_Are_Laid_Out_Afresh_For_Each_Language_Chosen) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  TArchive_Builder B;
+  Add_Shipped_Languages(B);
+  TArchive_Fixture Data;
+  Data.Install(B);
+  TTemp_Dir Dir;
+  const std::string Saved_Dir = Program_Dir;
+  Program_Dir = Dir.Path();
+  TOptions_Hooks H;
+  H.List_Modes = [] { return std::vector<TDisplay_Mode>{{1024, 768, 32, 60, 0}}; };
+  H.Desktop_Mode = [] { return TDisplay_Mode{1024, 768, 32, 60, 0}; };
+  H.Monitors = [] { return std::vector<TMonitor>{{0, true, 0, 0, 1024, 768, "A"}}; };
+  H.Enumerate_Sound_Devices = [] { Sound_Devices = {{false, "", "Default device", ""}}; };
+  const char* Languages[] = {"english", "polski", "italiano", "deutsch", "cesky"};
+  std::map<std::string, std::vector<int32_t>> Fresh;
+  for (const char* Language : Languages) {
+    Dir.Write_File(Settings_File_Name, std::string("[Vuxter Settings]\nlv=epcid\nLanguage=") + Language + "\n");
+    ::Setup = TSetup();
+    TOptionsForm Options(H);
+    TForm_Window Window(Options);
+    Options.Show();
+    Window.Frame();
+    Fresh[Language] = Geometry(Options);
+  }
+  ASSERT_GT(Fresh["polski"][0], Fresh["english"][0]);  // the window widens for Polish
+  Dir.Write_File(Settings_File_Name, "[Vuxter Settings]\nlv=epcid\nLanguage=english\n");
+  ::Setup = TSetup();
+  TOptionsForm Options(H);
+  TForm_Window Window(Options);
+  Options.Show();
+  Window.Frame();
+  for (const std::string Language : {"polski", "english", "italiano", "cesky", "english", "deutsch"}) {
+    const int32_t I = Options.TntComboBox1.Index_Of(Utf8_To_Wide(Language == "cesky" ? "česky" : Language));
+    ASSERT_GE(I, 0) << Language;
+    Options.TntComboBox1.Choose(I);
+    Window.Frame();
+    EXPECT_EQ(Geometry(Options), Fresh[Language]) << Language;
+    int Win_W = 0, Win_H = 0;
+    SDL_GetWindowSize(Window.Window(), &Win_W, &Win_H);
+    EXPECT_EQ(Win_W, Options.Width) << Language;
+  }
+  Options.Close();
   Set_Default_Texts();
   Sound_Devices.clear();
   ::Setup = TSetup();

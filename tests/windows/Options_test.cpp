@@ -267,7 +267,7 @@ TEST_F(Options_Test, Without_Letters_The_Held_Language_Files_Are_Listed) {
 struct TMode_Case {
   const char* Name;
   int32_t W, H, Bpp, Freq;
-  int32_t Selected;  // index in the list of five usable modes, -1 none
+  int32_t Selected;  // index in the list of five usable modes
   int32_t Mode_Width;
 };
 void PrintTo(const TMode_Case& C, std::ostream* Os) { *Os << C.Name; }
@@ -279,11 +279,12 @@ TEST_P(Options_Modes, The_Stored_Mode_Is_Found) {
   Make("[Vuxter Settings]\nResolution X=" + std::to_string(C.W) + "\nResolution Y=" +
        std::to_string(C.H) + "\nResolution BPP=" + std::to_string(C.Bpp) +
        "\nResolution Frequency=" + std::to_string(C.Freq) + "\n");
-  EXPECT_EQ(Form->TntComboBox2.Item_Index(), C.Selected);
+  ASSERT_EQ(Form->TntComboBox2.Item_Index(), C.Selected);
   EXPECT_EQ(Form->Selected_Mode.Width, C.Mode_Width);
-  // Saving writes the selected mode, the first listed one when none is selected.
+  // The list shows the mode that play uses, and saving writes it.
+  const TDisplay_Mode& M = Form->Modes()[C.Selected];
+  EXPECT_EQ(Form->Selected_Mode.Index, M.Index);
   Form->Save_Settings();
-  const TDisplay_Mode& M = Form->Modes()[std::max(C.Selected, 0)];
   EXPECT_NE(Saved().find("Resolution X=" + std::to_string(M.Width) + "\nResolution Y=" +
                          std::to_string(M.Height) + "\nResolution BPP=" + std::to_string(M.Bpp)),
             std::string::npos);
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TMode_Case{"frequency_0_takes_the_first", 1024, 768, 32, 0, 2, 1024},
                       TMode_Case{"unlisted_depth_takes_the_last_of_the_size", 1024, 768, 24, 60, 3, 1024},
                       TMode_Case{"unlisted_frequency", 800, 600, 16, 85, 0, 800},
-                      TMode_Case{"unlisted_size_plays_the_first_mode", 1600, 1200, 32, 60, -1, 800}),
+                      TMode_Case{"unlisted_size_shows_and_plays_the_first_mode", 1600, 900, 32, 60, 0, 800}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Options_Test, No_Modes_Writes_No_Resolution_And_Plays_The_Desktop_Mode) {
