@@ -235,6 +235,21 @@ void TForm_Window::Pass_Presses(bool Quiet) {
   }
 }
 
+void TForm_Window::Read_Pointer() {
+  // The backend takes the pointer's place on the screen less the window's, but SDL refreshes
+  // that place under X only on raw device motion: a pointer moved while a button holds it (a
+  // list's scroll thumb dragged) or moved on by a warp stays where it was for the backend. The
+  // window's own motion events place it, also outside while a held button captures the mouse.
+  ImGuiIO& Io = ImGui::GetIO();
+  if (SDL_GetMouseFocus() == Win) {
+    int X = 0, Y = 0;
+    SDL_GetMouseState(&X, &Y);
+    Io.MousePos = ImVec2(static_cast<float>(X), static_cast<float>(Y));
+  } else if (!ImGui::IsAnyMouseDown()) {
+    Io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // the pointer is over another window
+  }
+}
+
 void TForm_Window::Release_Late_Keys() {
   ImGuiIO& Io = ImGui::GetIO();
   for (const int Key : Late_Key_Ups)
@@ -540,16 +555,28 @@ void TForm_Window::Draw() {
   if (Injected) {
     Io.MousePos = ImVec2(Mouse_X, Mouse_Y);
     Io.MouseDown[0] = Mouse_Down;
+  } else {
+    Read_Pointer();
   }
   const bool List_Was_Open = Popup_Open();
   const bool Quiet = Quiet_Frames > 0 || (List_Was_Open && !Unseen_Keys.empty());
   if (Quiet_Frames > 0) --Quiet_Frames;
   Pass_Presses(Quiet);
+  const ImVec2 Pointer = Io.MousePos;
+  if (Hover_Held_Back) {
+    if (Pointer.x != Held_Back_X || Pointer.y != Held_Back_Y || ImGui::IsAnyMouseDown())
+      Hover_Held_Back = false;
+    else
+      Io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+  }
   ImGui::NewFrame();
   Draw_Controls();
   if (List_Was_Open && !Popup_Open()) {
     Quiet_Frames = 1;
     Settle = std::max(Settle, 1);
+    Hover_Held_Back = true;
+    Held_Back_X = Pointer.x;
+    Held_Back_Y = Pointer.y;
   }
   Held = ImGui::IsAnyItemActive() && ImGui::IsAnyMouseDown();
   Editing = Io.WantTextInput;

@@ -109,6 +109,12 @@ class TForm_Window {
   bool Owed_Press[3] = {false, false, false};
   // Holds back the presses a quiet frame would lose, or hands them over (ImGui's io current).
   void Pass_Presses(bool Quiet);
+  // Where the pointer stands in the window, from the window's own events (ImGui's io current).
+  void Read_Pointer();
+  // A list closed over the controls below it: none of them lights up under a pointer that has
+  // neither moved nor pressed since, as none had it come onto them.
+  bool Hover_Held_Back = false;
+  float Held_Back_X = 0, Held_Back_Y = 0;
   bool Injected = false;
   float Mouse_X = 0, Mouse_Y = 0;
   bool Mouse_Down = false;

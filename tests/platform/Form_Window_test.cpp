@@ -618,6 +618,127 @@ TEST_F(Form_Window_Test, Lists_Clicked_On_The_X_Server_Never_Move_The_Window) {
   if (!Managed) std::printf("(without a window manager)\n");
 }
 
+// A list too long to show whole beside a short one whose rows lie over a third list.
+class TLong_List_Form : public TForm {
+ public:
+  TLong_List_Form() : TForm("Long lists") {
+    Width = 320;
+    Height = 400;
+    Borderless = true;
+    Add(Keys, 10, 40, 140, 22);
+    Add(Pick, 170, 40, 140, 22);
+    Add(Under, 170, 110, 140, 22);
+    for (int32_t I = 0; I < 53; ++I) Keys.Add(u"Key " + Utf8_To_Wide(std::to_string(I)));
+    Keys.Set_Item_Index(0);
+    Pick.Items = {u"One", u"Two", u"Three", u"Four"};
+    Pick.Set_Item_Index(0);
+    Under.Items = {u"A"};
+    Under.Set_Item_Index(0);
+  }
+  TCombo_Box Keys{"Keys"}, Pick{"Pick"}, Under{"Under"};
+  // Row 2 of Pick, open, lies over Under; a spot of Under's face clear of its text and arrow.
+  static constexpr int32_t Over_Under_Row = 2;
+  static constexpr int32_t Under_X = 270, Under_Y = 121;
+};
+
+// The control's face at X, Y of the last frame is lit (the pointer over it), not white.
+bool Lit_At(const TForm_Window& W, int32_t X, int32_t Y) {
+  const std::vector<uint8_t>& P = W.Last_Pixels();
+  const size_t I = (static_cast<size_t>(W.Form.Height - 1 - Y) * W.Form.Width + X) * 4;
+  return I + 2 < P.size() && P[I] < 230;
+}
+
+// A row chosen where it lay over another control leaves that control as it was, the pointer
+// still where it clicked; the pointer moved onto the control lights it, as ever.
+TEST_F(Form_Window_Test, Lists_Leave_The_Control_Under_A_Chosen_Row_Unlit) {
+  TLong_List_Form F;
+  TForm_Window W(F);
+  W.Keep_Pixels = true;
+  F.Show();
+  W.Frame();
+  const int32_t Row_Y_Over = Row_Y(F.Pick, TLong_List_Form::Over_Under_Row);
+  ASSERT_GE(Row_Y_Over, F.Under.Top);
+  ASSERT_LT(Row_Y_Over, F.Under.Top + F.Under.Height);
+  Click(W, 240, 50);
+  Click(W, TLong_List_Form::Under_X, Row_Y_Over);
+  Settle_Out(W);
+  ASSERT_EQ(F.Pick.Item_Index(), TLong_List_Form::Over_Under_Row);
+  EXPECT_FALSE(Lit_At(W, TLong_List_Form::Under_X, TLong_List_Form::Under_Y));
+  W.Inject_Mouse(TLong_List_Form::Under_X, Row_Y_Over - 1, false);
+  Settle_Out(W);
+  EXPECT_TRUE(Lit_At(W, TLong_List_Form::Under_X, TLong_List_Form::Under_Y));
+  // Closed with the pointer resting on the control: unlit until the pointer moves; a click there
+  // without moving reaches it.
+  Click(W, 240, 50);
+  W.Inject_Mouse(TLong_List_Form::Under_X, Row_Y_Over, false);
+  W.Frame();
+  Tap_Key(W, SDL_SCANCODE_ESCAPE);
+  Settle_Out(W);
+  EXPECT_FALSE(Lit_At(W, TLong_List_Form::Under_X, TLong_List_Form::Under_Y));
+  Click(W, TLong_List_Form::Under_X, Row_Y_Over);
+  Settle_Out(W);
+  EXPECT_FALSE(W.Drags_At(TLong_List_Form::Under_X, 300));  // Under's list is open
+  EXPECT_EQ(F.Pick.Item_Index(), TLong_List_Form::Over_Under_Row);
+}
+
+// Through the X server, whose pointer the window's own events place: a list's scroll thumb
+// dragged with the button held scrolls it (to its end, where the last slot holds the last
+// entry), and a control is lit while the pointer is over it and unlit once it is off the window.
+TEST_F(Form_Window_Test, Lists_On_The_X_Server_Follow_The_Pointer_Held_Or_Moved) {
+  if (!On_X_Server()) GTEST_SKIP() << "needs an X server";
+  if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
+  TWindow_Manager Manager;
+  Manager.Start();
+  TLong_List_Form F;
+  F.Left = 300;
+  F.Top = 200;
+  TForm_Window W(F);
+  W.Keep_Pixels = true;
+  F.Show();
+  auto Run = [&](int32_t Ms) {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (std::chrono::steady_clock::now() < End) {
+      SDL_Event E;
+      while (SDL_PollEvent(&E)) Offer_To_Listeners(E);
+      W.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  auto Run_Until = [&](const std::function<bool()>& Done) {  // or 3 s on a loaded machine
+    for (int32_t I = 0; I < 60 && !Done(); ++I) Run(50);
+  };
+  Run(600);
+  int X0 = 0, Y0 = 0;
+  SDL_GetWindowPosition(W.Window(), &X0, &Y0);
+  auto Pointer = [&](int32_t X, int32_t Y, const std::string& Button = "") {
+    std::vector<std::string> Args{"mousemove", std::to_string(X0 + X), std::to_string(Y0 + Y)};
+    if (!Button.empty()) Args.insert(Args.end(), {Button, "1"});
+    ASSERT_TRUE(Xdotool(Args));
+    Run(100);
+    Run_Until([&] { return !W.Settling(); });
+  };
+  Pointer(80, 50, "click");
+  Run_Until([&] { return !W.Drags_At(300, 380); });
+  const int32_t Thumb_X = F.Keys.Left + F.Keys.Width - 7, Thumb_Y = F.Keys.Top + 30;
+  Pointer(Thumb_X, Thumb_Y, "mousedown");
+  for (int32_t Y = Thumb_Y + 20; Y <= Thumb_Y + 260; Y += 20) Pointer(Thumb_X, Y);
+  Pointer(Thumb_X, Thumb_Y + 260, "mouseup");
+  Pointer(80, Row_Y(F.Keys, 7), "click");
+  Run_Until([&] { return F.Keys.Item_Index() != 0; });
+  EXPECT_EQ(F.Keys.Item_Index(), F.Keys.Count() - 1);
+  const int32_t X = TLong_List_Form::Under_X, Y = TLong_List_Form::Under_Y;
+  auto Lit = [&] { return Lit_At(W, X, Y); };
+  Pointer(X, Y);
+  Run_Until(Lit);
+  EXPECT_TRUE(Lit()) << "on the list";
+  Pointer(F.Width + 100, F.Height + 50);
+  Run_Until([&] { return !Lit(); });
+  EXPECT_FALSE(Lit()) << "off the window";
+  Pointer(X - 20, Y);
+  Run_Until(Lit);
+  EXPECT_TRUE(Lit()) << "back on the list";
+}
+
 // A button that marks itself when the pointer is over it, as the start window's buttons do
 // ("> Play <"): the caption changes between the press and the release.
 class TMarked_Button_Form : public TForm {

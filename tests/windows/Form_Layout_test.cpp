@@ -143,7 +143,7 @@ TEST(Form_Layout, Options_Are_Laid_Out_Afresh_For_Each_Language_Chosen) {
   H.Desktop_Mode = [] { return TDisplay_Mode{1024, 768, 32, 60, 0}; };
   H.Monitors = [] { return std::vector<TMonitor>{{0, true, 0, 0, 1024, 768, "A"}}; };
   H.Enumerate_Sound_Devices = [] { Sound_Devices = {{false, "", "Default device", ""}}; };
-  const char* Languages[] = {"english", "polski", "italiano", "deutsch", "cesky"};
+  const char* Languages[] = {"english", "slovensky", "cesky", "polski", "italiano", "deutsch"};
   std::map<std::string, std::vector<int32_t>> Fresh;
   for (const char* Language : Languages) {
     Dir.Write_File(Settings_File_Name, std::string("[Vuxter Settings]\nlv=epcid\nLanguage=") + Language + "\n");
@@ -161,7 +161,7 @@ TEST(Form_Layout, Options_Are_Laid_Out_Afresh_For_Each_Language_Chosen) {
   TForm_Window Window(Options);
   Options.Show();
   Window.Frame();
-  for (const std::string Language : {"polski", "english", "italiano", "cesky", "english", "deutsch"}) {
+  for (const std::string Language : {"polski", "english", "italiano", "cesky", "english", "deutsch", "slovensky"}) {
     const int32_t I = Options.TntComboBox1.Index_Of(Utf8_To_Wide(Language == "cesky" ? "česky" : Language));
     ASSERT_GE(I, 0) << Language;
     Options.TntComboBox1.Choose(I);
