@@ -20,7 +20,7 @@ mkdir -p "$build/tests/tmp"
 
 # The game window's layer on an X server (Xvfb) too, the path players' desktops take.
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  ctest --test-dir "$build" -L platform -R '^(App_Window\.|Form_Window_Test\.(Centred|Lists))' --output-on-failure --timeout 120 \
+  ctest --test-dir "$build" -L platform -R '^(App_Window\.|Form_Window_Test\.(Centred|Lists|Pointer))' --output-on-failure --timeout 120 \
     --repeat until-pass:3
 
 # Every test, headless, each in a process of its own and each test program once more whole in

@@ -67,6 +67,14 @@ float Line_Width(ImFont* Font, const std::u16string& S) {
 // A list (or another popup) is open over the form; the window's ImGui context current.
 bool Popup_Open() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
 
+// States a window's on-top state anew: SDL passes on only a change of its own flag, so the flag
+// goes off and on again (a hidden window's state is set on it, a shown one's is asked of the
+// window manager).
+void Assert_On_Top(SDL_Window* W) {
+  SDL_SetWindowAlwaysOnTop(W, SDL_FALSE);
+  SDL_SetWindowAlwaysOnTop(W, SDL_TRUE);
+}
+
 SDL_HitTestResult Hit_Test(SDL_Window*, const SDL_Point* P, void* Data) {
   return static_cast<TForm_Window*>(Data)->Drags_At(P->x, P->y) ? SDL_HITTEST_DRAGGABLE
                                                                 : SDL_HITTEST_NORMAL;
@@ -486,6 +494,7 @@ void TForm_Window::Frame() {
     if (Win && (SDL_GetWindowFlags(Win) & SDL_WINDOW_SHOWN)) SDL_HideWindow(Win);
     // Nor does a press held back go to the next showing.
     Quiet_Frames = 0;
+    Pointer_X = Pointer_Y = -FLT_MAX;  // shown again under the pointer, it comes onto the window
     std::fill(std::begin(Owed_Press), std::end(Owed_Press), false);
     if (!Late_Key_Ups.empty()) {  // no key stays down for the next showing
       ImGuiContext* Old = ImGui::GetCurrentContext();
@@ -510,6 +519,10 @@ void TForm_Window::Frame() {
       Place_Centred();
     else
       SDL_SetWindowPosition(Win, Form.Left, Form.Top);
+    // A window manager drops a window's on-top state when the window is hidden, and SDL only
+    // states it when the window is made: every showing states it again, for the manager to read
+    // as it maps the window.
+    if (Form.Stay_On_Top) Assert_On_Top(Win);
     SDL_ShowWindow(Win);
     // Placed once more now that it is shown: a window manager that frames a window moved while
     // hidden can leave SDL believing it stands twice as far from the corner as it does, and
@@ -517,8 +530,10 @@ void TForm_Window::Frame() {
     SDL_SetWindowPosition(Win, Form.Left, Form.Top);
     // A window that stays on top comes up above the others and takes the keys: without a
     // window manager nothing else lifts it over a (full-screen) game window raised after it
-    // was made.
+    // was made. A manager still dropping the state of the last hiding is asked once more now
+    // that it manages the window.
     if (Form.Stay_On_Top) {
+      Assert_On_Top(Win);
       SDL_RaiseWindow(Win);
       SDL_SetWindowInputFocus(Win);
     }
@@ -558,6 +573,12 @@ void TForm_Window::Draw() {
   } else {
     Read_Pointer();
   }
+  // The pointer moved since the last frame, or came onto the window: only that marks a button
+  // it is over. A pointer at rest leaves the mark where the keys put it.
+  Pointer_Moved = ImGui::IsMousePosValid(&Io.MousePos) &&
+                  (Io.MousePos.x != Pointer_X || Io.MousePos.y != Pointer_Y);
+  Pointer_X = Io.MousePos.x;
+  Pointer_Y = Io.MousePos.y;
   const bool List_Was_Open = Popup_Open();
   const bool Quiet = Quiet_Frames > 0 || (List_Was_Open && !Unseen_Keys.empty());
   if (Quiet_Frames > 0) --Quiet_Frames;
@@ -725,7 +746,7 @@ void TForm_Window::Draw_Controls() {
         // The id stays the button's while its caption changes (a button marked as the pointer
         // comes onto it): a press and its release must meet the same button.
         if (ImGui::Button((U8(B->Caption) + "###button").c_str(), Size)) B->Click();
-        if (ImGui::IsItemHovered() && B->On_Mouse_Move) B->On_Mouse_Move();
+        if (Pointer_Moved && ImGui::IsItemHovered() && B->On_Mouse_Move) B->On_Mouse_Move();
         break;
       }
       case TControl_Kind::Spin_Edit: {

@@ -4,6 +4,7 @@
 // window is hidden and nothing of it is drawn.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -117,6 +118,9 @@ class TForm_Window {
   float Held_Back_X = 0, Held_Back_Y = 0;
   bool Injected = false;
   float Mouse_X = 0, Mouse_Y = 0;
+  // The pointer in the last frame drawn (-FLT_MAX: off the window), and whether it moved since.
+  float Pointer_X = -FLT_MAX, Pointer_Y = -FLT_MAX;
+  bool Pointer_Moved = false;
   bool Mouse_Down = false;
   std::vector<uint8_t> Pixels;
   struct TTexture {

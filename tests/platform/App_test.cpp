@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -608,20 +610,15 @@ TEST_F(App_Window, KeysAreTheWindowsTheServerGaveThemTo) {
   SDL_DestroyWindow(Message);
 }
 
-// On an X server without a window manager (nothing stacks or focuses windows there but the game
-// itself), the game's message shows above the full-screen game, even though the game window rose
-// after the message's window was made; a player's click on its button closes it, and the next
-// key is the game's.
-TEST_F(App_Window, TheMessageOverTheFullScreenGameShowsAboveItAndCloses) {
+// The game's message shows above the game window every time it is shown, the game in full screen
+// (a window that stays on top) or in a window, on an X server without a window manager (nothing
+// stacks or focuses windows there but the game itself, and the game window rose after the
+// message's window was made) and with one (which drops a window's on-top state as it is hidden).
+// A player's click on its button closes it, and the next key is the game's.
+TEST_F(App_Window, EveryShowingOfTheMessageIsAboveTheGameAndCloses) {
   if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
   if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
   TKey_Record_Events Events;
-  App.Set_Events(&Events);
-  TMessageForm Message;
-  TForm_Window Window(Message);
-  App.Show();
-  ASSERT_TRUE(Enter_Fullscreen(0, Desktop_Display_Mode()));
-  App.Take_Focus();
   // The program's loop, until Done holds or 3 s have passed.
   auto Run_Until = [](const std::function<bool()>& Done) {
     for (int32_t I = 0; I < 300 && !Done(); ++I) {
@@ -631,23 +628,55 @@ TEST_F(App_Window, TheMessageOverTheFullScreenGameShowsAboveItAndCloses) {
     }
     return Done();
   };
-  ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
-  Message.Show_Message(u"No web browser opened this page.", u"OK");
-  Message.On_Close_Action = [] { App.Take_Focus(); };
-  ASSERT_TRUE(Run_Until([&] { return Window.Window() && (SDL_GetWindowFlags(Window.Window()) & SDL_WINDOW_SHOWN); }));
-  Run_Until([] { return false; });  // what the server does with it settles
-  EXPECT_TRUE(X_Stacked_Above(Window.Window(), App.Sdl_Window()));
+  auto Run_For = [&](uint32_t Ms) {
+    const uint32_t End = SDL_GetTicks() + Ms;
+    Run_Until([&] { return SDL_GetTicks() >= End; });
+  };
+  for (const bool Managed : {false, true}) {
+    TWindow_Manager Manager;
+    if (Managed && !Manager.Start()) {
+      std::printf("(openbox did not start: no run under a window manager)\n");
+      break;
+    }
+    for (const bool Full_Screen : {true, false}) {
+      SCOPED_TRACE(std::string(Managed ? "window manager, " : "no window manager, ") +
+                   (Full_Screen ? "full screen" : "windowed"));
+      // A game window of its own in each case, made as the game makes it: a window that went
+      // full screen with no manager keeps what SDL set on it for that.
+      App.Open("Input test", &Events);
+      TMessageForm Message;
+      TForm_Window Window(Message);
+      App.Set_Stay_On_Top(Full_Screen);
+      App.Set_Bounds(40, 40, 640, 480);
+      App.Show();
+      if (Full_Screen) {
+        ASSERT_TRUE(Enter_Fullscreen(0, Desktop_Display_Mode()));
+      }
+      App.Take_Focus();
+      ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+      for (const int32_t Showing : {1, 2}) {
+        SCOPED_TRACE("showing " + std::to_string(Showing));
+        Message.Show_Message(u"No web browser opened this page.", u"OK");
+        Message.On_Close_Action = [] { App.Take_Focus(); };
+        auto Above = [&] { return Window.Window() && X_Stacked_Above(Window.Window(), App.Sdl_Window()); };
+        Run_Until(Above);
+        Run_For(500);  // what the server and the manager do with it settles
+        EXPECT_TRUE(Above());
 
-  int X = 0, Y = 0;
-  SDL_GetWindowPosition(Window.Window(), &X, &Y);
-  const TButton& Ok = Message.TntButton1;
-  ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X + Ok.Left + Ok.Width / 2),
-                       std::to_string(Y + Ok.Top + Ok.Height / 2), "click", "1"}));
-  EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); }));
-  ASSERT_TRUE(Xdotool({"key", "Escape"}));
-  EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); }));
-  EXPECT_EQ(Events.Down, (std::vector<int32_t>{27}));
-  Leave_Fullscreen();
+        // Aimed in the window itself: where a manager's frame puts it, SDL may learn late.
+        const TButton& Ok = Message.TntButton1;
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", std::to_string(X_Window_Id(Window.Window())),
+                             std::to_string(Ok.Left + Ok.Width / 2), std::to_string(Ok.Top + Ok.Height / 2),
+                             "click", "1"}));
+        EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); }));
+        Events.Down.clear();
+        ASSERT_TRUE(Xdotool({"key", "Escape"}));
+        EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); }));
+        EXPECT_EQ(Events.Down, (std::vector<int32_t>{27}));
+      }
+      if (Full_Screen) Leave_Fullscreen();
+    }
+  }
 }
 
 TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {

@@ -18,6 +18,7 @@
 #include "core/Texts_u.h"
 #include "platform/app/App_Sdl.h"
 #include "tests/support/Window_Manager.h"
+#include "tests/support/X_Keys.h"
 
 namespace {
 
@@ -771,6 +772,51 @@ TEST_F(Form_Window_Test, A_Button_Marked_As_It_Is_Pressed_Takes_The_Click) {
   // Marked already: a click as before.
   Click(W, 100, 50);
   EXPECT_EQ(F.Clicks, 2);
+}
+
+// A player's pointer on the X server, moved with no button held: coming onto the button marks
+// it, and resting there leaves the mark to whatever moves it next (the start window's arrow
+// keys). The place is the window's own pointer events' (SDL's reading of the whole screen's
+// pointer is renewed by clicks, not by such moves). With openbox where it runs.
+TEST_F(Form_Window_Test, Pointer_Moves_On_The_X_Server_Mark_Buttons) {
+  if (!On_X_Server()) GTEST_SKIP() << "needs an X server";
+  if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
+  TWindow_Manager Manager;
+  const bool Managed = Manager.Start();
+  TMarked_Button_Form F;
+  F.Left = 300;
+  F.Top = 200;
+  TForm_Window W(F);
+  F.Show();
+  // Passes of the loop until Done holds, or 3 s on a loaded machine.
+  auto Run_Until = [&](const std::function<bool()>& Done) {
+    for (int32_t I = 0; I < 300 && !Done(); ++I) {
+      SDL_PumpEvents();
+      SDL_Event E;
+      while (SDL_PollEvent(&E)) Offer_To_Listeners(E);
+      W.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Done();
+  };
+  auto Run_For = [&](int32_t Ms) {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    Run_Until([&] { return std::chrono::steady_clock::now() >= End; });
+  };
+  ASSERT_TRUE(Run_Until([&] { return (SDL_GetWindowFlags(W.Window()) & SDL_WINDOW_SHOWN) != 0; }));
+  const std::string Id = std::to_string(X_Window_Id(W.Window()));
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", Id, "10", "10"}));  // on the form, off the button
+  Run_For(500);
+  EXPECT_EQ(F.Go.Caption, u"Go");
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", Id, "100", "50"}));
+  EXPECT_TRUE(Run_Until([&] { return F.Go.Caption == u"> Go <"; }));
+  // At rest on it, the mark taken away stays away.
+  F.Go.Caption = u"Go";
+  Run_For(500);
+  EXPECT_EQ(F.Go.Caption, u"Go");
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", Id, "110", "55"}));
+  EXPECT_TRUE(Run_Until([&] { return F.Go.Caption == u"> Go <"; }));
+  if (!Managed) std::printf("(without a window manager)\n");
 }
 
 TEST_F(Form_Window_Test, Idle_Forms_Draw_Only_When_Something_Changes) {

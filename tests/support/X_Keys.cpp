@@ -36,6 +36,18 @@ bool Send_X_Key(SDL_Window* Window, const char* Key, bool Press, uint32_t Server
 #endif
 }
 
+uint64_t X_Window_Id(SDL_Window* Window) {
+#if VUXTER_HAVE_X11
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return 0;
+  return Info.info.x11.window;
+#else
+  (void)Window;
+  return 0;
+#endif
+}
+
 bool X_Server_Time(uint32_t& Time) {
 #if VUXTER_HAVE_X11
   Display* D = XOpenDisplay(nullptr);

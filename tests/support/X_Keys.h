@@ -17,6 +17,8 @@ bool X_Server_Time(uint32_t& Time);
 // The pixels the X server shows of Window's client area (0x00RRGGBB, rows from the top), as a
 // player sees them. False when the window is not on an X server.
 bool X_Window_Pixels(SDL_Window* Window, int32_t& Width, int32_t& Height, std::vector<uint32_t>& Pixels);
+// The X server's id of Window (what xdotool's --window takes), 0 when it is not on an X server.
+uint64_t X_Window_Id(SDL_Window* Window);
 // True when the X server stacks Upper's window (with its frame, under a window manager) above
 // Lower's, so that Upper shows where they overlap. False without an X server.
 bool X_Stacked_Above(SDL_Window* Upper, SDL_Window* Lower);

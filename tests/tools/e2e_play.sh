@@ -6,9 +6,9 @@
 # the exit gate of the full edition). Screen captures are checked on the way: the game window
 # has the keyboard once Play shows it, and each press of an arrow key in a menu moves it exactly
 # one row. The run has a desktop's window manager (openbox): every row of the options window's
-# language list is clicked and chosen with the window staying where it is, and a web row of the
-# game's menus, taken with no web browser to open the page, shows the game's message and gives the
-# game back. At the end the program must have ended with 0, written no error log and left a
+# language list is clicked and chosen with the window staying where it is, and two web rows of
+# the game's menus, taken one after the other with no web browser to open the pages, each show the
+# game's message above the game and give the game back. At the end the program must have ended with 0, written no error log and left a
 # settings file that reads back. Started again, it must show its start window in the language
 # chosen and leave the player file as it was; the full edition then runs once more as a player
 # who cannot write the program folder, whose settings land in the player's data folder.
@@ -586,7 +586,12 @@ visit_menu_pages() {
   read -r Old New <<< "$(moved_row web-page web-row 130 3)"
   [ "$Old $New" = "0 1" ] || fail "Down moved the web-pages page from row $Old to row $New, not from 0 to 1"
   web_row_without_browser "web page"
-  # The game has the keys again: one press of Escape closes the page.
+  # The game has the keys again: the second web page, one row down, shows its message above the
+  # game as the first did; then one press of Escape closes the page.
+  step Down "second web page's row" web-row-2
+  read -r Old New <<< "$(moved_row back web-row-2 130 3)"
+  [ "$Old $New" = "1 2" ] || fail "Down moved the web-pages page from row $Old to row $New, not from 1 to 2"
+  web_row_without_browser "second web page"
   press Escape
   wait_for "web-pages page closed by one Escape" 60 page_closed web-closed
   roll_to_page Right "level-choice page" levels_page_open levels-page
@@ -630,6 +635,9 @@ web_row_without_browser() {
   wait_for "message window" 60 find_window message
   Message=$Win
   wait_for "still message" 30 settled no-browser
+  # Every showing stands above the game in the window manager's stacking, so that the game,
+  # brought back while the message is open, comes up under it rather than over it.
+  above_game "$Message" || fail "the message of the $1 stands below the game window: $(xprop -root _NET_CLIENT_LIST_STACKING)"
   # The game stays out of the way while the message is read, as it got out of the way of the page.
   window_shown "$Game_Window" && fail "the game window is not minimised under the no-browser message"
   # Its text: the lines of text 950, the address and text 951, at least one line each.
@@ -645,6 +653,12 @@ web_row_without_browser() {
   note "no browser for $Address: the message, OK, the game back"
 }
 drawn_again() { settled "$1" && holds "$(colours "$1") > 500"; }
+# The window manager stacks WINDOW above the game window (its list runs from the bottom up).
+above_game() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, */\n/g' |
+    awk -v W="$(printf '0x%x' "$1")" -v G="$(printf '0x%x' "$Game_Window")" \
+      '$1 == W { w = NR } $1 == G { g = NR } END { exit !(g > 0 && w > g) }'
+}
 addresses_given() { cat "$Opened" 2>/dev/null | wc -l; }
 more_addresses_given() { [ "$(addresses_given)" -gt "$1" ]; }
 # The lines of text of the message window's label (from 12 pixels in, as wide as the window less
@@ -810,9 +824,12 @@ if [ "$Name" = vuxter-zendrils ]; then
   read -r Old New <<< "$(moved_row "$Rows_Shot" web-row 147 11)"
   [ "$Old $New" = "0 8" ] || fail "three rows up moved the menu from row $Old to row $New, not from 0 to the records' row 8"
   web_row_without_browser "records page"
-  # The game has the keys again: two presses of Down take the menu on to "EXIT VUXTER", which
-  # shows the end picture; the next key ends the game.
-  move_rows back 147 11 8 Down 2
+  # The game has the keys again: one press of Down takes the menu on to the next web row,
+  # "DOWNLOAD FULL VUXTER", whose message must show above the game as the first did; one more
+  # takes it on to "EXIT VUXTER", which shows the end picture; the next key ends the game.
+  move_rows back 147 11 8 Down 1
+  web_row_without_browser "download page"
+  move_rows back 147 11 9 Down 1
   shot before
   press Return
   wait_for "end picture" 90 end_shown end-picture
@@ -970,6 +987,6 @@ if [ "$Name" = vuxter-quandels ]; then
   chmod 0755 "$Installed"
 fi
 
-echo "played ($Name): every language row chosen by its click, start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, a web row with no browser and the game back, quit from the game's own menu, language and player back after a new start"
+echo "played ($Name): every language row chosen by its click, start window, logo skipped, player named, rolled right, menu opened and closed, one row per press, two web rows with no browser, each message above the game and the game back, quit from the game's own menu, language and player back after a new start"
 [ "$Name" = vuxter-quandels ] && echo "played ($Name): a player who cannot write the program folder keeps the settings in the data folder"
 exit 0

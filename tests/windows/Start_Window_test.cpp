@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "core/Declars.h"
 #include "core/Texts_u.h"
+#include "platform/forms/Form_Window.h"
 #include "tests/support/Test_Dirs.h"
 #include "windows/Options_u.h"
 
@@ -199,6 +202,55 @@ TEST_F(Start_Window_Test, A_Page_No_Browser_Opens_Is_Reported) {
   EXPECT_EQ(Message->Caption, u"Vuxter Test");
   Texts[Text_No_Browser].clear();
   Texts[Text_Open_It_Yourself].clear();
+}
+
+// The start window on the screen, the pointer resting on "Web page" as it is clicked, the
+// no-browser message closed by Enter: the arrow keys still move the highlight (the pointer marks
+// a button only as it moves onto one) and Enter plays what they chose.
+TEST_F(Start_Window_Test, Keys_Move_The_Highlight_After_The_Message_Under_A_Resting_Pointer) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    TForm_Window Start_Window(*Start), Message_Window(*Message);
+    auto Frames = [&] {
+      for (int32_t I = 0; I < 4; ++I) {
+        Start_Window.Frame();
+        Message_Window.Frame();
+      }
+    };
+    auto Centre_Of = [&](const TButton& B, bool Down) {
+      Start_Window.Inject_Mouse(B.Left + B.Width / 2.0f, B.Top + B.Height / 2.0f, Down);
+      Frames();
+    };
+    Frames();
+    Browser_Ok = false;
+    Centre_Of(Start->DXPaintBox3, false);
+    EXPECT_EQ(Start->Hot_Button, 2);  // the pointer came onto it
+    Centre_Of(Start->DXPaintBox3, true);
+    Centre_Of(Start->DXPaintBox3, false);
+    ASSERT_TRUE(Message->Visible());
+    Message->On_Key_Down(13);
+    Frames();
+    ASSERT_FALSE(Message->Visible());
+    const struct {
+      int32_t Key, Hot;
+    } Keys[] = {{38, 1}, {38, 0}, {40, 1}, {40, 2}, {40, 3}, {38, 2}, {38, 1}};
+    for (const auto& K : Keys) {
+      Start->Key_Down(K.Key);
+      Frames();
+      EXPECT_EQ(Start->Hot_Button, K.Hot) << "after key " << K.Key;
+    }
+    Centre_Of(Start->DXPaintBox1, false);  // moved onto "Play"
+    EXPECT_EQ(Start->Hot_Button, 0);
+    Start->Key_Down(40);
+    Frames();
+    EXPECT_EQ(Start->Hot_Button, 1);
+    Calls.clear();
+    Start->Key_Down(13);  // the options
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_TRUE(Options->Visible());
+    EXPECT_FALSE(Start->Enabled);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(Start_Window_Test, Language_Chooses_Pictures_And_Link) {
