@@ -28,6 +28,7 @@ const TColor Title_Blue = Make_Color(80, 167, 220, 255);
 void Open_Name_Entry(TLevel& L) {
   Set_Err_Site(520001);
   L.Name_Entry_Open = 1;
+  L.Round_Waits_For_Name = 0;
   L.Text_Entry.Text.clear();
   L.Text_Entry.Active = 1;
 }
@@ -62,7 +63,7 @@ void TLevel::Close_In_Level_Menu() {
     return;
   }
   if (Name_Entry_Open)
-    Name_Entry_Open = 0;
+    Name_Entry_Open = Round_Waits_For_Name = 0;
   else if (Player_Choice_Open)
     Player_Choice_Open = 0;
   else if (Player_Count() > 0)
@@ -86,12 +87,16 @@ void TLevel::End_Screen_Tick() {
   if (Name_Entry_Open) {
     Start_Text_Entry(10);
     if (Key_Hit(13) && !Text_Entry.Text.empty() && G) {
+      const bool Round = Round_Waits_For_Name;
       G->Add_Player(Text_Entry.Text);
       G->Save_Profiles();
       Menu_Rows.Players = Player_Count() + 1;
       G->Save_Profiles();
       Close_In_Level_Menu();
       Restart(false, false);
+      // The round chosen before the name was asked for starts now: with a player the menu
+      // closes, as the round's row would have closed it.
+      if (Round) Close_In_Level_Menu();
     }
     return;
   }
@@ -119,7 +124,8 @@ void TLevel::End_Screen_Tick() {
     case 1:
     case 2:
     case 3:
-      Close_In_Level_Menu();
+      Close_In_Level_Menu();  // without a player: the name entry instead
+      Round_Waits_For_Name = Name_Entry_Open;
       Time_Limit = Round_Limits[Row];
       Restart(false, false);
       if (!Passed_Hint_X) Open_Boost_Icons();
