@@ -28,6 +28,7 @@ const TColor Title_Blue = Make_Color(80, 167, 220, 255);
 void Open_Name_Entry(TLevel& L) {
   Set_Err_Site(520001);
   L.Name_Entry_Open = 1;
+  L.Round_Waits_For_Name = 0;
   L.Text_Entry.Text.clear();
   L.Text_Entry.Active = 1;
 }
@@ -62,7 +63,7 @@ void TLevel::Close_In_Level_Menu() {
     return;
   }
   if (Name_Entry_Open)
-    Name_Entry_Open = 0;
+    Name_Entry_Open = Round_Waits_For_Name = 0;
   else if (Player_Choice_Open)
     Player_Choice_Open = 0;
   else if (Player_Count() > 0)
@@ -86,12 +87,16 @@ void TLevel::End_Screen_Tick() {
   if (Name_Entry_Open) {
     Start_Text_Entry(10);
     if (Key_Hit(13) && !Text_Entry.Text.empty() && G) {
+      const bool Round = Round_Waits_For_Name;
       G->Add_Player(Text_Entry.Text);
       G->Save_Profiles();
       Menu_Rows.Players = Player_Count() + 1;
       G->Save_Profiles();
       Close_In_Level_Menu();
       Restart(false, false);
+      // The round chosen before the name was asked for starts now: with a player the menu
+      // closes, as the round's row would have closed it.
+      if (Round) Close_In_Level_Menu();
     }
     return;
   }
@@ -119,7 +124,8 @@ void TLevel::End_Screen_Tick() {
     case 1:
     case 2:
     case 3:
-      Close_In_Level_Menu();
+      Close_In_Level_Menu();  // without a player: the name entry instead
+      Round_Waits_For_Name = Name_Entry_Open;
       Time_Limit = Round_Limits[Row];
       Restart(false, false);
       if (!Passed_Hint_X) Open_Boost_Icons();
@@ -288,70 +294,94 @@ void TLevel::Draw_End_Screen() {
   if (P) H.Text(P->Name, Title_Blue, 512, Ht / 2 - 185, 1, 1, true, 0, 0);
 }
 
-void TLevel::Draw_Boost_Icons_Screen() {
-  Set_Err_Site(520014);
+namespace {
+
+// The help screen's lines under the level's name, on a screen W wide: drawn when Draw is set,
+// else only measured. Returns the cursor below the last block.
+float Help_Screen_Lines(TLevel& L, float W, bool Draw) {
+  Set_Err_Site(520017);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
-  Hud_Size[1] = 768;
-  Hud_Size[0] = View_Height > 0 ? 768.0f * View_Width / View_Height : 1024;
-  const float W = Hud_Size[0];
-  H.Set_View(0, 0, W, 768);
-  H.Set_Lighting(false);
-  Cover(*this, Make_Color(0, 10, 0, 200));
-  const std::string File = Map_Name_Of(File_Path);
-  const int32_t Index = Game_Man ? Game_Man->Level_Index(File) : -1;
-  if (Game_Man && Index >= 0)
-    H.Text(Game_Man->Levels[size_t(Index)].Display_Name, Title_Blue, W / 2, 20, 1, 1, true, 0, 0);
   const TColor Green = Make_Color(80, 220, 167, 255), Body = Make_Color(180, 190, 205, 255);
+  const auto Line = [&](const std::u16string& T, TColor C, float X, float Y, float S) {
+    if (Draw) H.Text(T, C, X, Y, S, 0, false, 0, 0);
+  };
+  const auto Wrapped = [&](const std::u16string& T, float X, float Y, float Max_Width) {
+    if (!Font) return 0.0f;
+    return Draw ? Font->Draw_Wrapped(T, Body, X, Y, 0.7f, 0, 0, false, false, Max_Width)
+                : Font->Wrapped_Height(T, X, 0.7f, Max_Width);
+  };
+  const std::string File = Map_Name_Of(L.File_Path);
   float Y = 50;
   const std::u16string Goal = Level_Goal_Text(File);
   if (Edition == TEdition::Quandels) {
     if (!Goal.empty()) {
-      H.Text(Texts[32], Green, 50, Y, 0.8f, 0, false, 0, 0);
+      Line(Texts[32], Green, 50, Y, 0.8f);
       Y += 40;
-      if (Font) Y += Font->Draw_Wrapped(Goal, Body, 60, Y, 0.7f, 0, 0, false, false, W - 120);
+      Y += Wrapped(Goal, 60, Y, W - 120);
     }
   } else if (!Goal.empty()) {
-    H.Text(Goal, Make_Color(90, 187, 250, 255), 50, Y, 0.8f, 0, false, 0, 0);
+    Line(Goal, Make_Color(90, 187, 250, 255), 50, Y, 0.8f);
     Y += 50;
-    H.Text(Texts[34], Green, 50, Y, 0.8f, 0, false, 0, 0);
+    Line(Texts[34], Green, 50, Y, 0.8f);
     Y += 40;
-    if (Font) Y += Font->Draw_Wrapped(Level_Hint(File), Body, 60, Y, 0.7f, 0, 0, false, false,
-                                      W - 120);
+    Y += Wrapped(Level_Hint(File), 60, Y, W - 120);
   }
   bool First = true;
-  for (int32_t K : Help_Boost_Kinds) {
+  for (int32_t K : L.Help_Boost_Kinds) {
     if (K < 1 || K > 49) continue;
     if (First) {
       First = false;
       Y += 40;
-      H.Text(Texts[33], Green, 50, Y, 0.8f, 0, false, 0, 0);
+      Line(Texts[33], Green, 50, Y, 0.8f);
       Y += 40;
     }
     Y += 10;
     const std::string Icon = Boost_Icon_Name(K);
-    if (TMyTexture* T = TexLib ? TexLib->Probe(Icon) : nullptr) {
+    if (TMyTexture* T = Draw && TexLib ? TexLib->Probe(Icon) : nullptr) {
       // The cropped picture sits where it lay in the uncropped one, centred on (100, Y + 7).
       const TPicture* Pic = T->Load_Picture() ? T->Picture() : nullptr;
       if (Pic)
-        H.Picture(*this, Icon,
+        H.Picture(L, Icon,
                   {100.0f + Pic->Bounds.Left - Pic->Orig_Width / 2.0f,
                    Y + 7 + Pic->Bounds.Top - Pic->Orig_Height / 2.0f},
                   1, 1, Color_White, false, false);
       else
-        H.Picture(*this, Icon, {100, Y + 7}, 1, 1, Color_White, true, false);
+        H.Picture(L, Icon, {100, Y + 7}, 1, 1, Color_White, true, false);
     }
-    float Height = 0;
-    if (Font) Height = Font->Draw_Wrapped(Texts[700 + K], Body, 150, Y, 0.7f, 0, 0, false, false,
-                                          W - 210);
-    Y += Height + 10;
+    Y += Wrapped(Texts[700 + K], 150, Y, W - 210) + 10;
   }
   const std::u16string Hint = Level_Hint(File);
   if (Edition == TEdition::Quandels && !Hint.empty()) {
     Y += 40;
-    H.Text(Texts[34], Green, 50, Y, 0.8f, 0, false, 0, 0);
+    Line(Texts[34], Green, 50, Y, 0.8f);
     Y += 40;
-    if (Font) Font->Draw_Wrapped(Hint, Body, 60, Y, 0.7f, 0, 0, false, false, W - 120);
+    Y += Wrapped(Hint, 60, Y, W - 120);
   }
+  return Y;
+}
+
+}  // namespace
+
+void TLevel::Draw_Boost_Icons_Screen() {
+  Set_Err_Site(520014);
+  TLevel_Draw_Hooks& H = Level_Draw_Hooks();
+  // A screen 768 units high, as wide as the view's shape makes it. A level whose lines would
+  // run past its bottom (ten boosts and a long hint) gets a taller screen, in the same shape,
+  // that holds them with the margin the name keeps at the top: everything is drawn smaller
+  // rather than lost below the edge. The wider screen wraps no line more than before.
+  const float Aspect = View_Height > 0 ? static_cast<float>(View_Width) / View_Height : 4.0f / 3;
+  const float Margin = 20;
+  const float Ht = std::max(768.0f, Help_Screen_Lines(*this, 768 * Aspect, false) + Margin);
+  Hud_Size[1] = Ht;
+  Hud_Size[0] = Ht * Aspect;
+  const float W = Hud_Size[0];
+  H.Set_View(0, 0, W, Ht);
+  H.Set_Lighting(false);
+  Cover(*this, Make_Color(0, 10, 0, 200));
+  const int32_t Index = Game_Man ? Game_Man->Level_Index(Map_Name_Of(File_Path)) : -1;
+  if (Game_Man && Index >= 0)
+    H.Text(Game_Man->Levels[size_t(Index)].Display_Name, Title_Blue, W / 2, 20, 1, 1, true, 0, 0);
+  Help_Screen_Lines(*this, W, true);
 }
 
 void TLevel::Draw_Time_Out() {

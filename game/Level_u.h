@@ -390,6 +390,9 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   TMenu_Rows Menu_Rows;
   uint8_t Menu_Just_Closed = 0;  // the level-choice page took this step's Escape
   uint8_t End_Screen_Open = 0, End_Picture = 0, Name_Entry_Open = 0, Player_Choice_Open = 0;
+  // A timed round was chosen without a player: the name entry asks for one first, and the
+  // round starts as soon as the name is given.
+  uint8_t Round_Waits_For_Name = 0;
   int32_t End_Screen_Row = 0;
   uint8_t Boost_Icons_Open = 0, Time_Out_Open = 0;
   std::vector<TXHint> Text_Hints;

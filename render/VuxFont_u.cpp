@@ -241,10 +241,10 @@ std::u16string TVuxFont::Next_Token(std::u16string_view Text, size_t& Pos) {
   return Word;
 }
 
-float TVuxFont::Draw_Wrapped(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
-                             float Amp, float Phase, bool /*Reserved*/, bool Flip_Y,
-                             float Max_Width) {
-  Set_Err_Site(233014);
+template <typename F>
+float TVuxFont::Wrap(std::u16string_view Text, float X, float Y, float Scale, float Max_Width,
+                     F&& Word_At) const {
+  Set_Err_Site(233016);
   float Pen = X, Line_Y = Y, Height = 0;
   size_t Pos = 0;
   const auto New_Line = [&] {
@@ -264,10 +264,25 @@ float TVuxFont::Draw_Wrapped(std::u16string_view Text, TColor Colour, float X, f
       if (static_cast<long double>(X) + Max_Width <
           static_cast<long double>(Pen) + static_cast<long double>(W) * Scale)
         New_Line();
-      Draw_Fx(Token, Colour, Pen, Line_Y, Scale, Amp, Phase, false, Flip_Y, 0);
+      Word_At(Token, Pen, Line_Y);
       Pen += W * Scale;
       if (Height == 0) Height = First_Line_Height * Scale;
     }
   }
   return Height;
+}
+
+float TVuxFont::Draw_Wrapped(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
+                             float Amp, float Phase, bool /*Reserved*/, bool Flip_Y,
+                             float Max_Width) {
+  Set_Err_Site(233014);
+  return Wrap(Text, X, Y, Scale, Max_Width, [&](const std::u16string& Word, float Pen, float Line_Y) {
+    Draw_Fx(Word, Colour, Pen, Line_Y, Scale, Amp, Phase, false, Flip_Y, 0);
+  });
+}
+
+float TVuxFont::Wrapped_Height(std::u16string_view Text, float X, float Scale,
+                               float Max_Width) const {
+  Set_Err_Site(233015);
+  return Wrap(Text, X, 0, Scale, Max_Width, [](const std::u16string&, float, float) {});
 }

@@ -86,6 +86,8 @@ class TVuxFont {
   // Word-wrapped at X + Max_Width; a line feed or "~" breaks the line. Returns the height.
   float Draw_Wrapped(std::u16string_view Text, TColor Colour, float X, float Y, float Scale,
                      float Amp, float Phase, bool Reserved, bool Flip_Y, float Max_Width);
+  // The height Draw_Wrapped would return for a text starting at X, drawing nothing.
+  float Wrapped_Height(std::u16string_view Text, float X, float Scale, float Max_Width) const;
 
   // The wobble offset at P (font units): x and y.
   TFloatPoint Warp(TFloatPoint P) const;
@@ -115,6 +117,10 @@ class TVuxFont {
  private:
   friend class TGlyph_Quads;
   void Build(TFont_Texture_Source* Source);
+  // The word-wrapping of Draw_Wrapped: Word_At(word, pen x, line y) for every word; the height.
+  template <typename F>
+  float Wrap(std::u16string_view Text, float X, float Y, float Scale, float Max_Width,
+             F&& Word_At) const;
   // One glyph quad through the renderer: a textured, coloured batch of four vertices flushed
   // as a two-triangle fan. Nothing is drawn while the renderer has no device.
   struct TQuad_Corner {

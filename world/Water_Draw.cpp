@@ -17,10 +17,17 @@ bool Overlaps(const TFloatRect& A, const TFloatRect& B) {
   return A.X1 <= B.X2 && B.X1 <= A.X2 && A.Y1 <= B.Y2 && B.Y1 <= A.Y2;
 }
 
-// The bubble picture's corners, taken once per run on first use.
+// The bubble picture's corners, taken once per run on first use. The picture itself is the
+// current texture library's: a library made after another (as tests make them) holds its own.
 bool Bubble_Corners_Taken = false;
-TMyTexture* Bubble_Texture = nullptr;
 std::array<TFloatPoint, 4> Bubble_Corners{};
+
+TMyTexture* Bubble_Picture() {
+  Set_Err_Site(438004);
+  TMyTexture* T = TexLib ? TexLib->Bubble_Texture : nullptr;
+  if (T && !T->Is_Loaded()) T->Load();
+  return T;
+}
 
 // One vertex of the current batch format: x, y, colour and texture point; the batch buffer
 // holds its fixed z and normals already.
@@ -57,11 +64,7 @@ void TWater::Draw(int32_t& Triangles, int32_t& Particles) {
   MDX->Set_Depth(true, gfx::Cmp_Equal);
   if (!Bubble_Corners_Taken && TexLib) {
     Bubble_Corners_Taken = true;
-    Bubble_Texture = TexLib->Find("Levels\\WaterBubble3.png");
-    if (Bubble_Texture) {
-      if (!Bubble_Texture->Is_Loaded()) Bubble_Texture->Load();
-      Bubble_Corners = Bubble_Texture->Corners;
-    }
+    if (const TMyTexture* T = Bubble_Picture()) Bubble_Corners = T->Corners;
   }
   Draw_Bubbles(Bubbles, Bubble_Count);
   TFloatRect Spouts_Bounds{1e30f, 1e30f, -1e30f, -1e30f};
@@ -82,7 +85,8 @@ void TWater::Draw(int32_t& Triangles, int32_t& Particles) {
 void TWater::Draw_Bubbles(const std::vector<TBubble>& List, int32_t Count) {
   Set_Err_Site(438003);
   Count = std::min<int32_t>(Count, static_cast<int32_t>(List.size()));
-  if (Count <= 0 || !Bubble_Texture) return;
+  TMyTexture* Bubble_Texture = Count > 0 ? Bubble_Picture() : nullptr;
+  if (!Bubble_Texture) return;
   const bool Lit = Bubble_Material && Bubble_Material->Is_Lit();
   uint8_t* C = nullptr;
   if (!MDX->Begin_Batch(Lit, true, true, C) || !C) return;

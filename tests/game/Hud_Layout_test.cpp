@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,8 +33,10 @@
 #include "render/TexLib_u.h"
 #include "render/VuxFont_u.h"
 #include "tests/support/Record_Writer.h"
+#include "tests/support/Shipped_Languages.h"
 #include "tests/support/Test_Dirs.h"
 #include "world/Boosts_u.h"
+#include "world/SplineObj_u.h"
 #include "world/Vuxter_u.h"
 
 #ifdef VUXTER_DATA_DIR
@@ -95,6 +98,7 @@ class TLayout_Hooks : public TLevel_Draw_Hooks {
     size_t First, Last;  // device draws [First, Last)
     bool Loose;          // draws of the step made outside any text or picture
     bool On_Screen;
+    bool Unseen = false;  // a text drawn fully transparent
   };
   std::vector<TMark> Marks;
 
@@ -103,6 +107,7 @@ class TLayout_Hooks : public TLevel_Draw_Hooks {
     const size_t F = Begin();
     Base::Text(T, C, X, Y, S, Mode, Centred, Amp, Phase);
     End("text \"" + Wide_To_Utf8(T) + "\"", F);
+    Marks.back().Unseen = (C >> 24) == 0;
   }
   void Picture(TLevel& L, const std::string& Name, const TFloatPoint& P, float Sx, float Sy,
                TColor C, bool Centred, bool Lit) override {
@@ -125,6 +130,10 @@ class TLayout_Hooks : public TLevel_Draw_Hooks {
     Watch("help", [&] { Base::Help_Screen_Draw(L); });
   }
   void End_Menu_Draw(TLevel& L) override { Watch("menu", [&] { Base::End_Menu_Draw(L); }); }
+  void Draw_Menu(TLevel& L, int32_t Alpha) override {
+    Watch("page", [&] { Base::Draw_Menu(L, Alpha); });
+  }
+  void Sky_Draw(TLevel& L) override { Watch("sky", [&] { Base::Sky_Draw(L); }); }
   void Layer_Render(TLevel& L, TLayer& Layer) override {
     Watch("world", [&] { Base::Layer_Render(L, Layer); });
   }
@@ -179,10 +188,11 @@ struct TLayout {
   float W = 0, H = 0;
 };
 
-// The items of the marked draws: texts and pictures drawn on the screen's view, one item per
-// icon among the held boosts, one per glyph of the help screen's wrapped text, and the player's
-// figure (the draws with its skin) from the world.
-TLayout Items_Of(const gfx::TFake_Device& D, const TLayout_Hooks& Hooks, const TLevel& L) {
+// The items of the marked draws: texts and pictures drawn on the screen's view (seen ones), one
+// item per icon among the held boosts, one per glyph of the help screen's wrapped text, and the
+// player's figure (the draws with its skin) from the world.
+TLayout Items_Of(const gfx::TFake_Device& D, const TLayout_Hooks& Hooks, const TLevel& L,
+                 bool With_Signs = false) {
   TLayout R;
   R.W = static_cast<float>(D.Viewport.Width);
   R.H = static_cast<float>(D.Viewport.Height);
@@ -190,14 +200,38 @@ TLayout Items_Of(const gfx::TFake_Device& D, const TLayout_Hooks& Hooks, const T
   const TMyTexture* Own = P ? P->Current_Texture() : nullptr;
   const gfx::TTexture* Skin = Own ? Own->Texture.get() : nullptr;
   TItem Figure{"figure", "world", {}};
+  // With_Signs: the menu levels' signs (the plaques under their gates and the title) and the
+  // moon, by their pictures, one item each; a scaled copy of a picture goes by its entry's name.
+  std::map<const gfx::TTexture*, std::string> Sign_Names;
+  for (const auto& T : TexLib->Items) {
+    if (!With_Signs) break;
+    const std::string& N = T->Name;
+    const std::string Item = N == "Sky\\moon.png" ? "moon"
+                             : N.rfind("Menu\\sign ", 0) == 0 || N.rfind("MenuVuxs\\", 0) == 0
+                                 ? "sign " + N
+                                 : "";
+    if (Item.empty()) continue;
+    for (const TMyTexture* V : T->Variants)
+      if (V && V->Texture) Sign_Names[V->Texture.get()] = Item;
+    if (T->Texture) Sign_Names[T->Texture.get()] = Item;
+  }
+  std::map<std::string, TItem> Signs;
   int32_t Icons = 0, Bars = 0;
   for (const auto& M : Hooks.Marks) {
-    if (M.Step == "world") {
-      for (size_t K = M.First; K < M.Last; ++K)
+    if (M.Step == "world" || M.Step == "sky") {
+      for (size_t K = M.First; K < M.Last; ++K) {
         if (Skin && D.Draws[K].Texture == Skin) Figure.Box.Add(Draw_Box(D.Draws[K]));
+        if (auto S = Sign_Names.find(D.Draws[K].Texture); S != Sign_Names.end()) {
+          TItem& I = Signs[S->second];
+          I.Name = S->second;
+          I.Step = M.Step;
+          I.Box.Add(Draw_Box(D.Draws[K]));
+        }
+      }
       continue;
     }
-    if (!M.On_Screen) continue;  // the score hints rise from the world
+    // The score hints rise from the world; a text drawn unseen shows nothing.
+    if (!M.On_Screen || M.Unseen) continue;
     if (M.Loose && M.Step == "help") {
       for (size_t K = M.First; K < M.Last; ++K)
         if (const TBox B = Draw_Box(D.Draws[K]); !B.Empty() && D.Draws[K].Texture)
@@ -237,6 +271,8 @@ TLayout Items_Of(const gfx::TFake_Device& D, const TLayout_Hooks& Hooks, const T
     R.Items.push_back(I);
   }
   if (!Figure.Box.Empty()) R.Items.push_back(Figure);
+  for (const auto& [Name, Sign] : Signs)
+    if (!Sign.Box.Empty()) R.Items.push_back(Sign);
   return R;
 }
 
@@ -272,6 +308,37 @@ class HudLayout : public ::testing::Test {
     gfx::Remove_Fake_System();
     if (const char* Dump = std::getenv("VUXTER_DUMP_HUD"))
       Run(Map, Window, Prepare, [&](TLevel& L) { Dump_Frame(L, Dump, Map, Window); });
+    return R;
+  }
+
+  // Frames of one level at one window size drawn one after another: each step changes the
+  // scene (or the language) of the same loaded level, and the frame after it is measured.
+  std::vector<TLayout> Layouts(const std::string& Map, TSize Window,
+                               const std::vector<std::function<void(TLevel&)>>& Steps) {
+    auto Log = gfx::Install_Fake_System();
+    std::vector<TLayout> R;
+    Run(Map, Window, [](TLevel&) {}, [&](TLevel& L) {
+      auto* Fake = dynamic_cast<gfx::TFake_Device*>(MDX->Device.get());
+      ASSERT_NE(Fake, nullptr);
+      for (const auto& Step : Steps) {
+        Step(L);
+        L.Update_View();
+        TLayout_Hooks Hooks(Fake);
+        Fake->Draws.clear();
+        Fake->Keep_Draws = true;
+        Draw_Frame(L);
+        R.push_back(Items_Of(*Fake, Hooks, L, true));
+      }
+    });
+    gfx::Remove_Fake_System();
+    if (const char* Dump = std::getenv("VUXTER_DUMP_HUD"))
+      Run(Map, Window, [](TLevel&) {}, [&](TLevel& L) {
+        for (size_t I = 0; I < Steps.size(); ++I) {
+          Steps[I](L);
+          L.Update_View();
+          Dump_Frame(L, Dump, Map + "-" + std::to_string(I), Window);
+        }
+      });
     return R;
   }
 
@@ -325,7 +392,7 @@ class HudLayout : public ::testing::Test {
     const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
     const uint32_t W = MDX->Device->Get_Render_Target(0)->Width();
     const uint32_t H = MDX->Device->Get_Render_Target(0)->Height();
-    std::string Name = Prefix + Info->name() + "-" + Map.substr(0, Map.find('.')) +
+    std::string Name = Prefix + Info->name() + "-" + Map.substr(0, Map.find('.')) + Map.substr(Map.find('.') + 4) +
                        (Edition == TEdition::Quandels ? "-full-" : "-") +
                        std::to_string(Window.W) + "x" + std::to_string(Window.H) + ".ppm";
     std::replace(Name.begin() + static_cast<std::ptrdiff_t>(Prefix.size()), Name.end(), ' ', '_');
@@ -446,9 +513,10 @@ float Help_Bottom(const TLayout& L) {
 }
 
 // The help screen lists the course's ten boosts: the time-attack edition's under the course's
-// goal and hint, which fits; the full edition's between its quests and its hint, which with
-// all ten boost slots used puts the hint's last line (its fourth) below the bottom of the
-// 768-unit screen. Both keep their layout at every size.
+// goal and hint; the full edition's between its quests and its hint, which with all ten boost
+// slots used would put the hint's last two lines below the bottom of a 768-unit screen, so
+// that screen is made taller and everything drawn smaller. Both keep their layout at every
+// size.
 TEST_F(HudLayout, HelpScreenKeepsItsLayout) {
   for (const TEdition E : {TEdition::Zendrils, TEdition::Quandels}) {
     Set_Edition(E);
@@ -458,14 +526,14 @@ TEST_F(HudLayout, HelpScreenKeepsItsLayout) {
     ASSERT_GT(Words.size(), 40u) << "the boosts' descriptions";
     size_t Out = 0;
     for (const TItem* W : Words) Out += !W->Box.Inside(Ref.W, Ref.H);
-    EXPECT_EQ(Out, E == TEdition::Zendrils ? 0u : 13u) << "words below the screen";
+    EXPECT_EQ(Out, 0u) << "words below the screen";
     for (const TSize S : Window_Sizes) {
       SCOPED_TRACE((E == TEdition::Zendrils ? "time attack at " : "full edition at ") +
                    std::to_string(S.W) + " x " + std::to_string(S.H));
       const TLayout L = Layout("Zendrils.map", S, Help);
       EXPECT_EQ(Named(L, "Menu\\Key").size(), 0u) << "the display waits under the screen";
       EXPECT_NEAR(Help_Bottom(L), Help_Bottom(Ref), 0.5f / L.H);
-      if (E == TEdition::Zendrils) Expect_Inside(L);
+      Expect_Inside(L);
     }
   }
 }
@@ -499,6 +567,154 @@ TEST_F(HudLayout, MainMenuKeysStayApart) {
     EXPECT_EQ(Overlapping(L), std::set<std::string>{}) << Joined(Overlapping(L));
   }
   Show_Menu_Key_Hints = Saved;
+}
+
+// The sizes players asked for: four-by-three at three sizes (1280 x 1024 letterboxed to it)
+// and sixteen-by-nine.
+const TSize Menu_Sizes[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 900}};
+// The languages a size is tried in: every one at a size of each shape (a frame of the other
+// four-by-three sizes is the same frame scaled), English at the others.
+std::vector<std::string> Languages_At(TSize S) {
+  if (S.W == 800 || S.W * 9 == S.H * 16) return {"EN", "CZ", "DE", "IT", "PL", "SK"};
+  return {"EN"};
+}
+
+// A frame's name for the messages.
+std::string Frame_Name(TSize S, const std::string& Code, const std::string& What) {
+  return std::to_string(S.W) + " x " + std::to_string(S.H) + ", " + Code + ", " + What;
+}
+
+// The box of a sign is cut by the top or the bottom of the screen, though it shows.
+bool Cut_Above_Or_Below(const TItem& I, const TLayout& L) {
+  const TBox& B = I.Box;
+  const bool Shows = B.X2 > 0 && B.X1 < L.W && B.Y2 > 0 && B.Y1 < L.H;
+  return Shows && (B.Y1 < -0.5f || B.Y2 > L.H + 0.5f);
+}
+
+// What a frame of a menu level must keep: the page's texts on the screen and off every sign,
+// the signs whole from top to bottom, and the moon off the signs.
+void Expect_Page_Reads_Cleanly(const TLayout& L, const std::string& Frame) {
+  SCOPED_TRACE(Frame);
+  std::vector<const TItem*> Signs;
+  for (const TItem& I : L.Items)
+    if (I.Name.rfind("sign ", 0) == 0) Signs.push_back(&I);
+  for (const TItem& I : L.Items) {
+    if (I.Step == "page") {
+      EXPECT_TRUE(I.Box.Inside(L.W, L.H)) << I.Name << " at " << I.Box << " leaves the screen";
+    }
+    if (I.Step != "page" && I.Name != "moon") continue;
+    for (const TItem* S : Signs) {
+      EXPECT_FALSE(I.Box.Overlaps(S->Box)) << I.Name << " at " << I.Box << " lies over "
+                                           << S->Name << " at " << S->Box;
+    }
+  }
+  for (const TItem* S : Signs) {
+    EXPECT_FALSE(Cut_Above_Or_Below(*S, L)) << S->Name << " at " << S->Box << " is cut";
+  }
+}
+
+// Steps for Layouts: the figure dropped over the gate that opens Page, the level ticking until
+// it rests there with the page open; with no page, where the figure starts. Then Then.
+std::function<void(TLevel&)> Rest_At_Gate(int32_t Page, std::function<void(TLevel&)> Then) {
+  return [Page, Then](TLevel& L) {
+    L.Close_Menu_Page();
+    if (Page > 0) {
+      const TBoost* Gate = nullptr;
+      for (const auto& B : L.Boosts->Items)
+        if (B->Boost_Type == 19 && B->Param_Int(12) == Page && B->Spline_Obj) Gate = B.get();
+      ASSERT_NE(Gate, nullptr) << "no gate opens page " << Page;
+      const TFloatPoint C = Gate->Spline_Obj->Meshes.Get_Centre();
+      L.Player()->Place_At(false, C.X, C.Y - 180);
+    }
+    for (int32_t I = 0; I < 400; ++I) L.Tick();
+    ASSERT_EQ(L.Menu_Page, Page);
+    Then(L);
+  };
+}
+
+// Every page of the two menu levels, in every language, at every size: where the figure rests
+// at the page's gate the page's lines stay on the screen and off the plaques and the title, the
+// signs in view are whole from top to bottom, and the moon stays off them.
+TEST_F(HudLayout, MenuPagesReadCleanly) {
+  struct TPage {
+    TEdition Edition;
+    const char* Map;
+    int32_t Page;
+    const char* What;
+  };
+  const TPage Pages[] = {
+      {TEdition::Quandels, "_MainMenu_.map", 1, "players"},
+      {TEdition::Quandels, "_MainMenu_.map", 3, "exit"},
+      {TEdition::Quandels, "_MainMenu_.map", 2, "settings"},
+      {TEdition::Quandels, "_MainMenu_.map", 4, "web pages"},
+      {TEdition::Quandels, "_MainMenu_.map", 5, "levels"},
+      {TEdition::Zendrils, "_Menu_.map", 0, "at the start"},
+      {TEdition::Zendrils, "_Menu_.map", 1, "players"},
+  };
+  for (const TSize S : Menu_Sizes) {
+    for (const std::string Map : {"_MainMenu_.map", "_Menu_.map"}) {
+      std::vector<std::function<void(TLevel&)>> Steps;
+      std::vector<std::string> Names;
+      for (const TPage& P : Pages) {
+        if (P.Map != Map) continue;
+        Set_Edition(P.Edition);
+        for (const std::string& Code : Languages_At(S)) {
+          const bool First = Code == "EN";
+          auto Language = [Code](TLevel& L) {
+            Apply_Shipped_Language(Code);
+            if (L.Menu_Page == 1) L.Name_Entry_Mode = 0;
+          };
+          Steps.push_back(First ? Rest_At_Gate(P.Page, Language) : Language);
+          Names.push_back(Frame_Name(S, Code, std::string(Map) + " " + P.What));
+          // The players page asks a new player's name too.
+          if (P.Page == 1) {
+            Steps.push_back([](TLevel& L) {
+              L.Name_Entry_Mode = 1;
+              L.Text_Entry.Text = u"Maximilian";
+            });
+            Names.push_back(Names.back() + ", name entry");
+          }
+        }
+      }
+      const std::vector<TLayout> Frames = Layouts(Map, S, Steps);
+      ASSERT_EQ(Frames.size(), Steps.size());
+      for (size_t I = 0; I < Frames.size(); ++I) Expect_Page_Reads_Cleanly(Frames[I], Names[I]);
+      Set_Default_Texts();
+    }
+  }
+}
+
+// Every help screen of the demo data, in every language, at every size, stays on the screen:
+// the course's in both editions and those of the full edition's four levels.
+TEST_F(HudLayout, EveryHelpScreenStaysInside) {
+  const std::pair<TEdition, const char*> Screens[] = {
+      {TEdition::Zendrils, "Zendrils.map"},     {TEdition::Quandels, "Zendrils.map"},
+      {TEdition::Quandels, "Tutorial 01.map"},  {TEdition::Quandels, "Tutorial 02.map"},
+      {TEdition::Quandels, "MagicDust 01.map"}, {TEdition::Quandels, "MagicDust 02.map"}};
+  for (const auto& [E, Map] : Screens) {
+    Set_Edition(E);
+    for (const TSize S : Menu_Sizes) {
+      std::vector<std::function<void(TLevel&)>> Steps;
+      const std::vector<std::string> Codes = Languages_At(S);
+      for (const std::string& Code : Codes)
+        Steps.push_back([Code](TLevel& L) {
+          Apply_Shipped_Language(Code);
+          L.Open_Boost_Icons();
+        });
+      const std::vector<TLayout> Frames = Layouts(Map, S, Steps);
+      for (size_t I = 0; I < Frames.size(); ++I) {
+        SCOPED_TRACE(Frame_Name(S, Codes[I], std::string(Map) +
+                                                           (E == TEdition::Quandels ? " full" : "")));
+        const TLayout& L = Frames[I];
+        EXPECT_GT(Named(L, "help text").size(), 10u);
+        for (const TItem& It : L.Items) {
+          if (It.Step != "help") continue;
+          EXPECT_TRUE(It.Box.Inside(L.W, L.H)) << It.Name << " at " << It.Box << " leaves the screen";
+        }
+      }
+      Set_Default_Texts();
+    }
+  }
 }
 
 }  // namespace

@@ -268,37 +268,39 @@ TEST_F(MenuPages, LevelChoice) {
   EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(3)) << "a restart comes back to it";
 }
 
+// The texts a page draws, each with its colour and left edge; every character 10 units wide.
+class TText_Recorder : public TLevel_Draw_Hooks {
+ public:
+  struct TDrawn {
+    std::u16string Text;
+    TColor Colour;
+    float X;
+  };
+  std::vector<TDrawn> Drawn;
+  void Text(std::u16string_view T, TColor C, float X, float, float, int32_t, bool, float,
+            float) override {
+    Drawn.push_back({std::u16string(T), C, X});
+  }
+  float Text_Width(std::u16string_view T) override { return 10.0f * T.size(); }
+  void Set_Lighting(bool) override {}
+  const TDrawn* Find(const std::u16string& Start) const {
+    for (const TDrawn& D : Drawn)
+      if (D.Text.rfind(Start, 0) == 0) return &D;
+    return nullptr;
+  }
+};
+
 // The level-choice page as drawn: a level with any record (the tutorials are recorded for a new
 // player) in one green, an open level without a result in a lighter one, a locked level grey; the
 // parts of the last score at 0.6, the lower two labels ending where the first one ends.
 TEST_F(MenuPages, LevelChoiceColoursAndScoreParts) {
-  class TRecorder : public TLevel_Draw_Hooks {
-   public:
-    struct TDrawn {
-      std::u16string Text;
-      TColor Colour;
-      float X;
-    };
-    std::vector<TDrawn> Drawn;
-    void Text(std::u16string_view T, TColor C, float X, float, float, int32_t, bool, float,
-              float) override {
-      Drawn.push_back({std::u16string(T), C, X});
-    }
-    float Text_Width(std::u16string_view T) override { return 10.0f * T.size(); }
-    void Set_Lighting(bool) override {}
-    const TDrawn* Find(const std::u16string& Start) const {
-      for (const TDrawn& D : Drawn)
-        if (D.Text.rfind(Start, 0) == 0) return &D;
-      return nullptr;
-    }
-  };
   Set_Default_Texts();  // the level names the list shows
   TMenu_Game G("Levels\\_Menu_.map");
   G.Add_Players({u"Ann"});
   Game_Man->Current_Player->Last_Level = Game_Man->Levels[10].Map_File;
   Open(G, 5);
   TLevel& L = G.Level();
-  TRecorder R;
+  TText_Recorder R;
   Set_Level_Draw_Hooks(&R);
   L.Draw_Menu(255);
   Set_Level_Draw_Hooks(nullptr);
@@ -312,18 +314,52 @@ TEST_F(MenuPages, LevelChoiceColoursAndScoreParts) {
   for (const auto& C : Rows) {
     const std::u16string& Name = Game_Man->Levels[size_t(C.Level)].Display_Name;
     ASSERT_FALSE(Name.empty());
-    const TRecorder::TDrawn* D = R.Find(Name);
+    const TText_Recorder::TDrawn* D = R.Find(Name);
     ASSERT_NE(D, nullptr) << C.Level;
     EXPECT_EQ(Rgb(D->Colour), Rgb(C.Colour)) << C.Level;
   }
   const float Bx = L.Hud_Size[0] / 2 - 490;
-  const TRecorder::TDrawn* Jewels = R.Find(Texts[19]);
-  const TRecorder::TDrawn* Secrets = R.Find(Texts[20]);
-  const TRecorder::TDrawn* Bonus = R.Find(Texts[21]);
+  const TText_Recorder::TDrawn* Jewels = R.Find(Texts[19]);
+  const TText_Recorder::TDrawn* Secrets = R.Find(Texts[20]);
+  const TText_Recorder::TDrawn* Bonus = R.Find(Texts[21]);
   ASSERT_TRUE(Jewels && Secrets && Bonus);
   EXPECT_FLOAT_EQ(Jewels->X, Bx + 10);
   EXPECT_FLOAT_EQ(Secrets->X + 0.6f * 10 * Texts[20].size(), Bx + 10 + 0.6f * 10 * Texts[19].size());
   EXPECT_FLOAT_EQ(Bonus->X + 0.6f * 10 * Texts[21].size(), Bx + 10 + 0.6f * 10 * Texts[19].size());
+}
+
+// Every row of the level's two top-ten tables reads "rank: name | value", the built-in entries
+// (whose names begin with "| ") and the player's alike, the rank's digits ending at one place.
+TEST_F(MenuPages, TopTenRowsShareOneFormat) {
+  Set_Default_Texts();
+  TMenu_Game G("Levels\\_Menu_.map");
+  G.Add_Players({u"Ann"});
+  const TLevelInfo& Info = Game_Man->Levels[10];
+  for (int32_t I = 0; I < 5; ++I) Game_Man->Add_High_Score(Info.Map_File, u"Ann", 10 + I, 90000 + I);
+  Game_Man->Current_Player->Last_Level = Info.Map_File;
+  Open(G, 5);
+  G.Step();  // the page takes the chosen level from its row
+  TLevel& L = G.Level();
+  ASSERT_EQ(L.Menu_Rows.Chosen_Level, 10);
+  TText_Recorder R;
+  Set_Level_Draw_Hooks(&R);
+  L.Draw_Menu(255);
+  Set_Level_Draw_Hooks(nullptr);
+  const float Rank_End = L.Hud_Size[0] / 2 - 490 + 727;
+  for (const bool Times : {false, true}) {
+    const TScoreEntry* Table = Times ? Info.Best_Times : Info.Best_Scores;
+    ASSERT_EQ(Table[0].Name, u"| Roller");
+    ASSERT_EQ(Table[9].Name, u"Ann");
+    for (int32_t I = 0; I < 10; ++I) {
+      const std::u16string Rank = Utf8_To_Wide(std::to_string(I + 1));
+      const std::string Value = Times ? Format_Centiseconds(Table[I].Value) : std::to_string(Table[I].Value);
+      const std::u16string Row = Rank + u": " + Table[I].Name + u" | " + Utf8_To_Wide(Value);
+      const TText_Recorder::TDrawn* D = R.Find(Row);
+      ASSERT_NE(D, nullptr) << Wide_To_Utf8(Row);
+      EXPECT_EQ(D->Text, Row);
+      EXPECT_FLOAT_EQ(D->X + 0.65f * 10 * Rank.size(), Rank_End) << Wide_To_Utf8(Row);
+    }
+  }
 }
 
 }  // namespace

@@ -183,6 +183,54 @@ TEST_F(LevelScreens, ATimedRoundRunsOutIntoTheTimeOutScreen) {
   EXPECT_FALSE(Game.Dir.Read_File("VuxDat.ini").empty());
 }
 
+// Without a player the menu asks for a name before anything else. A round chosen there starts
+// once the name is given, with the round's limit; a name asked for by NEW PLAYER, or by a round
+// whose name entry was left with Escape before NEW PLAYER was chosen, leads back to the menu.
+TEST_F(LevelScreens, ARoundChosenWithoutAPlayerStartsOnceTheNameIsGiven) {
+  struct TCase {
+    const char* What;
+    std::vector<int32_t> Rows;  // chosen one after another, each from the menu's first row
+    int32_t Limit;
+    bool Round_Starts;
+  };
+  const TCase Cases[] = {{"PLAY 2 MINUTES ROUND", {1}, 12000, true},
+                         {"PLAY FREE ROUND", {0}, 0, true},
+                         {"NEW PLAYER", {4}, 0, false},
+                         {"a round, Escape, then NEW PLAYER", {2, -1, 4}, 30000, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TMenu_Game G("Levels\\Zendrils.map");
+    TLevel& Lv = G.Level();
+    TForm1 Form;
+    G.Step({Esc});
+    ASSERT_TRUE(Lv.End_Screen_Open);
+    for (const int32_t Row : C.Rows) {
+      if (Row < 0) {
+        G.Step({Esc});
+        continue;
+      }
+      Lv.End_Screen_Row = 0;
+      for (int32_t I = 0; I < Row; ++I) G.Step({Down});
+      G.Step({Enter});
+      if (Lv.Boost_Icons_Open) G.Step({Key_A});  // the round's help screen
+    }
+    ASSERT_TRUE(Lv.Name_Entry_Open);
+    G.Step();  // the entry takes keys from its first step on
+    for (char16_t Ch : std::u16string(u"Ann")) Form.Key_Press(Ch);
+    G.Steps(2);
+    G.Step({Enter});
+    ASSERT_EQ(Game_Man->Players.size(), 1u);
+    EXPECT_FALSE(Lv.Name_Entry_Open);
+    EXPECT_EQ(Lv.End_Screen_Open, !C.Round_Starts);
+    EXPECT_EQ(Lv.Time_Limit, C.Limit);
+    G.Steps(5);
+    EXPECT_EQ(Lv.Tick_Count, C.Round_Starts ? 5 : 0) << "the level runs";
+    if (C.Limit > 0 && C.Round_Starts) {
+      EXPECT_EQ(Lv.Time_Left, C.Limit - 5);
+    }
+  }
+}
+
 // The round's clock runs from the round's (or the last restart's) start to its time-out screen:
 // the course's gate ends the round there too.
 struct TRound_Game {

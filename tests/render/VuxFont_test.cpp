@@ -232,7 +232,8 @@ TEST(VuxFont, Tokens) {
   }
 }
 
-// Uniform glyphs: advance 15, space 10, Top -10. Upper-left corners of every quad.
+// Uniform glyphs: advance 15, space 10, Top -10. Upper-left corners of every quad; measuring the
+// wrapped height gives the drawn height and draws nothing.
 TEST(VuxFont, WrappingTable) {
   TFont_Quad_Recorder Recorder;
   TFake_Font_Source Source = Uniform_Source();
@@ -261,6 +262,8 @@ TEST(VuxFont, WrappingTable) {
   };
   for (const auto& C : Cases) {
     Recorder.Clear();
+    EXPECT_FLOAT_EQ(F.Wrapped_Height(C.Text, 100, C.Scale, C.Max_Width), C.Height) << C.Name;
+    EXPECT_TRUE(Recorder.Quads(F).empty()) << C.Name << ": measuring draws nothing";
     EXPECT_FLOAT_EQ(
         F.Draw_Wrapped(C.Text, White, 100, 50, C.Scale, 0, 0, false, false, C.Max_Width), C.Height)
         << C.Name;
