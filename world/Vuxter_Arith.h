@@ -4,32 +4,9 @@
 // back to long double for the values that lie too near a rounding boundary to tell.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 
 struct TVuxterVertex;
-
-namespace Figure_Arith {
-constexpr double Half_Gap_Share = 0.5 - 0x1p-27;  // h (1 - 2^-26) from the whole gap
-}
-
-// The test the double forms use: true, with R = float(X), when every value within B of X rounds
-// to R as well, so that long double, within B of X, rounds to it too. Passed when X + B and
-// X - B stay inside the half gap to the float next to R towards zero (the smaller of R's two
-// gaps), kept 2^-26 of it short of its end: that covers the rounding of this test and the last
-// rounding of a sum, below 2u |X|, which the callers' bounds leave out. A zero, infinite or
-// NaN R fails it.
-inline bool Figure_Rounds_As_One(double X, double B, float& R) {
-  R = static_cast<float>(X);
-  uint32_t Bits;
-  std::memcpy(&Bits, &R, 4);
-  --Bits;
-  float Towards_Zero;
-  std::memcpy(&Towards_Zero, &Bits, 4);
-  return std::fabs(X - double(R)) + B <
-         std::fabs(double(R) - double(Towards_Zero)) * Figure_Arith::Half_Gap_Share;
-}
 
 // Springs of a figure whose every point is sprung to every other (all materials but cloth):
 // each point's force is settled (x Settle), gets its partners' pulls in its own order (from three
@@ -56,14 +33,8 @@ double Figure_Pull_Factor(double L_D, float Rest, float Stiffness, double Scale,
 bool Figure_Pull_In_Double(float F, double DX, double S_D, double Bound, float& Out);
 
 // float(V + G x A) as long double computes it (a gravity step added to a velocity).
+float Figure_Add_Product(float V, float G, float A);
 float Figure_Add_Product_Extended(float V, float G, float A);
-inline float Figure_Add_Product(float V, float G, float A) {
-  // The product of two floats is exact in double as in long double; the sum rounds within u of
-  // the exact one in double (within w in long double, which the test allows for).
-  const double X = V + double(G) * A;
-  float R;
-  return Figure_Rounds_As_One(X, 0, R) ? R : Figure_Add_Product_Extended(V, G, A);
-}
 
 // The angle of point (X, Y) about (CX, CY), y down: float(atan2(-(Y - CY), X - CX)) as long
 // double computes it.
