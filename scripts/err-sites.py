@@ -15,8 +15,7 @@ Vuxter_Arith.cpp includes once per vector width), which run per spring. The smal
 figure step calls per point or per segment tested (the segment crossing, the grid's cell and
 water lookups, the figures' ray and touch queries, the tick's bit and turn helpers, and the
 tick's arithmetic in Vuxter_Arith.cpp: the spring pass, the force hold, the impulse easing, the
-point angles, gravity's additions and the rounding test they share) keep theirs: a site is a few
-stores.
+point angles and gravity's additions) keep theirs: a site is a few stores.
 
   err-sites.py check [-p BUILD]            lists routines without a site and ids used twice
   err-sites.py add [-p BUILD] [FILE ...]   gives those routines a site, continuing each unit's

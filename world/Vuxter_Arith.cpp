@@ -3,8 +3,8 @@
 // The bounds. With u = 2^-53 (double) and w = 2^-64 (long double) the unit roundoffs, a value
 // computed in a few rounded steps lies within a few u (or w) of the exact one, relative to its
 // size. For a result that long double rounds to float, the double form computes X_D and a bound
-// B on its distance from the long double value; Decides tells whether everything within B of
-// X_D rounds to one float. Where it cannot tell, long double decides.
+// B on its distance from the long double value; Figure_Rounds_As_One tells whether everything
+// within B of X_D rounds to one float. Where it cannot tell, long double decides.
 // The constants below are generous (several u where one or two are needed): a larger bound only
 // sends a few more values to long double, a smaller one would be wrong.
 #include "world/Vuxter_Arith.h"
@@ -34,19 +34,10 @@ TFigure_Arith_Counts Figure_Arith_Counts;
 
 namespace {
 
-constexpr double Half_Gap_Share = 0.5 - 0x1p-27;  // h (1 - 2^-26) from the whole gap
+using Figure_Arith::Half_Gap_Share;  // the vector form of the test uses it too
 
-// The test the double forms use: true, with R = float(X), when every value within B of X rounds
-// to R as well, so that long double, within B of X, rounds to it too. Passed when X + B and
-// X - B stay inside the half gap to the float next to R towards zero (the smaller of R's two
-// gaps), kept 2^-26 of it short of its end: that covers the rounding of this test and the last
-// rounding of a sum, below 2u |X|, which the callers' bounds leave out. A zero, infinite or
-// NaN R fails it. (The lanes of the spring pass have its vector form.)
 inline bool Decides(double X, double B, float& R) {
-  Set_Err_Site(445023);
-  R = static_cast<float>(X);
-  const float Towards_Zero = std::bit_cast<float>(std::bit_cast<uint32_t>(R) - 1);
-  return std::fabs(X - double(R)) + B < std::fabs(double(R) - double(Towards_Zero)) * Half_Gap_Share;
+  return Figure_Rounds_As_One(X, B, R = static_cast<float>(X));
 }
 
 // The bound per unit of |DX| of a pull DX x F, F = D x C the pair's factor in double (D = L -
@@ -410,15 +401,6 @@ void Figure_Spring_Pass(TVuxterVertex* Points, int32_t N, float Settle, LD Facto
     I.Vel_X += I.Force_X;
     I.Vel_Y += I.Force_Y;
   }
-}
-
-float Figure_Add_Product(float V, float G, float A) {
-  Set_Err_Site(445024);
-  // The product of two floats is exact in double as in long double; the sum rounds within u of
-  // the exact one in double (within w in long double, which the test allows for).
-  const double X = V + double(G) * A;
-  float R;
-  return Decides(X, 0, R) ? R : Figure_Add_Product_Extended(V, G, A);
 }
 
 float Figure_Add_Product_Extended(float V, float G, float A) {
