@@ -286,13 +286,6 @@ bool TLevel::Cast_Ray(float& Hit_X, float& Hit_Y, TVuxter* Figure, TCollisionSeg
   return Grid && Grid->Segment_Hit(Hit_X, Hit_Y, X0, Y0, X1, Y1, Segment, true, false);
 }
 
-bool TLevel::Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
-                                 const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
-                                 TVuxter& Figure) {
-  Set_Err_Site(526013);
-  return Figures && Figures->Find_Touched_Figure(A, B, Moving_Point, Push, Touched, Figure);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Layers
 

@@ -241,9 +241,6 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
                 float X0, float Y0, float X1, float Y1);
   bool Border_Hit(float& Hit_X, float& Hit_Y, TCollisionSegment*& Segment, float X0, float Y0,
                   float X1, float Y1);
-  bool Find_Touched_Figure(const TFloatPoint& A, const TFloatPoint& B,
-                           const TVuxterVertex& Moving_Point, bool Push, TVuxter*& Touched,
-                           TVuxter& Figure);
   // Through the reference view: the tick asks it (the moon crystals and the moon quests).
   void Parallax_To_Base_Point(const TFloatPoint& P, TFloatPoint& Result,
                               float Depth) const override;

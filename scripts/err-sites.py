@@ -10,10 +10,12 @@ Left without a site: routines whose body is one expression or one return (access
 and one-line helpers: no step of theirs is told apart from their caller's or callee's); the trace and its error handler themselves;
 destructors, which run while an error unwinds and would hide where it happened; constexpr
 routines; lambdas; the renderer's drawing, state and camera routines and its buffer registry;
-the float spin edit; the figure tick's inner arithmetic (Vuxter_Arith.cpp), which runs per
-spring and point many times a step. The small routines a figure step calls per point or per
-segment tested (the segment crossing, the grid's cell and water lookups, the figures' ray and
-touch queries, the tick's bit and turn helpers) keep theirs: a site is a few stores.
+the float spin edit; the lane bodies of the figures' spring pass (Vuxter_Arith_Pass.inc, which
+Vuxter_Arith.cpp includes once per vector width), which run per spring. The small routines a
+figure step calls per point or per segment tested (the segment crossing, the grid's cell and
+water lookups, the figures' ray and touch queries, the tick's bit and turn helpers, and the
+tick's arithmetic in Vuxter_Arith.cpp: the spring pass, the force hold, the impulse easing, the
+point angles and gravity's additions) keep theirs: a site is a few stores.
 
   err-sites.py check [-p BUILD]            lists routines without a site and ids used twice
   err-sites.py add [-p BUILD] [FILE ...]   gives those routines a site, continuing each unit's
@@ -39,7 +41,6 @@ SKIP_FILES = {
     "render/MDX_Camera.cpp",
     "render/MDX_Primitives.cpp",
     "render/MDX_States.cpp",
-    "world/Vuxter_Arith.cpp",
 }
 SKIP_NAMES = [
     "Set_Err_Site", "Handle_Runtime_Error", "Write_Error_Log", "Reset_Trace_For_Tests",

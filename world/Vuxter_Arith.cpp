@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,9 @@ namespace {
 
 using Figure_Arith::Half_Gap_Share;  // the vector form of the test uses it too
 
-inline bool Decides(double X, double B, float& R) { return Figure_Rounds_As_One(X, B, R); }
+inline bool Decides(double X, double B, float& R) {
+  return Figure_Rounds_As_One(X, B, R = static_cast<float>(X));
+}
 
 // The bound per unit of |DX| of a pull DX x F, F = D x C the pair's factor in double (D = L -
 // Rest with L the pair's length in double, C = Stiffness x Scale), against the long double pull:
@@ -49,16 +52,13 @@ inline double Pull_Bound(double L, double D, double C) {
   return std::fabs(C) * (L * Bound_Per_L + std::fabs(D) * Bound_Per_D);
 }
 
-inline uint32_t Bits(float F) {
-  uint32_t B;
-  std::memcpy(&B, &F, 4);
-  return B;
-}
+inline uint32_t Bits(float F) { return std::bit_cast<uint32_t>(F); }
 
 // Every difference of two coordinates (x with x, y with y) is exact in double: no NaN,
 // infinity or subnormal, and the exponents of the non-zero coordinates lie within 28 of one
 // another (a difference then needs at most 53 significant bits).
 bool Differences_Exact(const TVuxterVertex* P, int32_t N) {
+  Set_Err_Site(445001);
   uint32_t Lo = 255, Hi = 0;
   for (int32_t i = 0; i < N; ++i)
     for (const float V : {P[i].X, P[i].Y}) {
@@ -75,6 +75,7 @@ bool Differences_Exact(const TVuxterVertex* P, int32_t N) {
 
 // The pair's spring factor as the long double form computes it (its length from either end).
 LD Factor_Extended(const TVuxterVertex* P, int32_t N, int32_t i, int32_t k, LD Factor) {
+  Set_Err_Site(445002);
   const LD DX = LD(P[k].X) - P[i].X, DY = LD(P[k].Y) - P[i].Y;
   const LD Length = std::sqrt(DX * DX + DY * DY);
   const TSpring& Sp = P[i].Springs[k];
@@ -84,6 +85,7 @@ LD Factor_Extended(const TVuxterVertex* P, int32_t N, int32_t i, int32_t k, LD F
 // One pull in long double: float(F + D x factor), D the pair's difference along x, or along y.
 float Pull_Extended(const TVuxterVertex* P, int32_t N, int32_t i, int32_t k, LD Factor, float F,
                     bool Along_Y) {
+  Set_Err_Site(445003);
   const LD G = Factor_Extended(P, N, i, k, Factor);
   const LD D = Along_Y ? LD(P[k].Y) - P[i].Y : LD(P[k].X) - P[i].X;
   return static_cast<float>(F + D * G);
@@ -91,6 +93,7 @@ float Pull_Extended(const TVuxterVertex* P, int32_t N, int32_t i, int32_t k, LD 
 
 // The force held to length 15, in long double.
 void Hold_Force_Extended(TVuxterVertex& P) {
+  Set_Err_Site(445004);
   const LD L = std::sqrt(LD(P.Force_X) * P.Force_X + LD(P.Force_Y) * P.Force_Y);
   if (L > 15) {
     P.Force_X = static_cast<float>(LD(P.Force_X) * 15 / L);
@@ -117,6 +120,7 @@ uint64_t Use_Clock = 0;
 constexpr size_t Versions_Kept = 8;
 
 bool Same_Springs(const TSpring_Table& T, const TVuxterVertex* P, int32_t N) {
+  Set_Err_Site(445005);
   if (T.N != N) return false;
   for (int32_t i = 0; i < N; ++i)
     if (std::memcmp(T.Raw.data() + size_t(i) * N, P[i].Springs.data(), size_t(N) * sizeof(TSpring)))
@@ -125,6 +129,7 @@ bool Same_Springs(const TSpring_Table& T, const TVuxterVertex* P, int32_t N) {
 }
 
 void Add_Version(TSpring_Table& T, uint64_t Version) {
+  Set_Err_Site(445006);
   if (Version == 0) return;
   if (T.Versions.size() >= Versions_Kept) T.Versions.erase(T.Versions.begin());
   T.Versions.push_back(Version);
@@ -132,6 +137,7 @@ void Add_Version(TSpring_Table& T, uint64_t Version) {
 
 const TSpring_Table& Table_For(const TVuxterVertex* P, int32_t N, int32_t Stride,
                                uint64_t Version) {
+  Set_Err_Site(445007);
   ++Use_Clock;
   if (Version != 0)
     for (TSpring_Table& T : Tables)
@@ -230,6 +236,7 @@ using TPass_Fn = void (*)(const TPass&);
 // The pass for Lanes doubles a vector (0: the widest the processor has); nil when it has none so
 // wide.
 TPass_Fn Pass_For(int32_t Lanes) {
+  Set_Err_Site(445008);
   __builtin_cpu_init();
   const bool Has_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                        __builtin_cpu_supports("avx512vl");
@@ -250,6 +257,7 @@ const TPass_Fn Widest_Pass = Pass_For(0);
 // point then adds its partners' pulls in its own order, from three points back; the points are
 // taken offset by offset, so that their sums (independent of one another) overlap.
 void Figure_Spring_Pass_Extended(TVuxterVertex* Points, int32_t N, float Settle, LD Factor) {
+  Set_Err_Site(445009);
   static std::vector<LD> Factors;
   static std::vector<float> Scratch;
   const size_t Size = size_t(N) * size_t(N);
@@ -313,6 +321,7 @@ void Figure_Spring_Pass_Extended(TVuxterVertex* Points, int32_t N, float Settle,
 }
 
 void Figure_Hold_Force(TVuxterVertex& P) {
+  Set_Err_Site(445010);
   // Squares of floats are exact in double and their sum within u of the exact one, so a sum up
   // to 224 means a length below 15 whatever long double makes of it.
   const double Q = double(P.Force_X) * P.Force_X + double(P.Force_Y) * P.Force_Y;
@@ -320,6 +329,7 @@ void Figure_Hold_Force(TVuxterVertex& P) {
 }
 
 double Figure_Pull_Factor(double L_D, float Rest, float Stiffness, double Scale, double& Bound) {
+  Set_Err_Site(445011);
   const double C = Stiffness * Scale;
   const double D = L_D - Rest;
   Bound = Pull_Bound(L_D, D, C);
@@ -327,6 +337,7 @@ double Figure_Pull_Factor(double L_D, float Rest, float Stiffness, double Scale,
 }
 
 bool Figure_Pull_In_Double(float F, double DX, double S_D, double Bound, float& Out) {
+  Set_Err_Site(445012);
   float R;
   if (!Decides(F + DX * S_D, std::fabs(DX) * Bound, R)) return false;
   Out = R;
@@ -337,6 +348,7 @@ bool Figure_Spring_Lanes_Supported(int32_t Lanes) { return Pass_For(Lanes) != nu
 
 void Figure_Spring_Pass(TVuxterVertex* Points, int32_t N, float Settle, LD Factor, int32_t Lanes,
                         uint64_t Springs_Version) {
+  Set_Err_Site(445013);
   const TPass_Fn Pass = Lanes == 0 ? Widest_Pass : Pass_For(Lanes);
   bool Fits = Pass && N >= 2 && Differences_Exact(Points, N);
   for (int32_t i = 0; Fits && i < N; ++i) Fits = Points[i].Springs.size() >= size_t(N);
@@ -398,6 +410,7 @@ float Figure_Add_Product_Extended(float V, float G, float A) {
 // --- impulse easing ----------------------------------------------------------------------------
 
 float Figure_Ease_Impulse_Extended(float C) {
+  Set_Err_Site(445014);
   if (C == 0) return 0;
   const float E = Ease_In(static_cast<float>(std::fabs(LD(C)) * 0.1L));
   return static_cast<float>(-0.75L * (C > 0 ? 1 : -1) * E);
@@ -409,6 +422,7 @@ namespace {
 // each term at most a fifth of the one before): within 13u of the exact value, relative; the
 // terms left out below 0.2u of it (five terms are enough while z < 2^-8).
 double One_Less_Cos(float T) {
+  Set_Err_Site(445015);
   const double Y = double(T) * 1.5707963267948966;
   const double Z = Y * Y;
   if (Z < 0x1p-8)
@@ -432,6 +446,7 @@ double One_Less_Cos(float T) {
 // double, within 2^-52 of it, relative, so K_Real lies within 2^-50 K_Real of its value from y
 // (K_Real < 2^35): K is accepted only when the nearest integer is clear by far more than that.
 bool Small_Angle(float T, float& E) {
+  Set_Err_Site(445016);
   const double Y = double(T) * 1.5707963267948966;
   if (!(Y < 0x1p-14)) return false;
   const double Z = Y * Y;
@@ -446,6 +461,7 @@ bool Small_Angle(float T, float& E) {
 }  // namespace
 
 float Figure_Ease_Impulse(float C) {
+  Set_Err_Site(445017);
   if (C == 0) return 0;
   ++Figure_Arith_Counts.Eases;
   // The argument as long double rounds it (one multiply by 0.1 rounded to long double): the
@@ -476,6 +492,7 @@ namespace {
 // A - B in double, and whether that is exact (and so the long double difference too): the error
 // term of the sum (Knuth's two-sum) is 0. A NaN or infinity makes it NaN, never exact.
 inline bool Exact_Difference(float A, float B, double& D) {
+  Set_Err_Site(445018);
   const double Minus_B = -double(B);
   D = A + Minus_B;
   const double A_Part = D - Minus_B;
@@ -485,6 +502,7 @@ inline bool Exact_Difference(float A, float B, double& D) {
 }  // namespace
 
 float Figure_Point_Angle(float X, float Y, float CX, float CY) {
+  Set_Err_Site(445019);
   ++Figure_Arith_Counts.Angles;
   double DX, DY;
   if (Exact_Difference(X, CX, DX) && Exact_Difference(Y, CY, DY)) {
@@ -502,6 +520,7 @@ float Figure_Point_Angle(float X, float Y, float CX, float CY) {
 namespace {
 // The impulse held to length 10, in long double.
 void Hold_Impulse_Extended(float& IX, float& IY) {
+  Set_Err_Site(445020);
   const LD L2 = LD(IX) * IX + LD(IY) * IY;
   if (L2 > 100) {
     const LD L = std::sqrt(L2);
@@ -512,12 +531,14 @@ void Hold_Impulse_Extended(float& IX, float& IY) {
 }  // namespace
 
 void Figure_Clamp_And_Ease_Extended(float& IX, float& IY) {
+  Set_Err_Site(445021);
   Hold_Impulse_Extended(IX, IY);
   IX = Figure_Ease_Impulse_Extended(IX);
   IY = Figure_Ease_Impulse_Extended(IY);
 }
 
 void Figure_Clamp_And_Ease(float& IX, float& IY) {
+  Set_Err_Site(445022);
   // The squares are exact in double and their sum within u of the exact one: a sum below 100 by
   // more than that is below 100 in long double too.
   const double Q = double(IX) * IX + double(IY) * IY;

@@ -4,31 +4,28 @@
 // back to long double for the values that lie too near a rounding boundary to tell.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 struct TVuxterVertex;
 
 namespace Figure_Arith {
 constexpr double Half_Gap_Share = 0.5 - 0x1p-27;  // h (1 - 2^-26) from the whole gap
-}
+// The float next to R towards zero; a NaN for a zero R.
+inline float Towards_Zero(float R) { return std::bit_cast<float>(std::bit_cast<uint32_t>(R) - 1); }
+}  // namespace Figure_Arith
 
-// The test the double forms use: true, with R = float(X), when every value within B of X rounds
+// The test the double forms use: true, for R = float(X), when every value within B of X rounds
 // to R as well, so that long double, within B of X, rounds to it too. Passed when X + B and
 // X - B stay inside the half gap to the float next to R towards zero (the smaller of R's two
 // gaps), kept 2^-26 of it short of its end: that covers the rounding of this test and the last
 // rounding of a sum, below 2u |X|, which the callers' bounds leave out. A zero, infinite or
-// NaN R fails it.
-inline bool Figure_Rounds_As_One(double X, double B, float& R) {
-  R = static_cast<float>(X);
-  uint32_t Bits;
-  std::memcpy(&Bits, &R, 4);
-  --Bits;
-  float Towards_Zero;
-  std::memcpy(&Towards_Zero, &Bits, 4);
+// NaN R fails it. (The lanes of the spring pass have its vector form.)
+inline bool Figure_Rounds_As_One(double X, double B, float R) {
   return std::fabs(X - double(R)) + B <
-         std::fabs(double(R) - double(Towards_Zero)) * Figure_Arith::Half_Gap_Share;
+         std::fabs(double(R) - double(Figure_Arith::Towards_Zero(R))) *
+             Figure_Arith::Half_Gap_Share;
 }
 
 // Springs of a figure whose every point is sprung to every other (all materials but cloth):
@@ -55,14 +52,15 @@ double Figure_Pull_Factor(double L_D, float Rest, float Stiffness, double Scale,
 // (Out is then untouched): the long double form decides.
 bool Figure_Pull_In_Double(float F, double DX, double S_D, double Bound, float& Out);
 
-// float(V + G x A) as long double computes it (a gravity step added to a velocity).
+// float(V + G x A) as long double computes it (a gravity step added to a velocity). The product
+// of two floats is exact in double as in long double; the sum rounds within u of the exact one
+// in double (within w in long double, which the test allows for). X: the sum in double.
 float Figure_Add_Product_Extended(float V, float G, float A);
+inline float Figure_Product_Sum(double X, float V, float G, float A) {
+  return Figure_Rounds_As_One(X, 0, float(X)) ? float(X) : Figure_Add_Product_Extended(V, G, A);
+}
 inline float Figure_Add_Product(float V, float G, float A) {
-  // The product of two floats is exact in double as in long double; the sum rounds within u of
-  // the exact one in double (within w in long double, which the test allows for).
-  const double X = V + double(G) * A;
-  float R;
-  return Figure_Rounds_As_One(X, 0, R) ? R : Figure_Add_Product_Extended(V, G, A);
+  return Figure_Product_Sum(V + double(G) * A, V, G, A);
 }
 
 // The angle of point (X, Y) about (CX, CY), y down: float(atan2(-(Y - CY), X - CX)) as long

@@ -109,25 +109,23 @@ void TVuxter::Update_Gravity_Vectors() {
   Turn_Upright(Points, Gravity_Turn.Sin, Gravity_Turn.Cos);
 }
 
-void TVuxter::Apply_Gravity_And_Drag(float G) {
+void TVuxter::Apply_Gravity_And_Drag(TVuxterVertex& P, float G) {
   Set_Err_Site(434006);
   if (G == 0) return;
-  for (auto& P : Points) {
-    float Drag;
-    if (P.In_Water) {
-      P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Water_Gravity_X);
-      P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Water_Gravity_Y);
-      Drag = P.Water_Drag;
-    } else {
-      P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Air_Gravity_X);
-      P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Air_Gravity_Y);
-      Drag = P.Air_Drag;
-    }
-    // A product of two floats is exact in long double: it rounds once, as in float.
-    if (Drag != 1) {
-      P.Vel_X *= Drag;
-      P.Vel_Y *= Drag;
-    }
+  float Drag;
+  if (P.In_Water) {
+    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Water_Gravity_X);
+    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Water_Gravity_Y);
+    Drag = P.Water_Drag;
+  } else {
+    P.Vel_X = Figure_Add_Product(P.Vel_X, G, P.Air_Gravity_X);
+    P.Vel_Y = Figure_Add_Product(P.Vel_Y, G, P.Air_Gravity_Y);
+    Drag = P.Air_Drag;
+  }
+  // A product of two floats is exact in long double: it rounds once, as in float.
+  if (Drag != 1) {
+    P.Vel_X *= Drag;
+    P.Vel_Y *= Drag;
   }
 }
 
@@ -547,7 +545,10 @@ void TVuxter::Tick() {
     Splash_Drops = 0;
   }
   // 22.
-  if (TVuxter_World* W = World()) Apply_Gravity_And_Drag(W->Gravity_Factor());
+  if (TVuxter_World* W = World()) {
+    const float G = W->Gravity_Factor();
+    for (auto& P : Points) Apply_Gravity_And_Drag(P, G);
+  }
   Check_Point();  // 14
   // 23. Glue pulls stuck points back to their anchors until they tear free.
   for (auto& P : Points) {

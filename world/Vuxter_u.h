@@ -354,9 +354,9 @@ class TVuxter {
   void Move_Point(int32_t I, float& DX, float& DY);
   // Clamps the impulse to length 10, eases and reverses it in place, adds it to every point.
   void Share_Impulse(int32_t Point, float& IX, float& IY);
-  // Every point's gravity (its water or air gravity step x Gravity_Factor) and drag; nothing
-  // with a factor of 0.
-  void Apply_Gravity_And_Drag(float Gravity_Factor);
+  // A point's gravity (its water or air gravity step x Gravity_Factor) and drag; nothing with a
+  // factor of 0.
+  void Apply_Gravity_And_Drag(TVuxterVertex& P, float Gravity_Factor);
   // Gravity steps of every point, turned by the gravity angle tween (degrees).
   void Update_Gravity_Vectors();
   void Update_Centre();  // mean of the points; unchanged without points

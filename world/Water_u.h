@@ -110,9 +110,10 @@ class TWater {
                          float Scale, float Push);
   void Move_Bubbles(std::vector<TBubble>& List, int32_t& Count, TFloatRect& Bounds, float Top_Y,
                     bool Push_Figures);
-  // Bubbles leave above this height. Fixed for the simulation, so that runs do not depend on
-  // the display's depth buffer.
-  float Top_Y() const { return Surface_Y - 50; }
+  // Bubbles leave as soon as they rise above the rest surface. Only a display with a W-buffer
+  // keeps them 50 units longer (its depth test hides them outside their water); ours has none,
+  // and the height stays fixed for the simulation, so runs do not depend on the display.
+  float Top_Y() const { return Surface_Y; }
   float Column_Height(const TSurfaceColumn& C) const { return C.Vertex ? C.Vertex->Y : Surface_Y; }
   void Move_By(float DX, float DY);
   void Reset();

@@ -185,6 +185,38 @@ TEST(Geometry, SegmentCrossings) {
   EXPECT_EQ(R.Y, 5);
 }
 
+// Boxes that only touch (a segment ending exactly on a horizontal or a vertical one) are not
+// apart: the crossing is the end point, on the other segment's line. One that starts there
+// does not cross (N is 0 at A), nor does one that stops short of it.
+TEST(Geometry, SegmentsWhoseBoxesOnlyTouch) {
+  const struct {
+    const char* Name;
+    TFloatPoint A, B, C, D;
+    bool Crosses;
+    TFloatPoint At;
+  } Cases[] = {
+      {"ends on a floor from above", {1, -1}, {1, 0}, {0, 0}, {2, 0}, true, {1, 0}},
+      {"ends on a floor from below", {1, 1}, {1, 0}, {0, 0}, {2, 0}, true, {1, 0}},
+      {"a slope ends on a floor", {3, -2}, {1.5f, 0}, {0, 0}, {2, 0}, true, {1.5f, 0}},
+      {"the floor as the moving segment", {0, 0}, {2, 0}, {1, -1}, {1, 0}, true, {1, 0}},
+      {"ends on a wall", {-1, 1}, {0, 1}, {0, 0}, {0, 2}, true, {0, 1}},
+      {"starts on the floor", {1, 0}, {1, -1}, {0, 0}, {2, 0}, false, {}},
+      {"stops short of the floor", {1, -1}, {1, -0.001f}, {0, 0}, {2, 0}, false, {}},
+      {"ends on the floor's line beyond it", {3, -1}, {3, 0}, {0, 0}, {2, 0}, false, {}},
+  };
+  for (const auto& C : Cases) {
+    float X = -7, Y = -7;
+    EXPECT_EQ(Segments_Intersect(C.A, C.B, C.C, C.D), C.Crosses) << C.Name;
+    EXPECT_EQ(Segments_Intersect_8(C.A.X, C.A.Y, C.B.X, C.B.Y, C.C.X, C.C.Y, C.D.X, C.D.Y),
+              C.Crosses)
+        << C.Name;
+    ASSERT_EQ(Segment_Intersection(C.A, C.B, C.C, C.D, X, Y), C.Crosses) << C.Name;
+    if (!C.Crosses) continue;
+    EXPECT_EQ(X, C.At.X) << C.Name;
+    EXPECT_EQ(Y, C.At.Y) << C.Name;
+  }
+}
+
 TEST(Geometry, TriangleUV) {
   const TFloatPoint A{0, 0}, B{3, 0}, C{0, 3}, UA{0, 0}, UB{1, 0}, UC{0, 1};
   TFloatPoint R;

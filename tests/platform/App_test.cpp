@@ -421,6 +421,40 @@ TEST_F(App_Window, FocusHandedToAWindowOfOursIsNoDeactivation) {
   SDL_DestroyWindow(Message);
 }
 
+// The focus leaving for another program stops the game at once, whether or not the game's own
+// window shows: only another window of ours on the screen may still take the focus over.
+TEST_F(App_Window, FocusLostToAnotherProgramDeactivatesAtOnce) {
+  const struct {
+    bool Main_Shown, Message_Shown, Active_After_Loss;
+  } Cases[] = {{true, false, false}, {false, false, false}, {true, true, true}};
+  for (const auto& C : Cases) {
+    TManual_Clock Clock;
+    Clock.Now = 1000;
+    Set_Clock(&Clock);
+    TFocus_Events Events;
+    App.Set_Events(&Events);
+    App.Set_Bounds(0, 0, 64, 48);
+    SDL_Window* Message = SDL_CreateWindow("message", 100, 0, 8, 8, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(Message, nullptr);
+    if (C.Main_Shown) App.Show();
+    if (C.Message_Shown) SDL_ShowWindow(Message);
+    App.Pump_Events();
+    Focus(true);
+    App.Pump_Events();
+    ASSERT_TRUE(App.Active());
+    Focus(false);
+    App.Pump_Events();
+    EXPECT_EQ(App.Active(), C.Active_After_Loss) << C.Main_Shown << C.Message_Shown;
+    EXPECT_EQ(Events.Deactivations, C.Active_After_Loss ? 0 : 1);
+    SDL_DestroyWindow(Message);
+    App.Hide();
+    Focus(true);
+    App.Pump_Events();
+    App.Set_Events(&Input);
+    Set_Clock(nullptr);
+  }
+}
+
 struct TLoop_Events : TApp_Events {
   std::vector<int32_t> Lags;
   int32_t Stop_After = 3;

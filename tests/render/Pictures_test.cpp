@@ -114,7 +114,10 @@ std::vector<TFormat_Case> Format_Cases() {
     T.Descriptor = 0x30;  // top-down, right to left
     T.Body.clear();
     for (int Y = 0; Y < 3; ++Y)
-      for (int X = 3; X >= 0; --X) T.Body.insert(T.Body.end(), &Bgr[(Y * 4 + X) * 3], &Bgr[(Y * 4 + X) * 3 + 3]);
+      for (int X = 3; X >= 0; --X) {
+        const auto Pixel = Bgr.begin() + (Y * 4 + X) * 3;
+        T.Body.insert(T.Body.end(), Pixel, Pixel + 3);
+      }
     T.Id_Length = 5;
     C.push_back({"tga right-to-left, id field", "a.TGA", Make_TGA(T), 4, 3, 3, Bgr});
   }
@@ -489,7 +492,10 @@ TEST(Pictures, CopyToTextureBuffer) {
   // Placed at (1, 1) of a 4 x 4 block: blue and red exchanged, the rest zero.
   TBytes B = Copy_To_Texture_Buffer(P, 4, 4, 1, 1);
   ASSERT_EQ(B.size(), 64u);
-  auto Px = [&](int X, int Y) { return TBytes(&B[(Y * 4 + X) * 4], &B[(Y * 4 + X) * 4 + 4]); };
+  auto Px = [&](int X, int Y) {
+    const auto At = B.begin() + (Y * 4 + X) * 4;
+    return TBytes(At, At + 4);
+  };
   EXPECT_EQ(Px(1, 1), (TBytes{3, 2, 1, 4}));
   EXPECT_EQ(Px(3, 2), (TBytes{23, 22, 21, 24}));
   EXPECT_EQ(Px(0, 0), (TBytes{0, 0, 0, 0}));

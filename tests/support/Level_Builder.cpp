@@ -111,18 +111,20 @@ void Make_Ring_Player(TLevel& L, TVuxter& F, float X, float Y) {
   P->Is_Player = 1;
 }
 
-TBoost* Add_Checkpoint(TLevel& L, float X, float Y) {
+TBoost* Add_Boost_At(TLevel& L, int32_t Kind, float X, float Y) {
   TSplineObj* O = Add_Outline_Object(L, {{X - 20, Y - 20}, {X + 20, Y - 20}, {X + 20, Y + 20},
                                          {X - 20, Y + 20}});
   O->Meshes.Meshes[0]->Update_Bounds();
   O->Meshes.Meshes[0]->Set_Centre(X, Y);
   O->Meshes.Update_Bounds();
   TBoost* B = L.Boosts->Add();
-  B->Boost_Type = B->Params.Bytes[0] = 24;
+  B->Boost_Type = B->Params.Bytes[0] = static_cast<uint8_t>(Kind);
   B->Link_Spline_Obj(O);
   B->Reset();
   return B;
 }
+
+TBoost* Add_Checkpoint(TLevel& L, float X, float Y) { return Add_Boost_At(L, 24, X, Y); }
 
 void Mark_Checkpoint_Taken(TBoost& B, int32_t Tick, int32_t Figure_Number) {
   B.Set_Param_Int(4, Tick);

@@ -29,8 +29,10 @@ TVuxter* Add_Figure_At(TLevel& L, float X, float Y, int32_t Group = 0);
 TVuxter* Add_Ring_Player(TLevel& L, float X, float Y);
 // Makes a figure of the level that ring player, its start at (X, Y).
 void Make_Ring_Player(TLevel& L, TVuxter& F, float X, float Y);
-// A check point (boost kind 24, not taken) whose object is a 40 x 40 square centred on (X, Y),
+// A boost of Kind, shown as at a restart, whose object is a 40 x 40 square centred on (X, Y),
 // outside the collision segments already built.
+TBoost* Add_Boost_At(TLevel& L, int32_t Kind, float X, float Y);
+// A check point (boost kind 24, not taken) as Add_Boost_At places it.
 TBoost* Add_Checkpoint(TLevel& L, float X, float Y);
 // The check point as a figure of Figure_Number leaves it when taking it at tick Tick.
 void Mark_Checkpoint_Taken(TBoost& B, int32_t Tick, int32_t Figure_Number);

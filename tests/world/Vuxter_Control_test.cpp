@@ -13,6 +13,7 @@
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Ogg_Writer.h"
 #include "tests/support/Sound_Writers.h"
+#include "world/Boosts_u.h"
 #include "world/Vuxter_u.h"
 
 namespace {
@@ -147,6 +148,44 @@ TEST(Figure_Control, Keys_Held_Pressed_And_Switched_Off) {
   P.Action_Used = 1;
   P.Read_Input();
   EXPECT_FALSE(P.Held_Left || P.Held_Right || P.Held_Jump || P.Pressed_Jump || P.Action_Used);
+  Clear_Keys();
+}
+
+// The action key takes a carried boost and puts it down on fresh presses only: every press after
+// a release takes or drops once more; a key held on does neither again. Through the figure's
+// input and the level's tick.
+TEST(Figure_Control, Each_Fresh_Action_Press_Takes_Or_Drops_Once) {
+  Clear_Keys();
+  TLevel L;
+  Build_Control_Scene(L);
+  THeadless_Run Run;
+  const struct {
+    bool Down, Holds;
+  } Steps[] = {
+      {true, true},   // pressed: taken
+      {true, true},   // held on: kept
+      {false, true},  // let go
+      {true, false},  // pressed again: dropped
+      {true, false},  // held on over it: not taken again
+      {false, false},
+      {true, true},  // the second take
+      {false, true},
+      {true, false},  // the second drop
+  };
+  const int32_t Settle = 60;  // the player rests on the floor by then
+  std::vector<TKey_Event> Script;
+  for (size_t I = 0; I < std::size(Steps); ++I)
+    Script.push_back({Settle + 2 + int32_t(I), Steps[I].Down, 40});
+  Run.Run(Settle, Script);
+  TVuxter& P = *L.Player();
+  TBoost& B = *Add_Boost_At(L, 25, P.Centre.X, P.Centre.Y);
+  B.Carried = 1;
+  Run.Run(1, Script);
+  ASSERT_FALSE(P.Holds_Carried_Boost()) << "not without the key";
+  for (size_t I = 0; I < std::size(Steps); ++I) {
+    Run.Run(1, Script);
+    EXPECT_EQ(P.Holds_Carried_Boost(), Steps[I].Holds) << "step " << I;
+  }
   Clear_Keys();
 }
 

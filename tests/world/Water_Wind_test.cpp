@@ -161,13 +161,14 @@ TEST(Water, RemovedBubbleIsReplacedByTheLastAndSteppedAtOnce) {
 }
 
 // A splashing bubble that rises to the surface exactly splashes there and is gone, one that
-// stops a unit below goes on; any bubble goes above 50 over the surface, not at it.
-TEST(Water, BubblesEndAtTheSurfaceOrAboveTheirTop) {
+// stops a unit below goes on; any bubble that rises above the surface is gone (the display has
+// no W-buffer to keep it there), one that stops at it goes on. Through the water's own tick.
+TEST(Water, BubblesEndAtTheSurface) {
   const struct {
     uint8_t Splashes;
     float End_Above_Surface;
     bool Gone;
-  } Cases[] = {{1, 0, true}, {1, -1, false}, {0, 0, false}, {0, 50, false}, {0, 51, true}};
+  } Cases[] = {{1, 0, true}, {1, -1, false}, {0, 0, false}, {0, 1, true}, {0, 30, true}};
   for (const auto& C : Cases) {
     TLevel L;
     TWater& W = *Add_Pool(L);
@@ -176,11 +177,40 @@ TEST(Water, BubblesEndAtTheSurfaceOrAboveTheirTop) {
     B.Substep = 2;
     B.Rise = B.Vel_Y = -10;
     B.Y = W.Surface_Y - C.End_Above_Surface + 10;
-    TFloatRect Box = W.Bounds;
-    W.Move_Bubbles(W.Bubbles, W.Bubble_Count, Box, W.Top_Y(), false);
+    W.Tick_Bubbles();
     EXPECT_EQ(W.Bubble_Count, C.Gone ? 0 : 1) << int(C.Splashes) << " " << C.End_Above_Surface;
     const bool Splashed = W.Columns[2].Velocity != 0 || W.Columns[3].Velocity != 0;
     EXPECT_EQ(Splashed, C.Splashes && C.Gone) << C.End_Above_Surface;
+  }
+}
+
+// A spout's bubble pushes the outline edge of a figure in the water that it rises through, up to
+// the surface: one that rises through an edge above the surface is gone before it pushes.
+TEST(Water, SpoutBubblesPushFiguresUpToTheSurface) {
+  const struct {
+    float Centre_Y, Start_Y;  // the figure's top edge lies 10 above its centre
+    bool Pushed;
+  } Cases[] = {{130, 127, true}, {115, 115, true}, {100, 102, false}};
+  for (const auto& C : Cases) {
+    TLevel L;
+    TWater& W = *Add_Pool(L);
+    TVuxter* F = Add_Figure_At(L, 100, C.Centre_Y);
+    for (TVuxterVertex& V : F->Points) V.In_Water = 1;
+    W.Spouts.resize(1);
+    TBubbleSpout& S = W.Spouts[0];
+    S.Water = &W;
+    S.Position = {100, C.Start_Y};
+    S.Rate = 0;
+    S.Reset();
+    ASSERT_TRUE(S.Emit());
+    TBubble& B = S.Bubbles[0];
+    B.Splashes = 0;
+    B.Substep = 2;
+    B.Rise = B.Vel_Y = -15;
+    B.Wobble = B.Vel_X = 0;
+    S.Tick();
+    EXPECT_EQ(S.Bubble_Count, C.Pushed ? 1 : 0) << C.Centre_Y;
+    EXPECT_EQ(F->Points[0].Vel_Y < 0 && F->Points[1].Vel_Y < 0, C.Pushed) << C.Centre_Y;
   }
 }
 
