@@ -15,9 +15,13 @@ cmake --build "$build" -j"$(nproc)"
 
 # The fuzzing build is clang's, a build of its own (the harnesses only). It compiles in the
 # background at the lowest priority while the tests below run, and its harnesses run at the end.
+# A process group of its own (job control), so that an early exit stops all of it; the same
+# session, so that the scheduler weighs its priority against the tests'.
 mkdir -p build-fuzz
-setsid -w fuzz/run-fuzz.sh -b -j"$(nproc)" >build-fuzz/build.log 2>&1 &
+set -m
+fuzz/run-fuzz.sh -b -j"$(nproc)" >build-fuzz/build.log 2>&1 &
 fuzz_build=$!
+set +m
 trap 'kill -- -"$fuzz_build" 2>/dev/null || true' EXIT
 
 # Headless: SDL's offscreen video driver (EGL on Mesa's software renderer) and the dummy audio
