@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test headless.
+# Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test headless;
+# then the same in the optimised build, every benchmark program briefly, and the fuzzing build's
+# harnesses (clang, libFuzzer) for a few seconds each.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -10,6 +12,17 @@ cd "$(dirname "$0")"
 build=build-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVUXTER_SANITIZE=ON -DVUXTER_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
+
+# The fuzzing build is clang's, a build of its own (the harnesses only). It compiles in the
+# background at the lowest priority while the tests below run, and its harnesses run at the end.
+# A process group of its own (job control), so that an early exit stops all of it; the same
+# session, so that the scheduler weighs its priority against the tests'.
+mkdir -p build-fuzz
+set -m
+fuzz/run-fuzz.sh -b -j"$(nproc)" >build-fuzz/build.log 2>&1 &
+fuzz_build=$!
+set +m
+trap 'kill -- -"$fuzz_build" 2>/dev/null || true' EXIT
 
 # Headless: SDL's offscreen video driver (EGL on Mesa's software renderer) and the dummy audio
 # driver. Nothing may reach a real display or sound card.
@@ -33,13 +46,39 @@ ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600
 # optimiser does with the code must not change what the tests see. Its own folder, so the
 # sanitizer build and ./run.sh's build stay as they are. Line tables only: the debugging
 # information level does not change the code the compiler makes, and full information is a third
-# of this build's time.
+# of this build's time. The benchmarks are built here too, as a plain build makes them, with the
+# figure benchmark's peers.
 rel=build-rel
 cmake -S . -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DVUXTER_BENCH=OFF >/dev/null
+  -DVUXTER_BENCH=ON >/dev/null
 cmake --build "$rel" -j"$(nproc)"
 mkdir -p "$rel/tests/tmp"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   ctest --test-dir "$rel" -L platform -R '^App_Window\.' --output-on-failure --timeout 120 \
     --repeat until-pass:3
 ctest --test-dir "$rel" -j"$(nproc)" --output-on-failure --timeout 600
+
+# --- What the other documented commands build ------------------------------------------------
+# Installing for packaging: everything under DESTDIR, the game data made there.
+staged=$(mktemp -d)
+trap 'rm -rf "$staged"; kill -- -"$fuzz_build" 2>/dev/null || true' EXIT
+DESTDIR="$staged/root" cmake --install "$rel" --prefix /usr >"$staged/install.log" 2>&1 ||
+  { cat "$staged/install.log"; echo "install: FAILED"; exit 1; }
+for f in bin/vuxter-zendrils bin/vuxter-quandels share/vuxter-zendrils/Vuxter.msf share/vuxter-quandels/Vuxter.msf \
+         share/applications/vuxter-zendrils.desktop share/icons/hicolor/128x128/apps/vuxter-quandels.png; do
+  [ -s "$staged/root/usr/$f" ] || { cat "$staged/install.log"; echo "install: FAILED: no $f under DESTDIR"; exit 1; }
+done
+echo "install: the programs, their data, desktop entries and icons staged under DESTDIR"
+
+# Every benchmark program, briefly (a check that each runs, not a measurement).
+bench/run-brief.sh -p "$rel"
+
+# The harnesses of the fuzzing build, each a few seconds over its seeds and kept reproducers, in
+# a fresh folder so that an earlier long run's corpus does not lengthen this one.
+if ! wait "$fuzz_build"; then
+  tail -n 40 build-fuzz/build.log
+  echo "fuzz: the fuzzing build FAILED (build-fuzz/build.log)"
+  exit 1
+fi
+rm -rf build-fuzz/check
+fuzz/run-fuzz.sh -t 3 -j"$(nproc)" -o build-fuzz/check

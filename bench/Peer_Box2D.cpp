@@ -10,6 +10,8 @@
 
 #include "bench/Figure_Peers.h"
 
+// A namespace of its own: the peers compile in one batch with the figure benchmark.
+namespace peer_box2d {
 namespace {
 
 // Level units are taken as centimetres; Box2D works in metres.
@@ -122,3 +124,4 @@ void BM_Box2D_Squeezed(benchmark::State& S) { Run(S, bench::Squeeze_Gravity); }
 BENCHMARK(BM_Box2D_Squeezed)->ArgName("points")->Arg(128);
 
 }  // namespace
+}  // namespace peer_box2d

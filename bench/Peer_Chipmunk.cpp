@@ -10,6 +10,8 @@
 
 #include "bench/Figure_Peers.h"
 
+// A namespace of its own: the peers compile in one batch with the figure benchmark.
+namespace peer_chipmunk {
 namespace {
 
 // Level units are centimetres here: gravity 980 units a second squared.
@@ -127,3 +129,4 @@ void BM_Chipmunk_Squeezed(benchmark::State& S) { Run(S, bench::Squeeze_Gravity);
 BENCHMARK(BM_Chipmunk_Squeezed)->ArgName("points")->Arg(128);
 
 }  // namespace
+}  // namespace peer_chipmunk

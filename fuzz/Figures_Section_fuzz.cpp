@@ -17,7 +17,10 @@ int Fuzz_One_Input(const uint8_t* Data, size_t Size) {
       Fuzz_Level_Prefix(Fuzz_Rich_Level(), TFuzz_Section::Figures);
   std::vector<uint8_t> Bytes = Prefix;
   Bytes.insert(Bytes.end(), Data, Data + Size);
+  const int32_t Errors = Error_Count;
   auto L = Fuzz_Play_Level(Bytes, 30);
-  FUZZ_CHECK(L->Figures->Count() >= 1);
+  // A section read whole is set up with a player; one whose reading failed (a file that ends
+  // before its figures) was reported and is played as it stands.
+  FUZZ_CHECK(L->Figures->Count() >= 1 || Error_Count > Errors);
   return 0;
 }

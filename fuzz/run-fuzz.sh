@@ -8,10 +8,13 @@
 #   fuzz/run-fuzz.sh -l                   list the harnesses
 #   fuzz/run-fuzz.sh -u 600 ...           one input may run 600 s before it counts as a hang
 #                                         (on a loaded machine the default 120 s is too short)
+#   fuzz/run-fuzz.sh -b                   build the harnesses only
+#   fuzz/run-fuzz.sh -o DIR ...           corpora, findings and logs under DIR
 #
 # Each corpus starts from the harness's seeds (made by the project's writers) and its kept
-# reproducers, and grows in build-fuzz/corpus/<harness>/. Findings land in
-# build-fuzz/findings/<harness>/, logs in build-fuzz/logs/. Runs under nice -n 19.
+# reproducers, and grows in build-fuzz/corpus/<harness>/ (or DIR/corpus/). Findings land in
+# build-fuzz/findings/<harness>/, logs in build-fuzz/logs/. Runs under nice -n 19. Exits with 1
+# when a harness found something or could not start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,13 +22,18 @@ seconds=60
 unit=120
 jobs=$(nproc)
 list=0
-while getopts "t:j:u:l" opt; do
+build_only=0
+runs=build-fuzz
+while getopts "t:j:u:lbo:" opt; do
   case "$opt" in
     t) seconds=$OPTARG ;;
     j) jobs=$OPTARG ;;
     u) unit=$OPTARG ;;
     l) list=1 ;;
-    *) echo "usage: fuzz/run-fuzz.sh [-t seconds] [-j parallel] [-u unit-seconds] [-l] [harness...]" >&2; exit 2 ;;
+    b) build_only=1 ;;
+    o) runs=$OPTARG ;;
+    *) echo "usage: fuzz/run-fuzz.sh [-t seconds] [-j parallel] [-u unit-seconds] [-l] [-b] [-o dir] [harness...]" >&2
+       exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -44,12 +52,16 @@ CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDeb
   -DVUXTER_FUZZ=ON -DVUXTER_BENCH=OFF "${launcher[@]}" >/dev/null
 # shellcheck disable=SC2086
 nice -n 19 cmake --build "$out" -j"$jobs" --target $harnesses
+[ "$build_only" = 1 ] && exit 0
 
-mkdir -p "$out/logs"
+mkdir -p "$runs/logs"
 run_one() {
-  local name=$1 corpus="$out/corpus/$1" findings="$out/findings/$1/"
+  local name=$1 corpus="$runs/corpus/$1" findings="$runs/findings/$1/" log="$runs/logs/$1.log"
   mkdir -p "$corpus" "$findings"
-  VUXTER_FUZZ_SEEDS="$corpus" "$out/fuzz/$name" >/dev/null 2>&1
+  if ! VUXTER_FUZZ_SEEDS="$corpus" "$out/fuzz/$name" >"$log" 2>&1; then
+    echo "$name: FAILED writing its seeds (see $log)"
+    return 1
+  fi
   if [ -d "fuzz/repro/$name" ]; then
     for f in "fuzz/repro/$name"/*; do
       [ -f "$f" ] || continue
@@ -62,25 +74,37 @@ run_one() {
   fi
   # A slow input is judged by its processor time (Fuzz_Support.h); libFuzzer's own note of a
   # unit slow by the clock, which on a busy machine says more about the machine, is left out.
-  nice -n 19 "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout="$unit" \
+  if nice -n 19 "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout="$unit" \
     -report_slow_units="$unit" -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings" \
-    >"$out/logs/$name.log" 2>&1 && echo "$name: done" || echo "$name: FINDING (see $out/logs/$name.log)"
+    >"$log" 2>&1; then
+    echo "$name: done"
+  else
+    echo "$name: FINDING (see $log)"
+    return 1
+  fi
 }
 export -f run_one
-export out seconds unit
+export out runs seconds unit
+failed=0
 # shellcheck disable=SC2086
-printf '%s\n' $harnesses | xargs -P "$jobs" -I{} bash -c 'run_one {}'
+printf '%s\n' $harnesses | xargs -P "$jobs" -I{} bash -c 'run_one {}' || failed=1
 
 # Executions and coverage per harness, from libFuzzer's last status line and final statistics.
 printf '%-24s %12s %8s %8s %8s\n' harness executions cov ft corpus
 for name in $harnesses; do
-  log="$out/logs/$name.log"
+  log="$runs/logs/$name.log"
   [ -f "$log" ] || continue
   # A log without these lines (a run cut short) gives "?" rather than ending the script.
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
   last=$(grep -E '#[0-9]+.*cov: ' "$log" | tail -1 || true)
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$last")
-  files=$(ls "$out/corpus/$name" | wc -l)
+  files=$(ls "$runs/corpus/$name" | wc -l)
   printf '%-24s %12s %8s %8s %8s\n' "$name" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$files"
 done
+count=$(wc -w <<<"$harnesses")
+if [ "$failed" = 1 ]; then
+  echo "run-fuzz: FAILED: a harness found something or did not start (findings in $runs/findings/)"
+  exit 1
+fi
+echo "run-fuzz: $count harnesses fuzzed ${seconds} s each over their seeds and reproducers, no finding"

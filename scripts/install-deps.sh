@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the game and the tests need. Skips what is there,
-# safe to run again. Runs apt-get as root, or through sudo.
+# Installs the Debian 12 packages the build, the game, the tests, the benchmarks and the fuzzing
+# build need. Skips what is there, safe to run again. Runs apt-get as root, or through sudo.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,11 @@ packages=(
   libvorbis-dev libogg-dev libjpeg-dev libpng-dev zlib1g-dev libcurl4-openssl-dev
   libfreetype-dev libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The figure benchmark's peers.
+  libbox2d-dev libchipmunk-dev
+  # The fuzzing build: clang with libFuzzer and the sanitizer runtimes (only recommended by
+  # clang, so named here).
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -29,5 +34,7 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 echo "install-deps: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install running at the same time (a second checkout's test run) is waited for.
+wait_lock=(-o DPkg::Lock::Timeout=900)
+$sudo apt-get "${wait_lock[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -28,7 +28,9 @@ using LD = long double;
 // The vectors never cross a call that is not inlined, so their argument passing does not matter;
 // GCC 12's AVX-512 headers start some results from an undefined vector, which it then warns of.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 TFigure_Arith_Counts Figure_Arith_Counts;
 

@@ -424,8 +424,8 @@ int32_t TForm_Window::Fit_Widths() {
     // control or lies right of one on its row, each once: the form's columns stay columns.
     std::vector<TControl*> Moved;
     auto Is_Moved = [&Moved](const TControl* C) { return std::find(Moved.begin(), Moved.end(), C) != Moved.end(); };
-    auto Is_Member = [&Col](const TControl* C) {
-      return std::find(Col.Members.begin(), Col.Members.end(), C) != Col.Members.end();
+    auto Is_Member = [&Members = Col.Members](const TControl* C) {
+      return std::find(Members.begin(), Members.end(), C) != Members.end();
     };
     for (const TControl* M : Col.Members)
       for (TControl* D : Shown)
