@@ -58,15 +58,30 @@ void Check_Layout(TForm& F, TForm_Window& W, const std::string& Where) {
   }
 }
 
-TEST(Form_Layout, Every_Window_Fits_Every_Shipped_Language) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+// The shipped languages in the archives and a settings folder of its own; the texts, the sound
+// devices, the settings and the program folder as they were afterwards.
+class Form_Layout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    Add_Shipped_Languages(B);
+    Data.Install(B);
+    Program_Dir = Dir.Path();
+  }
+  void TearDown() override {
+    Set_Default_Texts();
+    Sound_Devices.clear();
+    ::Setup = TSetup();
+    Program_Dir = Saved_Dir;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   TArchive_Builder B;
-  Add_Shipped_Languages(B);
   TArchive_Fixture Data;
-  Data.Install(B);
   TTemp_Dir Dir;
   const std::string Saved_Dir = Program_Dir;
-  Program_Dir = Dir.Path();
+};
+
+TEST_F(Form_Layout, Every_Window_Fits_Every_Shipped_Language) {
   TOptions_Hooks H;
   H.List_Modes = [] {
     return std::vector<TDisplay_Mode>{{640, 480, 16, 60, 0}, {1920, 1080, 32, 144, 1}};
@@ -112,11 +127,6 @@ TEST(Form_Layout, Every_Window_Fits_Every_Shipped_Language) {
     }
     Text_Hooks = TText_Hooks();
   }
-  Set_Default_Texts();
-  Sound_Devices.clear();
-  ::Setup = TSetup();
-  Program_Dir = Saved_Dir;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Every place and size of a form and its controls, in order.
@@ -129,15 +139,7 @@ std::vector<int32_t> Geometry(const TForm& F) {
 // The options window, open while the player picks one language after another, is laid out for
 // each as it would be had it opened in it: a long language widens it, a short one narrows it
 // back, and the bottom buttons stand where they did.
-TEST(Form_Layout, Options_Are_Laid_Out_Afresh_For_Each_Language_Chosen) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  TArchive_Builder B;
-  Add_Shipped_Languages(B);
-  TArchive_Fixture Data;
-  Data.Install(B);
-  TTemp_Dir Dir;
-  const std::string Saved_Dir = Program_Dir;
-  Program_Dir = Dir.Path();
+TEST_F(Form_Layout, Options_Are_Laid_Out_Afresh_For_Each_Language_Chosen) {
   TOptions_Hooks H;
   H.List_Modes = [] { return std::vector<TDisplay_Mode>{{1024, 768, 32, 60, 0}}; };
   H.Desktop_Mode = [] { return TDisplay_Mode{1024, 768, 32, 60, 0}; };
@@ -172,11 +174,6 @@ TEST(Form_Layout, Options_Are_Laid_Out_Afresh_For_Each_Language_Chosen) {
     EXPECT_EQ(Win_W, Options.Width) << Language;
   }
   Options.Close();
-  Set_Default_Texts();
-  Sound_Devices.clear();
-  ::Setup = TSetup();
-  Program_Dir = Saved_Dir;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
