@@ -82,3 +82,5 @@ if ! wait "$fuzz_build"; then
 fi
 rm -rf build-fuzz/check
 fuzz/run-fuzz.sh -t 3 -j"$(nproc)" -o build-fuzz/check
+
+echo "test.sh: every step passed"
