@@ -10,7 +10,8 @@ cd "$(dirname "$0")"
 ./scripts/check-layers.sh
 
 build=build-asan
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVUXTER_SANITIZE=ON -DVUXTER_BENCH=OFF >/dev/null
+# A warning in the project's own sources fails every build here (-DVUXTER_WERROR=ON, -w).
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVUXTER_SANITIZE=ON -DVUXTER_BENCH=OFF -DVUXTER_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 # The fuzzing build is clang's, a build of its own (the harnesses only). It compiles in the
@@ -19,7 +20,7 @@ cmake --build "$build" -j"$(nproc)"
 # session, so that the scheduler weighs its priority against the tests'.
 mkdir -p build-fuzz
 set -m
-fuzz/run-fuzz.sh -b -j"$(nproc)" >build-fuzz/build.log 2>&1 &
+fuzz/run-fuzz.sh -b -w -j"$(nproc)" >build-fuzz/build.log 2>&1 &
 fuzz_build=$!
 set +m
 trap 'kill -- -"$fuzz_build" 2>/dev/null || true' EXIT
@@ -50,7 +51,7 @@ ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600
 # figure benchmark's peers.
 rel=build-rel
 cmake -S . -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DVUXTER_BENCH=ON >/dev/null
+  -DVUXTER_BENCH=ON -DVUXTER_WERROR=ON >/dev/null
 cmake --build "$rel" -j"$(nproc)"
 mkdir -p "$rel/tests/tmp"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \

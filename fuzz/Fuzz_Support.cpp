@@ -46,6 +46,7 @@ double Fuzz_Time_Budget(size_t Size) {
   return Fuzz_Slowdown * (1.0 + static_cast<double>(Size) / (1 << 20));
 }
 
+#ifdef VUXTER_LIBFUZZER
 namespace {
 
 double Thread_Cpu_Seconds() {
@@ -55,6 +56,7 @@ double Thread_Cpu_Seconds() {
 }
 
 }  // namespace
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Fuzz_Reset_Run();

@@ -67,6 +67,13 @@ float Line_Width(ImFont* Font, const std::u16string& S) {
 // A list (or another popup) is open over the form; the window's ImGui context current.
 bool Popup_Open() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
 
+// The window is one of the forms' (not the game's).
+bool Is_Form_Window(Uint32 Id) {
+  for (const TForm_Window* W : Open_Windows())
+    if (W->Window() && SDL_GetWindowID(W->Window()) == Id) return true;
+  return false;
+}
+
 // States a window's on-top state anew: SDL passes on only a change of its own flag, so the flag
 // goes off and on again (a hidden window's state is set on it, a shown one's is asked of the
 // window manager).
@@ -199,7 +206,14 @@ bool TForm_Window::Handle_Event(const void* Event) {
     case SDL_TEXTINPUT: Event_Window = E.text.windowID; break;
     default: return false;
   }
-  if (Event_Window != Id) return false;
+  if (Event_Window != Id) {
+    // A window manager lifts a focused full-screen window over those that stay on top: the
+    // game window taking the focus (a click on it) would hide this one, still shown, behind it.
+    if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && Form.Stay_On_Top &&
+        Form.Visible() && !Is_Form_Window(Event_Window))
+      Restack = true;
+    return false;
+  }
   if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_CLOSE) {
     Form.Close();
     return true;
@@ -532,13 +546,13 @@ void TForm_Window::Frame() {
     // window manager nothing else lifts it over a (full-screen) game window raised after it
     // was made. A manager still dropping the state of the last hiding is asked once more now
     // that it manages the window.
-    if (Form.Stay_On_Top) {
-      Assert_On_Top(Win);
-      SDL_RaiseWindow(Win);
-      SDL_SetWindowInputFocus(Win);
-    }
+    if (Form.Stay_On_Top) To_Front();
     Settle = Settle_Frames;
   } else {
+    if (Form.Stay_On_Top && (Restack || Form.Show_Calls() != Seen_Show_Calls)) {
+      To_Front();
+      Settle = Settle_Frames;
+    }
     // The form changed its size while shown (a longer or shorter text).
     int W = 0, H = 0;
     SDL_GetWindowSize(Win, &W, &H);
@@ -547,6 +561,8 @@ void TForm_Window::Frame() {
       if (Form.Centred) Place_Centred();
     }
   }
+  Seen_Show_Calls = Form.Show_Calls();
+  Restack = false;
   // What a handler changes while a frame runs is drawn by the next, so the state is read first.
   const uint64_t Digest = State_Digest();
   if (Digest != Drawn_Digest) Settle = std::max(Settle, 1);
@@ -559,6 +575,12 @@ void TForm_Window::Frame() {
   // Closed by its own controls (the start window on Play): off the screen now, before whatever
   // the close set going (play starting, levels loading) keeps the loop busy.
   if (!Form.Visible()) SDL_HideWindow(Win);
+}
+
+void TForm_Window::To_Front() {
+  Assert_On_Top(Win);
+  SDL_RaiseWindow(Win);
+  SDL_SetWindowInputFocus(Win);
 }
 
 void TForm_Window::Draw() {
@@ -745,8 +767,13 @@ void TForm_Window::Draw_Controls() {
         auto* B = static_cast<TButton*>(C);
         // The id stays the button's while its caption changes (a button marked as the pointer
         // comes onto it): a press and its release must meet the same button.
+        // A button the form marks itself (the pointer moving onto it marks it, the keys move the
+        // mark) shows no hover colour: under a resting pointer that would mark a second one.
+        const bool Own_Mark = static_cast<bool>(B->On_Mouse_Move);
+        if (Own_Mark) ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::GetStyleColorVec4(ImGuiCol_Button));
         if (ImGui::Button((U8(B->Caption) + "###button").c_str(), Size)) B->Click();
-        if (Pointer_Moved && ImGui::IsItemHovered() && B->On_Mouse_Move) B->On_Mouse_Move();
+        if (Own_Mark) ImGui::PopStyleColor();
+        if (Pointer_Moved && ImGui::IsItemHovered() && Own_Mark) B->On_Mouse_Move();
         break;
       }
       case TControl_Kind::Spin_Edit: {

@@ -78,6 +78,8 @@ class TForm_Window {
   // what its rightmost control grew; answers that growth.
   int32_t Fit_Widths();
   void Place_Centred();
+  // States the on-top state again, raises the window and gives it the keys.
+  void To_Front();
   bool Handle_Event(const void* Event);
   // A digest of everything the form shows, to tell whether it changed since the last frame.
   uint64_t State_Digest() const;
@@ -116,6 +118,10 @@ class TForm_Window {
   // neither moved nor pressed since, as none had it come onto them.
   bool Hover_Held_Back = false;
   float Held_Back_X = 0, Held_Back_Y = 0;
+  // A window that stays on top goes to the front again with the keys: the form was shown
+  // again while shown, or another window of the program's (the game) took the focus.
+  uint32_t Seen_Show_Calls = 0;
+  bool Restack = false;
   bool Injected = false;
   float Mouse_X = 0, Mouse_Y = 0;
   // The pointer in the last frame drawn (-FLT_MAX: off the window), and whether it moved since.

@@ -25,6 +25,7 @@ void TPanel_Button::Mouse_Up(int32_t X, int32_t Y) {
 void TForm::Show() {
   bool Was = Shown;
   Shown = true;
+  ++Showings;
   if (!Was && On_Show) On_Show();
 }
 

@@ -217,7 +217,10 @@ class TForm {
   std::function<void(int32_t Key)> On_Key_Down;  // virtual-key code, while the form has the focus
 
   bool Visible() const { return Shown; }
+  // Shows the form; one that stays on top, already shown, comes to the front with the keys.
   void Show();
+  // How often Show was called: a window tells from it that a shown form was shown again.
+  uint32_t Show_Calls() const { return Showings; }
   void Hide() { Shown = false; }
   // Runs On_Close, then hides the form (a close through the window manager comes here too).
   void Close();
@@ -240,4 +243,5 @@ class TForm {
  private:
   std::vector<TControl*> Control_List;
   bool Shown = false;
+  uint32_t Showings = 0;
 };

@@ -80,7 +80,9 @@ TEST(SecondEditionLevelChoice, OnlyTheFourDemoLevelsStartWhateverWasPlayed) {
     const bool Startable = Index == 0 || Index == 1 || Index == 11 || Index == 12;
     EXPECT_EQ(D.Game.Play->Get_Next_Level_File(),
               Startable ? Game_Man->Levels[size_t(Index)].Map_File : "");
-    if (!Startable) EXPECT_EQ(D.L().Menu_Page, 5) << "a refused level keeps the page open";
+    if (!Startable) {
+      EXPECT_EQ(D.L().Menu_Page, 5) << "a refused level keeps the page open";
+    }
   }
 }
 
@@ -227,8 +229,12 @@ TEST(SecondEditionHelpScreen, QuestAndHintBlocksOnlyWhenTheLevelHasThem) {
       EXPECT_GT(Boosts->Y, 50 + 40 + 40) << "below the wrapped quest text";
     else
       EXPECT_EQ(Boosts->Y, 50 + 40);
-    if (const TDrawn* Q = H.Find("Quests:")) EXPECT_EQ(Q->Y, 50);
-    if (const TDrawn* Ht = H.Find("Hint:")) EXPECT_GT(Ht->Y, Boosts->Y);
+    if (const TDrawn* Q = H.Find("Quests:")) {
+      EXPECT_EQ(Q->Y, 50);
+    }
+    if (const TDrawn* Ht = H.Find("Hint:")) {
+      EXPECT_GT(Ht->Y, Boosts->Y);
+    }
     Set_Default_Texts();
   }
 }

@@ -85,6 +85,24 @@ class App_Window : public ::testing::Test {
     }
     return false;
   }
+  // The program's loop, until Done holds or 3 s have passed.
+  static bool Run_Until(const std::function<bool()>& Done) {
+    for (int32_t I = 0; I < 300 && !Done(); ++I) {
+      App.Run_Once(false);
+      Draw_Form_Windows();
+      SDL_Delay(10);
+    }
+    return Done();
+  }
+  static void Run_For(uint32_t Ms) {
+    const uint32_t End = SDL_GetTicks() + Ms;
+    Run_Until([&] { return SDL_GetTicks() >= End; });
+  }
+  // A left click at X, Y of a window, as the player's (xdotool).
+  static bool Click_In(SDL_Window* W, int32_t X, int32_t Y) {
+    return Xdotool({"mousemove", "--window", std::to_string(X_Window_Id(W)), std::to_string(X),
+                    std::to_string(Y), "click", "1"});
+  }
   // Events arrive; the changes they queued reach the input tables as a step begins.
   void Pump() {
     App.Pump_Events();
@@ -653,19 +671,6 @@ TEST_F(App_Window, EveryShowingOfTheMessageIsAboveTheGameAndCloses) {
   if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
   if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
   TKey_Record_Events Events;
-  // The program's loop, until Done holds or 3 s have passed.
-  auto Run_Until = [](const std::function<bool()>& Done) {
-    for (int32_t I = 0; I < 300 && !Done(); ++I) {
-      App.Run_Once(false);
-      Draw_Form_Windows();
-      SDL_Delay(10);
-    }
-    return Done();
-  };
-  auto Run_For = [&](uint32_t Ms) {
-    const uint32_t End = SDL_GetTicks() + Ms;
-    Run_Until([&] { return SDL_GetTicks() >= End; });
-  };
   for (const bool Managed : {false, true}) {
     TWindow_Manager Manager;
     if (Managed && !Manager.Start()) {
@@ -699,9 +704,7 @@ TEST_F(App_Window, EveryShowingOfTheMessageIsAboveTheGameAndCloses) {
 
         // Aimed in the window itself: where a manager's frame puts it, SDL may learn late.
         const TButton& Ok = Message.TntButton1;
-        ASSERT_TRUE(Xdotool({"mousemove", "--window", std::to_string(X_Window_Id(Window.Window())),
-                             std::to_string(Ok.Left + Ok.Width / 2), std::to_string(Ok.Top + Ok.Height / 2),
-                             "click", "1"}));
+        ASSERT_TRUE(Click_In(Window.Window(), Ok.Left + Ok.Width / 2, Ok.Top + Ok.Height / 2));
         EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); }));
         Events.Down.clear();
         ASSERT_TRUE(Xdotool({"key", "Escape"}));
@@ -711,6 +714,61 @@ TEST_F(App_Window, EveryShowingOfTheMessageIsAboveTheGameAndCloses) {
       if (Full_Screen) Leave_Fullscreen();
     }
   }
+}
+
+// Under a window manager, which lifts a focused full-screen window over those that stay on
+// top, the message stays above the full-screen game for as long as it shows: a click on the game
+// leaves it above, and a second message shown while it shows comes to the front with the keys.
+// Enter closes it and the next key is the game's.
+TEST_F(App_Window, TheMessageStaysAboveTheFullScreenGameItShowsOver) {
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
+  if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
+  TWindow_Manager Manager;
+  if (!Manager.Start()) GTEST_SKIP() << "openbox did not start";
+  TKey_Record_Events Events;
+  App.Open("Input test", &Events);
+  TMessageForm Message;
+  TForm_Window Window(Message);
+  App.Set_Stay_On_Top(true);
+  App.Set_Bounds(40, 40, 640, 480);
+  App.Show();
+  ASSERT_TRUE(Enter_Fullscreen(0, Desktop_Display_Mode()));
+  App.Take_Focus();
+  ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+  auto Above = [&] { return Window.Window() && X_Stacked_Above(Window.Window(), App.Sdl_Window()); };
+  Message.Show_Message(u"No web browser opened this page.", u"OK");
+  Run_Until(Above);
+  Run_For(500);
+  ASSERT_TRUE(Above());
+
+  ASSERT_TRUE(Click_In(App.Sdl_Window(), 20, 20));
+  Run_For(1000);  // the manager focuses and restacks the game; the message goes back above
+  EXPECT_TRUE(Above()) << "a click on the game hid the message";
+
+  // Another form of the game's took the keys meanwhile (as the options window may).
+  TForm Other("Other");
+  Other.Width = 200;
+  Other.Height = 100;
+  TForm_Window Other_Window(Other);
+  Other.Show();
+  Run_For(300);
+  SDL_RaiseWindow(Other_Window.Window());
+  SDL_SetWindowInputFocus(Other_Window.Window());
+  ASSERT_TRUE(Run_Until([&] { return (SDL_GetWindowFlags(Other_Window.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+  Message.Show_Message(u"No web browser opened this page either.", u"OK");
+  Message.On_Close_Action = [] { App.Take_Focus(); };
+  EXPECT_TRUE(Run_Until([&] { return (SDL_GetWindowFlags(Window.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }))
+      << "the message shown again did not take the keys";
+  Run_For(500);
+  EXPECT_TRUE(Above());
+  ASSERT_TRUE(Xdotool({"key", "Return"}));
+  EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); })) << "Enter did not reach the message";
+  Events.Down.clear();
+  ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+  ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); }));
+  EXPECT_EQ(Events.Down, (std::vector<int32_t>{27}));
+  Leave_Fullscreen();
 }
 
 TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {

@@ -39,13 +39,16 @@ void Check_Layout(TForm& F, TForm_Window& W, const std::string& Where) {
     EXPECT_LE(C->Left + C->Width, F.Width) << C->Name;
     EXPECT_LE(C->Top + C->Height, F.Height) << C->Name;
     const float Text = W.Text_Width(C->Caption);
-    if (C->Kind == TControl_Kind::Label && !static_cast<const TLabel*>(C)->Word_Wrap)
+    if (C->Kind == TControl_Kind::Label && !static_cast<const TLabel*>(C)->Word_Wrap) {
       EXPECT_LE(Text, C->Width) << C->Name << " \"" << Wide_To_Utf8(C->Caption) << "\"";
-    if (C->Kind == TControl_Kind::Button || C->Kind == TControl_Kind::Panel_Button)
+    }
+    if (C->Kind == TControl_Kind::Button || C->Kind == TControl_Kind::Panel_Button) {
       EXPECT_LE(Text + 8, C->Width) << C->Name << " \"" << Wide_To_Utf8(C->Caption) << "\"";
-    if (C->Kind == TControl_Kind::Combo_Box)
+    }
+    if (C->Kind == TControl_Kind::Combo_Box) {
       for (const std::u16string& Item : static_cast<const TCombo_Box*>(C)->Items)
         EXPECT_LE(W.Text_Width(Item) + 20, C->Width) << C->Name << " \"" << Wide_To_Utf8(Item) << "\"";
+    }
     // Nothing lies over a label's text.
     if (C->Kind != TControl_Kind::Label) continue;
     TLabel Ink("ink");
@@ -53,8 +56,10 @@ void Check_Layout(TForm& F, TForm_Window& W, const std::string& Where) {
     Ink.Top = C->Top;
     Ink.Width = static_cast<int32_t>(Text);
     Ink.Height = C->Height;
-    for (const TControl* D : Shown)
-      if (D != C) EXPECT_FALSE(Overlap(Ink, *D)) << D->Name << " covers " << C->Name;
+    for (const TControl* D : Shown) {
+      if (D == C) continue;
+      EXPECT_FALSE(Overlap(Ink, *D)) << D->Name << " covers " << C->Name;
+    }
   }
 }
 

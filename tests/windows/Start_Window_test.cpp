@@ -206,11 +206,29 @@ TEST_F(Start_Window_Test, A_Page_No_Browser_Opens_Is_Reported) {
 
 // The start window on the screen, the pointer resting on "Web page" as it is clicked, the
 // no-browser message closed by Enter: the arrow keys still move the highlight (the pointer marks
-// a button only as it moves onto one) and Enter plays what they chose.
+// a button only as it moves onto one) and Enter plays what they chose. Only the highlighted
+// button looks marked: the one under the resting pointer is drawn as the others are.
 TEST_F(Start_Window_Test, Keys_Move_The_Highlight_After_The_Message_Under_A_Resting_Pointer) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   {
     TForm_Window Start_Window(*Start), Message_Window(*Message);
+    Start_Window.Keep_Pixels = true;
+    // The colour a button is filled with, a little inside its left edge (its caption is centred).
+    auto Fill_Of = [&](const TButton& B) {
+      const std::vector<uint8_t>& P = Start_Window.Last_Pixels();
+      const size_t Row = static_cast<size_t>(Start->Height - 1 - (B.Top + B.Height / 2));
+      const size_t At = (Row * Start->Width + B.Left + 4) * 4;
+      return At + 3 < P.size() ? std::vector<uint8_t>(P.begin() + At, P.begin() + At + 3) : std::vector<uint8_t>{};
+    };
+    auto One_Marked = [&] {
+      int32_t Marked = 0;
+      for (int32_t I = 0; I < 4; ++I) {
+        const std::u16string& Caption = Start->Button(I).Caption;
+        Marked += Caption.size() > 2 && Caption.substr(0, 2) == u"> ";
+        EXPECT_EQ(Fill_Of(Start->Button(I)), Fill_Of(Start->Button(0))) << "button " << I << " looks marked";
+      }
+      EXPECT_EQ(Marked, 1);
+    };
     auto Frames = [&] {
       for (int32_t I = 0; I < 4; ++I) {
         Start_Window.Frame();
@@ -238,6 +256,7 @@ TEST_F(Start_Window_Test, Keys_Move_The_Highlight_After_The_Message_Under_A_Rest
       Start->Key_Down(K.Key);
       Frames();
       EXPECT_EQ(Start->Hot_Button, K.Hot) << "after key " << K.Key;
+      One_Marked();
     }
     Centre_Of(Start->DXPaintBox1, false);  // moved onto "Play"
     EXPECT_EQ(Start->Hot_Button, 0);

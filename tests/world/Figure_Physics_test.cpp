@@ -200,7 +200,9 @@ TEST(Figure_Move, Touched_Figure_Is_Sought_From_Each_Neighbour_In_Turn) {
     Other = nullptr;
     const TFloatPoint Starts[2] = {C.D, C.E};
     EXPECT_EQ(Box.Figures.Find_Touched_Figure(Starts, B, M.Points[0], false, Other, M), C.Which);
-    if (C.Touched) EXPECT_EQ(Other, C.Touched);
+    if (C.Touched) {
+      EXPECT_EQ(Other, C.Touched);
+    }
   }
   // A figure dead and gone is passed over; the mover's own outline never counts.
   Y.Dead = 1;

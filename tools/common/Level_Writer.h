@@ -131,7 +131,9 @@ struct TQuest_Fixture {
   std::vector<int32_t> Show;  // boost indexes
   int32_t System = 0;         // index plus one
   int32_t Figure_Number = 1;
-  std::vector<uint8_t> Kind_Block = {7, 9};
+  // From a named array: GCC 12 takes an initializer list's bytes copied here for unset.
+  static constexpr uint8_t Default_Kind_Block[2] = {7, 9};
+  std::vector<uint8_t> Kind_Block = std::vector<uint8_t>(std::begin(Default_Kind_Block), std::end(Default_Kind_Block));
   uint8_t Start_With_Level = 1;
   std::vector<std::string> Prerequisites;  // starts once these quests are done, when not empty
   std::vector<TSpeech_Fixture> Speeches;  // the speech list when not empty
