@@ -98,6 +98,17 @@ class App_Window : public ::testing::Test {
     const uint32_t End = SDL_GetTicks() + Ms;
     Run_Until([&] { return SDL_GetTicks() >= End; });
   }
+  // The game window shown as the game shows it, full screen or in a window, with the keys.
+  static void Show_Game(bool Full_Screen) {
+    App.Set_Stay_On_Top(Full_Screen);
+    App.Set_Bounds(40, 40, 640, 480);
+    App.Show();
+    if (Full_Screen) {
+      ASSERT_TRUE(Enter_Fullscreen(0, Desktop_Display_Mode()));
+    }
+    App.Take_Focus();
+    ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+  }
   // A left click at X, Y of a window, as the player's (xdotool).
   static bool Click_In(SDL_Window* W, int32_t X, int32_t Y) {
     return Xdotool({"mousemove", "--window", std::to_string(X_Window_Id(W)), std::to_string(X),
@@ -685,14 +696,7 @@ TEST_F(App_Window, EveryShowingOfTheMessageIsAboveTheGameAndCloses) {
       App.Open("Input test", &Events);
       TMessageForm Message;
       TForm_Window Window(Message);
-      App.Set_Stay_On_Top(Full_Screen);
-      App.Set_Bounds(40, 40, 640, 480);
-      App.Show();
-      if (Full_Screen) {
-        ASSERT_TRUE(Enter_Fullscreen(0, Desktop_Display_Mode()));
-      }
-      App.Take_Focus();
-      ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+      ASSERT_NO_FATAL_FAILURE(Show_Game(Full_Screen));
       for (const int32_t Showing : {1, 2}) {
         SCOPED_TRACE("showing " + std::to_string(Showing));
         Message.Show_Message(u"No web browser opened this page.", u"OK");
@@ -729,12 +733,7 @@ TEST_F(App_Window, TheMessageStaysAboveTheFullScreenGameItShowsOver) {
   App.Open("Input test", &Events);
   TMessageForm Message;
   TForm_Window Window(Message);
-  App.Set_Stay_On_Top(true);
-  App.Set_Bounds(40, 40, 640, 480);
-  App.Show();
-  ASSERT_TRUE(Enter_Fullscreen(0, Desktop_Display_Mode()));
-  App.Take_Focus();
-  ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+  ASSERT_NO_FATAL_FAILURE(Show_Game(true));
   auto Above = [&] { return Window.Window() && X_Stacked_Above(Window.Window(), App.Sdl_Window()); };
   Message.Show_Message(u"No web browser opened this page.", u"OK");
   Run_Until(Above);
