@@ -516,8 +516,10 @@ float Help_Bottom(const TLayout& L) {
 // goal and hint; the full edition's between its quests and its hint, which with all ten boost
 // slots used would put the hint's last two lines below the bottom of a 768-unit screen, so
 // that screen is made taller and everything drawn smaller. Both keep their layout at every
-// size.
+// size, and the taller screen keeps the view's shape: its boost icons are drawn smaller, not
+// squeezed, with the shape they have on the time-attack edition's 768-unit screen.
 TEST_F(HudLayout, HelpScreenKeepsItsLayout) {
+  std::map<std::string, TBox> Icons;  // the time-attack edition's at 1024 x 768, by name
   for (const TEdition E : {TEdition::Zendrils, TEdition::Quandels}) {
     Set_Edition(E);
     auto Help = [](TLevel& L) { L.Open_Boost_Icons(); };
@@ -527,6 +529,16 @@ TEST_F(HudLayout, HelpScreenKeepsItsLayout) {
     size_t Out = 0;
     for (const TItem* W : Words) Out += !W->Box.Inside(Ref.W, Ref.H);
     EXPECT_EQ(Out, 0u) << "words below the screen";
+    for (const TItem* I : Named(Ref, "BoostIcons\\")) {
+      if (E == TEdition::Zendrils) {
+        Icons[I->Name] = I->Box;
+      } else {
+        ASSERT_TRUE(Icons.count(I->Name)) << I->Name;
+        EXPECT_LT(I->Box.Y2 - I->Box.Y1, 0.97f * (Icons[I->Name].Y2 - Icons[I->Name].Y1))
+            << I->Name << ": the full edition's screen is the taller one";
+      }
+    }
+    ASSERT_EQ(Icons.size(), 10u);
     for (const TSize S : Window_Sizes) {
       SCOPED_TRACE((E == TEdition::Zendrils ? "time attack at " : "full edition at ") +
                    std::to_string(S.W) + " x " + std::to_string(S.H));
@@ -534,6 +546,10 @@ TEST_F(HudLayout, HelpScreenKeepsItsLayout) {
       EXPECT_EQ(Named(L, "Menu\\Key").size(), 0u) << "the display waits under the screen";
       EXPECT_NEAR(Help_Bottom(L), Help_Bottom(Ref), 0.5f / L.H);
       Expect_Inside(L);
+      const auto Shape = [](const TBox& B) { return (B.X2 - B.X1) / (B.Y2 - B.Y1); };
+      for (const TItem* I : Named(L, "BoostIcons\\"))
+        EXPECT_NEAR(Shape(I->Box), Shape(Icons[I->Name]), 0.005f)
+            << I->Name << " at " << I->Box << ", on the 768-unit screen " << Icons[I->Name];
     }
   }
 }

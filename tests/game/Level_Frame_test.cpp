@@ -186,7 +186,7 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
   auto Files = Texture_Files({{5, Plain_Png({0, 255, 0})}, {6, Plain_Png({255, 0, 0})}});
   std::vector<std::pair<std::string, TBytes>> Named{
       {"Effects\\RainDrop.png", Plain_Png({255, 255, 255})},
-      {"Levels\\WaterBubble3.png", Plain_Png({255, 255, 255})},
+      {"Levels\\WaterBubble3.png", Plain_Png({0, 255, 0})},  // green: tints the bubbles' grey
       {"Faces\\Blue.png", Centre_Png({0, 0, 255})}};
   // Every glyph of the font a white block, so the display's texts show as blocks of their colour.
   for (int I = 1; I <= 252; ++I) {
@@ -202,6 +202,12 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
   Archive.Install(B);
   Draw_Level_Frame("Frame.map", [](TLevel& L) {
     for (int I = 0; I < 60; ++I) L.Tick();  // the rain falls
+    // A bubble in the water's lower right, large enough to cover whole pixels.
+    for (const auto& W : L.Waters)
+      if (W->Surface_Y == 300) {
+        ASSERT_TRUE(W->Add_Bubble(0, 575, 395, 0, 0, 0));
+        W->Bubbles[size_t(W->Bubble_Count - 1)].Size = 12;
+      }
   }, [&](TLevel& L) {
     Save("level_frame_all.png");
 
@@ -268,6 +274,29 @@ TEST_F(Level_Frame, EveryKindDrawnWhereItIs) {
     EXPECT_GE(Greens[4], 10) << "the water body is drawn over the sky";
     EXPECT_LT(Greens[4], 100);
     EXPECT_LT(Pixel(540, 250)[1], 10) << "above the water the sky";
+    // The bubble: its grey (100, 100, 100, 75) times its green picture raises the water's green
+    // and lowers its red (the median of nine pixels against the water beside it).
+    auto Median = [&](float X, float Y) {
+      TRgb M;
+      for (int Ch = 0; Ch < 3; ++Ch) {
+        std::vector<int> V;
+        for (int DY = -1; DY <= 1; ++DY)
+          for (int DX = -1; DX <= 1; ++DX) {
+            const TFloatPoint C = Screen(X, Y);
+            V.push_back(At(C.X + DX, C.Y + DY)[Ch]);
+          }
+        std::nth_element(V.begin(), V.begin() + 4, V.end());
+        M[Ch] = V[4];
+      }
+      return M;
+    };
+    const TRgb Bubble = Median(575, 395), Water = Median(500, 395);
+    const std::string Seen = "bubble (" + std::to_string(Bubble[0]) + ", " +
+                             std::to_string(Bubble[1]) + ", " + std::to_string(Bubble[2]) +
+                             "), water (" + std::to_string(Water[0]) + ", " +
+                             std::to_string(Water[1]) + ", " + std::to_string(Water[2]) + ")";
+    EXPECT_GT(Bubble[1] - Water[1], 8) << "the bubble is drawn over the water: " << Seen;
+    EXPECT_LT(Bubble[0], Water[0]) << "in its picture's colour: " << Seen;
 
     // Rain: white drops somewhere in the view, nowhere else white.
     ASSERT_NE(L.Weather_System, nullptr);

@@ -272,6 +272,35 @@ TEST_F(Start_Window_Test, Keys_Move_The_Highlight_After_The_Message_Under_A_Rest
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The start window hidden (play) and shown again (the game ended) under a pointer that rested
+// all along on "Exit": the pointer comes onto the window again and marks that button, whatever
+// the keys marked before it was hidden.
+TEST_F(Start_Window_Test, Shown_Again_Under_A_Resting_Pointer_It_Marks_The_Button_There) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    TForm_Window Start_Window(*Start);
+    auto Frames = [&] {
+      for (int32_t I = 0; I < 4; ++I) Start_Window.Frame();
+    };
+    Frames();
+    const TButton& Exit = Start->DXPaintBox4;
+    Start_Window.Inject_Mouse(Exit.Left + Exit.Width / 2.0f, Exit.Top + Exit.Height / 2.0f, false);
+    Frames();
+    ASSERT_EQ(Start->Hot_Button, 3);
+    Start->Key_Down(38);
+    Frames();
+    ASSERT_EQ(Start->Hot_Button, 2);  // the resting pointer leaves the keys' mark
+    Start->Hide();
+    Frames();
+    Start->Show();
+    Frames();
+    EXPECT_EQ(Start->Hot_Button, 3);
+    EXPECT_EQ(Start->Picture_Of(3), 7);  // highlighted
+    EXPECT_EQ(Start->Picture_Of(2), 4);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(Start_Window_Test, Language_Chooses_Pictures_And_Link) {
   const struct {
     const char* Language;

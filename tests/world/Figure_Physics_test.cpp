@@ -99,6 +99,34 @@ TEST(Figure_Tick, Rest_Shape_Stays_Still_Without_Gravity) {
   }
 }
 
+// A level whose gravity factor is 0 neither pulls nor drags: a figure thrown through the air or
+// the water keeps its speed (each case's material has a drag below 1 where it moves).
+TEST(Figure_Tick, Gravity_Factor_0_Leaves_The_Speed_Undragged) {
+  const struct {
+    int32_t Material;
+    bool In_Water;
+  } Cases[] = {{Material_Balloon, false}, {Material_Duck, false}, {Material_Vux, true},
+               {Material_Balloon, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "material " << C.Material
+                                    << (C.In_Water ? " in water" : " in air"));
+    TSandbox Box;
+    Box.Gravity = 0;
+    if (C.In_Water) Box.Add_Pool({-1000, -1000, 1000, 1000});
+    Box.Add_Shape(1, Ring_Shape(10, 30, C.Material));
+    TVuxter* F = Box.Add_Figure(1, 0, 0);
+    const TVuxterVertex& P = F->Points[3];
+    ASSERT_LT(C.In_Water ? P.Water_Drag : P.Air_Drag, 1);
+    F->Add_Velocity(2, -1);
+    Box.Step(100);
+    EXPECT_EQ(F->All_In_Water, C.In_Water);
+    EXPECT_NEAR(P.Vel_X, 2, 1e-3);
+    EXPECT_NEAR(P.Vel_Y, -1, 1e-3);
+    EXPECT_NEAR(F->Centre.X, 200, 0.1);
+    EXPECT_NEAR(F->Centre.Y, -100, 0.1);
+  }
+}
+
 TEST(Figure_Tick, Share_Impulse_Clamps_And_Eases) {
   struct TCase {
     float X, Y, Want_X, Want_Y;

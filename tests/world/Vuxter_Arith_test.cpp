@@ -175,7 +175,8 @@ TVuxterVertex Two_Point_Pass(float FX, float FY, float X1, float Y1, TSpring Spr
 
 // Operands where the double form, taken without its rounding test, stores another float than
 // long double does, or takes the other branch (found by a search): a sum that double rounds onto
-// a tie between two floats while long double keeps it below; spring pulls that nearly cancel the
+// a tie between two floats while long double keeps it below (the last four just under a power of
+// two, where the gap below is half the gap above); spring pulls that nearly cancel the
 // force they are added to, so that the pull's own error in double outweighs the gap of the small
 // result; eased impulses, point angles, and lengths a hair past a hold.
 TEST(Figure_Arith, Where_Double_And_Long_Double_Round_Apart_Long_Double_Decides) {
@@ -183,6 +184,8 @@ TEST(Figure_Arith, Where_Double_And_Long_Double_Round_Apart_Long_Double_Decides)
       {0x1.000002p+0f, 0x1.00002p-24f, 0x1.ffffcp-1f},   {0x1.000002p+0f, 0x1.fffe7p-25f, 0x1.0000c8p+0f},
       {0x1.800002p+1f, 0x1.00002p-23f, 0x1.ffffcp-1f},   {-0x1.800002p+0f, -0x1.ffffcp-25f, 0x1.00002p+0f},
       {0x1.900002p+6f, 0x1.0000c8p-18f, 0x1.fffe7p-1f},  {0x1.900002p+6f, 0x1.fffe7p-19f, 0x1.0000c8p+0f},
+      {0x1.fffffep-1f, 0x1.00002p-26f, 0x1.ffffcp+0f},   {-0x1.fffffep-1f, 0x1.00002p-26f, -0x1.ffffcp+0f},
+      {0x1.fffffep+1f, 0x1.00002p-24f, 0x1.ffffcp+0f},   {-0x1.fffffep+6f, -0x1.00002p-19f, 0x1.ffffcp+0f},
   };
   for (const auto& P : Products) {
     const float Want = Figure_Add_Product_Extended(P[0], P[1], P[2]);
@@ -289,6 +292,34 @@ TEST(Figure_Arith, Where_Double_And_Long_Double_Round_Apart_Long_Double_Decides)
     EXPECT_EQ(Bits(Y), Bits(Want_Y));
     EXPECT_EQ(Bits(Want_X), Bits(Kept_X));
     EXPECT_EQ(Bits(Want_Y), Bits(Kept_Y));
+  }
+}
+
+// Where gravity's addition stops trusting double: its sum X in double decides when it lies
+// nearer to R = float(X) than the half gap to the float next to R towards zero, less 2^-26 of it
+// (at a power of two the gap below, half the one above, on both sides). Each row is a sum at
+// exactly that distance, on the side towards zero or away from it: long double decides there
+// and one double ulp farther from R, double one ulp nearer. The sum is given apart from its
+// operands, which make 0 in long double, so that the result shows which form decided.
+TEST(Figure_Arith, Gravity_Sums_Leave_Double_Exactly_At_The_Bound) {
+  const struct {
+    float R;
+    double At;  // R -+ (half the gap towards zero) x (1 - 2^-26)
+  } Rows[] = {
+      {1, 0x1.ffffff0000004p-1},         {1, 0x1.0000007fffffep+0},
+      {-1, -0x1.ffffff0000004p-1},       {-1, -0x1.0000007fffffep+0},
+      {1.5f, 0x1.7fffff0000004p+0},      {1.5f, 0x1.800000ffffffcp+0},
+      {-1.5f, -0x1.7fffff0000004p+0},    {-1.5f, -0x1.800000ffffffcp+0},
+      {0x1p-20f, 0x1.ffffff0000004p-21}, {-0x1p+10f, -0x1.0000007fffffep+10},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.At);
+    const double Nearer = std::nextafter(Row.At, double(Row.R));
+    const double Farther = std::nextafter(Row.At, Row.At < Row.R ? -INFINITY : INFINITY);
+    for (const double X : {Nearer, Row.At, Farther}) ASSERT_EQ(float(X), Row.R);
+    EXPECT_EQ(Bits(Figure_Product_Sum(Nearer, 0, 0, 0)), Bits(Row.R)) << "one ulp nearer";
+    EXPECT_EQ(Bits(Figure_Product_Sum(Row.At, 0, 0, 0)), Bits(0.0f)) << "at the bound";
+    EXPECT_EQ(Bits(Figure_Product_Sum(Farther, 0, 0, 0)), Bits(0.0f)) << "one ulp farther";
   }
 }
 
