@@ -208,10 +208,14 @@ bool TForm_Window::Handle_Event(const void* Event) {
   }
   if (Event_Window != Id) {
     // A window manager lifts a focused full-screen window over those that stay on top: the
-    // game window taking the focus (a click on it) would hide this one, still shown, behind it.
+    // full-screen game taking the focus (a click on it) would hide this one, still shown, behind
+    // it, so this one takes the focus back. A game in a window keeps the focus it took.
     if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && Form.Stay_On_Top &&
-        Form.Visible() && !Is_Form_Window(Event_Window))
-      Restack = true;
+        Form.Visible() && !Is_Form_Window(Event_Window)) {
+      SDL_Window* Other = SDL_GetWindowFromID(Event_Window);
+      Restack = std::max(Restack, Other && (SDL_GetWindowFlags(Other) & SDL_WINDOW_FULLSCREEN) ? TRestack::To_Front
+                                                                                                : TRestack::On_Top);
+    }
     return false;
   }
   if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -549,9 +553,11 @@ void TForm_Window::Frame() {
     if (Form.Stay_On_Top) To_Front();
     Settle = Settle_Frames;
   } else {
-    if (Form.Stay_On_Top && (Restack || Form.Show_Calls() != Seen_Show_Calls)) {
+    if (Form.Stay_On_Top && (Restack == TRestack::To_Front || Form.Show_Calls() != Seen_Show_Calls)) {
       To_Front();
       Settle = Settle_Frames;
+    } else if (Form.Stay_On_Top && Restack == TRestack::On_Top) {
+      Assert_On_Top(Win);
     }
     // The form changed its size while shown (a longer or shorter text).
     int W = 0, H = 0;
@@ -562,7 +568,7 @@ void TForm_Window::Frame() {
     }
   }
   Seen_Show_Calls = Form.Show_Calls();
-  Restack = false;
+  Restack = TRestack::None;
   // What a handler changes while a frame runs is drawn by the next, so the state is read first.
   const uint64_t Digest = State_Digest();
   if (Digest != Drawn_Digest) Settle = std::max(Settle, 1);

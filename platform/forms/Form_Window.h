@@ -118,10 +118,11 @@ class TForm_Window {
   // neither moved nor pressed since, as none had it come onto them.
   bool Hover_Held_Back = false;
   float Held_Back_X = 0, Held_Back_Y = 0;
-  // A window that stays on top goes to the front again with the keys: the form was shown
-  // again while shown, or another window of the program's (the game) took the focus.
+  // A window that stays on top goes to the front again with the keys when the form was shown
+  // again while shown, or the full-screen game took the focus; it states its on-top state
+  // again when a windowed game took it.
   uint32_t Seen_Show_Calls = 0;
-  bool Restack = false;
+  enum class TRestack { None, On_Top, To_Front } Restack = TRestack::None;
   bool Injected = false;
   float Mouse_X = 0, Mouse_Y = 0;
   // The pointer in the last frame drawn (-FLT_MAX: off the window), and whether it moved since.

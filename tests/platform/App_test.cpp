@@ -721,53 +721,65 @@ TEST_F(App_Window, EveryShowingOfTheMessageIsAboveTheGameAndCloses) {
 }
 
 // Under a window manager, which lifts a focused full-screen window over those that stay on
-// top, the message stays above the full-screen game for as long as it shows: a click on the game
-// leaves it above, and a second message shown while it shows comes to the front with the keys.
+// top, the message stays above the game for as long as it shows: a click on the full-screen game
+// leaves it above with the keys; one on a game in a window gives that game the keys and leaves
+// the message above. A second message shown while it shows comes to the front with the keys;
 // Enter closes it and the next key is the game's.
-TEST_F(App_Window, TheMessageStaysAboveTheFullScreenGameItShowsOver) {
+TEST_F(App_Window, TheMessageStaysAboveTheGameItShowsOver) {
   if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
   if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
   TWindow_Manager Manager;
   if (!Manager.Start()) GTEST_SKIP() << "openbox did not start";
-  TKey_Record_Events Events;
-  App.Open("Input test", &Events);
-  TMessageForm Message;
-  TForm_Window Window(Message);
-  ASSERT_NO_FATAL_FAILURE(Show_Game(true));
-  auto Above = [&] { return Window.Window() && X_Stacked_Above(Window.Window(), App.Sdl_Window()); };
-  Message.Show_Message(u"No web browser opened this page.", u"OK");
-  Run_Until(Above);
-  Run_For(500);
-  ASSERT_TRUE(Above());
+  auto Has_Keys = [](SDL_Window* W) { return (SDL_GetWindowFlags(W) & SDL_WINDOW_INPUT_FOCUS) != 0; };
+  for (const bool Full_Screen : {true, false}) {
+    SCOPED_TRACE(Full_Screen ? "full screen" : "windowed");
+    TKey_Record_Events Events;
+    App.Open("Input test", &Events);
+    TMessageForm Message;
+    TForm_Window Window(Message);
+    ASSERT_NO_FATAL_FAILURE(Show_Game(Full_Screen));
+    auto Above = [&] { return Window.Window() && X_Stacked_Above(Window.Window(), App.Sdl_Window()); };
+    Message.Show_Message(u"No web browser opened this page.", u"OK");
+    Run_Until(Above);
+    Run_For(500);
+    ASSERT_TRUE(Above());
 
-  ASSERT_TRUE(Click_In(App.Sdl_Window(), 20, 20));
-  Run_For(1000);  // the manager focuses and restacks the game; the message goes back above
-  EXPECT_TRUE(Above()) << "a click on the game hid the message";
+    ASSERT_TRUE(Click_In(App.Sdl_Window(), 20, 20));
+    Run_For(1000);  // the manager focuses and restacks the game; the message goes back above
+    EXPECT_TRUE(Above()) << "a click on the game hid the message";
+    if (Full_Screen) {
+      EXPECT_TRUE(Has_Keys(Window.Window())) << "the message did not take the keys back";
+    } else {
+      Events.Down.clear();
+      ASSERT_TRUE(Xdotool({"key", "Escape"}));
+      EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); })) << "the windowed game lost the keys it took";
+      EXPECT_TRUE(Above());
+    }
 
-  // Another form of the game's took the keys meanwhile (as the options window may).
-  TForm Other("Other");
-  Other.Width = 200;
-  Other.Height = 100;
-  TForm_Window Other_Window(Other);
-  Other.Show();
-  Run_For(300);
-  SDL_RaiseWindow(Other_Window.Window());
-  SDL_SetWindowInputFocus(Other_Window.Window());
-  ASSERT_TRUE(Run_Until([&] { return (SDL_GetWindowFlags(Other_Window.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
-  Message.Show_Message(u"No web browser opened this page either.", u"OK");
-  Message.On_Close_Action = [] { App.Take_Focus(); };
-  EXPECT_TRUE(Run_Until([&] { return (SDL_GetWindowFlags(Window.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }))
-      << "the message shown again did not take the keys";
-  Run_For(500);
-  EXPECT_TRUE(Above());
-  ASSERT_TRUE(Xdotool({"key", "Return"}));
-  EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); })) << "Enter did not reach the message";
-  Events.Down.clear();
-  ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
-  ASSERT_TRUE(Xdotool({"key", "Escape"}));
-  EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); }));
-  EXPECT_EQ(Events.Down, (std::vector<int32_t>{27}));
-  Leave_Fullscreen();
+    // Another form of the game's took the keys meanwhile (as the options window may).
+    TForm Other("Other");
+    Other.Width = 200;
+    Other.Height = 100;
+    TForm_Window Other_Window(Other);
+    Other.Show();
+    Run_For(300);
+    SDL_RaiseWindow(Other_Window.Window());
+    SDL_SetWindowInputFocus(Other_Window.Window());
+    ASSERT_TRUE(Run_Until([&] { return Has_Keys(Other_Window.Window()); }));
+    Message.Show_Message(u"No web browser opened this page either.", u"OK");
+    Message.On_Close_Action = [] { App.Take_Focus(); };
+    EXPECT_TRUE(Run_Until([&] { return Has_Keys(Window.Window()); })) << "the message shown again did not take the keys";
+    Run_For(500);
+    EXPECT_TRUE(Above());
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); })) << "Enter did not reach the message";
+    Events.Down.clear();
+    ASSERT_TRUE(Run_Until([&] { return Has_Keys(App.Sdl_Window()); }));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); }));
+    EXPECT_EQ(Events.Down, (std::vector<int32_t>{27}));
+    if (Full_Screen) Leave_Fullscreen();
+  }
 }
 
 TEST_F(App_Window, DisplayModesMonitorsAndFullScreen) {
