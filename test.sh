@@ -14,6 +14,10 @@ build=build-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVUXTER_SANITIZE=ON -DVUXTER_BENCH=OFF -DVUXTER_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
+# Every routine of the game's own sources and headers opens with its error site, unless it is of
+# a kind the script names; ids are unique (clang-query over the build's compile commands).
+scripts/err-sites.py check -p "$build" -j"$(nproc)"
+
 # The fuzzing build is clang's, a build of its own (the harnesses only). It compiles in the
 # background at the lowest priority while the tests below run, and its harnesses run at the end.
 # A process group of its own (job control), so that an early exit stops all of it; the same

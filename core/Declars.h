@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Err_Site.h"
 #include "core/Numbers.h"
 #include "platform/app/Key_Codes.h"
 #include "platform/app/Files.h"
@@ -229,7 +230,9 @@ class TStream {
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
-  explicit TMemoryStream(std::vector<uint8_t> Bytes) : Data(std::move(Bytes)) {}
+  explicit TMemoryStream(std::vector<uint8_t> Bytes) : Data(std::move(Bytes)) {
+    Set_Err_Site(101041);
+  }
   void Read_Buffer(void* Dest, size_t Count) override;
   void Write_Buffer(const void* Src, size_t Count) override;
   int64_t Position() const override { return Pos; }
@@ -315,21 +318,9 @@ void Write_Channel_Planes(TStream& Stream, TColor* Pixels, int32_t Count, bool W
 // ---------------------------------------------------------------------------------------------
 // Call-site trace and errors
 
-extern int32_t Last_Err_Site;
-extern int32_t Err_Site_Ring[101];
-extern int32_t Err_Site_Cursor;  // next slot to write: the oldest entry
-extern bool Tracing_Stopped;
+// Set_Err_Site and the ring it writes: core/Err_Site.h.
 extern int32_t Error_Count;
 extern bool Error_Log_Written;
-
-// First statement of nearly every routine: a few stores, no call, no allocation. An id is six
-// digits, folder, unit and routine, unique across the code (scripts/err-sites.py keeps them so).
-inline void Set_Err_Site(int32_t Id) {
-  if (Tracing_Stopped) return;
-  Last_Err_Site = Id;
-  Err_Site_Ring[Err_Site_Cursor] = Id;
-  if (++Err_Site_Cursor == 101) Err_Site_Cursor = 0;
-}
 
 // The one button of an error box.
 enum class TError_Box_Button { Ok, Cancel };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Err_Site.h"
+
 // The farthest a position from a file may lie from the origin, in world units either way.
 // Levels span a few ten thousand units; beyond this a float has no useful precision left.
 inline constexpr float Max_World_Coordinate = 1.0e7f;
@@ -18,6 +20,7 @@ inline int64_t Trunc(long double X) { return static_cast<int64_t>(X); }
 // Truncation of a value that may be out of range or not a number (file data): clamps to
 // [Lo, Hi]; NaN gives Lo.
 inline int32_t Checked_Trunc(long double X, int32_t Lo, int32_t Hi) {
+  Set_Err_Site(117001);
   if (!(X >= Lo)) return Lo;
   if (X > Hi) return Hi;
   return static_cast<int32_t>(X);

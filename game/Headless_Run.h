@@ -47,19 +47,19 @@ class THeadless_Host : public TLoop_Host {
   bool Time_Out_Open() override { return false; }
   bool Capture_Pending() override { return false; }
   void Level_Tick() override;
-  void End_Screen_Tick() override {}
-  void Time_Out_Tick() override {}
+  void End_Screen_Tick() override { Set_Err_Site(506010); }
+  void Time_Out_Tick() override { Set_Err_Site(506011); }
   void Update_Sounds(int32_t Steps) override;
   void Do_Pending_Restart() override;
-  void Poll_Joystick() override {}
-  void Replay_Pause_Key() override {}
-  void Step_Keys() override {}
+  void Poll_Joystick() override { Set_Err_Site(506012); }
+  void Replay_Pause_Key() override { Set_Err_Site(506013); }
+  void Step_Keys() override { Set_Err_Site(506014); }
   void End_Tick_Input() override;
-  void Editor_Timer() override {}
-  void Render_Frame() override {}
-  void Update_Mouse_World_Pos() override {}
-  void Display_Test_Frame() override {}
-  void Show_Fps(float) override {}  // no statistics window
+  void Editor_Timer() override { Set_Err_Site(506015); }
+  void Render_Frame() override { Set_Err_Site(506016); }
+  void Update_Mouse_World_Pos() override { Set_Err_Site(506017); }
+  void Display_Test_Frame() override { Set_Err_Site(506018); }
+  void Show_Fps(float) override { Set_Err_Site(506019); }  // no statistics window
   bool Display_Test() override { return false; }
 
   struct TStep {

@@ -293,8 +293,8 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   std::vector<TScoreHint> Score_Hints;
   uint8_t Passed_Hint_X = 0;  // the player figure has been past x 5333 since the load
   void Render() override;
-  void Render_Begin() override {}
-  void Render_End() override {}
+  void Render_Begin() override { Set_Err_Site(530029); }
+  void Render_End() override { Set_Err_Site(530030); }
   void Draw_Hud();
   void Draw_Score_Hints();
   void Draw_Key_Hints();
@@ -302,7 +302,7 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   void Draw_Boost_Bar(const TFloatPoint& Position, float Value);
   void Draw_Oxygen();
   void Draw_Restart_Fade();
-  void Draw_Editor_Overlays() {}
+  void Draw_Editor_Overlays() { Set_Err_Site(530031); }
   void Add_Score_Hint(const std::string& Text, const TFloatPoint& Position) override;
   void Age_Score_Hints(int32_t Steps);
   // Draws the loading screen at a step of the load (0 to 16) and presents it at once.
@@ -343,6 +343,7 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   bool Get_Capture_Old_Pending() const override { return Capture_Old_Pending != 0; }
   bool Get_Capture_New_Pending() const override { return Capture_New_Pending != 0; }
   void Set_Capture_Pending(bool Old, bool New) override {
+    Set_Err_Site(530032);
     Capture_Old_Pending = Old;
     Capture_New_Pending = New;
   }
@@ -504,6 +505,7 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   const TFloatPoint& Get_Camera() const override { return Camera; }
   float Get_Hud_Size(int32_t Index) const override { return Hud_Size[Index]; }
   void Count_Hiccup_Jump(bool Stuck) override {
+    Set_Err_Site(530033);
     ++Hiccup_Jumps;
     if (Stuck) ++Hiccup_Jumps_Stuck;
   }

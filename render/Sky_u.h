@@ -136,6 +136,7 @@ class TMSky {
     TMyTexture* Texture = nullptr;
     // Sizes bit for bit, so that no two values that make different stars compare equal.
     bool operator==(const TStar_Values& V) const {
+      Set_Err_Site(229005);
       auto Bits = [](float F) { return std::bit_cast<uint32_t>(F); };
       return Count == V.Count && Colour_1 == V.Colour_1 && Colour_2 == V.Colour_2 &&
              Bits(Spacing) == Bits(V.Spacing) && Bits(Min_Size) == Bits(V.Min_Size) &&

@@ -2,22 +2,42 @@
 """Keeps the call-site trace in step with the code.
 
 Every routine of the game's own units opens with Set_Err_Site(Id), so that the error log names
-where an error happened. An id is six digits, L FF RRR: the folder (1 core, 2 render, 3 sound,
-4 world, 5 game, 6 windows, 7 editions), the unit's number in its folder and the routine's number
-in its unit. Ids are unique across the code base, so a logged id is found with grep.
+where an error happened. The units are the sources, headers and .inc files of core/, render/,
+sound/, world/, game/, windows/ and editions/; a unit's header shares its source's numbers
+(Level_u.h and Level_u.cpp), and an .inc file is read in the source that includes it. An id is
+six digits, L FF RRR: the folder (1 core, 2 render, 3 sound, 4 world, 5 game, 6 windows,
+7 editions), the unit's number in its folder and the routine's number in its unit. Ids are
+unique across the code base, so a logged id is found with grep.
 
-Left without a site: routines whose body is one expression or one return (accessors, forwarding
-and one-line helpers: no step of theirs is told apart from their caller's or callee's); the trace and its error handler themselves;
-destructors, which run while an error unwinds and would hide where it happened; constexpr
-routines; lambdas; the renderer's drawing, state and camera routines and its buffer registry;
-the float spin edit; the lane bodies of the figures' spring pass (Vuxter_Arith_Pass.inc, which
-Vuxter_Arith.cpp includes once per vector width), which run per spring. The small routines a
-figure step calls per point or per segment tested (the segment crossing, the grid's cell and
-water lookups, the figures' ray and touch queries, the tick's bit and turn helpers, and the
-tick's arithmetic in Vuxter_Arith.cpp: the spring pass, the force hold, the impulse easing, the
-point angles and gravity's additions) keep theirs: a site is a few stores.
+Only these kinds of routine carry no site; every other one, an empty one too, opens with its own:
+- routines whose body is one expression or one return (accessors, forwarding and one-line
+  helpers, such as the figure arithmetic's rounding test and gravity's additions: no step of
+  theirs is told apart from their caller's, which has its site);
+- the trace and its error handler themselves (Set_Err_Site, Handle_Runtime_Error,
+  Write_Error_Log, Reset_Trace_For_Tests, Hook_Errors_To_App, Unhook_Errors) and main;
+- destructors, which run while an error unwinds and would hide where it happened;
+- constexpr and defaulted routines, and lambdas;
+- the renderer's drawing, state and camera routines (MDX_Batches.cpp, MDX_Camera.cpp,
+  MDX_Primitives.cpp, MDX_States.cpp and the batch vertex writer Put_Textured_Vertex), its
+  buffer registry (TMDX_All_Resources, TMDX_Resource, TMDX_VertexBuffer, TMDX_IndexBuffer)
+  and the font's glyph batch (TGlyph_Quads);
+- the float spin edit (TFSpinEdit);
+- the lane bodies of the figures' spring pass (world/Vuxter_Arith_Pass.inc, which
+  Vuxter_Arith.cpp includes once per vector width), which run per spring;
+- all of platform/: it stands where the operating system and its libraries stood (windows and
+  forms, the graphics and sound devices, files, clock, joystick, web requests, settings files),
+  whose routines record no site either, and it lies below core/, which holds the trace, so it
+  cannot reach it (includes run downwards, scripts/check-layers.sh); what fails there reaches
+  the game's routine that called it, which has its site. The check does not read platform/, nor
+  tools/, tests/, bench/ and fuzz/, which are not the game.
+The small routines a figure step calls per point or per segment tested (the grid's segment
+query and its cell and water lookups, the segment crossing, the figures' ray and touch queries,
+the tick's bit and turn helpers, gravity and drag, and the tick's arithmetic in Vuxter_Arith.cpp:
+the spring pass, the force hold, the impulse easing and the point angles) keep theirs: a site is
+a few stores.
 
-  err-sites.py check [-p BUILD]            lists routines without a site and ids used twice
+  err-sites.py check [-p BUILD] [-j N]     lists routines without a site, ids outside their unit's
+                                           numbers and ids used twice; ./test.sh runs it
   err-sites.py add [-p BUILD] [FILE ...]   gives those routines a site, continuing each unit's
                                            numbers (a new unit takes the next free number)
   err-sites.py add --renumber FILE ...     numbers the units' sites afresh, in order (changes
@@ -41,17 +61,19 @@ SKIP_FILES = {
     "render/MDX_Camera.cpp",
     "render/MDX_Primitives.cpp",
     "render/MDX_States.cpp",
+    "world/Vuxter_Arith_Pass.inc",
 }
 SKIP_NAMES = [
     "Set_Err_Site", "Handle_Runtime_Error", "Write_Error_Log", "Reset_Trace_For_Tests",
     "Hook_Errors_To_App", "Unhook_Errors", "main",
+    "Put_Textured_Vertex",  # the renderer's batches, a vertex at a time
 ]
 SKIP_CLASSES = ["TFSpinEdit", "TGlyph_Quads", "TMDX_All_Resources", "TMDX_Resource", "TMDX_VertexBuffer",
                 "TMDX_IndexBuffer"]
 SITE = re.compile(r"Set_Err_Site\((\d+)\);")
 
 MATCHER = (
-    'functionDecl(isDefinition(), isExpansionInMainFile(), '
+    'functionDecl(isDefinition(), %s, '
     'hasBody(compoundStmt().bind("body")), '
     'unless(cxxMethodDecl(ofClass(isLambda()))), unless(cxxDestructorDecl()), '
     'unless(isConstexpr()), unless(isDefaulted()), '
@@ -63,25 +85,49 @@ MATCHER = (
 
 
 def unit_files():
+    """The files of the game's own units, in order: per folder, by name (a unit's header, its
+    source and its .inc files side by side)."""
     out = []
     for folder in LAYERS:
         for name in sorted(os.listdir(os.path.join(ROOT, folder))):
             rel = folder + "/" + name
-            if name.endswith(".cpp") and rel not in SKIP_FILES:
+            if name.endswith((".cpp", ".h", ".inc")) and rel not in SKIP_FILES:
                 out.append(rel)
     return out
 
 
+def unit_of(rel):
+    """A unit: its header and its source (Level_u.h and Level_u.cpp), and any .inc file."""
+    return os.path.splitext(rel)[0]
+
+
+def includer(rel):
+    """The source that includes an .inc file (an .inc does not compile on its own)."""
+    for other in unit_files():
+        if other.endswith(".cpp") and re.search(r'#include\s+"%s"' % re.escape(rel),
+                                                open(os.path.join(ROOT, other)).read()):
+            return other
+    sys.exit("%s: no source includes it" % rel)
+
+
 def bodies(build, rel):
-    """(opening brace, start of the routine) offsets of the routine bodies of a unit, in order."""
-    cmd = ["clang-query", "-p", build, os.path.join(ROOT, rel), "-c", "set output diag",
-           "-c", "m " + MATCHER]
+    """(opening brace, start of the routine) offsets of the routine bodies of a file, in order.
+    A source or header is parsed on its own (a header with the flags of its neighbours); an .inc
+    file in the source that includes it."""
+    path = os.path.join(ROOT, rel)
+    if rel.endswith(".inc"):
+        where = 'isExpansionInFileMatching("^%s$")' % re.sub(r"([.+])", r"[\1]", path)
+        query = includer(rel)
+    else:
+        where, query = "isExpansionInMainFile()", rel
+    cmd = ["clang-query", "-p", build, os.path.join(ROOT, query), "-c", "set output diag",
+           "-c", "m " + MATCHER % where]
     res = subprocess.run(cmd, capture_output=True, text=True)
     pat = re.compile(r"^(.*?):(\d+):(\d+): note: \"(body|root)\" binds here$")
     places, body = set(), None
     for line in res.stdout.splitlines():
         m = pat.match(line)
-        if not m or os.path.abspath(m.group(1)) != os.path.join(ROOT, rel):
+        if not m or os.path.abspath(m.group(1)) != path:
             continue
         where = (int(m.group(2)), int(m.group(3)))
         if m.group(4) == "body":
@@ -89,9 +135,9 @@ def bodies(build, rel):
         elif body:
             places.add((body, where))
             body = None
-    if res.returncode != 0 and not places:
+    if res.returncode != 0 or re.search(r"\berror:", res.stderr):
         sys.exit("clang-query failed on %s:\n%s" % (rel, res.stderr[-2000:]))
-    text = open(os.path.join(ROOT, rel)).read()
+    text = open(path).read()
     starts = [0]
     for line in text.split("\n"):
         starts.append(starts[-1] + len(line) + 1)
@@ -210,6 +256,20 @@ def all_ids():
     return ids
 
 
+def units_of(files):
+    """The units the files belong to, each with every file of it, in the order of unit_files."""
+    wanted = {unit_of(f) for f in files}
+    units = collections.OrderedDict()
+    for rel in unit_files():
+        if unit_of(rel) in wanted:
+            units.setdefault(unit_of(rel), []).append(rel)
+    return units
+
+
+def read(rel):
+    return open(os.path.join(ROOT, rel)).read()
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     ap.add_argument("mode", choices=["check", "add"])
@@ -220,79 +280,85 @@ def main():
     a = ap.parse_intermixed_args()
     files = [os.path.relpath(os.path.abspath(f), ROOT) for f in a.files] or unit_files()
     files = [f for f in files if f in set(unit_files())]
+    # A unit's sites are numbered across its files, so every file of a unit named is taken.
+    units = units_of(files)
+    files = [f for fs in units.values() for f in fs]
     with ThreadPoolExecutor(a.j) as pool:
         found = dict(zip(files, pool.map(lambda f: bodies(a.build, f), files)))
 
     if a.mode == "check":
         bad = 0
-        for rel in files:
-            text = open(os.path.join(ROOT, rel)).read()
-            for o, _ in missing(text, found[rel]):
-                print("%s:%d: routine without a site" % (rel, text.count("\n", 0, o) + 1))
-                bad += 1
-            base = layer_of(rel) * 100000 + unit_number(rel, text, {}) * 1000
-            for m in SITE.finditer(text):
-                if int(m.group(1)) // 1000 != base // 1000:
-                    print("%s:%d: id %s is not of the unit's numbers %d..." %
-                          (rel, text.count("\n", 0, m.start()) + 1, m.group(1), base // 1000))
+        for unit, unit_fs in units.items():
+            texts = {rel: read(rel) for rel in unit_fs}
+            base = layer_of(unit) * 100000 + unit_number(unit, "".join(texts.values()), {}) * 1000
+            for rel, text in texts.items():
+                for o, _ in missing(text, found[rel]):
+                    print("%s:%d: routine without a site" % (rel, text.count("\n", 0, o) + 1))
                     bad += 1
+                for m in SITE.finditer(text):
+                    if int(m.group(1)) // 1000 != base // 1000:
+                        print("%s:%d: id %s is not of the unit's numbers %d..." %
+                              (rel, text.count("\n", 0, m.start()) + 1, m.group(1), base // 1000))
+                        bad += 1
         for site_id, where in sorted(all_ids().items()):
             if len(where) > 1:
                 print("id %d used %d times: %s" % (site_id, len(where), ", ".join(where)))
                 bad += 1
-        return 1 if bad else 0
+        if bad:
+            print("err-sites: FAILED, %d faults" % bad)
+            return 1
+        print("err-sites: every routine of %d files has its site or is of a kind named, every id "
+              "is unique" % len(files))
+        return 0
 
     used = {}
-    order = unit_files()
-    for rel in order:
-        text = open(os.path.join(ROOT, rel)).read()
-        for m in SITE.finditer(text):
+    # Renumbering numbers the units in order: per folder those with a source by name, then
+    # those of a header alone.
+    all_units = units_of(unit_files())
+    order = sorted(all_units, key=lambda u: (layer_of(u), not any(f.endswith(".cpp")
+                                                                  for f in all_units[u]), u))
+    for rel in unit_files():
+        for m in SITE.finditer(read(rel)):
             v = int(m.group(1))
             if v // 100000 == layer_of(rel) and not a.renumber:
                 used.setdefault(layer_of(rel), set()).add(v // 1000 % 100)
-    for rel in files:
-        path = os.path.join(ROOT, rel)
-        text = original = open(path).read()
-        todo = missing(text, found[rel])
+    for unit, unit_fs in units.items():
+        originals = {rel: read(rel) for rel in unit_fs}
+        texts = dict(originals)
+        failed = {}
+        for rel in unit_fs:
+            texts[rel], failed[rel] = insert_sites(texts[rel], missing(texts[rel], found[rel]),
+                                                   [999999] * len(found[rel]))
         if a.renumber:
-            unit = order.index(rel) + 1 - sum(1 for f in order[: order.index(rel)]
-                                                if layer_of(f) != layer_of(rel))
-            text, failed = insert_sites(text, todo, [999999] * len(todo))
-            count = [0]
-
-            def renum(m):
-                count[0] += 1
-                return "Set_Err_Site(%d);" % (layer_of(rel) * 100000 + unit * 1000 + count[0])
-
-            text = SITE.sub(renum, text)
-            top = 0
-            if count[0] > 999:
-                sys.exit("%s: more than 999 sites" % rel)
+            number = order.index(unit) + 1 - sum(1 for u in order[: order.index(unit)]
+                                                 if layer_of(u) != layer_of(unit))
+            base = top = layer_of(unit) * 100000 + number * 1000
+            keep = lambda v: False
         else:
             # New sites, and sites of another unit's numbers (code moved in), take the next
             # numbers of the unit.
-            unit = unit_number(rel, text, used)
-            base = layer_of(rel) * 100000 + unit * 1000
-            text, failed = insert_sites(text, todo, [999999] * len(todo))
-            top = max([int(m.group(1)) for m in SITE.finditer(text)
+            base = layer_of(unit) * 100000 + unit_number(unit, "".join(texts.values()), used) * 1000
+            top = max([int(m.group(1)) for t in texts.values() for m in SITE.finditer(t)
                        if int(m.group(1)) // 1000 == base // 1000] or [base])
-            count = [top]
+            keep = lambda v: v // 1000 == base // 1000
+        count = [top]
 
-            def fresh(m):
-                if int(m.group(1)) // 1000 == base // 1000:
-                    return m.group(0)
-                count[0] += 1
-                return "Set_Err_Site(%d);" % count[0]
+        def fresh(m):
+            if keep(int(m.group(1))):
+                return m.group(0)
+            count[0] += 1
+            return "Set_Err_Site(%d);" % count[0]
 
-            text = SITE.sub(fresh, text)
+        for rel in unit_fs:
+            before = count[0]
+            text = SITE.sub(fresh, texts[rel])
             if count[0] - base > 999:
-                sys.exit("%s: more than 999 sites" % rel)
-            if count[0] == top and not failed:
-                continue
-        open(path, "w").write(text)
-        print("%s: %d added or renumbered" % (rel, count[0] - top if not a.renumber else len(todo)))
-        for o, _ in failed:
-            print("%s:%d: place the site by hand" % (rel, original.count("\n", 0, o) + 1))
+                sys.exit("%s: more than 999 sites" % unit)
+            if text != originals[rel]:
+                open(os.path.join(ROOT, rel), "w").write(text)
+                print("%s: %d added or renumbered" % (rel, count[0] - before))
+            for o, _ in failed[rel]:
+                print("%s:%d: place the site by hand" % (rel, originals[rel].count("\n", 0, o) + 1))
     return 0
 
 

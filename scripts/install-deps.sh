@@ -16,6 +16,8 @@ packages=(
   # The fuzzing build: clang with libFuzzer and the sanitizer runtimes (only recommended by
   # clang, so named here).
   clang libclang-rt-14-dev
+  # The error-site check (scripts/err-sites.py): clang-query.
+  clang-tools
 )
 
 missing=()

@@ -152,7 +152,7 @@ class TSoundMan {
   void Unload_All();
   void Unload_Unneeded();
   void Preload_Levels(const std::vector<TLevel_Sound_List>& Levels);
-  void Rescan_Sound_Folder() {}
+  void Rescan_Sound_Folder() { Set_Err_Site(304036); }
   void Delete_Unused_Sample_Files();
 
   // Each answers none when not Enabled, for an unknown name or an index outside Samples. The

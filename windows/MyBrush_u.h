@@ -10,7 +10,7 @@ class TLevel;
 
 class TMyBrush {
  public:
-  explicit TMyBrush(TLevel* Level) : Level(Level) {}
+  explicit TMyBrush(TLevel* Level) : Level(Level) { Set_Err_Site(611001); }
 
   TLevel* Level;
   float Radius = 70.0f;

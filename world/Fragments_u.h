@@ -49,6 +49,7 @@ class TFragments {
   bool Segment_Hit_At(const TFloatPoint& A, const TFloatPoint& B, float& HX, float& HY,
                       TCollisionSegment*& Segment, bool Skip_Figure_Passable,
                       bool Skip_Particle_Passable) const {
+    Set_Err_Site(405013);
     HX = A.X + 100000;
     HY = A.Y + 100000;
     if (Cols < 1 || Rows < 1 || Segment_First.empty()) return false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Err_Site.h"
 #include "world/Vuxter_Voices.h"
 
 class TWorld_Level;
@@ -29,7 +30,7 @@ class TFrmAnim;
 // The face side of an animation, as a figure's voices use it.
 class TFrmAnim_Face : public TFace_Anim {
  public:
-  explicit TFrmAnim_Face(TFrmAnim& Anim) : Anim(Anim) {}
+  explicit TFrmAnim_Face(TFrmAnim& Anim) : Anim(Anim) { Set_Err_Site(406027); }
   TFrmAnim& Anim;
   bool Playing() const override;
   bool Interruptible() const override;
@@ -85,7 +86,7 @@ class TFrmAnim {
 // The faces of figures, served from a manager's instances.
 class TFrmAnim_Faces : public TFace_Anim_Source {
  public:
-  explicit TFrmAnim_Faces(TFrmAnimMan& Man) : Man(Man) {}
+  explicit TFrmAnim_Faces(TFrmAnimMan& Man) : Man(Man) { Set_Err_Site(406028); }
   TFrmAnimMan& Man;
   TFace_Anim* Find_By_Sound(int32_t Id, const std::string& Name) override;
   TFace_Anim* Find(const std::string& Name, int32_t Id) override;

@@ -60,7 +60,7 @@ void Grid_Size_For_Texture(int32_t& Columns, int32_t& Rows, float Width, float H
 // Four ring splines as the meshes' deformation sees them.
 class TSpline_Warp : public TMesh_Warp {
  public:
-  explicit TSpline_Warp(const TSpline* Ring) : Ring_(Ring) {}
+  explicit TSpline_Warp(const TSpline* Ring) : Ring_(Ring) { Set_Err_Site(427015); }
   TFloatPoint Corner(int32_t Index) const override { return Ring_[Index & 3].P0; }
   void Warp_Points(TFloatPoint* Src, TFloatPoint* Out, int32_t Count, int32_t Columns,
                    int32_t Rows, const TFloatRect* Bounds) const override {

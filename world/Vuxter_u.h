@@ -99,6 +99,7 @@ class TVuxFigure {
   float Mean_Abs_X = 0, Mean_Abs_Y = 0;
 
   static TMaterial Unlit() {
+    Set_Err_Site(436039);
     TMaterial M;
     M.Lighting = 0;
     return M;
@@ -527,7 +528,7 @@ class TVuxtersMan {
   // when any was drawn); the figures in front of the world (none).
   void Draw_All();
   bool Draw_Faces(int32_t Layer_Key);
-  void Draw_Front() {}
+  void Draw_Front() { Set_Err_Site(436040); }
   // The face animations of the level's frame-animation manager; nil: figures have none.
   class TFace_Anim_Source* Face_Anims = nullptr;
 

@@ -88,6 +88,7 @@ class TWind {
 
  private:
   float Next_Gust() {
+    Set_Err_Site(444006);
     const float G = Wind_Gusts[Gust_Index];
     if (++Gust_Index >= 64) Gust_Index = 0;
     return G;
@@ -96,6 +97,7 @@ class TWind {
 
 template <class TP>
 void TWind::Apply_To_Particles(TP* First, float Factor) {
+  Set_Err_Site(444007);
   if (!Active) return;
   const long double M = static_cast<long double>(Factor) * 4;
   TFloatPoint F;
@@ -108,6 +110,7 @@ void TWind::Apply_To_Particles(TP* First, float Factor) {
 
 template <class TP>
 void TWind::Apply_To_Particles_Gusty(TP* First, const TFloatRect& Rect, float Factor) {
+  Set_Err_Site(444008);
   if (!Active) return;
   const long double F4 = static_cast<long double>(Factor) * 4;
   TFloatPoint F;
