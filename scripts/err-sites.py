@@ -120,7 +120,8 @@ def bodies(build, rel):
         query = includer(rel)
     else:
         where, query = "isExpansionInMainFile()", rel
-    cmd = ["clang-query", "-p", build, os.path.join(ROOT, query), "-c", "set output diag",
+    # Warnings are the compiler's business here, not clang's (the test builds make them errors).
+    cmd = ["clang-query", "-p", build, "--extra-arg=-Wno-error", os.path.join(ROOT, query), "-c", "set output diag",
            "-c", "m " + MATCHER % where]
     res = subprocess.run(cmd, capture_output=True, text=True)
     pat = re.compile(r"^(.*?):(\d+):(\d+): note: \"(body|root)\" binds here$")
