@@ -189,6 +189,9 @@ void TProgram::Run() {
     });
     Draw_Form_Windows();
   }
+  // An ending copy no longer answers: a start from now on is a first copy of its own, not one
+  // that hands over to this one and ends.
+  Release_Single_Instance();
 }
 
 void TProgram::Close() {
@@ -227,6 +230,9 @@ void TProgram::Close() {
 int Run_Program(int, char**) {
   Set_Err_Site(702006);
   Window_Caption = Product_Title + "         ";
+  // From here on a quit signal ends the program in order, whatever it is doing (loading the data,
+  // showing the start window, in play).
+  Catch_Quit_Signals();
   switch (Claim_Single_Instance(Window_Caption)) {
     case TInstance_Claim::Signalled: return 0;  // the running copy comes to the front
     case TInstance_Claim::Failed:

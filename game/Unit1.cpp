@@ -423,6 +423,12 @@ void TForm1::Close() {
   App.Terminate();
 }
 
+void TForm1::System_Quit() {
+  Set_Err_Site(534031);
+  if (OptionsForm) OptionsForm->Save_Settings();
+  Close();
+}
+
 void TForm1::Instance_Message(int32_t W_Param, int32_t L_Param) {
   Set_Err_Site(534030);
   if (W_Param != 5555 || L_Param != 8888) return;

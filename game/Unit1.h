@@ -94,6 +94,9 @@ class TForm1 : public TInput_Events {
   void Deactivate() override;
   void Resize(int32_t Width, int32_t Height) override;
   void Close() override;
+  // The system asks the program to end: from any state, the settings saved as the start window's
+  // exit saves them, then the close.
+  void System_Quit() override;
   void Instance_Message(int32_t W_Param, int32_t L_Param) override;
   void Timer(int32_t Lag) override { Timer1Timer(Lag); }
 

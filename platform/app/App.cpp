@@ -83,6 +83,7 @@ void TApp::Open(const std::string& Caption, TApp_Events* E) {
   Focus_Leaving = false;
   Mouse_Buttons = 0;
   Terminating = false;
+  Quit_Passed = false;
 }
 
 void TApp::Close() {

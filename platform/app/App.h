@@ -37,6 +37,9 @@ class TApp_Events {
   virtual void Deactivate() {}
   virtual void Resize(int32_t, int32_t) {}   // new client size
   virtual void Close();                      // the window is closed: the loop ends
+  // The system asks the program to end (a quit signal, the desktop's quit request): by default
+  // as the window's close.
+  virtual void System_Quit() { Close(); }
   virtual void Instance_Message(int32_t, int32_t) {}  // from a second copy of the program
   virtual void Timer(int32_t) {}             // the game timer; ms since its previous event
 };
@@ -87,8 +90,8 @@ class TApp {
   bool Active() const { return Is_Active; }
   static constexpr uint32_t Focus_Handover_Ms = 500;
 
-  // The loop: until Terminate, pump the events, read messages of later copies, then run the
-  // timer event when it is due, or wait for events when it cannot run.
+  // The loop: until Terminate, pump the events, pass on a quit signal (once), read messages of
+  // later copies, then run the timer event when it is due, or wait for events when it cannot run.
   void Run();
   // One pass of the loop; with Allow_Wait false it never blocks for events.
   void Run_Once(bool Allow_Wait);
@@ -131,6 +134,7 @@ class TApp {
   uint64_t Key_Target = 0;
   void Aim_Key_Event(SDL_Event& Ev);
   bool Terminating = false;
+  bool Quit_Passed = false;  // the quit signal went to the handlers
   bool Video_Started = false;
   void Note_Server_Time(const SDL_Event& Ev);
   TEvent_Time Input_Time(uint32_t Prev_End) const;

@@ -151,7 +151,7 @@ struct TApp_Pump {
     TApp_Events& E = *A.Events;
     switch (Ev.type) {
       case SDL_QUIT:
-        E.Close();
+        E.System_Quit();
         return;
       case SDL_WINDOWEVENT:
         if (Ev.window.windowID != A.Id) return;

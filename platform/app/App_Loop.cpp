@@ -21,6 +21,13 @@ void TApp::Run_Once(bool Allow_Wait) {
   Cover_Heap_Growth();
   Pump_Events();
   if (Terminating || !Window) return;
+  // A quit signal is read here on every pass, also when it came while nothing was pumped (a
+  // level loading in the timer event).
+  if (Quit_Signalled() && !Quit_Passed) {
+    Quit_Passed = true;
+    Events->System_Quit();
+    if (Terminating || !Window) return;
+  }
   Poll_Instance_Messages([this](int32_t W, int32_t L) { Events->Instance_Message(W, L); });
   if (Terminating || !Window) return;
   if (Timer_On && Is_Active) {

@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <malloc.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+
+#include <SDL2/SDL_hints.h>
 
 #include "platform/app/Clock.h"
 
@@ -318,3 +321,30 @@ char Locale_Decimal_Separator(const char* Locale_Name) {
   freelocale(L);
   return Separator;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Quit signals
+
+static volatile sig_atomic_t Quit_Signal = 0;
+
+// Only what is safe in a signal handler: the request is marked, the loop does the rest.
+static void On_Quit_Signal(int) { Quit_Signal = 1; }
+
+void Catch_Quit_Signals() {
+  // SDL's own handlers would turn a signal into an event only while its event queue runs, and
+  // give the signal back its default (an abrupt end) whenever that queue stops.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  for (int Sig : {SIGTERM, SIGINT}) {
+    struct sigaction Old {};
+    if (sigaction(Sig, nullptr, &Old) == 0 && Old.sa_handler == SIG_IGN) continue;
+    struct sigaction A {};
+    A.sa_handler = On_Quit_Signal;
+    sigemptyset(&A.sa_mask);
+    A.sa_flags = SA_RESTART;
+    sigaction(Sig, &A, nullptr);
+  }
+}
+
+bool Quit_Signalled() { return Quit_Signal != 0; }
+
+void Clear_Quit_Signal() { Quit_Signal = 0; }

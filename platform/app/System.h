@@ -48,3 +48,11 @@ TInstance_Claim Claim_Single_Instance(const std::string& Title);
 // came whole from a process of the same user.
 void Poll_Instance_Messages(const std::function<void(int32_t, int32_t)>& Handler);
 void Release_Single_Instance();
+
+// The system's request to end (SIGTERM, SIGINT): from Catch_Quit_Signals on, a signal only marks
+// the request, which the main loop reads on its next pass, whatever the program is doing then,
+// and ends the program in its own orderly way. A signal the program was started to ignore stays
+// ignored. SDL installs no handlers of its own.
+void Catch_Quit_Signals();
+bool Quit_Signalled();
+void Clear_Quit_Signal();  // tests

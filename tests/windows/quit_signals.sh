@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The real program ends when the system asks it to, from every state a player reaches with keys:
+# a quit signal (SIGTERM or SIGINT) in each of the states below ends it within a few seconds with
+# exit code 0, with a settings file that reads back and the player file as its last save left it.
+# One program start per state, each from a fresh folder with the demo data, on an X server of its
+# own (1280 x 1024) with a desktop's window manager (openbox), the game in full screen.
+#   quit_signals.sh PROGRAM DATA_DIR WORK_DIR   (DATA_DIR holds the demo archive; 77: skipped)
+set -u
+if [ -z "${VUXTER_QUIT_SERVER:-}" ]; then
+  command -v xvfb-run >/dev/null 2>&1 || { echo "skipped: xvfb-run is not installed"; exit 77; }
+  VUXTER_QUIT_SERVER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$0" "$@"
+fi
+Program=$1 Data=$2 Work=$3
+for Tool in xdotool import convert compare openbox xprop xset xdpyinfo; do
+  command -v "$Tool" >/dev/null 2>&1 || { echo "skipped: $Tool is not installed"; exit 77; }
+done
+[ -f "$Data/Vuxter.msf" ] || { echo "FAIL: no demo archive in $Data"; exit 1; }
+Name=$(basename "$Program")
+Game=$Work/game Shots=$Work/shots
+rm -rf "$Work" && mkdir -p "$Game" "$Shots" "$Work/bin" || exit 1
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
+export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# No web browser: the web page button's opener fails at once, and the game says so in its message.
+printf '#!/bin/sh\nexit 3\n' > "$Work/bin/xdg-open" && chmod +x "$Work/bin/xdg-open" || exit 1
+export PATH="$Work/bin:$PATH"
+unset BROWSER
+# Job control: a program started in the background keeps SIGINT as a terminal's would give it
+# (without it the shell starts background programs with SIGINT ignored).
+set -m
+
+Until=$((SECONDS + 30))
+until xdpyinfo >/dev/null 2>&1; do
+  [ "$SECONDS" -lt "$Until" ] || { echo "FAIL: the X server on $DISPLAY does not answer"; exit 1; }
+  sleep 0.3
+done
+xset r off
+openbox --sm-disable > "$Work/openbox.log" 2>&1 &
+Manager=$!
+trap 'kill "$Manager" 2>/dev/null; [ -n "${Pid:-}" ] && kill -KILL "$Pid" 2>/dev/null' EXIT
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  [ "$SECONDS" -lt "$Until" ] || { echo "FAIL: openbox did not take the screen"; exit 1; }
+  sleep 0.3
+done
+
+State=""
+note() { echo "[$SECONDS s] $State: $*"; }
+fail() {
+  echo "FAIL ($Name, $State): $*"
+  import -window root "$Shots/at-failure.png" 2>/dev/null
+  [ -n "${Pid:-}" ] && kill -KILL "$Pid" 2>/dev/null
+  tail -n 20 "$Work/game.log"
+  exit 1
+}
+running() { kill -0 "$Pid" 2>/dev/null; }
+# wait_for WHAT SECONDS CONDITION...
+wait_for() {
+  local What=$1 End=$((SECONDS + $2))
+  shift 2
+  until "$@"; do
+    running || fail "the program ended while waiting for $What"
+    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
+    sleep 0.3
+  done
+  note "$What"
+}
+press() { local K; for K; do xdotool keydown "$K" keyup "$K"; sleep 0.08; done; }
+shot() { import -window root "$Shots/$1.png" 2>/dev/null; }
+change() { compare -metric RMSE "$Shots/$1.png" "$Shots/$2.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'; }
+holds() { awk "BEGIN { exit !($1) }"; }
+settled() { shot "$1-a" && sleep 0.4 && shot "$1" && holds "$(change "$1-a" "$1") < 0.004"; }
+changed_from() { shot "$2" && holds "$(change "$1" "$2") > 0.01"; }
+# step KEY WHAT SHOT: from a still screen, KEY given (again every 10 s) until the screen changes.
+step() {
+  local End=$((SECONDS + 90)) Next=0
+  shot before
+  until [ "$Next" -ne 0 ] && changed_from before "$3"; do
+    running || fail "the program ended while waiting for $2"
+    [ "$SECONDS" -lt "$End" ] || fail "no $2 within the time allowed"
+    [ "$SECONDS" -ge "$Next" ] && { press "$1"; Next=$((SECONDS + 10)); }
+    sleep 0.3
+  done
+  note "$2"
+}
+# The program's windows by their size: the start window 381 x 401, the options window 376 high,
+# the message window 360 wide; the game fills the screen.
+find_window() {
+  local W G
+  for W in $(xdotool search --onlyvisible --class "$Name" 2>/dev/null); do
+    G=$(xdotool getwindowgeometry "$W" | sed -n 's/.*Geometry: //p')
+    case "$1:$G" in
+      start:381x401 | options:*x376 | message:360x* | game:1280x1024) Win=$W; return 0 ;;
+    esac
+  done
+  return 1
+}
+# A level drawn: many colours. A menu page of a menu level: its title in a pale yellow that the
+# menu levels do not hold (hundreds of pixels; a level without a page shows a handful).
+drawn() { shot "$1" && holds "$(convert "$Shots/$1.png" -format '%k' info:) > 1000"; }
+page_open() {
+  shot "$1" && holds "$(convert "$Shots/$1.png" -fx '(r > 0.9 && g > 0.9 && b > 0.6 && b < 0.88)' \
+    -format '%[fx:round(mean * w * h)]' info:) > 240"
+}
+player_saved() { [ -f "$Game/VuxDat.ini" ] && tr -d '\0' < "$Game/VuxDat.ini" | grep -q tester; }
+
+# A fresh start: the program folder holds the program and the demo data only.
+start_program() {
+  rm -rf "$Game" && mkdir -p "$Game" || fail "no program folder"
+  ln -f "$Program" "$Data/Vuxter.msf" "$Game/" 2>/dev/null ||
+    cp "$Program" "$Data/Vuxter.msf" "$Game/" || fail "no program folder"
+  (cd "$Game" && exec "./$Name") > "$Work/game.log" 2>&1 &
+  Pid=$!
+  wait_for "start window" 90 find_window start
+  xdotool windowfocus "$Win" 2>/dev/null
+  wait_for "still start window" 30 settled start
+}
+play() {  # the start window's Play, the game in full screen
+  press Return
+  wait_for "game window" 90 find_window game
+}
+name_player() {  # from the logo level: the name entry of the main-menu level, a player named
+  local End=$((SECONDS + 150))
+  until player_saved; do
+    running || fail "the program ended while a player was being named"
+    [ "$SECONDS" -lt "$End" ] || fail "no player file naming the player"
+    press Return
+    sleep 4
+    xdotool type --delay 150 tester
+    press Return
+    local Wait=$((SECONDS + 15))
+    until player_saved || [ "$SECONDS" -ge "$Wait" ]; do sleep 0.3; done
+  done
+  note "player named"
+  wait_for "still help screen of the first tutorial" 90 settled help
+}
+pause_menu() {  # in the first tutorial: its help closed, the level running, Escape
+  step space "level running" running-level
+  sleep 1
+  step Escape "pause menu" pause
+  wait_for "still pause menu" 30 settled pause
+}
+
+# ends SIGNAL: the signal sent; the program must end within 10 s with 0, leave a settings file
+# that reads back and the player file as it was before the signal.
+ends() {
+  local Players="absent" Rc End
+  [ -f "$Game/VuxDat.ini" ] && Players=$(cksum < "$Game/VuxDat.ini")
+  kill "-$1" "$Pid"
+  End=$((SECONDS + 10))
+  while running; do
+    [ "$SECONDS" -lt "$End" ] || fail "still running 10 s after SIG$1"
+    sleep 0.2
+  done
+  wait "$Pid"
+  Rc=$?
+  Pid=""
+  [ "$Rc" -eq 0 ] || fail "SIG$1 ended the program with $Rc"
+  local Settings=$Game/VuxterSettings.ini
+  [ -s "$Settings" ] || fail "no settings file after SIG$1"
+  head -n 1 "$Settings" | tr -d '\r' | grep -qx '\[Vuxter Settings\]' || fail "the settings file has no settings section"
+  local Bad
+  Bad=$(tr -d '\r' < "$Settings" | grep -v -E '^(\[[^]]+\]|[^=[][^=]*=.*|)$' | head -n 3)
+  [ -z "$Bad" ] || fail "the settings file has lines that do not read back: $Bad"
+  local Key
+  for Key in "Resolution X" "Play Fullscreen" Language end_scr; do
+    grep -q "^$Key=" "$Settings" || fail "the settings file lacks $Key"
+  done
+  local Now="absent"
+  [ -f "$Game/VuxDat.ini" ] && Now=$(cksum < "$Game/VuxDat.ini")
+  [ "$Now" = "$Players" ] || fail "the player file changed as the program ended"
+  ls "$Game" | grep -q '\.tmp' && fail "a half-written file is left: $(ls "$Game")"
+  note "SIG$1: ended with 0, its files whole"
+}
+
+# The states, each reached as a player reaches it, and the signal sent there.
+for Row in start:TERM options:INT message:TERM logo:INT name-entry:TERM help:INT pause:TERM \
+           transition:TERM second-tutorial:INT; do
+  State=${Row%%:*} Signal=${Row#*:}
+  start_program
+  case "$State" in
+    start) ;;
+    options)
+      press Down Return
+      wait_for "options window" 30 find_window options ;;
+    message)
+      press Down Down Return
+      wait_for "message window" 30 find_window message ;;
+    logo)
+      play
+      wait_for "logo level" 90 drawn logo ;;
+    name-entry)
+      play
+      wait_for "logo level" 90 drawn logo
+      # the figure lands on the players gate, whose name entry opens
+      End=$((SECONDS + 90))
+      until page_open name-entry; do
+        [ "$SECONDS" -lt "$End" ] || fail "no name entry"
+        press Return
+        sleep 3
+      done
+      note "name entry" ;;
+    help)
+      play
+      name_player ;;
+    pause)
+      play
+      name_player
+      pause_menu ;;
+    transition | second-tutorial)
+      play
+      name_player
+      pause_menu
+      # "SKIP TUTORIAL", one row down: the transition to the second tutorial
+      step Down "skip row" skip-row
+      shot before-skip
+      press Return
+      if [ "$State" = second-tutorial ]; then
+        sleep 2
+        wait_for "still help screen of the second tutorial" 90 settled help-2
+        holds "$(change help help-2) > 0.02" || fail "the second tutorial's help looks like the first's"
+      else
+        wait_for "transition under way" 30 changed_from before-skip leaving
+      fi ;;
+  esac
+  ends "$Signal"
+done
+echo "quit signals ($Name): every state ended with 0 and whole files"
+exit 0
