@@ -346,5 +346,3 @@ void Catch_Quit_Signals() {
 }
 
 bool Quit_Signalled() { return Quit_Signal != 0; }
-
-void Clear_Quit_Signal() { Quit_Signal = 0; }

@@ -55,4 +55,3 @@ void Release_Single_Instance();
 // ignored. SDL installs no handlers of its own.
 void Catch_Quit_Signals();
 bool Quit_Signalled();
-void Clear_Quit_Signal();  // tests
