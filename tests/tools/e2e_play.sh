@@ -129,54 +129,10 @@ finish() {
 }
 trap finish EXIT
 
-# Each key is tapped: pressed and released at once by one xdotool. The game times a key by the
-# X server's clock, and a menu key held 300 ms (31 steps) repeats, as a player's held key does:
-# a hold of 120 ms that a loaded machine stretches (xdotool or the server slow to come back
-# between the two ends) moved a menu two rows. A press shorter than a step still counts once.
-press() {
-  local K
-  for K; do
-    xdotool keydown "$K" keyup "$K"; sleep 0.08
-  done
-}
-shot() { import -window root "$Shots/$1.png" 2>/dev/null; }
-mean() { convert "$Shots/$1.png" -format '%[fx:mean]' info:; }
-colours() { convert "$Shots/$1.png" -format '%k' info:; }
-# Root-mean-square difference of two captures, 0 (same) to 1.
-change() { compare -metric RMSE "$Shots/$1.png" "$Shots/$2.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'; }
-holds() { awk "BEGIN { exit !($1) }"; }
+# Key taps, captures, waits, the program's windows and the settings file: shared with the other
+# scripts that play the program.
+. "$(dirname "$0")/screen_steps.sh"
 
-# Each step reached is logged with the seconds since the start, so a slow run shows where.
-note() { echo "[$SECONDS s] $*"; }
-
-# wait_for WHAT SECONDS CONDITION...: polls CONDITION until it holds; fails at the deadline or
-# when the program ends on the way.
-wait_for() {
-  local What=$1 End=$((SECONDS + $2))
-  shift 2
-  until "$@"; do
-    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $What"
-    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    sleep 0.3
-  done
-  note "$What"
-}
-
-# Windows of the program: the start window is 381 x 401 pixels, the options window 376 pixels
-# high and as wide as its captions need in the language shown, the message window 360 pixels wide
-# and as high as its text needs; the game window fills the screen.
-find_window() {  # $1: start | options | message | game
-  local W G
-  for W in $(xdotool search --onlyvisible --class "$Name" 2>/dev/null); do
-    G=$(xdotool getwindowgeometry "$W" | sed -n 's/.*Geometry: //p')
-    case "$1:$G" in
-      start:381x401 | options:*x376 | message:360x*) Win=$W; return 0 ;;
-      game:381x401 | game:1x1 | game:*x376 | game:360x*) ;;
-      game:*) Win=$W; return 0 ;;
-    esac
-  done
-  return 1
-}
 # Where a window stands on the screen: "X Y" of its top left corner.
 place() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
 # Its width and height.
@@ -190,11 +146,9 @@ window_shown() {
 window_gone() { ! window_shown "$1"; }
 
 # What the screen shows. A level: many colours and not darkened. An overlay (menu, help, name
-# entry): the level darkened under it, or its text on black. Static: two captures alike, which
-# holds for every overlay (the level does not tick under it) and for no running level.
+# entry): the level darkened under it, or its text on black.
 level_shown() { shot "$1" && holds "$(colours "$1") > 2000 && $(mean "$1") > 0.15"; }
 overlay_shown() { shot "$1" && holds "$(mean "$1") < 0.6 * $Level_Mean"; }
-changed_from() { shot "$2" && holds "$(change "$1" "$2") > 0.01"; }
 left_level() { shot "$1" && holds "$(change tutorial "$1") > 0.08" && level_shown "$1"; }
 # The end picture: the edition's panel over the whole still screen, blue at the top, red (the
 # time-attack edition) or green (the full edition) at the bottom, with two lines of white
@@ -221,7 +175,6 @@ lettering() {  # SHOT TOP
   convert "$Shots/$1.png" -crop "640x60+0+$2" +repage -fx '(r > 0.9 && g > 0.9 && b > 0.9)' \
     -format '%[fx:round(mean * w * h)]' info:
 }
-settled() { shot "$1-a" && sleep 0.4 && shot "$1" && holds "$(change "$1-a" "$1") < 0.004"; }
 # A menu page of a menu level: its title is drawn in a pale yellow that the menu levels do not
 # hold (about 200 such pixels on a 640 x 480 screen; a level without a page shows a handful).
 titles() {
@@ -315,25 +268,6 @@ wheel() {  # up | down
   xdotool mousemove --window "$Win" 20 20 click "$([ "$1" = up ] && echo 4 || echo 5)"
 }
 
-# step KEY WHAT SHOT: from a still screen, the key (or wheel notch) must change it. A key the
-# game never saw leaves the screen as it was, so it is given again after a while.
-step() {
-  local End=$((SECONDS + 90)) Next=0
-  shot before
-  until [ "$Next" -ne 0 ] && changed_from before "$3"; do
-    kill -0 "$Pid" 2>/dev/null || fail "the program ended while waiting for $2"
-    [ "$SECONDS" -lt "$End" ] || fail "no $2 within the time allowed"
-    if [ "$SECONDS" -ge "$Next" ]; then
-      case "$1" in
-        wheel-*) wheel "${1#wheel-}" ;;
-        *) press "$1" ;;
-      esac
-      Next=$((SECONDS + 15))
-    fi
-    sleep 0.3
-  done
-  note "$2"
-}
 
 # The game window has the keyboard (it takes it as Play shows it; nothing here gives it).
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$Win" ]; }
@@ -880,15 +814,8 @@ Rc=$? Running=
 
 # --- What it leaves behind ------------------------------------------------------------------------
 [ -e "$Game/Vuxter_Error.txt" ] && { cat "$Game/Vuxter_Error.txt"; fail "the program wrote an error log"; }
-Settings=$Game/VuxterSettings.ini
-[ -s "$Settings" ] || fail "no settings file"
-# Every line a section, a key=value pair or empty; the display and end-picture keys present.
-Bad=$(tr -d '\r' < "$Settings" | grep -v -E '^(\[[^]]+\]|[^=[][^=]*=.*|)$' | head -n 3)
-[ -z "$Bad" ] || fail "the settings file has lines that do not read back: $Bad"
-head -n 1 "$Settings" | tr -d '\r' | grep -qx '\[Vuxter Settings\]' || fail "the settings file has no settings section"
-for Key in "Resolution X" "Resolution Y" Master_Volume end_scr; do
-  grep -q "^$Key=" "$Settings" || fail "the settings file lacks $Key"
-done
+# The display and end-picture keys present.
+settings_read_back "$Game/VuxterSettings.ini" "Resolution X" "Resolution Y" Master_Volume end_scr
 
 # --- Saves that last ------------------------------------------------------------------------------
 # The start window in the language chosen: as its capture before Play, unlike the English one.

@@ -218,9 +218,10 @@ TEST_F(Start_Window_Test, Keys_Move_The_Highlight_After_The_Message_Under_A_Rest
       const std::vector<uint8_t>& P = Start_Window.Last_Pixels();
       const size_t Row = static_cast<size_t>(Start->Height - 1 - (B.Top + B.Height / 2));
       const size_t At = (Row * Start->Width + B.Left + 4) * 4;
-      return At + 3 < P.size() ? std::vector<uint8_t>(P.begin() + At, P.begin() + At + 3) : std::vector<uint8_t>{};
+      return std::vector<uint8_t>(P.begin() + At, P.begin() + At + 3);
     };
     auto One_Marked = [&] {
+      ASSERT_EQ(Start_Window.Last_Pixels().size(), static_cast<size_t>(Start->Width) * Start->Height * 4);
       int32_t Marked = 0;
       for (int32_t I = 0; I < 4; ++I) {
         const std::u16string& Caption = Start->Button(I).Caption;

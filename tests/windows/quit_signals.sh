@@ -43,7 +43,6 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
 done
 
 State=""
-note() { echo "[$SECONDS s] $State: $*"; }
 fail() {
   echo "FAIL ($Name, $State): $*"
   import -window root "$Shots/at-failure.png" 2>/dev/null
@@ -52,50 +51,10 @@ fail() {
   exit 1
 }
 running() { kill -0 "$Pid" 2>/dev/null; }
-# wait_for WHAT SECONDS CONDITION...
-wait_for() {
-  local What=$1 End=$((SECONDS + $2))
-  shift 2
-  until "$@"; do
-    running || fail "the program ended while waiting for $What"
-    [ "$SECONDS" -lt "$End" ] || fail "no $What within the time allowed"
-    sleep 0.3
-  done
-  note "$What"
-}
-press() { local K; for K; do xdotool keydown "$K" keyup "$K"; sleep 0.08; done; }
-shot() { import -window root "$Shots/$1.png" 2>/dev/null; }
-change() { compare -metric RMSE "$Shots/$1.png" "$Shots/$2.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'; }
-holds() { awk "BEGIN { exit !($1) }"; }
-settled() { shot "$1-a" && sleep 0.4 && shot "$1" && holds "$(change "$1-a" "$1") < 0.004"; }
-changed_from() { shot "$2" && holds "$(change "$1" "$2") > 0.01"; }
-# step KEY WHAT SHOT: from a still screen, KEY given (again every 10 s) until the screen changes.
-step() {
-  local End=$((SECONDS + 90)) Next=0
-  shot before
-  until [ "$Next" -ne 0 ] && changed_from before "$3"; do
-    running || fail "the program ended while waiting for $2"
-    [ "$SECONDS" -lt "$End" ] || fail "no $2 within the time allowed"
-    [ "$SECONDS" -ge "$Next" ] && { press "$1"; Next=$((SECONDS + 10)); }
-    sleep 0.3
-  done
-  note "$2"
-}
-# The program's windows by their size: the start window 381 x 401, the options window 376 high,
-# the message window 360 wide; the game fills the screen.
-find_window() {
-  local W G
-  for W in $(xdotool search --onlyvisible --class "$Name" 2>/dev/null); do
-    G=$(xdotool getwindowgeometry "$W" | sed -n 's/.*Geometry: //p')
-    case "$1:$G" in
-      start:381x401 | options:*x376 | message:360x* | game:1280x1024) Win=$W; return 0 ;;
-    esac
-  done
-  return 1
-}
+. "$(dirname "$0")/../tools/screen_steps.sh"
 # A level drawn: many colours. A menu page of a menu level: its title in a pale yellow that the
 # menu levels do not hold (hundreds of pixels; a level without a page shows a handful).
-drawn() { shot "$1" && holds "$(convert "$Shots/$1.png" -format '%k' info:) > 1000"; }
+drawn() { shot "$1" && holds "$(colours "$1") > 1000"; }
 page_open() {
   shot "$1" && holds "$(convert "$Shots/$1.png" -fx '(r > 0.9 && g > 0.9 && b > 0.6 && b < 0.88)' \
     -format '%[fx:round(mean * w * h)]' info:) > 240"
@@ -154,16 +113,7 @@ ends() {
   Rc=$?
   Pid=""
   [ "$Rc" -eq 0 ] || fail "SIG$1 ended the program with $Rc"
-  local Settings=$Game/VuxterSettings.ini
-  [ -s "$Settings" ] || fail "no settings file after SIG$1"
-  head -n 1 "$Settings" | tr -d '\r' | grep -qx '\[Vuxter Settings\]' || fail "the settings file has no settings section"
-  local Bad
-  Bad=$(tr -d '\r' < "$Settings" | grep -v -E '^(\[[^]]+\]|[^=[][^=]*=.*|)$' | head -n 3)
-  [ -z "$Bad" ] || fail "the settings file has lines that do not read back: $Bad"
-  local Key
-  for Key in "Resolution X" "Play Fullscreen" Language end_scr; do
-    grep -q "^$Key=" "$Settings" || fail "the settings file lacks $Key"
-  done
+  settings_read_back "$Game/VuxterSettings.ini" "Resolution X" "Play Fullscreen" Language end_scr
   local Now="absent"
   [ -f "$Game/VuxDat.ini" ] && Now=$(cksum < "$Game/VuxDat.ini")
   [ "$Now" = "$Players" ] || fail "the player file changed as the program ended"
