@@ -196,6 +196,7 @@ void TLevel::Open_Menu_Page(int32_t Page) {
   Menu_Page = Page;
   Menu_Page_Open = Page != 0;
   Text_Entry.Text.clear();
+  Restart_Menu_Repeat();
   switch (Page) {
     case 1:
       Show_Layer(*this, 2, true);

@@ -28,6 +28,7 @@ const TColor Title_Blue = Make_Color(80, 167, 220, 255);
 void Open_Name_Entry(TLevel& L) {
   Set_Err_Site(520001);
   L.Name_Entry_Open = 1;
+  L.Restart_Menu_Repeat();
   L.Round_Waits_For_Name = 0;
   L.Text_Entry.Text.clear();
   L.Text_Entry.Active = 1;
@@ -53,6 +54,7 @@ void TLevel::Open_End_Screen() {
   Set_Err_Site(520003);
   End_Screen_Open = 1;
   End_Screen_Row = 0;
+  Restart_Menu_Repeat();
   Play_Menu_Tick();
 }
 
@@ -134,6 +136,7 @@ void TLevel::End_Screen_Tick() {
     case 5:
       if (Player_Count() > 0) {
         Player_Choice_Open = 1;
+        Restart_Menu_Repeat();
       } else {
         Open_Name_Entry(*this);
       }
@@ -189,6 +192,12 @@ void TLevel::Open_Start_Screens(int32_t Kind) {
   }
   if (Is_Tutorial() && Kind != 1 && !End_Screen_Open) Open_Boost_Icons();
   if (Player_Count() <= 0) Open_End_Screen();
+}
+
+void TLevel::Set_Time_Out() {
+  Set_Err_Site(520018);
+  Time_Out_Open = 1;
+  Restart_Menu_Repeat();
 }
 
 bool TLevel::Is_Tutorial() const { return Is_Tutorial_File(Map_Name_Of(File_Path)); }

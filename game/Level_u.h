@@ -381,6 +381,9 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   int32_t Menu_Page = 0;  // 0 none, 1 players, 2 settings, 3 exit, 4 web pages, 5 level choice
   uint8_t Menu_Up = 0, Menu_Down = 0, Menu_Select = 0, Menu_Back = 0;  // this step's menu keys
   TMenu_Repeat Menu_Repeat;
+  // Called as a menu or screen that reads the menu keys opens: a key still held from play or
+  // from the screen before waits the whole first-repeat time again, as a fresh press does.
+  void Restart_Menu_Repeat() { Menu_Repeat = TMenu_Repeat{}; }
   int32_t Menu_Tick_Count = 0;
   TText_Entry Text_Entry;
   std::u16string Text_Caret;
@@ -422,7 +425,7 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   void Open_Boost_Icons();
   void Close_Boost_Icons();
   bool Is_Tutorial() const;
-  void Set_Time_Out() { Time_Out_Open = 1; }
+  void Set_Time_Out();
   void Clear_Time_Out() { Time_Out_Open = 0; }
   void Time_Out_Tick() { Read_Menu_Keys(); }
   // Escape on the time-out screen: the result is recorded, the level restarts, the menu opens.

@@ -433,6 +433,73 @@ TEST_F(LevelScreens, ScreensAtTheStartOfALevel) {
   }
 }
 
+// A key held in play is still held when a menu or screen opens over the level: the opening
+// starts its repeat afresh, so the held key moves nothing until the 31st menu step of the
+// screen, as a fresh press would, however long it was held before. A gate opens its page in the
+// middle of a level tick whose menu step already counts; the other screens open after it.
+TEST(HeldIntoAMenu, TheKeyWaitsTheWholeFirstRepeatAfterTheOpening) {
+  using key::Right;
+  struct TCase {
+    const char* What;
+    const char* File;
+    TEdition Ed;
+    // Opens the screen with Right held; false when it could not.
+    bool (*Open)(TMenu_Game&);
+    // The value the held key moves: a row, or the step's Down event.
+    int32_t (*Moved)(TLevel&);
+    int32_t Steps_After_Opening;  // until the held key moves it
+  };
+  auto Escape = [](TMenu_Game& G) {
+    G.Step({Esc});
+    return G.Level().End_Screen_Open != 0;
+  };
+  auto End_Row = [](TLevel& L) { return L.End_Screen_Row; };
+  const TCase Cases[] = {
+      {"Escape opens the end screen", "Levels\\Zendrils.map", TEdition::Zendrils, Escape, End_Row,
+       31},
+      {"Escape opens the pause menu", "Levels\\Tutorial 01.map", TEdition::Quandels, Escape,
+       End_Row, 31},
+      {"a gate opens its page", "Levels\\_MainMenu_.map", TEdition::Zendrils,
+       [](TMenu_Game& G) {
+         TLevel& L = G.Level();
+         const TFloatPoint At = L.Player()->Centre;
+         Add_Boost_At(L, 19, At.X, At.Y)->Set_Param_Int(12, 2);  // the settings page
+         for (int32_t I = 0; I < 10 && L.Menu_Page == 0; ++I) G.Step();
+         return L.Menu_Page == 2;
+       },
+       [](TLevel& L) { return L.Menu_Rows.Settings; }, 30},
+      {"the time runs out", "Levels\\Zendrils.map", TEdition::Zendrils,
+       [](TMenu_Game& G) {
+         G.Level().Time_Left = 1;
+         G.Step();
+         return G.Level().Time_Out_Open != 0;
+       },
+       [](TLevel& L) { return int32_t{L.Menu_Down}; }, 31},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TMenu_Game G(C.File);
+    Set_Edition(C.Ed);
+    G.Add_Players({u"Ann"});
+    G.Hold(Right);
+    G.Steps(25);  // the level's menu keys count the hold over these ticks of play
+    const bool Opened = C.Open(G);
+    int32_t Steps = 0;
+    if (Opened) {
+      const int32_t At_Opening = C.Moved(G.Level());
+      while (Steps < 60 && C.Moved(G.Level()) == At_Opening) {
+        G.Step();
+        ++Steps;
+      }
+    }
+    G.Release(Right);
+    Set_Edition(TEdition::Zendrils);
+    End_Screen = true;
+    ASSERT_TRUE(Opened);
+    EXPECT_EQ(Steps, C.Steps_After_Opening);
+  }
+}
+
 // The second edition's pause menu walked upwards from CONTINUE: the rows wrap to EXIT LEVEL, then
 // HELP (F1), RESTART LEVEL and, on a tutorial only, SKIP TUTORIAL before CONTINUE again.
 TEST(SecondEditionPauseRows, WalkedUpwardsTheyWrapAndDoWhatTheySay) {
