@@ -64,16 +64,22 @@ SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -norese
 ctest --test-dir "$rel" -j"$(nproc)" --output-on-failure --timeout 600
 
 # --- What the other documented commands build ------------------------------------------------
-# Installing for packaging: everything under DESTDIR, the game data made there.
+# The build the README's Install section makes (Release, -O3, no tests), warnings as errors as
+# in every build here, installed for packaging: everything under DESTDIR, the game data made
+# there.
+release=build-release
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVUXTER_TESTS=OFF -DVUXTER_BENCH=OFF \
+  -DVUXTER_WERROR=ON >/dev/null
+cmake --build "$release" -j"$(nproc)"
 staged=$(mktemp -d)
 trap 'rm -rf "$staged"; kill -- -"$fuzz_build" 2>/dev/null || true' EXIT
-DESTDIR="$staged/root" cmake --install "$rel" --prefix /usr >"$staged/install.log" 2>&1 ||
+DESTDIR="$staged/root" cmake --install "$release" --prefix /usr >"$staged/install.log" 2>&1 ||
   { cat "$staged/install.log"; echo "install: FAILED"; exit 1; }
 for f in bin/vuxter-zendrils bin/vuxter-quandels share/vuxter-zendrils/Vuxter.msf share/vuxter-quandels/Vuxter.msf \
          share/applications/vuxter-zendrils.desktop share/icons/hicolor/128x128/apps/vuxter-quandels.png; do
   [ -s "$staged/root/usr/$f" ] || { cat "$staged/install.log"; echo "install: FAILED: no $f under DESTDIR"; exit 1; }
 done
-echo "install: the programs, their data, desktop entries and icons staged under DESTDIR"
+echo "install: the Release build's programs, their data, desktop entries and icons staged under DESTDIR"
 
 # Every benchmark program, briefly (a check that each runs, not a measurement).
 bench/run-brief.sh -p "$rel"
@@ -85,7 +91,11 @@ if ! wait "$fuzz_build"; then
   echo "fuzz: the fuzzing build FAILED (build-fuzz/build.log)"
   exit 1
 fi
-rm -rf build-fuzz/check
-fuzz/run-fuzz.sh -t 3 -j"$(nproc)" -o build-fuzz/check
+# The script keeps the folder's setting, so these are the harnesses built and checked above:
+# nothing may compile again.
+rm -rf build-fuzz/check build-fuzz/check.log
+fuzz/run-fuzz.sh -t 3 -j"$(nproc)" -o build-fuzz/check | tee build-fuzz/check.log
+grep -q 'ninja: no work to do' build-fuzz/check.log ||
+  { echo "fuzz: FAILED: the harnesses were compiled again for their run"; exit 1; }
 
 echo "test.sh: every step passed"

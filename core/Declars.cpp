@@ -184,18 +184,31 @@ std::string Zero_Pad(int32_t N, uint8_t Width) {
   return S;
 }
 
+// These two build their text by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about
+// inserting into a string or putting a literal before one.
 std::string Format_Thousands(int32_t N, uint8_t Width) {
   Set_Err_Site(101013);
-  std::string S = Zero_Pad(N, Width);
-  if (S.size() > 3) S.insert(S.size() - 3, ".");
-  if (S.size() > 7) S.insert(S.size() - 7, ".");
+  const std::string Digits = Zero_Pad(N, Width);
+  std::string S;
+  for (size_t I = 0; I < Digits.size(); ++I) {
+    const size_t Left = Digits.size() - I;  // characters from this one to the end
+    if (I > 0 && (Left == 3 || Left == 6)) S += '.';
+    S += Digits[I];
+  }
   return S;
 }
 
 std::string Format_Centiseconds(int32_t N) {
   Set_Err_Site(101014);
-  auto Two = [](int32_t V) { return (V < 10 ? "0" : "") + std::to_string(V); };
-  return std::to_string(N / 6000) + ":" + Two((N / 100) % 60) + "." + Two(N % 100);
+  auto Add_Two = [](std::string& S, char Separator, int32_t V) {
+    S += Separator;
+    if (V < 10) S += '0';
+    S += std::to_string(V);
+  };
+  std::string S = std::to_string(N / 6000);
+  Add_Two(S, ':', (N / 100) % 60);
+  Add_Two(S, '.', N % 100);
+  return S;
 }
 
 int32_t Digit_Count(int32_t N) {

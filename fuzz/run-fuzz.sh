@@ -10,7 +10,9 @@
 #                                         (on a loaded machine the default 120 s is too short)
 #   fuzz/run-fuzz.sh -b                   build the harnesses only
 #   fuzz/run-fuzz.sh -o DIR ...           corpora, findings and logs under DIR
-#   fuzz/run-fuzz.sh -w ...               a compiler warning fails the build
+#   fuzz/run-fuzz.sh -w ...               a compiler warning fails the build; without -w the
+#                                         folder keeps the setting of its last build (a new
+#                                         folder shows warnings), so nothing compiles again
 #
 # Each corpus starts from the harness's seeds (made by the project's writers) and its kept
 # reproducers, and grows in build-fuzz/corpus/<harness>/ (or DIR/corpus/). Findings land in
@@ -25,7 +27,7 @@ jobs=$(nproc)
 list=0
 build_only=0
 runs=build-fuzz
-werror=OFF
+werror=()
 while getopts "t:j:u:lbo:w" opt; do
   case "$opt" in
     t) seconds=$OPTARG ;;
@@ -34,7 +36,7 @@ while getopts "t:j:u:lbo:w" opt; do
     l) list=1 ;;
     b) build_only=1 ;;
     o) runs=$OPTARG ;;
-    w) werror=ON ;;
+    w) werror=(-DVUXTER_WERROR=ON) ;;
     *) echo "usage: fuzz/run-fuzz.sh [-t seconds] [-j parallel] [-u unit-seconds] [-l] [-b] [-o dir] [-w] [harness...]" >&2
        exit 2 ;;
   esac
@@ -52,7 +54,7 @@ else
   launcher=()
 fi
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVUXTER_FUZZ=ON -DVUXTER_BENCH=OFF -DVUXTER_WERROR="$werror" "${launcher[@]}" >/dev/null
+  -DVUXTER_FUZZ=ON -DVUXTER_BENCH=OFF "${werror[@]}" "${launcher[@]}" >/dev/null
 # shellcheck disable=SC2086
 nice -n 19 cmake --build "$out" -j"$jobs" --target $harnesses
 [ "$build_only" = 1 ] && exit 0

@@ -184,7 +184,7 @@ void TLevel::Play_Menu_Tick() {
 void TLevel::Start_Text_Entry(int32_t Max_Length) {
   Set_Err_Site(513014);
   Text_Entry.Active = 1;
-  Text_Caret = Menu_Tick_Count % 100 >= 50 ? u"_" : u"";
+  Text_Caret.assign(Menu_Tick_Count % 100 >= 50 ? 1 : 0, u'_');
   Text_Entry.Max_Length = Max_Length;
 }
 

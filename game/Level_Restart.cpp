@@ -44,8 +44,8 @@ void TLevel::Restart(bool Play_Replay, bool From_Checkpoint) {
     int32_t Number = 0;
     float X = 0, Y = 0;
     if (Boosts_Last_Checkpoint(*this, Number, X, Y)) {
-      // Only the figures start over; the clock, the counter, the generator and every other
-      // object run on.
+      // Only the figures start over, with the round's whole time given above; the tick
+      // counter, the generator and every other object run on.
       Figures->Restart_All();
       if (TVuxter* P = Player()) {
         P->Set_Figure(Number);

@@ -275,7 +275,7 @@ TEST_F(Texts_Test, LanguageNames) {
 }
 
 TEST_F(Texts_Test, LevelGoalsAndHints) {
-  for (int I = 0; I < Text_Count; ++I) Texts[I] = u"#" + W(std::to_string(I));
+  for (int I = 0; I < Text_Count; ++I) Texts[I] = std::u16string(u"#").append(W(std::to_string(I)));
   const struct {
     const char* File;
     int32_t Index;

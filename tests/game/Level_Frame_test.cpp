@@ -65,7 +65,8 @@ TBytes Block_Png(int W, int H) {
 std::vector<std::pair<std::string, std::vector<uint8_t>>> Texture_Files(
     const std::vector<std::pair<int, TBytes>>& Given) {
   std::vector<TTexLib_Entry> List;
-  for (int I = 0; I <= 110; ++I) List.push_back({"T" + std::to_string(I) + ".png"});
+  for (int I = 0; I <= 110; ++I)
+    List.push_back({std::string("T").append(std::to_string(I)).append(".png")});
   std::vector<std::pair<std::string, std::vector<uint8_t>>> Files{
       {"Textures\\Vuxter.TexLib", Make_TexLib(List)}};
   for (int I : {107, 108, 109, 110})
@@ -78,7 +79,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Texture_Files(
 void Add_Named(std::vector<std::pair<std::string, std::vector<uint8_t>>>& Files,
                const std::vector<std::pair<std::string, TBytes>>& Named) {
   std::vector<TTexLib_Entry> List;
-  for (int I = 0; I <= 110; ++I) List.push_back({"T" + std::to_string(I) + ".png"});
+  for (int I = 0; I <= 110; ++I)
+    List.push_back({std::string("T").append(std::to_string(I)).append(".png")});
   for (const auto& [Name, Png] : Named) {
     List.push_back({Name});
     Files.push_back({"Textures\\" + Name, Png});

@@ -140,7 +140,7 @@ class Sky_Device : public TMdx_Fake_Test {
     TMdx_Fake_Test::SetUp();
     Lib = std::make_unique<TTexLib>();
     TexLib = Lib.get();
-    for (int I = 0; I < 4; ++I) Lib->Register("t" + std::to_string(I));
+    for (int I = 0; I < 4; ++I) Lib->Register(std::string("t").append(std::to_string(I)));
     Level = std::make_unique<TLevel>();
     Level->Camera = {500, 250};
     Level->View_Width = 1000;

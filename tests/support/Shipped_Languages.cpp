@@ -34,7 +34,7 @@ std::u16string Shipped_Text(const std::string& Code, int Index) {
       if (I == Index) return Text.substr(0, Text.find(u'~'));
   const std::vector<std::string> Lines =
       Read_Language_Source(Source_Dir() + "/Vuxter" + Code + ".txt");
-  const std::string Mark = "~" + std::to_string(Index);
+  const std::string Mark = std::string("~").append(std::to_string(Index));
   for (size_t I = 0; I + 1 < Lines.size(); ++I)
     if (Lines[I] == Mark) return Utf8_To_Wide(Lines[I + 1]);
   return {};

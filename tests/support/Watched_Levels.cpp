@@ -62,7 +62,7 @@ std::vector<uint8_t> Player_File_Bytes(const std::vector<std::string>& Maps, boo
     Write_Int(S, 821982);
     Write_Int(S, 40);
     for (int32_t I = 0; I < 40; ++I) {
-      Write_Ansi_String(S, "L" + std::to_string(I) + ".map");
+      Write_Ansi_String(S, std::string("L").append(std::to_string(I)).append(".map"));
       Write_Ansi_String(S, "x");
       Write_Int(S, 10);
       for (int32_t J = 0; J < 10; ++J) {

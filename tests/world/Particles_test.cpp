@@ -517,16 +517,16 @@ TEST(Drops, EmissionWaitsForItsGates) {
       {"quest running",
        [](TDrops_Scene& T) {
          T.L.Quests->Add("Q");
-         T.S->Quest_Name = "Q";
+         T.S->Quest_Name = std::string("Q");
        },
        false},
       {"quest finished",
        [](TDrops_Scene& T) {
          T.L.Quests->Add("Q")->Finished = 1;
-         T.S->Quest_Name = "Q";
+         T.S->Quest_Name = std::string("Q");
        },
        true},
-      {"no such quest", [](TDrops_Scene& T) { T.S->Quest_Name = "Q"; }, true},
+      {"no such quest", [](TDrops_Scene& T) { T.S->Quest_Name = std::string("Q"); }, true},
       {"hidden object, boost not carried",
        [](TDrops_Scene& T) {
          T.L.Boosts->Add()->Link_Spline_Obj(T.Obj);

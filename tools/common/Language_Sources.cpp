@@ -93,7 +93,7 @@ std::vector<TLanguage_File> Build_Language_Files(const std::string& Source_Dir) 
   std::vector<TLanguage_File> Files;
   std::vector<std::string> English;
   for (const auto& [Index, Wide] : Default_Text_Entries()) {
-    English.push_back("~" + std::to_string(Index));
+    English.push_back(std::string("~").append(std::to_string(Index)));
     const std::string Text = Wide_To_Utf8(Wide);
     size_t Start = 0;
     for (size_t Tilde; (Tilde = Text.find('~', Start)) != std::string::npos; Start = Tilde + 1)
