@@ -317,8 +317,16 @@ int32_t Message_Box(const std::string& Title, const std::string& Raw_Text, TBox_
   // An error is said on the terminal too: the box may never be seen (a display not ready yet).
   const bool Said = Icon == TBox_Icon::Error;
   if (Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
-  int Chosen = 0;
-  if (SDL_ShowMessageBox(&Box, &Chosen) != 0) {
+  // A quit request ends the program from under a box as well: once one came no box shows, and
+  // one that comes while the box shows closes it. Either counts as the Escape choice.
+  if (Quit_Signalled()) {
+    if (!Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
+    return Data[Count - 1].buttonid;
+  }
+  int Chosen = 0, Shown = 0;
+  if (Run_Box_Until([&] { Shown = SDL_ShowMessageBox(&Box, &Chosen); }, Quit_Signalled))
+    return Data[Count - 1].buttonid;
+  if (Shown != 0) {
     // No display to show it on: the text must still reach someone.
     if (!Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
     return Data[0].buttonid;

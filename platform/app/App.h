@@ -135,6 +135,7 @@ class TApp {
   void Aim_Key_Event(SDL_Event& Ev);
   bool Terminating = false;
   bool Quit_Passed = false;  // the quit signal went to the handlers
+  void Pass_Quit_Signal();  // once, when one came and the window is open
   bool Video_Started = false;
   void Note_Server_Time(const SDL_Event& Ev);
   TEvent_Time Input_Time(uint32_t Prev_End) const;
@@ -148,7 +149,8 @@ enum class TBox_Buttons { Ok, Cancel, Yes_No };
 inline constexpr int32_t Box_Ok = 1, Box_Cancel = 2, Box_Yes = 6, Box_No = 7;
 
 // A modal message box over the main window; returns the button chosen (Box_*). Without a display
-// the text goes to standard error and the first button counts as chosen.
+// the text goes to standard error and the first button counts as chosen. A quit signal closes the
+// box (none shows once one came), which counts as the Escape choice (No, or the only button).
 int32_t Message_Box(const std::string& Title, const std::string& Text, TBox_Icon Icon,
                     TBox_Buttons Buttons);
 // A message box's text broken into lines of at most Columns characters (UTF-8 code points) at

@@ -17,17 +17,20 @@ void TApp::Set_Timer_Enabled(bool On) {
   Timer_On = On;
 }
 
+void TApp::Pass_Quit_Signal() {
+  if (!Window || Quit_Passed || !Quit_Signalled()) return;
+  Quit_Passed = true;
+  Events->System_Quit();
+}
+
 void TApp::Run_Once(bool Allow_Wait) {
   Cover_Heap_Growth();
   Pump_Events();
   if (Terminating || !Window) return;
   // A quit signal is read here on every pass, also when it came while nothing was pumped (a
   // level loading in the timer event).
-  if (Quit_Signalled() && !Quit_Passed) {
-    Quit_Passed = true;
-    Events->System_Quit();
-    if (Terminating || !Window) return;
-  }
+  Pass_Quit_Signal();
+  if (Terminating || !Window) return;
   Poll_Instance_Messages([this](int32_t W, int32_t L) { Events->Instance_Message(W, L); });
   if (Terminating || !Window) return;
   if (Timer_On && Is_Active) {
@@ -39,6 +42,9 @@ void TApp::Run_Once(bool Allow_Wait) {
     }
     Last_Timer_Tick = Now;
     Events->Timer(static_cast<int32_t>(Lag));
+    // A signal that came during the event is passed on before the loop can end: under the error
+    // box that ends the program once closed, the signal closed the box.
+    Pass_Quit_Signal();
   } else if (Allow_Wait) {
     SDL_WaitEventTimeout(nullptr, Idle_Wait_Ms);
   }

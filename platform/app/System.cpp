@@ -5,20 +5,25 @@
 #include <locale.h>
 #include <malloc.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <SDL2/SDL_hints.h>
@@ -325,10 +330,13 @@ char Locale_Decimal_Separator(const char* Locale_Name) {
 // ---------------------------------------------------------------------------------------------
 // Quit signals
 
-static volatile sig_atomic_t Quit_Signal = 0;
+// Read by the loop and by the thread that watches a message box's process: an atomic that needs
+// no lock, so that the handler's store stays safe in a signal handler.
+static std::atomic<int> Quit_Signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Only what is safe in a signal handler: the request is marked, the loop does the rest.
-static void On_Quit_Signal(int) { Quit_Signal = 1; }
+static void On_Quit_Signal(int) { Quit_Signal.store(1); }
 
 void Catch_Quit_Signals() {
   // SDL's own handlers would turn a signal into an event only while its event queue runs, and
@@ -345,4 +353,71 @@ void Catch_Quit_Signals() {
   }
 }
 
-bool Quit_Signalled() { return Quit_Signal != 0; }
+bool Quit_Signalled() { return Quit_Signal.load() != 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes in a process of their own
+
+namespace {
+
+// While Run_Box_Until runs: the pipe its box's process writes its id into, and the thread that
+// waits for the box (a process another thread starts meanwhile is not the box's).
+std::atomic<int> Box_Pid_Fd{-1};
+pthread_t Box_Thread;
+
+// In every new process, right after fork: only what is safe there (a write of its own id).
+void Note_Box_Process() {
+  const int Fd = Box_Pid_Fd.load();
+  if (Fd < 0 || !pthread_equal(pthread_self(), Box_Thread)) return;
+  const pid_t Me = getpid();
+  ssize_t Ignored = write(Fd, &Me, sizeof Me);
+  (void)Ignored;
+}
+
+}  // namespace
+
+bool Run_Box_Until(const std::function<void()>& Show, const std::function<bool()>& Stop) {
+  static const bool Noting = pthread_atfork(nullptr, nullptr, Note_Box_Process) == 0;
+  int Pipe[2];
+  if (!Noting || pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    Show();
+    return false;
+  }
+  std::atomic<bool> Done{false}, Ended{false};
+  // The watcher holds the box's process by a descriptor of its own, taken while the box shows:
+  // the end it sends can reach no other process that got the same id later.
+  auto Watch = [&] {
+    int Box = -1;
+    bool Sent = false;
+    while (!Done.load()) {
+      pollfd P{Pipe[0], POLLIN, 0};
+      poll(&P, 1, 50);
+      pid_t Id;
+      while (read(Pipe[0], &Id, sizeof Id) == static_cast<ssize_t>(sizeof Id))
+        if (Box < 0) Box = static_cast<int>(syscall(SYS_pidfd_open, Id, 0));
+      if (Box >= 0 && !Sent && Stop()) {
+        Sent = true;
+        Ended.store(syscall(SYS_pidfd_send_signal, Box, SIGKILL, nullptr, 0) == 0);
+      }
+    }
+    if (Box >= 0) close(Box);
+  };
+  std::thread Watcher;
+  try {
+    Watcher = std::thread(Watch);
+  } catch (const std::system_error&) {
+    close(Pipe[0]);
+    close(Pipe[1]);
+    Show();
+    return false;
+  }
+  Box_Thread = pthread_self();
+  Box_Pid_Fd.store(Pipe[1]);
+  Show();
+  Box_Pid_Fd.store(-1);
+  Done.store(true);
+  Watcher.join();
+  close(Pipe[0]);
+  close(Pipe[1]);
+  return Ended.load();
+}

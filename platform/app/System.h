@@ -55,3 +55,10 @@ void Release_Single_Instance();
 // ignored. SDL installs no handlers of its own.
 void Catch_Quit_Signals();
 bool Quit_Signalled();
+
+// Shows a box that may wait for its process: Show runs on this thread; a process it starts from
+// this thread (as the system's message boxes do under X and Wayland: one process for the box, its
+// caller waiting for it) is ended as soon as Stop holds (asked every 50 ms while the box shows),
+// so that Show returns instead of waiting for the box's button. True when the box was ended so.
+// A box that Show draws in this process itself is not ended.
+bool Run_Box_Until(const std::function<void()>& Show, const std::function<bool()>& Stop);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -831,6 +832,41 @@ TEST(Message_Box_Text, Wraps_To_The_Screen) {
   EXPECT_GE(Box_Columns(800), Box_Columns(640));
   EXPECT_EQ(Box_Columns(100), 20);    // never too narrow to read
   EXPECT_EQ(Box_Columns(4000), 72);   // nor too wide a line to follow
+}
+
+// Quit signals, each case in a process of its own (the request cannot be taken back).
+// A signal that comes during the timer event after which the loop ends (the tenth error's box,
+// closed by the signal, then the end of the program) still reaches the handlers, once: the
+// settings are saved as on every quit. Once a signal came, a message box shows no more and counts
+// as its Escape choice.
+TEST(Quit_Signal_DeathTest, Reaches_The_Handlers_Under_The_Last_Timer_Event_And_Every_Box) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct TEvents : TApp_Events {
+    int32_t Quits = 0;
+    void Timer(int32_t) override {
+      raise(SIGTERM);
+      App.Terminate();
+    }
+    void System_Quit() override { ++Quits; }
+  };
+  EXPECT_EXIT(
+      {
+        Catch_Quit_Signals();
+        TEvents Events;
+        App.Open("Quit test", &Events);
+        App.Set_Timer_Enabled(true);
+        App.Run();
+        std::_Exit(Events.Quits);
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
+        Catch_Quit_Signals();
+        raise(SIGINT);
+        const int32_t Chosen = Message_Box("Quit test", "Go on?", TBox_Icon::Information, TBox_Buttons::Yes_No);
+        std::_Exit(Chosen == Box_No ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

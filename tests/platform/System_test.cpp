@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <utility>
@@ -236,6 +239,73 @@ TEST(System, OneCopyPerDesktop) {
     const TMessages Want = C.Same ? TMessages{{5555, 8888}} : TMessages{};
     EXPECT_EQ(Got, Want) << Shown;
     Release_Single_Instance();
+  }
+}
+
+
+// A box shown in a process of its own, as the system's message boxes are: Show prepares the box
+// for 150 ms, starts the box's process and waits for it (retrying when a signal interrupts the
+// wait). The box's process answers after Answer_Ms (a button pressed), or never within the test
+// (-1).
+static int Box_Status(int Answer_Ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pid_t Box = fork();
+  if (Box == 0) {
+    timespec Wait{Answer_Ms < 0 ? 60 : Answer_Ms / 1000, (Answer_Ms < 0 ? 0 : Answer_Ms % 1000) * 1000000L};
+    nanosleep(&Wait, nullptr);
+    _exit(7);
+  }
+  int Status = 0;
+  while (waitpid(Box, &Status, 0) < 0 && errno == EINTR) {
+  }
+  return Status;
+}
+
+// A quit request that comes while the box waits for its button ends the box's process, so that
+// the program can end; a box answered before it is left alone, and so is a process another
+// thread starts meanwhile.
+TEST(System, AQuitRequestEndsTheBoxThatWaits) {
+  using Clock = std::chrono::steady_clock;
+  struct {
+    const char* Name;
+    int Answer_Ms, Quit_Ms;  // -1: never
+    bool Ended;
+  } Cases[] = {
+      {"answered, no quit", 100, -1, false},
+      {"answered before the quit", 100, 1500, false},
+      {"quit while it waits", -1, 300, true},
+      {"quit as it shows", -1, 0, true},
+  };
+  for (const auto& C : Cases) {
+    const Clock::time_point Start = Clock::now();
+    const auto Quit = [&] {
+      return C.Quit_Ms >= 0 && Clock::now() - Start >= std::chrono::milliseconds(C.Quit_Ms);
+    };
+    // Another thread starts a process of its own while the box is prepared; it must end by
+    // itself.
+    int Other_Status = -1;
+    std::thread Other([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      pid_t Other_Child = fork();
+      if (Other_Child == 0) {
+        timespec Wait{0, 700 * 1000000L};
+        nanosleep(&Wait, nullptr);
+        _exit(3);
+      }
+      waitpid(Other_Child, &Other_Status, 0);
+    });
+    int Status = 0;
+    const bool Ended = Run_Box_Until([&] { Status = Box_Status(C.Answer_Ms); }, Quit);
+    const double Took = std::chrono::duration<double>(Clock::now() - Start).count();
+    Other.join();
+    EXPECT_EQ(Ended, C.Ended) << C.Name;
+    if (C.Ended) {
+      EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << C.Name;
+      EXPECT_LT(Took, 5.0) << C.Name;
+    } else {
+      EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 7) << C.Name;
+    }
+    EXPECT_TRUE(WIFEXITED(Other_Status) && WEXITSTATUS(Other_Status) == 3) << C.Name;
   }
 }
 

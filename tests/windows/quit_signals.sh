@@ -3,7 +3,9 @@
 # a quit signal (SIGTERM or SIGINT) in each of the states below ends it within a few seconds with
 # exit code 0, with a settings file that reads back and the player file as its last save left it.
 # One program start per state, each from a fresh folder with the demo data, on an X server of its
-# own (1280 x 1024) with a desktop's window manager (openbox), the game in full screen.
+# own (1280 x 1024) with a desktop's window manager (openbox), the game in full screen. Then the
+# same under the error box of a start without game data (ending with 1), for the window manager's
+# close in play, and for a start with SIGINT ignored.
 #   quit_signals.sh PROGRAM DATA_DIR WORK_DIR   (DATA_DIR holds the demo archive; 77: skipped)
 set -u
 if [ -z "${VUXTER_QUIT_SERVER:-}" ]; then
@@ -61,12 +63,13 @@ page_open() {
 }
 player_saved() { [ -f "$Game/VuxDat.ini" ] && tr -d '\0' < "$Game/VuxDat.ini" | grep -q tester; }
 
-# A fresh start: the program folder holds the program and the demo data only.
+# A fresh start: the program folder holds the program and the demo data only. With a signal
+# named, the program starts with it ignored, as a shell starts a program in the background.
 start_program() {
   rm -rf "$Game" && mkdir -p "$Game" || fail "no program folder"
   ln -f "$Program" "$Data/Vuxter.msf" "$Game/" 2>/dev/null ||
     cp "$Program" "$Data/Vuxter.msf" "$Game/" || fail "no program folder"
-  (cd "$Game" && exec "./$Name") > "$Work/game.log" 2>&1 &
+  ([ -z "${1:-}" ] || trap '' "$1"; cd "$Game" && exec "./$Name") > "$Work/game.log" 2>&1 &
   Pid=$!
   wait_for "start window" 90 find_window start
   xdotool windowfocus "$Win" 2>/dev/null
@@ -101,24 +104,30 @@ pause_menu() {  # in the first tutorial: its help closed, the level running, Esc
 # ends SIGNAL: the signal sent; the program must end within 10 s with 0, leave a settings file
 # that reads back and the player file as it was before the signal.
 ends() {
-  local Players="absent" Rc End
-  [ -f "$Game/VuxDat.ini" ] && Players=$(cksum < "$Game/VuxDat.ini")
+  files_before
   kill "-$1" "$Pid"
+  ended_whole "SIG$1"
+}
+files_before() {  # notes the player file as it is now, for ended_whole
+  Players="absent"
+  [ -f "$Game/VuxDat.ini" ] && Players=$(cksum < "$Game/VuxDat.ini")
+}
+ended_whole() {  # WHAT: what was done to end the program, after files_before
+  local Rc End Now="absent"
   End=$((SECONDS + 10))
   while running; do
-    [ "$SECONDS" -lt "$End" ] || fail "still running 10 s after SIG$1"
+    [ "$SECONDS" -lt "$End" ] || fail "still running 10 s after $1"
     sleep 0.2
   done
   wait "$Pid"
   Rc=$?
   Pid=""
-  [ "$Rc" -eq 0 ] || fail "SIG$1 ended the program with $Rc"
+  [ "$Rc" -eq 0 ] || fail "$1 ended the program with $Rc"
   settings_read_back "$Game/VuxterSettings.ini" "Resolution X" "Play Fullscreen" Language end_scr
-  local Now="absent"
   [ -f "$Game/VuxDat.ini" ] && Now=$(cksum < "$Game/VuxDat.ini")
   [ "$Now" = "$Players" ] || fail "the player file changed as the program ended"
   ls "$Game" | grep -q '\.tmp' && fail "a half-written file is left: $(ls "$Game")"
-  note "SIG$1: ended with 0, its files whole"
+  note "$1: ended with 0, its files whole"
 }
 
 # The states, each reached as a player reaches it, and the signal sent there.
@@ -173,5 +182,76 @@ for Row in start:TERM options:INT message:TERM logo:INT name-entry:TERM help:INT
   esac
   ends "$Signal"
 done
-echo "quit signals ($Name): every state ended with 0 and whole files"
+
+# --- Ends under the system's message box, by the window manager, and an ignored signal -------
+
+# The start without game data: the program's error box shows (a window with the edition's title
+# and no class); SIGTERM there ends the program within 5 s with the start-up failure's code, 1,
+# and the box goes with it.
+box_shown() { xwininfo -root -tree | grep -q "\"$Title\": ()" ; }
+no_data_box() {
+  State=no-data-box
+  local Rc End
+  rm -rf "$Game" && mkdir -p "$Game" || fail "no program folder"
+  ln -f "$Program" "$Game/" 2>/dev/null || cp "$Program" "$Game/" || fail "no program folder"
+  (cd "$Game" && exec "./$Name") > "$Work/game.log" 2>&1 &
+  Pid=$!
+  wait_for "error box" 60 box_shown
+  sleep 1
+  kill -TERM "$Pid"
+  End=$((SECONDS + 5))
+  while running; do
+    [ "$SECONDS" -lt "$End" ] || fail "still running 5 s after SIGTERM under its error box"
+    sleep 0.2
+  done
+  wait "$Pid"
+  Rc=$?
+  Pid=""
+  [ "$Rc" -eq 1 ] || fail "SIGTERM under the error box ended the program with $Rc, not 1"
+  End=$((SECONDS + 5))
+  while box_shown; do
+    [ "$SECONDS" -lt "$End" ] || fail "the error box stays after the program ended"
+    sleep 0.2
+  done
+  note "SIGTERM under the error box: ended with 1, the box gone"
+}
+
+# The window manager's close of the game window in play (openbox's Alt+F4): the program ends as
+# the main window's close ends it, with 0 and its files whole.
+window_manager_close() {
+  State=window-manager-close
+  start_program
+  play
+  name_player
+  step space "level running" running-level
+  [ "$(xdotool getactivewindow)" = "$Win" ] || fail "the game window is not the active one"
+  files_before
+  press alt+F4
+  ended_whole "the window manager's close"
+}
+
+# Started with SIGINT ignored (as a shell without job control starts a program in the
+# background): SIGINT in play leaves the program running, SIGTERM ends it.
+ignored_sigint() {
+  State=ignored-sigint
+  start_program INT
+  play
+  wait_for "logo level" 90 drawn logo
+  kill -INT "$Pid"
+  sleep 3
+  running || fail "the program ended on a SIGINT it was started to ignore"
+  drawn after-sigint || fail "no level drawn after the ignored SIGINT"
+  note "SIGINT ignored"
+  ends TERM
+}
+
+case "$Name" in
+  vuxter-quandels) Title="Vuxter Blorny Quandels" ;;
+  *) Title="Vuxter Blorny Zendrils" ;;
+esac
+no_data_box
+window_manager_close
+ignored_sigint
+
+echo "quit signals ($Name): every state ended as it should, its files whole"
 exit 0
