@@ -189,8 +189,7 @@ void TProgram::Run() {
     });
     Draw_Form_Windows();
   }
-  // An ending copy no longer answers: a start from now on is a first copy of its own, not one
-  // that hands over to this one and ends.
+  // An ending copy takes no start: one from now on takes the name and is a first copy of its own.
   Release_Single_Instance();
 }
 
@@ -234,11 +233,12 @@ int Run_Program(int, char**) {
   // showing the start window, in play).
   Catch_Quit_Signals();
   switch (Claim_Single_Instance(Window_Caption)) {
-    case TInstance_Claim::Signalled: return 0;  // the running copy comes to the front
+    case TInstance_Claim::Signalled: return 0;  // the running copy took the start and comes to the front
     case TInstance_Claim::Failed:
       std::fprintf(stderr, "Could not check for a running copy of the game; starting anyway.\n");
       break;
-    case TInstance_Claim::First: break;
+    case TInstance_Claim::First:
+    case TInstance_Claim::Unanswered: break;  // a copy that is ending or busy did not take the start
   }
   int Result = 0;
   {

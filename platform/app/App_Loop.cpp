@@ -31,7 +31,12 @@ void TApp::Run_Once(bool Allow_Wait) {
   // level loading in the timer event).
   Pass_Quit_Signal();
   if (Terminating || !Window) return;
-  Poll_Instance_Messages([this](int32_t W, int32_t L) { Events->Instance_Message(W, L); });
+  // A later copy's start is taken (and that copy ends) only by a loop that runs on: not once the
+  // program is ending, nor when a quit signal came while the message was handled.
+  Poll_Instance_Messages([this](int32_t W, int32_t L) {
+    Events->Instance_Message(W, L);
+    return !Terminating && Window && !Quit_Signalled();
+  });
   if (Terminating || !Window) return;
   if (Timer_On && Is_Active) {
     uint32_t Now = App_Tick_Count();

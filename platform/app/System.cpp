@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -243,48 +244,82 @@ static int32_t Get_Int(const uint8_t* P) {
   return static_cast<int32_t>(uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24);
 }
 
-// Sends (5555, 8888) to the copy that holds the name; false when none answers.
-static bool Signal_First_Copy(const sockaddr_un& A, socklen_t Len) {
-  int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (Fd < 0) return false;
-  bool Sent = false;
-  if (connect(Fd, reinterpret_cast<const sockaddr*>(&A), Len) == 0 && Peer_Is_Us(Fd)) {
-    uint8_t Msg[8];
-    Put_Int(Msg, 5555);
-    Put_Int(Msg + 4, 8888);
-    Sent = send(Fd, Msg, sizeof Msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof Msg);
-  }
-  close(Fd);
-  return Sent;
+// Milliseconds of the system's steady clock: the hand-over waits in real time, whatever clock
+// the game's timing runs on.
+static int64_t Steady_Ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-TInstance_Claim Claim_Single_Instance(const std::string& Title) {
+// Takes the name: 0, or the error (EADDRINUSE: another copy holds it).
+static int Take_Name(const sockaddr_un& A, socklen_t Len) {
+  int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (Fd < 0) return errno;
+  if (bind(Fd, reinterpret_cast<const sockaddr*>(&A), Len) != 0 || listen(Fd, 8) != 0) {
+    const int Err = errno;
+    close(Fd);
+    return Err;
+  }
+  Listen_Fd = Fd;
+  return 0;
+}
+
+enum class THand_Over { Taken, Declined, Unanswered };
+
+// Sends (5555, 8888) to the copy that holds the name and waits until Deadline for its answer.
+// Declined: it said no, or closed without answering (it is ending), or it does not listen.
+static THand_Over Hand_Over(const sockaddr_un& A, socklen_t Len, int64_t Deadline) {
+  int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (Fd < 0) return THand_Over::Declined;
+  THand_Over Result = THand_Over::Declined;
+  uint8_t Msg[8];
+  Put_Int(Msg, 5555);
+  Put_Int(Msg + 4, 8888);
+  if (connect(Fd, reinterpret_cast<const sockaddr*>(&A), Len) == 0 && Peer_Is_Us(Fd) &&
+      send(Fd, Msg, sizeof Msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof Msg)) {
+    Result = THand_Over::Unanswered;
+    for (int64_t Left; (Left = Deadline - Steady_Ms()) > 0;) {
+      pollfd P{Fd, POLLIN, 0};
+      if (poll(&P, 1, static_cast<int>(Left)) <= 0) continue;
+      uint8_t Answer = 0;
+      const ssize_t N = recv(Fd, &Answer, 1, 0);
+      if (N < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      Result = N == 1 && Answer == 1 ? THand_Over::Taken : THand_Over::Declined;
+      break;
+    }
+  }
+  close(Fd);
+  return Result;
+}
+
+TInstance_Claim Claim_Single_Instance(const std::string& Title, uint32_t Answer_Wait_Ms) {
   Release_Single_Instance();
   sockaddr_un A;
   socklen_t Len = Instance_Address(Title, A);
-  // A few tries: the holder may be between its bind and its listen, or just ending.
-  for (int Try = 0; Try < 5; ++Try) {
-    int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (Fd < 0) return TInstance_Claim::Failed;
-    if (bind(Fd, reinterpret_cast<const sockaddr*>(&A), Len) == 0) {
-      if (listen(Fd, 8) != 0) {
-        close(Fd);
-        return TInstance_Claim::Failed;
-      }
-      Listen_Fd = Fd;
-      return TInstance_Claim::First;
-    }
-    int Err = errno;
-    close(Fd);
+  const int64_t Deadline = Steady_Ms() + Answer_Wait_Ms;
+  // Until the deadline: the holder may be between its bind and its listen, or ending (its name
+  // goes with it, and this copy takes it).
+  for (;;) {
+    const int Err = Take_Name(A, Len);
+    if (Err == 0) return TInstance_Claim::First;
     if (Err != EADDRINUSE) return TInstance_Claim::Failed;
-    if (Signal_First_Copy(A, Len)) return TInstance_Claim::Signalled;
-    timespec Pause{0, 20 * 1000000L};
-    nanosleep(&Pause, nullptr);
+    if (Steady_Ms() >= Deadline) return TInstance_Claim::Unanswered;
+    const THand_Over R = Hand_Over(A, Len, Deadline);
+    if (R == THand_Over::Taken) return TInstance_Claim::Signalled;
+    if (R == THand_Over::Declined) {
+      timespec Pause{0, 20 * 1000000L};
+      nanosleep(&Pause, nullptr);
+    }
   }
-  return TInstance_Claim::Failed;
 }
 
-void Poll_Instance_Messages(const std::function<void(int32_t, int32_t)>& Handler) {
+// The sender still waits for its answer: it has not given up and gone.
+static bool Sender_Waits(int Fd) {
+  pollfd P{Fd, POLLRDHUP, 0};
+  return poll(&P, 1, 0) >= 0 && !(P.revents & (POLLHUP | POLLRDHUP | POLLERR));
+}
+
+void Poll_Instance_Messages(const std::function<bool(int32_t, int32_t)>& Handler) {
   if (Listen_Fd < 0) return;
   for (;;) {
     int Fd = accept4(Listen_Fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -306,8 +341,11 @@ void Poll_Instance_Messages(const std::function<void(int32_t, int32_t)>& Handler
         }
       }
     }
+    if (Got == sizeof Msg && Sender_Waits(Fd)) {
+      const uint8_t Answer = Handler(Get_Int(Msg), Get_Int(Msg + 4)) ? 1 : 0;
+      send(Fd, &Answer, 1, MSG_NOSIGNAL);
+    }
     close(Fd);
-    if (Got == sizeof Msg) Handler(Get_Int(Msg), Get_Int(Msg + 4));
   }
 }
 

@@ -40,13 +40,18 @@ void Set_Web_Opener(const std::string& Program);
 
 // The first copy of an edition (per user and desktop) keeps a listening socket named after the
 // edition title, the user and the desktop; a later copy on the same desktop sends it (5555,
-// 8888) and is told Signalled, so it can end. A copy on another desktop (another X or Wayland
-// display, or none) is a first copy of its own: the window it would bring up is not on its screen.
-enum class TInstance_Claim { First, Signalled, Failed };
-TInstance_Claim Claim_Single_Instance(const std::string& Title);
+// 8888) and waits up to Answer_Wait_Ms for it to answer that it took the start: then it is told
+// Signalled, so it can end. A copy that is ending or gone does not take it: the name is claimed
+// as soon as it is free (First). Unanswered: the name stayed held and no answer came within the
+// wait (a copy busy or ending slowly); this copy runs on its own, without the name. A copy on
+// another desktop (another X or Wayland display, or none) is a first copy of its own: the window
+// it would bring up is not on its screen.
+enum class TInstance_Claim { First, Signalled, Unanswered, Failed };
+TInstance_Claim Claim_Single_Instance(const std::string& Title, uint32_t Answer_Wait_Ms = 1000);
 // Reads what later copies sent (never blocks for long); Handler gets each pair of numbers that
-// came whole from a process of the same user.
-void Poll_Instance_Messages(const std::function<void(int32_t, int32_t)>& Handler);
+// came whole from a process of the same user that still waits, and returns whether this copy
+// takes the start (the sender is told so and ends).
+void Poll_Instance_Messages(const std::function<bool(int32_t, int32_t)>& Handler);
 void Release_Single_Instance();
 
 // The system's request to end (SIGTERM, SIGINT): from Catch_Quit_Signals on, a signal only marks

@@ -22,6 +22,7 @@
 #include "platform/app/Display.h"
 #include "platform/app/System.h"
 #include "platform/forms/Form_Window.h"
+#include "tests/support/Later_Copy.h"
 #include "tests/support/Window_Manager.h"
 #include "tests/support/X_Keys.h"
 #include "windows/Start_u.h"
@@ -551,14 +552,19 @@ TEST_F(App_Window, LoopDeliversTheSecondCopysMessage) {
   App.Set_Events(&Events);
   std::string Title = "Vuxter Loop Test " + std::to_string(getpid());
   ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First);
-  pid_t Child = fork();
-  if (Child == 0) _exit(Claim_Single_Instance(Title) == TInstance_Claim::Signalled ? 0 : 1);
-  int Status = -1;
-  waitpid(Child, &Status, 0);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
-  App.Run_Once(false);
-  Release_Single_Instance();
+  EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Title), [] { App.Run_Once(false); }), "Signalled");
   EXPECT_EQ(Events.Got, (std::vector<std::pair<int32_t, int32_t>>{{5555, 8888}}));
+
+  // A program that is ending takes no start: the copy waits and takes the name once it is let go.
+  App.Terminate();
+  int Passes = 0;
+  auto Ending = [&] {
+    App.Run_Once(false);
+    if (++Passes == 50) Release_Single_Instance();
+  };
+  EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Title), Ending), "First");
+  EXPECT_EQ(Events.Got.size(), 1u);
+  Release_Single_Instance();
 }
 
 TEST_F(App_Window, WindowShowsMovesAndCloses) {

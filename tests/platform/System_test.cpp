@@ -12,12 +12,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/Declars.h"
+#include "tests/support/Later_Copy.h"
 #include "tests/support/Test_Dirs.h"
 
 namespace {
@@ -129,36 +131,85 @@ TEST(System, AnOpenerThatGivesUpIsTold) {
   }
 }
 
-// A second copy is a separate process: a child that makes its own claim and ends with its result.
-static int Second_Copy(const std::string& Title) {
-  pid_t Child = fork();
-  if (Child == 0) {
-    TInstance_Claim R = Claim_Single_Instance(Title);
-    _exit(R == TInstance_Claim::Signalled ? 0 : R == TInstance_Claim::First ? 10 : 20);
-  }
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+using TMessages = std::vector<std::pair<int32_t, int32_t>>;
+
+// The first copy's loop pass: reads what later copies sent and takes their starts.
+static std::function<void()> Taking(TMessages& Got) {
+  return [&Got] {
+    Poll_Instance_Messages([&Got](int32_t W, int32_t L) {
+      Got.emplace_back(W, L);
+      return true;
+    });
+  };
 }
 
 TEST(System, SecondCopySignalsTheFirstAndEnds) {
   std::string Title = "Vuxter Input Test " + std::to_string(getpid());
   ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First);
-  EXPECT_EQ(Second_Copy(Title), 0);
-  std::vector<std::pair<int32_t, int32_t>> Got;
-  Poll_Instance_Messages([&](int32_t W, int32_t L) { Got.emplace_back(W, L); });
-  ASSERT_EQ(Got.size(), 1u);
-  EXPECT_EQ(Got[0], std::make_pair(5555, 8888));
+  TMessages Got;
+  EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Title), Taking(Got)), "Signalled");
+  EXPECT_EQ(Got, (TMessages{{5555, 8888}}));
 
   // Another edition's title is another name: that copy is a first copy of its own.
-  EXPECT_EQ(Second_Copy(Title + " Other"), 10);
   Got.clear();
-  Poll_Instance_Messages([&](int32_t W, int32_t L) { Got.emplace_back(W, L); });
+  EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Title + " Other"), Taking(Got)), "First");
   EXPECT_TRUE(Got.empty());
 
   // Once the first copy lets go, the next one is first.
   Release_Single_Instance();
-  EXPECT_EQ(Second_Copy(Title), 10);
+  EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Title)), "First");
+}
+
+// A start is handed over only to a copy that answers that it took it. A copy that is ending says
+// no or lets its name go unread: the start takes the name as soon as it is free. A copy that
+// keeps its name and does not take the start within the wait leaves the start to run on its own,
+// and a start that gave up is not taken afterwards.
+TEST(System, AStartIsHandedOverOnlyToACopyThatTakesIt) {
+  const std::string Title = "Vuxter Hand-over Test " + std::to_string(getpid());
+  enum class THolder { Takes, Declines_And_Ends, Ends_Unread, Declines, Silent };
+  struct Case {
+    const char* Holder_Shown;
+    THolder Holder;
+    uint32_t Wait_Ms;
+    const char* Want;
+    bool Asked;  // the holder's handler got the start (5555, 8888)
+  } Cases[] = {
+      {"takes it", THolder::Takes, 10000, "Signalled", true},
+      {"says no and ends", THolder::Declines_And_Ends, 10000, "First", true},
+      {"ends without reading", THolder::Ends_Unread, 10000, "First", false},
+      {"says no and keeps its name", THolder::Declines, 300, "Unanswered", true},
+      {"never answers", THolder::Silent, 300, "Unanswered", false},
+  };
+  for (const Case& C : Cases) {
+    ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First) << C.Holder_Shown;
+    TMessages Got;
+    int Passes = 0;
+    auto Serve = [&] {
+      ++Passes;
+      if (C.Holder == THolder::Silent) return;
+      if (C.Holder == THolder::Ends_Unread) {
+        if (Passes == 50) Release_Single_Instance();  // the copy's connection waits unread
+        return;
+      }
+      Poll_Instance_Messages([&](int32_t W, int32_t L) {
+        Got.emplace_back(W, L);
+        return C.Holder == THolder::Takes;
+      });
+      if (C.Holder == THolder::Declines_And_Ends && !Got.empty()) Release_Single_Instance();
+    };
+    EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Title, C.Wait_Ms), Serve), C.Want) << C.Holder_Shown;
+    // What a copy that gave up had sent is not taken once the holder reads again.
+    Poll_Instance_Messages([&](int32_t W, int32_t L) {
+      Got.emplace_back(W, L);
+      return true;
+    });
+    EXPECT_EQ(!Got.empty(), C.Asked) << C.Holder_Shown;
+    for (const auto& M : Got) EXPECT_EQ(M, std::make_pair(5555, 8888)) << C.Holder_Shown;
+    if (C.Holder == THolder::Takes) {
+      EXPECT_EQ(Got.size(), 1u);  // taken once, not again
+    }
+    Release_Single_Instance();
+  }
 }
 
 // The display a copy is started on, as DISPLAY and WAYLAND_DISPLAY name it (null: unset).
@@ -223,19 +274,10 @@ TEST(System, OneCopyPerDesktop) {
                               (C.Second.Wayland ? C.Second.Wayland : "-");
     Enter_Desktop(C.First);
     ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First) << Shown;
-    pid_t Child = fork();
-    if (Child == 0) {
-      Enter_Desktop(C.Second);
-      TInstance_Claim R = Claim_Single_Instance(Title);
-      _exit(R == TInstance_Claim::Signalled ? 0 : R == TInstance_Claim::First ? 10 : 20);
-    }
-    int Status = 0;
-    waitpid(Child, &Status, 0);
-    ASSERT_TRUE(WIFEXITED(Status)) << Shown;
-    EXPECT_EQ(WEXITSTATUS(Status), C.Same ? 0 : 10) << Shown;
-    std::vector<std::pair<int32_t, int32_t>> Got;
-    Poll_Instance_Messages([&](int32_t W, int32_t L) { Got.emplace_back(W, L); });
-    using TMessages = std::vector<std::pair<int32_t, int32_t>>;
+    Enter_Desktop(C.Second);
+    const pid_t Child = Start_Later_Copy(Title);
+    TMessages Got;
+    EXPECT_EQ(Later_Copy_Claim(Child, Taking(Got)), C.Same ? "Signalled" : "First") << Shown;
     const TMessages Want = C.Same ? TMessages{{5555, 8888}} : TMessages{};
     EXPECT_EQ(Got, Want) << Shown;
     Release_Single_Instance();

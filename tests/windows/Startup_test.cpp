@@ -1,6 +1,5 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -22,6 +21,7 @@
 #include "platform/app/Clock.h"
 #include "platform/app/System.h"
 #include "platform/forms/Form_Window.h"
+#include "tests/support/Later_Copy.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Program_Test.h"
 #include "tests/support/Record_Writer.h"
@@ -488,17 +488,10 @@ TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {
   // A name of this process's own: a real copy of the game may be running beside the tests.
   const std::string Name = Window_Caption + "test " + std::to_string(getpid());
   ASSERT_EQ(Claim_Single_Instance(Name), TInstance_Claim::First);
-  pid_t Child = fork();
-  if (Child == 0)
-    _exit(Claim_Single_Instance(Name) == TInstance_Claim::Signalled ? 0 : 1);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0);
-
   EXPECT_FALSE(StartForm->Visible());
   App.Set_Timer_Enabled(false);
-  App.Run_Once(false);  // reads the message
+  // The loop reads the message and takes the start.
+  EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Name), [] { App.Run_Once(false); }), "Signalled");
   EXPECT_TRUE(StartForm->Visible());
   EXPECT_FALSE(App.Visible());  // before play only the start window comes back
   StartForm->Hide();

@@ -249,9 +249,39 @@ case "$Name" in
   vuxter-quandels) Title="Vuxter Blorny Quandels" ;;
   *) Title="Vuxter Blorny Zendrils" ;;
 esac
+
+# Started again 0.1 s after SIGTERM to the running copy in play: the ending copy takes no start,
+# so the new start brings up its own start window, and ends in its turn. The running copy is held
+# still for half a second around the signal, as a long frame or a level's load holds it, so the
+# new start always meets it still listening.
+start_again_after_term() {
+  local Old Rc End
+  State=start-again
+  start_program
+  play
+  Old=$Pid
+  kill -STOP "$Old"
+  kill -TERM "$Old"
+  sleep 0.1
+  (cd "$Game" && exec "./$Name") >> "$Work/game.log" 2>&1 &
+  Pid=$!
+  sleep 0.4
+  kill -CONT "$Old"
+  End=$((SECONDS + 10))
+  while kill -0 "$Old" 2>/dev/null; do
+    [ "$SECONDS" -lt "$End" ] || { kill -KILL "$Old"; fail "the first copy still runs 10 s after SIGTERM"; }
+    sleep 0.2
+  done
+  wait "$Old"
+  Rc=$?
+  [ "$Rc" -eq 0 ] || fail "SIGTERM ended the first copy with $Rc"
+  wait_for "start window of the new start" 90 find_window start
+  ends TERM
+}
 no_data_box
 window_manager_close
 ignored_sigint
+start_again_after_term
 
 echo "quit signals ($Name): every state ended as it should, its files whole"
 exit 0
