@@ -108,19 +108,24 @@ ends() {
   kill "-$1" "$Pid"
   ended_whole "SIG$1"
 }
+# exit_code PID SECONDS WHAT: waits up to SECONDS for the program PID to end after WHAT (fails
+# past that, ending it) and sets Rc to its exit code.
+exit_code() {
+  local End=$((SECONDS + $2))
+  while kill -0 "$1" 2>/dev/null; do
+    [ "$SECONDS" -lt "$End" ] || { kill -KILL "$1" 2>/dev/null; fail "still running $2 s after $3"; }
+    sleep 0.2
+  done
+  wait "$1"
+  Rc=$?
+}
 files_before() {  # notes the player file as it is now, for ended_whole
   Players="absent"
   [ -f "$Game/VuxDat.ini" ] && Players=$(cksum < "$Game/VuxDat.ini")
 }
 ended_whole() {  # WHAT: what was done to end the program, after files_before
-  local Rc End Now="absent"
-  End=$((SECONDS + 10))
-  while running; do
-    [ "$SECONDS" -lt "$End" ] || fail "still running 10 s after $1"
-    sleep 0.2
-  done
-  wait "$Pid"
-  Rc=$?
+  local Rc Now="absent"
+  exit_code "$Pid" 10 "$1"
   Pid=""
   [ "$Rc" -eq 0 ] || fail "$1 ended the program with $Rc"
   settings_read_back "$Game/VuxterSettings.ini" "Resolution X" "Play Fullscreen" Language end_scr
@@ -199,13 +204,7 @@ no_data_box() {
   wait_for "error box" 60 box_shown
   sleep 1
   kill -TERM "$Pid"
-  End=$((SECONDS + 5))
-  while running; do
-    [ "$SECONDS" -lt "$End" ] || fail "still running 5 s after SIGTERM under its error box"
-    sleep 0.2
-  done
-  wait "$Pid"
-  Rc=$?
+  exit_code "$Pid" 5 "SIGTERM under its error box"
   Pid=""
   [ "$Rc" -eq 1 ] || fail "SIGTERM under the error box ended the program with $Rc, not 1"
   End=$((SECONDS + 5))
@@ -255,7 +254,7 @@ esac
 # still for half a second around the signal, as a long frame or a level's load holds it, so the
 # new start always meets it still listening.
 start_again_after_term() {
-  local Old Rc End
+  local Old Rc
   State=start-again
   start_program
   play
@@ -267,17 +266,12 @@ start_again_after_term() {
   Pid=$!
   sleep 0.4
   kill -CONT "$Old"
-  End=$((SECONDS + 10))
-  while kill -0 "$Old" 2>/dev/null; do
-    [ "$SECONDS" -lt "$End" ] || { kill -KILL "$Old"; fail "the first copy still runs 10 s after SIGTERM"; }
-    sleep 0.2
-  done
-  wait "$Old"
-  Rc=$?
+  exit_code "$Old" 10 "SIGTERM to the first copy"
   [ "$Rc" -eq 0 ] || fail "SIGTERM ended the first copy with $Rc"
   wait_for "start window of the new start" 90 find_window start
   ends TERM
 }
+
 no_data_box
 window_manager_close
 ignored_sigint
