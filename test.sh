@@ -57,6 +57,19 @@ rel=build-rel
 cmake -S . -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DVUXTER_BENCH=ON -DVUXTER_WERROR=ON >/dev/null
 cmake --build "$rel" -j"$(nproc)"
+
+# The build the README's Install section makes (Release, -O3, no tests), warnings as errors as in
+# every build here: compiled at the lowest priority in the background while the suite below runs
+# (many of its tests wait on an X server), then installed for packaging further down.
+release=build-release
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVUXTER_TESTS=OFF -DVUXTER_BENCH=OFF \
+  -DVUXTER_WERROR=ON >/dev/null
+set -m
+nice -n 19 cmake --build "$release" -j"$(nproc)" >"$release/build.log" 2>&1 &
+release_build=$!
+set +m
+trap 'kill -- -"$fuzz_build" -"$release_build" 2>/dev/null || true' EXIT
+
 mkdir -p "$rel/tests/tmp"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   ctest --test-dir "$rel" -L platform -R '^App_Window\.' --output-on-failure --timeout 120 \
@@ -64,13 +77,13 @@ SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -norese
 ctest --test-dir "$rel" -j"$(nproc)" --output-on-failure --timeout 600
 
 # --- What the other documented commands build ------------------------------------------------
-# The build the README's Install section makes (Release, -O3, no tests), warnings as errors as
-# in every build here, installed for packaging: everything under DESTDIR, the game data made
-# there.
-release=build-release
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVUXTER_TESTS=OFF -DVUXTER_BENCH=OFF \
-  -DVUXTER_WERROR=ON >/dev/null
-cmake --build "$release" -j"$(nproc)"
+# The Install section's build, installed for packaging: everything under DESTDIR, the game data
+# made there.
+if ! wait "$release_build"; then
+  tail -n 40 "$release/build.log"
+  echo "install: the Release build FAILED ($release/build.log)"
+  exit 1
+fi
 staged=$(mktemp -d)
 trap 'rm -rf "$staged"; kill -- -"$fuzz_build" 2>/dev/null || true' EXIT
 DESTDIR="$staged/root" cmake --install "$release" --prefix /usr >"$staged/install.log" 2>&1 ||
