@@ -84,8 +84,13 @@ name_player() {  # from the logo level: the name entry of the main-menu level, a
   until player_saved; do
     running || fail "the program ended while a player was being named"
     [ "$SECONDS" -lt "$End" ] || fail "no player file naming the player"
-    press Return
-    sleep 4
+    # Return skips the logo and the figure lands on the players gate; the name is typed only once
+    # its entry shows (typed earlier, on a loaded machine, its first letters went to the level).
+    local Open=$((SECONDS + 60))
+    until page_open name-entry || [ "$SECONDS" -ge "$Open" ]; do
+      press Return
+      sleep 3
+    done
     xdotool type --delay 150 tester
     press Return
     local Wait=$((SECONDS + 15))
