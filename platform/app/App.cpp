@@ -319,8 +319,11 @@ int32_t Message_Box(const std::string& Title, const std::string& Raw_Text, TBox_
   if (Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
   // A quit request ends the program from under a box as well: once one came no box shows, and
   // one that comes while the box shows closes it. Either counts as the Escape choice.
-  if (Quit_Signalled()) {
+  auto Say_Unsaid = [&] {
     if (!Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
+  };
+  if (Quit_Signalled()) {
+    Say_Unsaid();
     return Data[Count - 1].buttonid;
   }
   int Chosen = 0, Shown = 0;
@@ -328,7 +331,7 @@ int32_t Message_Box(const std::string& Title, const std::string& Raw_Text, TBox_
     return Data[Count - 1].buttonid;
   if (Shown != 0) {
     // No display to show it on: the text must still reach someone.
-    if (!Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
+    Say_Unsaid();
     return Data[0].buttonid;
   }
   if (Chosen < 0) return Data[Count - 1].buttonid;  // closed without a button: the Escape choice
