@@ -193,6 +193,10 @@ void TLevel::Start_Text_Entry(int32_t Max_Length) {
 
 void TLevel::Open_Menu_Page(int32_t Page) {
   Set_Err_Site(513015);
+  if (Page == Menu_Page) return;  // open already: its rows and typed text stay
+  // One page at a time: the open one closes as its own close would (its layer hidden, the
+  // settings saved).
+  Close_Menu_Page();
   Menu_Page = Page;
   Menu_Page_Open = Page != 0;
   Text_Entry.Text.clear();
@@ -259,10 +263,12 @@ void TLevel::Menu_Tick() {
           Menu_Rows.Players = static_cast<int32_t>(G->Players.size()) + 1;
           Menu_Start_Transition(*this, {0, 0}, "Tutorial 01.map");
         } else if (Menu_Back) {
-          if (Players > 0)
+          if (Players > 0) {
             Name_Entry_Mode = 0;
-          else
+            Restart_Menu_Repeat();
+          } else {
             Close_Menu_Page();
+          }
         }
         break;
       }
@@ -277,6 +283,7 @@ void TLevel::Menu_Tick() {
         } else if (Row == 1) {
           Name_Entry_Mode = 1;
           Text_Entry.Text.clear();
+          Restart_Menu_Repeat();
         } else if (G) {
           G->Select_Player(Row - 2);
           Menu_Start_Transition(*this, {0, 0}, "_Menu_.map");

@@ -64,14 +64,18 @@ void TLevel::Close_In_Level_Menu() {
     End_Screen_Open = 0;
     return;
   }
-  if (Name_Entry_Open)
-    Name_Entry_Open = Round_Waits_For_Name = 0;
-  else if (Player_Choice_Open)
-    Player_Choice_Open = 0;
-  else if (Player_Count() > 0)
+  if (Name_Entry_Open || Player_Choice_Open) {
+    // Back to the list, whose keys start afresh as at any opening.
+    if (Name_Entry_Open)
+      Name_Entry_Open = Round_Waits_For_Name = 0;
+    else
+      Player_Choice_Open = 0;
+    Restart_Menu_Repeat();
+  } else if (Player_Count() > 0) {
     End_Screen_Open = 0;
-  else
+  } else {
     Open_Name_Entry(*this);
+  }
 }
 
 void TLevel::End_Screen_Tick() {

@@ -230,6 +230,30 @@ TEST_F(MenuPages, A_Gate_Opens_Its_Page_Through_The_Levels_Service) {
   EXPECT_TRUE(L.Layers->Get_Layer(2)->Visible);
 }
 
+// One page at a time: a gate's page opened while another is open closes that one first, as its
+// own close would; the same page opened again changes nothing.
+TEST_F(MenuPages, A_Page_Opened_Over_Another_Closes_It_First) {
+  TMenu_Game G("Levels\\_MainMenu_.map");
+  Open(G, 2);
+  TLevel& L = G.Level();
+  G.Step({Down});
+  ASSERT_EQ(L.Menu_Rows.Settings, 2);
+  Boost_Services().Open_Menu_Page(L, 2);
+  EXPECT_EQ(L.Menu_Rows.Settings, 2) << "the same page again";
+  EXPECT_TRUE(G.Effects.empty());
+  Boost_Services().Open_Menu_Page(L, 5);
+  EXPECT_EQ(L.Menu_Page, 5);
+  EXPECT_FALSE(L.Layers->Get_Layer(2)->Visible) << "the settings page's layer";
+  EXPECT_TRUE(L.Layers->Get_Layer(3)->Visible);
+  EXPECT_EQ(G.Effects, std::vector<std::string>{"settings"});
+  G.Step({Esc});
+  EXPECT_EQ(L.Menu_Page, 0);
+  EXPECT_FALSE(L.Menu_Page_Open);
+  EXPECT_FALSE(L.Layers->Get_Layer(2)->Visible);
+  EXPECT_FALSE(L.Layers->Get_Layer(3)->Visible);
+  EXPECT_EQ(G.Effects, std::vector<std::string>{"settings"}) << "saved once";
+}
+
 TEST_F(MenuPages, WebPages) {
   TMenu_Game G("Levels\\_MainMenu_.map");
   ::Setup.Game_Web_Count = 0;

@@ -433,7 +433,38 @@ TEST_F(LevelScreens, ScreensAtTheStartOfALevel) {
   }
 }
 
-// A key held in play is still held when a menu or screen opens over the level: the opening
+// Openings of the screens that read the menu keys, each through the keys a player presses.
+// Escape, then the end screen's row R (counted from its first row without CONTINUE) chosen.
+bool End_Screen_Choice(TMenu_Game& G, int32_t R) {
+  G.Step({Esc});
+  TLevel& L = G.Level();
+  if (!L.End_Screen_Open) return false;
+  L.End_Screen_Row = L.End_Screen_Row_Count() - 11 + R;
+  G.Step({Enter});
+  return true;
+}
+
+bool End_Screen_Name_Entry(TMenu_Game& G) {
+  return End_Screen_Choice(G, 4) && G.Level().Name_Entry_Open;  // NEW PLAYER
+}
+
+bool End_Screen_Player_Choice(TMenu_Game& G) {
+  return End_Screen_Choice(G, 5) && G.Level().Player_Choice_Open;  // CHOOSE PLAYER
+}
+
+// Page 1 of the main menu opened by its gate under the player, then NEW PLAYER chosen.
+bool Players_Page_Name_Entry(TMenu_Game& G) {
+  TLevel& L = G.Level();
+  const TFloatPoint At = L.Player()->Centre;
+  Add_Boost_At(L, 19, At.X, At.Y)->Set_Param_Int(12, 1);
+  for (int32_t I = 0; I < 10 && L.Menu_Page == 0; ++I) G.Step();
+  L.Menu_Rows.Players = 1;
+  G.Step({Enter});
+  return L.Menu_Page == 1 && L.Name_Entry_Mode;
+}
+
+// A key held in play is still held when a menu or screen opens over the level, or when one
+// screen of a menu gives way to another (a list and its name entry or player choice): the opening
 // starts its repeat afresh, so the held key moves nothing until the 31st menu step of the
 // screen, as a fresh press would, however long it was held before. A gate opens its page in the
 // middle of a level tick whose menu step already counts; the other screens open after it.
@@ -447,18 +478,22 @@ TEST(HeldIntoAMenu, TheKeyWaitsTheWholeFirstRepeatAfterTheOpening) {
     bool (*Open)(TMenu_Game&);
     // The value the held key moves: a row, or the step's Down event.
     int32_t (*Moved)(TLevel&);
-    int32_t Steps_After_Opening;  // until the held key moves it
+    // Down's hold as the opening leaves it: 1 where the opening came partway through a level
+    // tick whose menu step then counted it.
+    int32_t Down_Counted;
   };
   auto Escape = [](TMenu_Game& G) {
     G.Step({Esc});
     return G.Level().End_Screen_Open != 0;
   };
   auto End_Row = [](TLevel& L) { return L.End_Screen_Row; };
+  auto Down_Event = [](TLevel& L) { return int32_t{L.Menu_Down}; };
+  auto Player_Row = [](TLevel& L) { return L.Menu_Rows.Players; };
   const TCase Cases[] = {
       {"Escape opens the end screen", "Levels\\Zendrils.map", TEdition::Zendrils, Escape, End_Row,
-       31},
+       0},
       {"Escape opens the pause menu", "Levels\\Tutorial 01.map", TEdition::Quandels, Escape,
-       End_Row, 31},
+       End_Row, 0},
       {"a gate opens its page", "Levels\\_MainMenu_.map", TEdition::Zendrils,
        [](TMenu_Game& G) {
          TLevel& L = G.Level();
@@ -467,14 +502,45 @@ TEST(HeldIntoAMenu, TheKeyWaitsTheWholeFirstRepeatAfterTheOpening) {
          for (int32_t I = 0; I < 10 && L.Menu_Page == 0; ++I) G.Step();
          return L.Menu_Page == 2;
        },
-       [](TLevel& L) { return L.Menu_Rows.Settings; }, 30},
+       [](TLevel& L) { return L.Menu_Rows.Settings; }, 1},
       {"the time runs out", "Levels\\Zendrils.map", TEdition::Zendrils,
        [](TMenu_Game& G) {
          G.Level().Time_Left = 1;
          G.Step();
          return G.Level().Time_Out_Open != 0;
        },
-       [](TLevel& L) { return int32_t{L.Menu_Down}; }, 31},
+       Down_Event, 0},
+      {"the end screen's name entry", "Levels\\Zendrils.map", TEdition::Zendrils,
+       End_Screen_Name_Entry, Down_Event, 0},
+      {"the end screen's player choice", "Levels\\Zendrils.map", TEdition::Zendrils,
+       End_Screen_Player_Choice, Player_Row, 0},
+      {"back to the end screen from the name entry", "Levels\\Zendrils.map", TEdition::Zendrils,
+       [](TMenu_Game& G) {
+         if (!End_Screen_Name_Entry(G)) return false;
+         G.Steps(40);  // held there past its first repeat
+         G.Step({Esc});
+         return G.Level().End_Screen_Open && !G.Level().Name_Entry_Open;
+       },
+       End_Row, 0},
+      {"back to the end screen from the player choice", "Levels\\Zendrils.map",
+       TEdition::Zendrils,
+       [](TMenu_Game& G) {
+         if (!End_Screen_Player_Choice(G)) return false;
+         G.Steps(40);  // held there past its first repeat
+         G.Step({Esc});
+         return G.Level().End_Screen_Open && !G.Level().Player_Choice_Open;
+       },
+       End_Row, 0},
+      {"the players page's name entry", "Levels\\_MainMenu_.map", TEdition::Quandels,
+       Players_Page_Name_Entry, Down_Event, 0},
+      {"back to the players page's list", "Levels\\_MainMenu_.map", TEdition::Quandels,
+       [](TMenu_Game& G) {
+         if (!Players_Page_Name_Entry(G)) return false;
+         G.Steps(40);  // held there past its first repeat
+         G.Step({Esc});
+         return G.Level().Menu_Page == 1 && !G.Level().Name_Entry_Mode;
+       },
+       Player_Row, 0},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -484,10 +550,11 @@ TEST(HeldIntoAMenu, TheKeyWaitsTheWholeFirstRepeatAfterTheOpening) {
     G.Hold(Right);
     G.Steps(25);  // the level's menu keys count the hold over these ticks of play
     const bool Opened = C.Open(G);
+    const TMenu_Repeat At_Opening = G.Level().Menu_Repeat;
     int32_t Steps = 0;
     if (Opened) {
-      const int32_t At_Opening = C.Moved(G.Level());
-      while (Steps < 60 && C.Moved(G.Level()) == At_Opening) {
+      const int32_t Before = C.Moved(G.Level());
+      while (Steps < 60 && C.Moved(G.Level()) == Before) {
         G.Step();
         ++Steps;
       }
@@ -496,7 +563,12 @@ TEST(HeldIntoAMenu, TheKeyWaitsTheWholeFirstRepeatAfterTheOpening) {
     Set_Edition(TEdition::Zendrils);
     End_Screen = true;
     ASSERT_TRUE(Opened);
-    EXPECT_EQ(Steps, C.Steps_After_Opening);
+    // Every key's hold starts afresh, its first repeat due.
+    for (int32_t K = 0; K < 3; ++K) {
+      EXPECT_EQ(At_Opening.Count[K], K == 1 ? C.Down_Counted : 0) << "key " << K;
+      EXPECT_EQ(At_Opening.First_Due[K], 1) << "key " << K;
+    }
+    EXPECT_EQ(Steps, 31 - C.Down_Counted);
   }
 }
 
