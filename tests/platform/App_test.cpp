@@ -844,9 +844,15 @@ TEST(Message_Box_Text, Wraps_To_The_Screen) {
 // A signal that comes during the timer event after which the loop ends (the tenth error's box,
 // closed by the signal, then the end of the program) still reaches the handlers, once: the
 // settings are saved as on every quit. Once a signal came, a message box shows no more and counts
-// as its Escape choice.
+// as its Escape choice. Each case catches the signal it raises whatever this test program was
+// started with: a signal a program is started to ignore stays ignored, by design.
 TEST(Quit_Signal_DeathTest, Reaches_The_Handlers_Under_The_Last_Timer_Event_And_Every_Box) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto Catch_From_Default = [] {
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    Catch_Quit_Signals();
+  };
   struct TEvents : TApp_Events {
     int32_t Quits = 0;
     void Timer(int32_t) override {
@@ -857,7 +863,7 @@ TEST(Quit_Signal_DeathTest, Reaches_The_Handlers_Under_The_Last_Timer_Event_And_
   };
   EXPECT_EXIT(
       {
-        Catch_Quit_Signals();
+        Catch_From_Default();
         TEvents Events;
         App.Open("Quit test", &Events);
         App.Set_Timer_Enabled(true);
@@ -867,7 +873,7 @@ TEST(Quit_Signal_DeathTest, Reaches_The_Handlers_Under_The_Last_Timer_Event_And_
       ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(
       {
-        Catch_Quit_Signals();
+        Catch_From_Default();
         raise(SIGINT);
         const int32_t Chosen = Message_Box("Quit test", "Go on?", TBox_Icon::Information, TBox_Buttons::Yes_No);
         std::_Exit(Chosen == Box_No ? 0 : 1);
