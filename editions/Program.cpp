@@ -189,8 +189,6 @@ void TProgram::Run() {
     });
     Draw_Form_Windows();
   }
-  // An ending copy takes no start: one from now on takes the name and is a first copy of its own.
-  Release_Single_Instance();
 }
 
 void TProgram::Close() {
@@ -232,13 +230,17 @@ int Run_Program(int, char**) {
   // From here on a quit signal ends the program in order, whatever it is doing (loading the data,
   // showing the start window, in play).
   Catch_Quit_Signals();
-  switch (Claim_Single_Instance(Window_Caption)) {
+  const auto Waiting = [](int32_t Pid) {
+    std::fprintf(stderr, "%s is running already (process %d): waiting until it answers or ends.\n",
+                 Product_Title.c_str(), static_cast<int>(Pid));
+  };
+  switch (Claim_Single_Instance(Window_Caption, Waiting)) {
     case TInstance_Claim::Signalled: return 0;  // the running copy took the start and comes to the front
+    case TInstance_Claim::Quit: return 0;       // asked to end while it waited: nothing was started
     case TInstance_Claim::Failed:
       std::fprintf(stderr, "Could not check for a running copy of the game; starting anyway.\n");
       break;
-    case TInstance_Claim::First:
-    case TInstance_Claim::Unanswered: break;  // a copy that is ending or busy did not take the start
+    case TInstance_Claim::First: break;
   }
   int Result = 0;
   {
@@ -252,6 +254,8 @@ int Run_Program(int, char**) {
       Result = 1;
     }
   }
+  // Only now, after the last write of the settings and the player file: a start that waited for
+  // this copy runs once the name is free, and reads what this copy wrote.
   Release_Single_Instance();
   return Result;
 }

@@ -292,8 +292,6 @@ int32_t Box_Columns(int32_t Screen_Width) {
 
 int32_t Message_Box(const std::string& Title, const std::string& Raw_Text, TBox_Icon Icon,
                     TBox_Buttons Buttons) {
-  if (Box_Handler) return Box_Handler(Title, Raw_Text, Icon, Buttons);
-  const std::string Text = Wrap_Box_Text(Raw_Text, Box_Columns(Box_Screen_Width()));
   SDL_MessageBoxButtonData Data[2];
   int Count = 0;
   switch (Buttons) {
@@ -313,25 +311,26 @@ int32_t Message_Box(const std::string& Title, const std::string& Raw_Text, TBox_
   uint32_t Flags = Icon == TBox_Icon::Error     ? SDL_MESSAGEBOX_ERROR
                    : Icon == TBox_Icon::Warning ? SDL_MESSAGEBOX_WARNING
                                                 : SDL_MESSAGEBOX_INFORMATION;
+  auto Say = [&] { std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str()); };
+  // A quit request ends the program from under a box as well: once one came no box shows, and
+  // one that comes while the box shows closes it. Either counts as the Escape choice.
+  if (Quit_Signalled()) {
+    Say();
+    return Data[Count - 1].buttonid;
+  }
+  // A test's handler stands in for the display's box.
+  if (Box_Handler) return Box_Handler(Title, Raw_Text, Icon, Buttons);
+  const std::string Text = Wrap_Box_Text(Raw_Text, Box_Columns(Box_Screen_Width()));
   SDL_MessageBoxData Box{Flags, App.Sdl_Window(), Title.c_str(), Text.c_str(), Count, Data, nullptr};
   // An error is said on the terminal too: the box may never be seen (a display not ready yet).
   const bool Said = Icon == TBox_Icon::Error;
-  if (Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
-  // A quit request ends the program from under a box as well: once one came no box shows, and
-  // one that comes while the box shows closes it. Either counts as the Escape choice.
-  auto Say_Unsaid = [&] {
-    if (!Said) std::fprintf(stderr, "%s: %s\n", Title.c_str(), Raw_Text.c_str());
-  };
-  if (Quit_Signalled()) {
-    Say_Unsaid();
-    return Data[Count - 1].buttonid;
-  }
+  if (Said) Say();
   int Chosen = 0, Shown = 0;
   if (Run_Box_Until([&] { Shown = SDL_ShowMessageBox(&Box, &Chosen); }, Quit_Signalled))
     return Data[Count - 1].buttonid;
   if (Shown != 0) {
     // No display to show it on: the text must still reach someone.
-    Say_Unsaid();
+    if (!Said) Say();
     return Data[0].buttonid;
   }
   if (Chosen < 0) return Data[Count - 1].buttonid;  // closed without a button: the Escape choice

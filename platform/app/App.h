@@ -161,6 +161,7 @@ std::string Wrap_Box_Text(const std::string& Text, int32_t Columns);
 // as the smallest screen the game runs on), so that the box, which does not wrap its text itself,
 // fits the screen.
 int32_t Box_Columns(int32_t Screen_Width);
-// Replaces the message box (tests); an empty function restores it.
+// Replaces the box the display shows (tests): a box asked for after a quit signal still shows
+// nothing and never reaches it. An empty function restores the display's box.
 void Set_Message_Box_Handler(
     int32_t (*Handler)(const std::string& Title, const std::string& Text, TBox_Icon, TBox_Buttons));

@@ -229,10 +229,15 @@ static socklen_t Instance_Address(const std::string& Title, sockaddr_un& A) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + Name.size());
 }
 
+// The process at the other end of a connection, as the kernel knows it.
+static bool Peer_Of(int Fd, ucred& Cred) {
+  socklen_t Len = sizeof Cred;
+  return getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &Len) == 0;
+}
+
 static bool Peer_Is_Us(int Fd) {
   ucred Cred{};
-  socklen_t Len = sizeof Cred;
-  return getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &Len) == 0 && Cred.uid == getuid();
+  return Peer_Of(Fd, Cred) && Cred.uid == getuid();
 }
 
 static void Put_Int(uint8_t* P, int32_t V) {
@@ -264,23 +269,58 @@ static int Take_Name(const sockaddr_un& A, socklen_t Len) {
   return 0;
 }
 
-enum class THand_Over { Taken, Declined, Unanswered };
+namespace {
 
-// Sends (5555, 8888) to the copy that holds the name and waits until Deadline for its answer.
-// Declined: it said no, or closed without answering (it is ending), or it does not listen.
-static THand_Over Hand_Over(const sockaddr_un& A, socklen_t Len, int64_t Deadline) {
+// A later start's wait for the copy that holds the name: told once when it has lasted the notice
+// time, ended by a quit signal.
+struct TStart_Wait {
+  const std::function<void(int32_t)>& Waiting;
+  int64_t Since = Steady_Ms();
+  pid_t Holder = 0;  // the running copy, once a connection named it
+  bool Told = false;
+  // False once a quit signal came.
+  bool Go_On() {
+    if (Quit_Signalled()) return false;
+    if (!Told && Holder > 0 && Steady_Ms() - Since >= Instance_Wait_Notice_Ms) {
+      Told = true;
+      if (Waiting) Waiting(Holder);
+    }
+    return true;
+  }
+};
+
+enum class THand_Over { Taken, Declined, Refused, Stranger, Quit };
+
+}  // namespace
+
+// Sends (5555, 8888) to the copy that holds the name and waits for its answer while that copy
+// lives. Declined: it said no, or closed without answering (it is ending or gone), or its queue
+// is full. Refused: the name is bound but nobody listens on it. Stranger: another user's process
+// holds the name.
+static THand_Over Hand_Over(const sockaddr_un& A, socklen_t Len, TStart_Wait& Wait) {
   int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (Fd < 0) return THand_Over::Declined;
   THand_Over Result = THand_Over::Declined;
   uint8_t Msg[8];
   Put_Int(Msg, 5555);
   Put_Int(Msg + 4, 8888);
-  if (connect(Fd, reinterpret_cast<const sockaddr*>(&A), Len) == 0 && Peer_Is_Us(Fd) &&
-      send(Fd, Msg, sizeof Msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof Msg)) {
-    Result = THand_Over::Unanswered;
-    for (int64_t Left; (Left = Deadline - Steady_Ms()) > 0;) {
+  ucred Peer{};
+  const bool Connected = connect(Fd, reinterpret_cast<const sockaddr*>(&A), Len) == 0 && Peer_Of(Fd, Peer);
+  if (!Connected && errno == ECONNREFUSED) {
+    Result = THand_Over::Refused;
+  } else if (Connected && Peer.uid != getuid()) {
+    Result = THand_Over::Stranger;
+  } else if (Connected && send(Fd, Msg, sizeof Msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof Msg)) {
+    Wait.Holder = Peer.pid;
+    // The answer, or the end of the connection when the copy goes; in short slices, so that the
+    // notice and a quit signal are seen in time.
+    for (;;) {
+      if (!Wait.Go_On()) {
+        Result = THand_Over::Quit;
+        break;
+      }
       pollfd P{Fd, POLLIN, 0};
-      if (poll(&P, 1, static_cast<int>(Left)) <= 0) continue;
+      if (poll(&P, 1, 100) <= 0) continue;
       uint8_t Answer = 0;
       const ssize_t N = recv(Fd, &Answer, 1, 0);
       if (N < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -292,24 +332,32 @@ static THand_Over Hand_Over(const sockaddr_un& A, socklen_t Len, int64_t Deadlin
   return Result;
 }
 
-TInstance_Claim Claim_Single_Instance(const std::string& Title, uint32_t Answer_Wait_Ms) {
+TInstance_Claim Claim_Single_Instance(const std::string& Title, const std::function<void(int32_t)>& Waiting) {
   Release_Single_Instance();
   sockaddr_un A;
   socklen_t Len = Instance_Address(Title, A);
-  const int64_t Deadline = Steady_Ms() + Answer_Wait_Ms;
-  // Until the deadline: the holder may be between its bind and its listen, or ending (its name
-  // goes with it, and this copy takes it).
+  TStart_Wait Wait{Waiting};
+  // For as long as a copy holds the name: it may be between its bind and its listen, busy, or
+  // ending (its name goes with it, and this copy takes it). Never beside it: two copies would
+  // each write the same settings and player files over the other's.
   for (;;) {
     const int Err = Take_Name(A, Len);
     if (Err == 0) return TInstance_Claim::First;
     if (Err != EADDRINUSE) return TInstance_Claim::Failed;
-    if (Steady_Ms() >= Deadline) return TInstance_Claim::Unanswered;
-    const THand_Over R = Hand_Over(A, Len, Deadline);
-    if (R == THand_Over::Taken) return TInstance_Claim::Signalled;
-    if (R == THand_Over::Declined) {
-      timespec Pause{0, 20 * 1000000L};
-      nanosleep(&Pause, nullptr);
+    switch (Hand_Over(A, Len, Wait)) {
+      case THand_Over::Taken: return TInstance_Claim::Signalled;
+      case THand_Over::Stranger: return TInstance_Claim::Failed;
+      case THand_Over::Quit: return TInstance_Claim::Quit;
+      case THand_Over::Declined: break;
+      case THand_Over::Refused:
+        // A copy listens moments after it binds; a name bound this long without listening is
+        // not a copy of the game (another user's process may hold it): nothing to wait for.
+        if (Steady_Ms() - Wait.Since >= Instance_Wait_Notice_Ms) return TInstance_Claim::Failed;
+        break;
     }
+    if (!Wait.Go_On()) return TInstance_Claim::Quit;
+    timespec Pause{0, 20 * 1000000L};
+    nanosleep(&Pause, nullptr);
   }
 }
 

@@ -39,19 +39,25 @@ int32_t Web_Openers_Running();  // started and not yet collected
 void Set_Web_Opener(const std::string& Program);
 
 // The first copy of an edition (per user and desktop) keeps a listening socket named after the
-// edition title, the user and the desktop; a later copy on the same desktop sends it (5555,
-// 8888) and waits up to Answer_Wait_Ms for it to answer that it took the start: then it is told
-// Signalled, so it can end. A copy that is ending or gone does not take it: the name is claimed
-// as soon as it is free (First). Unanswered: the name stayed held and no answer came within the
-// wait (a copy busy or ending slowly); this copy runs on its own, without the name. A copy on
+// edition title, the user and the desktop; a later copy on the same desktop sends it (5555, 8888)
+// and waits for its answer for as long as that copy lives: a copy that is busy (stopped, loading,
+// under a message box) answers once its main loop runs again, the loop that brings it to the
+// front. Signalled: it took the start, so this copy can end. A copy that is ending, or gone, does
+// not take it: the name is claimed as soon as it is free (First). Quit: a quit signal (see
+// Catch_Quit_Signals) ended the wait. Failed: no socket, or what holds the name is no copy of the
+// game to wait for (another user's process, or one that does not listen). Waiting is told once,
+// with the running copy's process id, when the wait has lasted Instance_Wait_Notice_Ms. A copy on
 // another desktop (another X or Wayland display, or none) is a first copy of its own: the window
 // it would bring up is not on its screen.
-enum class TInstance_Claim { First, Signalled, Unanswered, Failed };
-TInstance_Claim Claim_Single_Instance(const std::string& Title, uint32_t Answer_Wait_Ms = 1000);
+enum class TInstance_Claim { First, Signalled, Quit, Failed };
+inline constexpr uint32_t Instance_Wait_Notice_Ms = 1000;
+TInstance_Claim Claim_Single_Instance(const std::string& Title,
+                                      const std::function<void(int32_t Pid)>& Waiting = {});
 // Reads what later copies sent (never blocks for long); Handler gets each pair of numbers that
 // came whole from a process of the same user that still waits, and returns whether this copy
 // takes the start (the sender is told so and ends).
 void Poll_Instance_Messages(const std::function<bool(int32_t, int32_t)>& Handler);
+// Lets the name go: a copy that ends does so after its last write of the files a later copy reads.
 void Release_Single_Instance();
 
 // The system's request to end (SIGTERM, SIGINT): from Catch_Quit_Signals on, a signal only marks

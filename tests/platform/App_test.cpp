@@ -844,9 +844,21 @@ TEST(Message_Box_Text, Wraps_To_The_Screen) {
 // A signal that comes during the timer event after which the loop ends (the tenth error's box,
 // closed by the signal, then the end of the program) still reaches the handlers, once: the
 // settings are saved as on every quit. Once a signal came, a message box shows no more and counts
-// as its Escape choice.
+// as its Escape choice. Each case catches the signal it raises whatever this test program was
+// started with: a signal a program is started to ignore stays ignored, by design.
+static bool Box_Shown = false;
+static int32_t Note_Box_Shown(const std::string&, const std::string&, TBox_Icon, TBox_Buttons) {
+  Box_Shown = true;
+  return Box_Yes;
+}
+
 TEST(Quit_Signal_DeathTest, Reaches_The_Handlers_Under_The_Last_Timer_Event_And_Every_Box) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto Catch_From_Default = [] {
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    Catch_Quit_Signals();
+  };
   struct TEvents : TApp_Events {
     int32_t Quits = 0;
     void Timer(int32_t) override {
@@ -857,7 +869,7 @@ TEST(Quit_Signal_DeathTest, Reaches_The_Handlers_Under_The_Last_Timer_Event_And_
   };
   EXPECT_EXIT(
       {
-        Catch_Quit_Signals();
+        Catch_From_Default();
         TEvents Events;
         App.Open("Quit test", &Events);
         App.Set_Timer_Enabled(true);
@@ -867,10 +879,12 @@ TEST(Quit_Signal_DeathTest, Reaches_The_Handlers_Under_The_Last_Timer_Event_And_
       ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(
       {
-        Catch_Quit_Signals();
+        Catch_From_Default();
         raise(SIGINT);
+        // The display's box is watched: it must not be reached.
+        Set_Message_Box_Handler(Note_Box_Shown);
         const int32_t Chosen = Message_Box("Quit test", "Go on?", TBox_Icon::Information, TBox_Buttons::Yes_No);
-        std::_Exit(Chosen == Box_No ? 0 : 1);
+        std::_Exit(Box_Shown ? 2 : Chosen == Box_No ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -160,44 +160,63 @@ TEST(System, SecondCopySignalsTheFirstAndEnds) {
   EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Title)), "First");
 }
 
-// A start is handed over only to a copy that answers that it took it. A copy that is ending says
-// no or lets its name go unread: the start takes the name as soon as it is free. A copy that
-// keeps its name and does not take the start within the wait leaves the start to run on its own,
+// A start is handed over only to a copy that takes it, and never runs beside a copy that holds
+// the name: it waits for as long as that copy lives, however long it is busy, and says so (with
+// that copy's process id) once it has waited a second. A copy that is ending says no or lets its
+// name go unread: the start takes the name as soon as it is free. A quit signal ends the wait,
 // and a start that gave up is not taken afterwards.
 TEST(System, AStartIsHandedOverOnlyToACopyThatTakesIt) {
   const std::string Title = "Vuxter Hand-over Test " + std::to_string(getpid());
-  enum class THolder { Takes, Declines_And_Ends, Ends_Unread, Declines, Silent };
+  enum class THolder { Takes, Takes_Late, Declines_And_Ends, Ends_Unread, Declines_Then_Ends, Silent_Then_Ends,
+                       Silent_Start_Quits };
   struct Case {
     const char* Holder_Shown;
     THolder Holder;
-    uint32_t Wait_Ms;
+    int Busy_Ms;  // how long the holder does not read, or keeps its name, or lets the start wait
     const char* Want;
     bool Asked;  // the holder's handler got the start (5555, 8888)
   } Cases[] = {
-      {"takes it", THolder::Takes, 10000, "Signalled", true},
-      {"says no and ends", THolder::Declines_And_Ends, 10000, "First", true},
-      {"ends without reading", THolder::Ends_Unread, 10000, "First", false},
-      {"says no and keeps its name", THolder::Declines, 300, "Unanswered", true},
-      {"never answers", THolder::Silent, 300, "Unanswered", false},
+      {"takes it", THolder::Takes, 0, "Signalled", true},
+      {"takes it after 3 s", THolder::Takes_Late, 3000, "Signalled after the notice", true},
+      {"says no and ends", THolder::Declines_And_Ends, 0, "First", true},
+      {"ends without reading", THolder::Ends_Unread, 0, "First", false},
+      {"says no and keeps its name a while", THolder::Declines_Then_Ends, 300, "First", true},
+      {"never answers, ends after 1.5 s", THolder::Silent_Then_Ends, 1500, "First after the notice", false},
+      {"never answers, the start is asked to quit", THolder::Silent_Start_Quits, 300, "Quit", false},
   };
   for (const Case& C : Cases) {
     ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First) << C.Holder_Shown;
     TMessages Got;
     int Passes = 0;
+    const auto Since = std::chrono::steady_clock::now();
+    const pid_t Child = Start_Later_Copy(Title);
     auto Serve = [&] {
       ++Passes;
-      if (C.Holder == THolder::Silent) return;
-      if (C.Holder == THolder::Ends_Unread) {
-        if (Passes == 50) Release_Single_Instance();  // the copy's connection waits unread
-        return;
+      const bool Busy = std::chrono::steady_clock::now() - Since < std::chrono::milliseconds(C.Busy_Ms);
+      switch (C.Holder) {
+        case THolder::Ends_Unread:
+          if (Passes == 50) Release_Single_Instance();  // the copy's connection waits unread
+          return;
+        case THolder::Silent_Then_Ends:
+          if (!Busy) Release_Single_Instance();
+          return;
+        case THolder::Silent_Start_Quits:
+          if (!Busy) kill(Child, SIGTERM);
+          return;
+        case THolder::Takes_Late:
+          if (Busy) return;
+          break;
+        default: break;
       }
       Poll_Instance_Messages([&](int32_t W, int32_t L) {
         Got.emplace_back(W, L);
-        return C.Holder == THolder::Takes;
+        return C.Holder == THolder::Takes || C.Holder == THolder::Takes_Late;
       });
-      if (C.Holder == THolder::Declines_And_Ends && !Got.empty()) Release_Single_Instance();
+      if ((C.Holder == THolder::Declines_And_Ends || (C.Holder == THolder::Declines_Then_Ends && !Busy)) &&
+          !Got.empty())
+        Release_Single_Instance();
     };
-    EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Title, C.Wait_Ms), Serve), C.Want) << C.Holder_Shown;
+    EXPECT_EQ(Later_Copy_Claim(Child, Serve), C.Want) << C.Holder_Shown;
     // What a copy that gave up had sent is not taken once the holder reads again.
     Poll_Instance_Messages([&](int32_t W, int32_t L) {
       Got.emplace_back(W, L);
@@ -205,8 +224,8 @@ TEST(System, AStartIsHandedOverOnlyToACopyThatTakesIt) {
     });
     EXPECT_EQ(!Got.empty(), C.Asked) << C.Holder_Shown;
     for (const auto& M : Got) EXPECT_EQ(M, std::make_pair(5555, 8888)) << C.Holder_Shown;
-    if (C.Holder == THolder::Takes) {
-      EXPECT_EQ(Got.size(), 1u);  // taken once, not again
+    if (C.Holder == THolder::Takes || C.Holder == THolder::Takes_Late) {
+      EXPECT_EQ(Got.size(), 1u) << C.Holder_Shown;  // taken once, not again
     }
     Release_Single_Instance();
   }

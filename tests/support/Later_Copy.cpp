@@ -8,9 +8,20 @@
 
 #include "platform/app/System.h"
 
-pid_t Start_Later_Copy(const std::string& Title, uint32_t Answer_Wait_Ms) {
+namespace {
+// The exit code's bits above the claim: the notice named the test's process, or another.
+constexpr int Told_Holder = 16, Told_Other = 32;
+}  // namespace
+
+pid_t Start_Later_Copy(const std::string& Title) {
   const pid_t Child = fork();
-  if (Child == 0) _exit(static_cast<int>(Claim_Single_Instance(Title, Answer_Wait_Ms)));
+  if (Child == 0) {
+    Catch_Quit_Signals();
+    int Told = 0;
+    const TInstance_Claim Claim =
+        Claim_Single_Instance(Title, [&Told](int32_t Pid) { Told |= Pid == getppid() ? Told_Holder : Told_Other; });
+    _exit(static_cast<int>(Claim) | Told);
+  }
   return Child;
 }
 
@@ -22,11 +33,14 @@ std::string Later_Copy_Claim(pid_t Child, const std::function<void()>& Serve) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (Ended != Child || !WIFEXITED(Status)) return "crashed";
-  switch (static_cast<TInstance_Claim>(WEXITSTATUS(Status))) {
-    case TInstance_Claim::First: return "First";
-    case TInstance_Claim::Signalled: return "Signalled";
-    case TInstance_Claim::Unanswered: return "Unanswered";
-    case TInstance_Claim::Failed: return "Failed";
+  const int Code = WEXITSTATUS(Status);
+  std::string Told = (Code & Told_Holder ? " after the notice" : "");
+  if (Code & Told_Other) Told += " after a wrong notice";
+  switch (static_cast<TInstance_Claim>(Code & (Told_Holder - 1))) {
+    case TInstance_Claim::First: return "First" + Told;
+    case TInstance_Claim::Signalled: return "Signalled" + Told;
+    case TInstance_Claim::Quit: return "Quit" + Told;
+    case TInstance_Claim::Failed: return "Failed" + Told;
   }
   return "crashed";
 }

@@ -5,7 +5,7 @@
 # One program start per state, each from a fresh folder with the demo data, on an X server of its
 # own (1280 x 1024) with a desktop's window manager (openbox), the game in full screen. Then the
 # same under the error box of a start without game data (ending with 1), for the window manager's
-# close in play, and for a start with SIGINT ignored.
+# close in play, for a start with SIGINT ignored, and for second starts beside a running copy.
 #   quit_signals.sh PROGRAM DATA_DIR WORK_DIR   (DATA_DIR holds the demo archive; 77: skipped)
 set -u
 if [ -z "${VUXTER_QUIT_SERVER:-}" ]; then
@@ -38,7 +38,7 @@ done
 xset r off
 openbox --sm-disable > "$Work/openbox.log" 2>&1 &
 Manager=$!
-trap 'kill "$Manager" 2>/dev/null; [ -n "${Pid:-}" ] && kill -KILL "$Pid" 2>/dev/null' EXIT
+trap 'kill "$Manager" 2>/dev/null; kill -KILL ${Pid:-} ${Second:-} 2>/dev/null' EXIT
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   [ "$SECONDS" -lt "$Until" ] || { echo "FAIL: openbox did not take the screen"; exit 1; }
   sleep 0.3
@@ -254,15 +254,46 @@ case "$Name" in
   *) Title="Vuxter Blorny Zendrils" ;;
 esac
 
-# Started again 0.1 s after SIGTERM to the running copy in play: the ending copy takes no start,
-# so the new start brings up its own start window, and ends in its turn. The running copy is held
-# still for half a second around the signal, as a long frame or a level's load holds it, so the
-# new start always meets it still listening.
+# A second start while the running copy in play is stopped (SIGSTOP) for two seconds, as a long
+# load holds it: the start waits, says so on the terminal with that copy's process id and shows
+# no window of its own; once the copy runs on (SIGCONT) it takes the start, and the second start
+# ends with 0 with the files as the first copy wrote them. The copy stays in play for the next row.
+visible_windows() { xdotool search --onlyvisible --class "$Name" 2>/dev/null | sort; }
+second_start_while_stopped() {
+  local Windows Settings Rc
+  State=second-start-while-stopped
+  start_program
+  play
+  files_before
+  Settings=$(cksum < "$Game/VuxterSettings.ini") || fail "no settings file after play"
+  kill -STOP "$Pid"
+  sleep 0.3
+  Windows=$(visible_windows)
+  (cd "$Game" && exec "./$Name") > "$Work/second.log" 2>&1 &
+  Second=$!
+  sleep 2
+  kill -0 "$Second" 2>/dev/null || fail "the second start ended while the running copy was stopped"
+  [ "$(visible_windows)" = "$Windows" ] || fail "the second start showed a window of its own"
+  grep -q "(process $Pid)" "$Work/second.log" || fail "the second start did not say it waits for process $Pid"
+  kill -CONT "$Pid"
+  exit_code "$Second" 10 "the running copy went on"
+  Second=""
+  [ "$Rc" -eq 0 ] || fail "the second start ended with $Rc"
+  running || fail "the running copy ended"
+  [ "$(cksum < "$Game/VuxterSettings.ini")" = "$Settings" ] || fail "the settings file changed"
+  [ "$( ([ -f "$Game/VuxDat.ini" ] && cksum < "$Game/VuxDat.ini") || echo absent)" = "$Players" ] ||
+    fail "the player file changed"
+  note "the second start waited, was taken and ended with 0; the files as the first copy wrote them"
+}
+
+# Started again 0.1 s after SIGTERM to the running copy in play (the row before left it so): the
+# ending copy takes no start, so the new start brings up its own start window once that copy has
+# ended, and ends in its turn. The running copy is held still for half a second around the
+# signal, as a long frame or a level's load holds it, so the new start always meets it still
+# listening.
 start_again_after_term() {
   local Old Rc
   State=start-again
-  start_program
-  play
   Old=$Pid
   kill -STOP "$Old"
   kill -TERM "$Old"
@@ -280,6 +311,7 @@ start_again_after_term() {
 no_data_box
 window_manager_close
 ignored_sigint
+second_start_while_stopped
 start_again_after_term
 
 echo "quit signals ($Name): every state ended as it should, its files whole"
