@@ -81,8 +81,9 @@ std::string Describe_Hall(const TLevel& L) {
 TEST_F(MenuHalls, AFigureRolledIntoAGateStaysThereWhileItsPageIsOpen) {
   for (const THall_Run& R : Hall_Runs) {
     for (const bool Turbo : {false, true}) {
-      SCOPED_TRACE(std::string(R.Level) + " from " + std::to_string(int(R.From_X)) + " to the gate at " +
-                   std::to_string(int(R.Gate_X)) + (Turbo ? " with turbo" : ""));
+      SCOPED_TRACE(std::string(R.Level) + " from " + std::to_string(int(R.From_X)) +
+                   " to the gate at " + std::to_string(int(R.Gate_X)) +
+                   (Turbo ? " with turbo" : ""));
       TLevel L;
       L.Load_From_File(R.Level);
       ASSERT_NE(L.Player(), nullptr);
