@@ -4,6 +4,6 @@
 #include <cstdint>
 
 namespace key {
-inline constexpr int32_t Esc = 27, Enter = 13, Left = 37, Up = 38, Right = 39, Down = 40, F1 = 112,
-                         Key_A = 65;
+inline constexpr int32_t Esc = 27, Enter = 13, Ctrl = 17, Left = 37, Up = 38, Right = 39, Down = 40,
+                         F1 = 112, Key_A = 65;
 }

@@ -478,21 +478,23 @@ levels_page_open() {
     -format '%[fx:round(mean * w * h)]' info:) > 20"
 }
 # roll KEY SECONDS: one push of the figure, the key held by one xdotool (a second xdotool started
-# under load would hold it longer, and the figure would roll on past the next gate).
+# under load would hold it longer than the push asks).
 roll() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
 # Waits up to eight seconds for the figure to come to rest.
 at_rest() {
   local Until=$((SECONDS + 8))
   until settled rolling || [ "$SECONDS" -ge "$Until" ]; do sleep 0.3; done
 }
-# roll_to_page KEY WHAT CONDITION SHOT: a push (Right or Left) takes the figure over the hill into
-# the next hollow, whose page opens as it arrives. The push starts short, so that the figure cannot
-# cross two hills; a figure that came to rest again with no page has rolled back into the hollow
-# it left, and the next push is longer. The push that crossed is where the next one starts.
+# roll_to_page KEY WHAT CONDITION SHOT: a push (Right or Left) takes the figure up out of its
+# hollow and over the floor into the next hollow, whose page opens as it arrives (some 1.4 s of
+# the key at the game's full speed, over 2 s on the X server's slower clock; a hollow keeps a
+# figure that rolls in, so a longer push does no harm). A figure that came to rest again with no
+# page has rolled back into the hollow it left, and the next push is longer. The push that
+# crossed is where the next one starts.
 # The pushes are counted, not timed: a loaded machine takes longer over each, and its slower game
 # clock needs longer ones.
-Push=0.5
-longer() { awk -v H="$1" 'BEGIN { print (H < 1.8 ? H + 0.15 : H) }'; }
+Push=2.5
+longer() { awk -v H="$1" 'BEGIN { print (H < 4 ? H + 0.25 : H) }'; }
 roll_to_page() {
   local Key=$1 What=$2 Hold=$Push Pushes=0 Wait
   shift 2
