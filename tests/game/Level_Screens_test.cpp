@@ -468,6 +468,14 @@ bool Players_Page_Name_Entry(TMenu_Game& G) {
 // starts its repeat afresh, so the held key moves nothing until the 31st menu step of the
 // screen, as a fresh press would, however long it was held before. A gate opens its page in the
 // middle of a level tick whose menu step already counts; the other screens open after it.
+// A screen opened by Open, the key held there past its first repeat, then Escape back.
+bool Back_From(TMenu_Game& G, bool (*Open)(TMenu_Game&)) {
+  if (!Open(G)) return false;
+  G.Steps(40);
+  G.Step({Esc});
+  return true;
+}
+
 TEST(HeldIntoAMenu, TheKeyWaitsTheWholeFirstRepeatAfterTheOpening) {
   using key::Right;
   struct TCase {
@@ -516,29 +524,24 @@ TEST(HeldIntoAMenu, TheKeyWaitsTheWholeFirstRepeatAfterTheOpening) {
        End_Screen_Player_Choice, Player_Row, 0},
       {"back to the end screen from the name entry", "Levels\\Zendrils.map", TEdition::Zendrils,
        [](TMenu_Game& G) {
-         if (!End_Screen_Name_Entry(G)) return false;
-         G.Steps(40);  // held there past its first repeat
-         G.Step({Esc});
-         return G.Level().End_Screen_Open && !G.Level().Name_Entry_Open;
+         TLevel& L = G.Level();
+         return Back_From(G, End_Screen_Name_Entry) && L.End_Screen_Open && !L.Name_Entry_Open;
        },
        End_Row, 0},
       {"back to the end screen from the player choice", "Levels\\Zendrils.map",
        TEdition::Zendrils,
        [](TMenu_Game& G) {
-         if (!End_Screen_Player_Choice(G)) return false;
-         G.Steps(40);  // held there past its first repeat
-         G.Step({Esc});
-         return G.Level().End_Screen_Open && !G.Level().Player_Choice_Open;
+         TLevel& L = G.Level();
+         return Back_From(G, End_Screen_Player_Choice) && L.End_Screen_Open &&
+                !L.Player_Choice_Open;
        },
        End_Row, 0},
       {"the players page's name entry", "Levels\\_MainMenu_.map", TEdition::Quandels,
        Players_Page_Name_Entry, Down_Event, 0},
       {"back to the players page's list", "Levels\\_MainMenu_.map", TEdition::Quandels,
        [](TMenu_Game& G) {
-         if (!Players_Page_Name_Entry(G)) return false;
-         G.Steps(40);  // held there past its first repeat
-         G.Step({Esc});
-         return G.Level().Menu_Page == 1 && !G.Level().Name_Entry_Mode;
+         TLevel& L = G.Level();
+         return Back_From(G, Players_Page_Name_Entry) && L.Menu_Page == 1 && !L.Name_Entry_Mode;
        },
        Player_Row, 0},
   };
