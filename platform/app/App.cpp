@@ -321,7 +321,8 @@ int32_t Message_Box(const std::string& Title, const std::string& Raw_Text, TBox_
   // A test's handler stands in for the display's box.
   if (Box_Handler) return Box_Handler(Title, Raw_Text, Icon, Buttons);
   const std::string Text = Wrap_Box_Text(Raw_Text, Box_Columns(Box_Screen_Width()));
-  SDL_MessageBoxData Box{Flags, App.Sdl_Window(), Title.c_str(), Text.c_str(), Count, Data, nullptr};
+  SDL_MessageBoxData Box{Flags, App.Sdl_Window(), Title.c_str(), Text.c_str(),
+                         Count, Data, nullptr};
   // An error is said on the terminal too: the box may never be seen (a display not ready yet).
   const bool Said = Icon == TBox_Icon::Error;
   if (Said) Say();

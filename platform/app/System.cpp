@@ -305,12 +305,14 @@ static THand_Over Hand_Over(const sockaddr_un& A, socklen_t Len, TStart_Wait& Wa
   Put_Int(Msg, 5555);
   Put_Int(Msg + 4, 8888);
   ucred Peer{};
-  const bool Connected = connect(Fd, reinterpret_cast<const sockaddr*>(&A), Len) == 0 && Peer_Of(Fd, Peer);
+  const bool Connected =
+      connect(Fd, reinterpret_cast<const sockaddr*>(&A), Len) == 0 && Peer_Of(Fd, Peer);
   if (!Connected && errno == ECONNREFUSED) {
     Result = THand_Over::Refused;
   } else if (Connected && Peer.uid != getuid()) {
     Result = THand_Over::Stranger;
-  } else if (Connected && send(Fd, Msg, sizeof Msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof Msg)) {
+  } else if (Connected &&
+             send(Fd, Msg, sizeof Msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof Msg)) {
     Wait.Holder = Peer.pid;
     // The answer, or the end of the connection when the copy goes; in short slices, so that the
     // notice and a quit signal are seen in time.
@@ -332,7 +334,8 @@ static THand_Over Hand_Over(const sockaddr_un& A, socklen_t Len, TStart_Wait& Wa
   return Result;
 }
 
-TInstance_Claim Claim_Single_Instance(const std::string& Title, const std::function<void(int32_t)>& Waiting) {
+TInstance_Claim Claim_Single_Instance(const std::string& Title,
+                                      const std::function<void(int32_t)>& Waiting) {
   Release_Single_Instance();
   sockaddr_un A;
   socklen_t Len = Instance_Address(Title, A);

@@ -167,8 +167,15 @@ TEST(System, SecondCopySignalsTheFirstAndEnds) {
 // and a start that gave up is not taken afterwards.
 TEST(System, AStartIsHandedOverOnlyToACopyThatTakesIt) {
   const std::string Title = "Vuxter Hand-over Test " + std::to_string(getpid());
-  enum class THolder { Takes, Takes_Late, Declines_And_Ends, Ends_Unread, Declines_Then_Ends, Silent_Then_Ends,
-                       Silent_Start_Quits };
+  enum class THolder {
+    Takes,
+    Takes_Late,
+    Declines_And_Ends,
+    Ends_Unread,
+    Declines_Then_Ends,
+    Silent_Then_Ends,
+    Silent_Start_Quits
+  };
   struct Case {
     const char* Holder_Shown;
     THolder Holder;
@@ -181,8 +188,10 @@ TEST(System, AStartIsHandedOverOnlyToACopyThatTakesIt) {
       {"says no and ends", THolder::Declines_And_Ends, 0, "First", true},
       {"ends without reading", THolder::Ends_Unread, 0, "First", false},
       {"says no and keeps its name a while", THolder::Declines_Then_Ends, 300, "First", true},
-      {"never answers, ends after 1.5 s", THolder::Silent_Then_Ends, 1500, "First after the notice", false},
-      {"never answers, the start is asked to quit", THolder::Silent_Start_Quits, 300, "Quit", false},
+      {"never answers, ends after 1.5 s", THolder::Silent_Then_Ends, 1500, "First after the notice",
+       false},
+      {"never answers, the start is asked to quit", THolder::Silent_Start_Quits, 300, "Quit",
+       false},
   };
   for (const Case& C : Cases) {
     ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First) << C.Holder_Shown;
@@ -192,7 +201,8 @@ TEST(System, AStartIsHandedOverOnlyToACopyThatTakesIt) {
     const pid_t Child = Start_Later_Copy(Title);
     auto Serve = [&] {
       ++Passes;
-      const bool Busy = std::chrono::steady_clock::now() - Since < std::chrono::milliseconds(C.Busy_Ms);
+      const bool Busy =
+          std::chrono::steady_clock::now() - Since < std::chrono::milliseconds(C.Busy_Ms);
       switch (C.Holder) {
         case THolder::Ends_Unread:
           if (Passes == 50) Release_Single_Instance();  // the copy's connection waits unread
@@ -212,7 +222,8 @@ TEST(System, AStartIsHandedOverOnlyToACopyThatTakesIt) {
         Got.emplace_back(W, L);
         return C.Holder == THolder::Takes || C.Holder == THolder::Takes_Late;
       });
-      if ((C.Holder == THolder::Declines_And_Ends || (C.Holder == THolder::Declines_Then_Ends && !Busy)) &&
+      if ((C.Holder == THolder::Declines_And_Ends ||
+           (C.Holder == THolder::Declines_Then_Ends && !Busy)) &&
           !Got.empty())
         Release_Single_Instance();
     };

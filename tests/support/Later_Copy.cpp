@@ -18,8 +18,8 @@ pid_t Start_Later_Copy(const std::string& Title) {
   if (Child == 0) {
     Catch_Quit_Signals();
     int Told = 0;
-    const TInstance_Claim Claim =
-        Claim_Single_Instance(Title, [&Told](int32_t Pid) { Told |= Pid == getppid() ? Told_Holder : Told_Other; });
+    const TInstance_Claim Claim = Claim_Single_Instance(
+        Title, [&Told](int32_t Pid) { Told |= Pid == getppid() ? Told_Holder : Told_Other; });
     _exit(static_cast<int>(Claim) | Told);
   }
   return Child;
