@@ -253,6 +253,9 @@ void TLevel::Menu_Tick() {
   Read_Menu_Keys();
   TGameMan* G = Game_Man;
   const int32_t Players = G ? static_cast<int32_t>(G->Players.size()) : 0;
+  // An open page takes the back key of this step, whatever it does with it: the game loop then
+  // leaves that key alone (in the game-menu level it would leave the level).
+  if (Menu_Back && Menu_Page >= 1 && Menu_Page <= 5) Menu_Just_Closed = 1;
   switch (Menu_Page) {
     case 1:
       if (Name_Entry_Mode) {
@@ -366,7 +369,6 @@ void TLevel::Menu_Tick() {
         }
       } else if (Menu_Back) {
         Close_Menu_Page();
-        Menu_Just_Closed = 1;
       }
       break;
     }

@@ -292,6 +292,34 @@ TEST_F(MenuPages, LevelChoice) {
   EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(3)) << "a restart comes back to it";
 }
 
+// In the game-menu level Escape with no page open goes back to the main menu. An Escape that an
+// open page takes (the players page's name entry or list, the settings, the exit confirmation,
+// the web pages, the level choice, with or without a player) closes the page and does nothing
+// more, in its step or in the steps after it; the next Escape goes back.
+TEST_F(MenuPages, AnEscapeThatClosesAPageDoesNothingMore) {
+  struct Case {
+    int32_t Page;
+    bool Player;
+  };
+  for (const Case& C : {Case{1, false}, Case{1, true}, Case{2, false}, Case{3, false},
+                        Case{4, false}, Case{5, false}, Case{5, true}}) {
+    SCOPED_TRACE("page " + std::to_string(C.Page) + (C.Player ? " with a player" : ""));
+    TMenu_Game G("Levels\\_Menu_.map");
+    if (C.Player) G.Add_Players({u"Ann"});
+    Open(G, C.Page);
+    TLevel& L = G.Level();
+    G.Steps(3);
+    ASSERT_EQ(L.Menu_Page, C.Page);
+    G.Step({Esc});
+    EXPECT_EQ(L.Menu_Page, 0);
+    G.Steps(10);
+    EXPECT_EQ(L.Next_Level_File, "");
+    EXPECT_FALSE(L.Capture_Old_Pending != 0);
+    G.Step({Esc});
+    EXPECT_EQ(L.Next_Level_File, "_MainMenu_.map");
+  }
+}
+
 // The texts a page draws, each with its colour and left edge; every character 10 units wide.
 class TText_Recorder : public TLevel_Draw_Hooks {
  public:
