@@ -410,7 +410,9 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
                      int32_t Skip_Count = 0);
   void Start_Text_Entry(int32_t Max_Length);
   void Play_Menu_Tick();
-  void Set_Menu_Level_Row();  // "_Menu_.map" restarts: the row of the player's last level
+  // The level-choice row of the player's last level, the first level's without a player (page 5
+  // opens, "_Menu_.map" restarts).
+  void Set_Menu_Level_Row();
   void Draw_Menu(uint8_t Alpha);
   // Texts and Colours of equal length (else every entry is white); a text that begins with "`"
   // is drawn without it, 10 units to the left.
