@@ -182,9 +182,15 @@ bool TMassFile::Add_Archive(const std::string& File_Name) {
 
 bool TMassFile::Exists(const std::string& Path) const {
   Set_Err_Site(110016);
+  if (Holds(Path)) return true;
+  Missing_Names.insert(Path);
+  return false;
+}
+
+bool TMassFile::Holds(const std::string& Path) const {
+  Set_Err_Site(110022);
   for (const auto& A : Archive_List)
     if (A->Exists(Path)) return true;
-  Missing_Names.insert(Path);
   return false;
 }
 

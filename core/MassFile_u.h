@@ -67,6 +67,9 @@ class TMassFile {
   bool Add_Archive(const std::string& File_Name);
 
   bool Exists(const std::string& Path) const;
+  // Exists without noting a miss: a question about what the data holds, not a lookup of data the
+  // game needs.
+  bool Holds(const std::string& Path) const;
   bool Read_File(const std::string& Path, std::vector<uint8_t>& Data, int32_t& Size);
   int32_t File_Size(const std::string& Path) const;  // 0 when absent
   // Fills List with folder + name (relative, upper-case, each once) of every entry in the folder

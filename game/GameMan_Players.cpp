@@ -122,7 +122,7 @@ int32_t TVuxPlayer::Total_Best_Score() const {
 bool TVuxPlayer::Is_Level_Unlocked(const std::string& Map) const {
   Set_Err_Site(502009);
   int32_t I = Owner->Level_Index(Map_Name_Of(Map));
-  if (Edition == TEdition::Quandels) return I == -2 || I == 0 || I == 1 || I == 11 || I == 12;
+  if (Edition == TEdition::Quandels) return Demo_Level_Open(I);
   if (I == -2 || (I >= 0 && I <= 11)) return true;
   if (I >= 12 && I <= 16) return Has_Records(11, I - 1);
   if (I == 17 || I == 25) return Has_Records(11, 11);
@@ -130,6 +130,14 @@ bool TVuxPlayer::Is_Level_Unlocked(const std::string& Map) const {
   if (I >= 26 && I <= 30) return Has_Records(25, I - 1);
   if (I >= 31 && I <= 39) return Has_Records(11, I - 1);
   return false;
+}
+
+bool TGameMan::Can_Start_Level(const std::string& Map) const {
+  Set_Err_Site(502017);
+  const bool Open = Current_Player                  ? Current_Player->Is_Level_Unlocked(Map)
+                    : Edition == TEdition::Quandels ? Demo_Level_Open(Level_Index(Map_Name_Of(Map)))
+                                                    : Level_Index(Map_Name_Of(Map)) != -1;
+  return Open && Level_File_Held(Map);
 }
 
 int32_t TVuxPlayer::Key_Value(const std::string& Map, int32_t Key) const {

@@ -135,6 +135,10 @@ void TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
   Slot->Load_From_File(Path);
 }
 
+bool TGameMan::Level_File_Held(const std::string& File) {
+  return Archives && (Archives->Holds(File) || Archives->Holds(Exe_Dir + "Levels\\" + File));
+}
+
 void TGameMan::Set_Current_Level(TGame_Level* Level) {
   Set_Err_Site(504006);
   Current_Level = Level;
@@ -264,8 +268,7 @@ void TGameMan::Start_Demo(int32_t Index, int32_t Step) {
 namespace {
 bool Startable(const std::string& Map) {
   Set_Err_Site(504017);
-  int32_t I = Game_Man ? Game_Man->Level_Index(Map_Name_Of(Map)) : -1;
-  return I == -2 || I == 0 || I == 1 || I == 11 || I == 12;
+  return Demo_Level_Open(Game_Man ? Game_Man->Level_Index(Map_Name_Of(Map)) : -1);
 }
 }  // namespace
 

@@ -138,6 +138,13 @@ class TGameMan : public TFrame_Slots {
   void Refresh_Textures();
 
   int32_t Level_Index(const std::string& File) const;
+  // Whether the archives hold the level file File where Load_Level reads it from (File itself,
+  // else the program's "Levels\" folder). Asks without noting a miss.
+  static bool Level_File_Held(const std::string& File);
+  // Whether the level-choice page may start the level file Map: the current player's unlock
+  // rule, or without a player the program's own (in the demonstration its open entries, in the
+  // time-attack edition every listed level); and the archives hold its file.
+  bool Can_Start_Level(const std::string& Map) const;
   TVuxPlayer* Add_Player(const std::u16string& Name);
   void Select_Player(int32_t Index);
   void Level_Finished(TGame_Level& Level);
@@ -180,6 +187,12 @@ void Encode_Code_Units(const std::u16string& Text, std::string& Result);
 std::string Percent_Encode(const std::string& Value);
 // The check value sent with the records: Id and every key and value, folded into 32 bits.
 int32_t Records_Check_Value(int32_t Id, const std::vector<TKeyValue>& Pairs);
+
+// The second edition's fixed level access by list index: entries 0, 1, 11 and 12 and the
+// time-attack level (-2); no player's progress changes it.
+inline bool Demo_Level_Open(int32_t Index) {
+  return Index == -2 || Index == 0 || Index == 1 || Index == 11 || Index == 12;
+}
 
 // The second edition's rule after a transition's swap: a startable level leads to the next
 // startable entry of the list when its gate names one that is not (registered by the program).

@@ -241,9 +241,11 @@ void TLevel::Close_Menu_Page() {
 
 void TLevel::Set_Menu_Level_Row() {
   Set_Err_Site(513017);
-  if (!Game_Man || !Game_Man->Current_Player) return;
+  if (!Game_Man) return;
+  // Without a player the list opens on its first level, not on the heading above it.
+  const TVuxPlayer* P = Game_Man->Current_Player;
   Menu_Rows.Level_Choice =
-      Level_To_Row(Game_Man->Level_Index(Map_Name_Of(Game_Man->Current_Player->Last_Level)));
+      Level_To_Row(P ? Game_Man->Level_Index(Map_Name_Of(P->Last_Level)) : 0);
 }
 
 void TLevel::Menu_Tick() {
@@ -253,6 +255,9 @@ void TLevel::Menu_Tick() {
   Read_Menu_Keys();
   TGameMan* G = Game_Man;
   const int32_t Players = G ? static_cast<int32_t>(G->Players.size()) : 0;
+  // An open page takes the back key of this step, whatever it does with it: the game loop then
+  // leaves that key alone (in the game-menu level it would leave the level).
+  if (Menu_Back && Menu_Page >= 1 && Menu_Page <= 5) Menu_Just_Closed = 1;
   switch (Menu_Page) {
     case 1:
       if (Name_Entry_Mode) {
@@ -355,18 +360,15 @@ void TLevel::Menu_Tick() {
         TVuxPlayer* P = G ? G->Current_Player : nullptr;
         TFloatPoint At{0, 0};
         Get_Player_Centre(At);
-        if (!P) {
+        if (G && G->Can_Start_Level(File)) {
+          if (P) P->Last_Level = File;
           Menu_Start_Transition(*this, At, File);
-        } else if (P->Is_Level_Unlocked(File)) {
-          P->Last_Level = File;
-          Menu_Start_Transition(*this, At, File);
-          G->Save_Profiles();
+          if (P) G->Save_Profiles();
         } else if (TVuxter* F = Player()) {
           F->Say("xVuxter\\ee.ogg", true, 0);
         }
       } else if (Menu_Back) {
         Close_Menu_Page();
-        Menu_Just_Closed = 1;
       }
       break;
     }
@@ -443,18 +445,22 @@ void Title(const std::u16string& Text, float Ax, float Ay) {
                           0);
 }
 
+void Draw_Player_Record(TLevel& L, const TVuxPlayer& P, const TLevelInfo& Info, TColor Label,
+                        TColor Value);
+void Draw_Top_Tens(TLevel& L, const TLevelInfo& Info, TColor Label, uint8_t Alpha);
+
 void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
   Set_Err_Site(513021);
   TLevel_Draw_Hooks& H = Level_Draw_Hooks();
   TGameMan* G = Game_Man;
-  const TVuxPlayer* P = G ? G->Current_Player : nullptr;
-  // The page shows a player's progress; without one there is nothing to show.
-  if (!G || !P) return;
+  if (!G) return;
+  // Without a player the page is the list and the level's tables, without a name or records.
+  const TVuxPlayer* P = G->Current_Player;
   auto A = [Alpha](uint8_t R, uint8_t Gr, uint8_t B) { return Make_Color(R, Gr, B, Alpha); };
   const float Bx = L.Hud_Size[0] / 2 - 490, By = L.Hud_Size[1] / 2 - 330;
   const int32_t Chosen = std::clamp(L.Menu_Rows.Chosen_Level, 0, 39);
   const TLevelInfo& Info = G->Levels[size_t(Chosen)];
-  H.Text(P->Name, A(80, 220, 167), Bx, By + 65, 0.8f, 2, false, 0.05f, 1000);
+  if (P) H.Text(P->Name, A(80, 220, 167), Bx, By + 65, 0.8f, 2, false, 0.05f, 1000);
   H.Text(Info.Display_Name, A(52, 160, 198), Bx, By + 100, 0.8f, 2, false, 0.05f, 0);
 
   // The list.
@@ -472,10 +478,11 @@ void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
     }
     const TLevelInfo& I = G->Levels[size_t(Row_To_Level(R))];
     Rows[size_t(R)] = I.Display_Name;
-    // A record is any result the player has on the level, the pre-recorded tutorials included.
-    if (!P->Is_Level_Unlocked(I.Map_File))
+    // Locked: a level this page would refuse. A record is any result the player has on the
+    // level, the pre-recorded tutorials included.
+    if (!G->Can_Start_Level(I.Map_File))
       Colours[size_t(R)] = A(110, 110, 110);
-    else if (P->Find_Level(I.Map_File))
+    else if (P && P->Find_Level(I.Map_File))
       Colours[size_t(R)] = A(130, 180, 130);
     else
       Colours[size_t(R)] = A(180, 255, 180);
@@ -484,10 +491,19 @@ void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
                    L.Menu_Rows.Level_Choice, 0.69f, A(255, 255, 255), false, Alpha > 100, 31,
                    true);
 
-  // The player's record of the chosen level.
-  const TFinishedLevel* F = P->Find_Level(Info.Map_File);
-  const bool Has = F && F->Last_Time > 0;
   const TColor Label = A(150, 162, 101), Value = A(80, 184, 167);
+  if (P) Draw_Player_Record(L, *P, Info, Label, Value);
+  Draw_Top_Tens(L, Info, Label, Alpha);
+}
+
+// The player's record of the chosen level and the total of the player's best scores.
+void Draw_Player_Record(TLevel& L, const TVuxPlayer& P, const TLevelInfo& Info, TColor Label,
+                        TColor Value) {
+  Set_Err_Site(513023);
+  TLevel_Draw_Hooks& H = Level_Draw_Hooks();
+  const float Bx = L.Hud_Size[0] / 2 - 490, By = L.Hud_Size[1] / 2 - 330;
+  const TFinishedLevel* F = P.Find_Level(Info.Map_File);
+  const bool Has = F && F->Last_Time > 0;
   auto Line = [&](int32_t Text, float Y, const std::u16string& V) {
     H.Text(Texts[Text], Label, Bx + 10, By + Y, 0.69f, 0, false, 0, 0);
     const float W = 0.69f * H.Text_Width(Texts[Text]);
@@ -507,9 +523,15 @@ void Draw_Level_Choice(TLevel& L, uint8_t Alpha) {
   }
   Line(22, 265, Has && F->Best_Time > 0 ? Utf8_To_Wide(Format_Centiseconds(F->Best_Time)) : u"");
   Line(23, 290, Has && F->Best_Score != No_Score ? Number(F->Best_Score) : u"");
-  Line(44, 320, Utf8_To_Wide(Format_Thousands(P->Total_Best_Score(), 1)));
+  Line(44, 320, Utf8_To_Wide(Format_Thousands(P.Total_Best_Score(), 1)));
+}
 
-  // The level's top-ten tables.
+// The level's top-ten tables, which belong to no player.
+void Draw_Top_Tens(TLevel& L, const TLevelInfo& Info, TColor Label, uint8_t Alpha) {
+  Set_Err_Site(513024);
+  TLevel_Draw_Hooks& H = Level_Draw_Hooks();
+  auto A = [Alpha](uint8_t R, uint8_t Gr, uint8_t B) { return Make_Color(R, Gr, B, Alpha); };
+  const float Bx = L.Hud_Size[0] / 2 - 490, By = L.Hud_Size[1] / 2 - 330;
   H.Text(Texts[24], Label, Bx + 700, By + 65, 0.8f, 0, false, 0, 0);
   H.Text(Texts[25], Label, Bx + 700, By + 340, 0.8f, 0, false, 0, 0);
   static constexpr uint8_t Shade[4][3] = {

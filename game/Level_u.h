@@ -389,7 +389,9 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
   std::u16string Text_Caret;
   uint8_t Name_Entry_Mode = 0;
   TMenu_Rows Menu_Rows;
-  uint8_t Menu_Just_Closed = 0;  // the level-choice page took this step's Escape
+  // An open menu page took this step's back key (Escape or the joystick's menu control): the
+  // game loop does not act on it too.
+  uint8_t Menu_Just_Closed = 0;
   uint8_t End_Screen_Open = 0, End_Picture = 0, Name_Entry_Open = 0, Player_Choice_Open = 0;
   // A timed round was chosen without a player: the name entry asks for one first, and the
   // round starts as soon as the name is given.
@@ -408,7 +410,9 @@ class TLevel : public TFrame_Level, public TRender_Level, public TWorld_Level {
                      int32_t Skip_Count = 0);
   void Start_Text_Entry(int32_t Max_Length);
   void Play_Menu_Tick();
-  void Set_Menu_Level_Row();  // "_Menu_.map" restarts: the row of the player's last level
+  // The level-choice row of the player's last level, the first level's without a player (page 5
+  // opens, "_Menu_.map" restarts).
+  void Set_Menu_Level_Row();
   void Draw_Menu(uint8_t Alpha);
   // Texts and Colours of equal length (else every entry is white); a text that begins with "`"
   // is drawn without it, 10 units to the left.

@@ -58,6 +58,18 @@ TEST(Archives, EntriesReadInAnyOrderAndCutArchivesThrow) {
   EXPECT_EQ(Read_Entry(A.Path("Levels\\A.map")), "first");
 }
 
+// A lookup notes what it did not find (the data lacks what the game looked for); a probe of what
+// the data holds answers the same and notes nothing.
+TEST(Archives, AProbeNotesNoMissingName) {
+  TArchive_Fixture A;
+  A.Install({{"Levels\\A.map", Text_Bytes("a")}});
+  EXPECT_TRUE(Archives->Holds(A.Path("Levels\\A.map")));
+  EXPECT_FALSE(Archives->Holds(A.Path("Levels\\B.map")));
+  EXPECT_TRUE(Archives->Missing_Names.empty());
+  EXPECT_FALSE(File_In_Archive(A.Path("Levels\\B.map")));
+  EXPECT_EQ(Archives->Missing_Names, std::set<std::string>{A.Path("Levels\\B.map")});
+}
+
 TEST(Archives, NoArchiveSetMeansAbsent) {
   TArchive_Fixture A;  // nothing installed: Archives is empty
   EXPECT_FALSE(File_In_Archive(A.Path("Levels\\A.map")));

@@ -69,7 +69,9 @@ struct TDemo_Game {
 TEST(SecondEditionLevelChoice, OnlyTheFourDemoLevelsStartWhateverWasPlayed) {
   for (int32_t Index : {0, 1, 2, 10, 11, 12, 13, 39}) {
     SCOPED_TRACE(Index);
+    TArchive_Fixture Data;
     TDemo_Game D("Levels\\_Menu_.map");
+    Write_Level_Archive(Data, 1, Level_List_Files());
     D.Game.Add_Players({u"Ann"});
     for (int32_t I = 0; I < 40; ++I)  // every level played and won
       Game_Man->Current_Player->Record_Result(Game_Man->Levels[size_t(I)].Map_File, 100, 0,

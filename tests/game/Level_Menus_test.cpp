@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Texts_u.h"
+#include "editions/Edition.h"
 #include "game/GameMan_u.h"
 #include "game/Level_Menus.h"
 #include "game/Level_u.h"
@@ -12,6 +13,8 @@
 #include "tests/support/Key_Codes.h"
 #include "tests/support/Level_Builder.h"
 #include "tests/support/Menu_Game.h"
+#include "tests/support/Ogg_Writer.h"
+#include "tests/support/Sound_Writers.h"
 #include "world/Boosts_u.h"
 
 namespace {
@@ -264,7 +267,9 @@ TEST_F(MenuPages, WebPages) {
 }
 
 TEST_F(MenuPages, LevelChoice) {
+  TArchive_Fixture Data;
   TMenu_Game G("Levels\\_Menu_.map");
+  Write_Level_Archive(Data, 1, Level_List_Files());
   G.Add_Players({u"Ann"});
   Game_Man->Current_Player->Last_Level = Game_Man->Levels[5].Map_File;
   Open(G, 5);
@@ -290,6 +295,86 @@ TEST_F(MenuPages, LevelChoice) {
   EXPECT_EQ(Game_Man->Current_Player->Last_Level, Game_Man->Levels[3].Map_File);
   L.Restart(false, false);
   EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(3)) << "a restart comes back to it";
+}
+
+// In the game-menu level Escape with no page open goes back to the main menu. An Escape that an
+// open page takes (the players page's name entry or list, the settings, the exit confirmation,
+// the web pages, the level choice, with or without a player) closes the page and does nothing
+// more, in its step or in the steps after it; the next Escape goes back.
+TEST_F(MenuPages, AnEscapeThatClosesAPageDoesNothingMore) {
+  struct Case {
+    int32_t Page;
+    bool Player;
+  };
+  for (const Case& C : {Case{1, false}, Case{1, true}, Case{2, false}, Case{3, false},
+                        Case{4, false}, Case{5, false}, Case{5, true}}) {
+    SCOPED_TRACE("page " + std::to_string(C.Page) + (C.Player ? " with a player" : ""));
+    TMenu_Game G("Levels\\_Menu_.map");
+    if (C.Player) G.Add_Players({u"Ann"});
+    Open(G, C.Page);
+    TLevel& L = G.Level();
+    G.Steps(3);
+    ASSERT_EQ(L.Menu_Page, C.Page);
+    G.Step({Esc});
+    EXPECT_EQ(L.Menu_Page, 0);
+    G.Steps(10);
+    EXPECT_EQ(L.Next_Level_File, "");
+    EXPECT_FALSE(L.Capture_Old_Pending != 0);
+    G.Step({Esc});
+    EXPECT_EQ(L.Next_Level_File, "_MainMenu_.map");
+  }
+}
+
+// Which levels the level-choice page starts: with a player those the player may play, without
+// one those the program can start (in the demonstration its open entries, in the time-attack
+// edition every listed level); either way only a level whose file the archives hold. A level
+// refused keeps the page open and the figure says no.
+TEST_F(MenuPages, LevelChoiceStartsOnlyWhatTheProgramCanStart) {
+  struct Case {
+    TEdition Edition;
+    bool Player;
+    int32_t Level;
+    bool Held, Starts;
+  };
+  for (const Case& C : {Case{TEdition::Zendrils, false, 3, true, true},
+                        Case{TEdition::Zendrils, false, 3, false, false},
+                        Case{TEdition::Quandels, false, 0, true, true},
+                        Case{TEdition::Quandels, false, 2, true, false},
+                        Case{TEdition::Quandels, false, 12, false, false},
+                        Case{TEdition::Zendrils, true, 3, true, true},
+                        Case{TEdition::Zendrils, true, 3, false, false},
+                        Case{TEdition::Quandels, true, 11, false, false}}) {
+    SCOPED_TRACE(std::string(C.Edition == TEdition::Quandels ? "demonstration" : "time attack") +
+                 (C.Player ? ", a player" : ", no player") + ", level " +
+                 std::to_string(C.Level) + (C.Held ? "" : " not held"));
+    TArchive_Fixture Data;
+    Install_Sound_Archive(Data, {{"xVuxter\\ee.ogg", Make_Sound_Params(20, 100000)}},
+                          Make_Ogg_Tone(22050, 2205, {440}));
+    Sound_Man = std::make_unique<TSoundMan>(false);
+    {
+      TMenu_Game G("Levels\\_Menu_.map");
+      Set_Edition(C.Edition);
+      const std::string Map = Game_Man->Levels[size_t(C.Level)].Map_File;
+      // The archives hold the list's levels, this one only when the case says so.
+      std::vector<std::string> Held = Level_List_Files();
+      if (!C.Held) Held.erase(std::find(Held.begin(), Held.end(), Map));
+      Write_Level_Archive(Data, 2, Held);
+      if (C.Player) G.Add_Players({u"Ann"});
+      Open(G, 5);
+      TLevel& L = G.Level();
+      L.Menu_Rows.Level_Choice = Level_To_Row(C.Level);
+      G.Step({Enter});
+      EXPECT_EQ(L.Next_Level_File, C.Starts ? Map : "");
+      EXPECT_EQ(L.Menu_Page, 5);
+      int32_t Refusals = 0;
+      for (auto* List : {&Sound_Man->One_Shots, &Sound_Man->Placed})
+        for (auto& S : *List)
+          if (S->Sample && S->Sample->Name == "xVuxter\\ee.ogg") ++Refusals;
+      EXPECT_EQ(Refusals, C.Starts ? 0 : 1);
+    }
+    Sound_Man.reset();
+    Set_Edition(TEdition::Zendrils);
+  }
 }
 
 // The texts a page draws, each with its colour and left edge; every character 10 units wide.
@@ -319,7 +404,9 @@ class TText_Recorder : public TLevel_Draw_Hooks {
 // parts of the last score at 0.6, the lower two labels ending where the first one ends.
 TEST_F(MenuPages, LevelChoiceColoursAndScoreParts) {
   Set_Default_Texts();  // the level names the list shows
+  TArchive_Fixture Data;
   TMenu_Game G("Levels\\_Menu_.map");
+  Write_Level_Archive(Data, 1, Level_List_Files());
   G.Add_Players({u"Ann"});
   Game_Man->Current_Player->Last_Level = Game_Man->Levels[10].Map_File;
   Open(G, 5);
@@ -350,6 +437,74 @@ TEST_F(MenuPages, LevelChoiceColoursAndScoreParts) {
   EXPECT_FLOAT_EQ(Jewels->X, Bx + 10);
   EXPECT_FLOAT_EQ(Secrets->X + 0.6f * 10 * Texts[20].size(), Bx + 10 + 0.6f * 10 * Texts[19].size());
   EXPECT_FLOAT_EQ(Bonus->X + 0.6f * 10 * Texts[21].size(), Bx + 10 + 0.6f * 10 * Texts[19].size());
+}
+
+// Without a player the level-choice page opens on the first level and draws what it draws with
+// one but the player's name and records: the chosen level's name, the BACK row, the headings and
+// the levels, those the program cannot start (refused by the demonstration's access, or not held
+// by the archives) in the locked colour, and the level's top-ten tables. With a player a level
+// the archives do not hold is locked too.
+TEST_F(MenuPages, LevelChoiceDrawnWithAndWithoutAPlayer) {
+  Set_Default_Texts();
+  struct Case {
+    TEdition Edition;
+    bool Player;
+    std::vector<int32_t> Open, Locked;  // levels shown in the open and the locked colour
+  };
+  // The archives hold levels 0 and 2: level 1 is missing, level 2 shut in the demonstration.
+  for (const Case& C : {Case{TEdition::Zendrils, false, {0, 2}, {1}},
+                        Case{TEdition::Quandels, false, {0}, {1, 2}},
+                        Case{TEdition::Zendrils, true, {0, 2}, {1}}}) {
+    SCOPED_TRACE(std::string(C.Edition == TEdition::Quandels ? "demonstration" : "time attack") +
+                 (C.Player ? ", a player" : ""));
+    TArchive_Fixture Data;
+    TMenu_Game G("Levels\\_Menu_.map");
+    Set_Edition(C.Edition);
+    Write_Level_Archive(Data, 1, {Game_Man->Levels[0].Map_File, Game_Man->Levels[2].Map_File});
+    if (C.Player) G.Add_Players({u"Ann"});
+    Open(G, 5);
+    TLevel& L = G.Level();
+    EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(0));
+    G.Step();
+    TText_Recorder R;
+    Set_Level_Draw_Hooks(&R);
+    L.Draw_Menu(255);
+    Set_Level_Draw_Hooks(nullptr);
+    Set_Edition(TEdition::Zendrils);
+
+    const auto Rgb = [](TColor Colour) { return Colour & 0x00FFFFFFu; };
+    const float Bx = L.Hud_Size[0] / 2 - 490;
+    // A row of the list, drawn at its left edge (the chosen level's name stands further left).
+    const auto Row = [&](const std::u16string& Text) -> const TText_Recorder::TDrawn* {
+      for (const TText_Recorder::TDrawn& D : R.Drawn)
+        if (D.Text == Text && D.X == Bx + 10) return &D;
+      return nullptr;
+    };
+    const TText_Recorder::TDrawn* Chosen = R.Find(Game_Man->Levels[0].Display_Name);
+    ASSERT_NE(Chosen, nullptr);
+    EXPECT_EQ(Rgb(Chosen->Colour), Rgb(Make_Color(52, 160, 198, 0)));
+    EXPECT_NE(Row(Texts[6]), nullptr) << "BACK";
+    EXPECT_NE(R.Find(Texts[11]), nullptr) << "the tutorials' heading";
+    // The tutorials are recorded for a new player.
+    const TColor Open_Colour =
+        C.Player ? Make_Color(130, 180, 130, 0) : Make_Color(180, 255, 180, 0);
+    for (const bool Locked : {false, true})
+      for (int32_t Level : Locked ? C.Locked : C.Open) {
+        const TText_Recorder::TDrawn* D = Row(Game_Man->Levels[size_t(Level)].Display_Name);
+        ASSERT_NE(D, nullptr) << Level;
+        EXPECT_EQ(Rgb(D->Colour), Rgb(Locked ? Make_Color(110, 110, 110, 0) : Open_Colour))
+            << Level;
+      }
+    EXPECT_NE(R.Find(Texts[24]), nullptr) << "the best scores";
+    EXPECT_EQ(R.Find(Texts[17]) != nullptr, C.Player) << "the player's record";
+    EXPECT_EQ(R.Find(Texts[44]) != nullptr, C.Player) << "the player's total";
+    const TText_Recorder::TDrawn* Name = R.Find(u"Ann");
+    EXPECT_EQ(Name != nullptr, C.Player);
+    if (!C.Player) {
+      for (const TText_Recorder::TDrawn& D : R.Drawn)
+        EXPECT_NE(Rgb(D.Colour), Rgb(Make_Color(80, 220, 167, 0))) << "a player's name";
+    }
+  }
 }
 
 // Every row of the level's two top-ten tables reads "rank: name | value", the built-in entries

@@ -5,6 +5,7 @@
 #include "game/Game_Loop.h"
 #include "game/Menu_Actions.h"
 #include "tests/support/Level_Builder.h"
+#include "tests/support/Level_Writer.h"
 #include "world/Vuxter_u.h"
 
 TMenu_Game::TMenu_Game(const std::string& File) {
@@ -81,4 +82,19 @@ void TMenu_Game::Release(int32_t Key) { Set_Key_State(Key, false); }
 
 void TMenu_Game::Add_Players(std::initializer_list<const char16_t*> Names) {
   for (const char16_t* N : Names) Game_Man->Add_Player(N);
+}
+
+void Write_Level_Archive(TArchive_Fixture& Data, int N, const std::vector<std::string>& Files) {
+  TArchive_Builder B;
+  const std::vector<uint8_t> Level = Level_File_Bytes(TLevel_Fixture());
+  for (const std::string& F : Files) B.Add("Levels\\" + F, Level);
+  Data.Write_Archive(N, B);
+  Data.Install();
+}
+
+std::vector<std::string> Level_List_Files() {
+  std::vector<std::string> Files;
+  if (Game_Man)
+    for (const TLevelInfo& I : Game_Man->Levels) Files.push_back(I.Map_File);
+  return Files;
 }

@@ -15,6 +15,7 @@
 #include "game/Play_Level.h"
 #include "game/Unit1.h"
 #include "platform/app/Clock.h"
+#include "tests/support/Record_Writer.h"
 #include "tests/support/Test_Dirs.h"
 #include "windows/Start_u.h"
 
@@ -53,3 +54,9 @@ class TMenu_Game {
   TMenu_Effects Game_Effects;
  public:  // "url <address>", "minimize", "restore", "timer on|off", "settings"
 };
+
+// Writes archive N of Data holding a level file "Levels\<name>" for each name given, and opens
+// the archives: the levels a menu may start.
+void Write_Level_Archive(TArchive_Fixture& Data, int N, const std::vector<std::string>& Files);
+// The map files of the game manager's level list, all 40.
+std::vector<std::string> Level_List_Files();
