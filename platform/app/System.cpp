@@ -340,6 +340,7 @@ TInstance_Claim Claim_Single_Instance(const std::string& Title,
   sockaddr_un A;
   socklen_t Len = Instance_Address(Title, A);
   TStart_Wait Wait{Waiting};
+  bool Refused_Late = false;  // the last connection, made after the first second, was refused
   // For as long as a copy holds the name: it may be between its bind and its listen, busy, or
   // ending (its name goes with it, and this copy takes it). Never beside it: two copies would
   // each write the same settings and player files over the other's.
@@ -347,17 +348,22 @@ TInstance_Claim Claim_Single_Instance(const std::string& Title,
     const int Err = Take_Name(A, Len);
     if (Err == 0) return TInstance_Claim::First;
     if (Err != EADDRINUSE) return TInstance_Claim::Failed;
-    switch (Hand_Over(A, Len, Wait)) {
+    const THand_Over Answer = Hand_Over(A, Len, Wait);
+    const bool Late = Steady_Ms() - Wait.Since >= Instance_Wait_Notice_Ms;
+    switch (Answer) {
       case THand_Over::Taken: return TInstance_Claim::Signalled;
       case THand_Over::Stranger: return TInstance_Claim::Failed;
       case THand_Over::Quit: return TInstance_Claim::Quit;
       case THand_Over::Declined: break;
       case THand_Over::Refused:
-        // A copy listens moments after it binds; a name bound this long without listening is
-        // not a copy of the game (another user's process may hold it): nothing to wait for.
-        if (Steady_Ms() - Wait.Since >= Instance_Wait_Notice_Ms) return TInstance_Claim::Failed;
+        // A copy listens moments after it binds, and one that ends may let its name go between
+        // the take and the connection: a refusal is followed by one more take. A name still bound
+        // without listening after the first second is not a copy of the game (another user's
+        // process may hold it): nothing to wait for.
+        if (Late && Refused_Late) return TInstance_Claim::Failed;
         break;
     }
+    Refused_Late = Late && Answer == THand_Over::Refused;
     if (!Wait.Go_On()) return TInstance_Claim::Quit;
     timespec Pause{0, 20 * 1000000L};
     nanosleep(&Pause, nullptr);
