@@ -192,6 +192,15 @@ void Poll_Web_Pages(const std::function<void(const std::string& Url)>& Failed) {
 
 static int Listen_Fd = -1;
 
+// In every process forked from this one, right after the fork: the name stays with this process
+// alone. A child that runs no program of its own keeps every descriptor (the system's message box
+// under X runs so), and a name it held would outlive this process's end, a kill or crash included:
+// later starts would wait on a process that is gone. Only a close, which is safe there.
+static void Leave_Name_To_Parent() {
+  if (Listen_Fd >= 0) close(Listen_Fd);
+  Listen_Fd = -1;
+}
+
 // The X display without its screen number (":0.1" and "unix:0" are the desktop of ":0").
 static std::string X_Desktop(const char* Display) {
   std::string D = Display ? Display : "";
@@ -258,6 +267,9 @@ static int64_t Steady_Ms() {
 
 // Takes the name: 0, or the error (EADDRINUSE: another copy holds it).
 static int Take_Name(const sockaddr_un& A, socklen_t Len) {
+  // Once per process; refused for want of memory, children keep the name as before.
+  static const int Fork_Hook = pthread_atfork(nullptr, nullptr, Leave_Name_To_Parent);
+  (void)Fork_Hook;
   int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (Fd < 0) return errno;
   if (bind(Fd, reinterpret_cast<const sockaddr*>(&A), Len) != 0 || listen(Fd, 8) != 0) {

@@ -305,6 +305,60 @@ TEST(System, ARefusalIsFollowedByOneMoreTake) {
   for (int Fd : {Told[0], Told[1], Let_Go[0], Let_Go[1]}) close(Fd);
 }
 
+// A process forked from a copy that runs no program of its own (as the system's message box
+// under X) does not hold the copy's name: once the copy is killed, a new start takes the name at
+// once, while that process lives on.
+TEST(System, AKilledCopyLeavesItsNameFreeWhileItsBoxLives) {
+  const std::string Title = "Vuxter Killed Copy Test " + std::to_string(getpid());
+  // Ready: the copy holds the name and its box shows; the box holds its write end while it lives.
+  // Hold: the box lives until the test closes its write end.
+  int Ready[2], Hold[2];
+  ASSERT_EQ(pipe(Ready), 0);
+  ASSERT_EQ(pipe(Hold), 0);
+  const pid_t Copy = fork();
+  if (Copy == 0) {
+    close(Ready[0]);
+    close(Hold[1]);
+    if (Claim_Single_Instance(Title) != TInstance_Claim::First) _exit(1);
+    if (fork() == 0) {
+      char C;
+      while (read(Hold[0], &C, 1) < 0 && errno == EINTR) {
+      }
+      _exit(0);
+    }
+    const char C = 1;
+    if (write(Ready[1], &C, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(Ready[1]);
+  close(Hold[0]);
+  char C = 0;
+  ASSERT_EQ(read(Ready[0], &C, 1), 1);
+  kill(Copy, SIGKILL);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Copy, &Status, 0), Copy);
+  ASSERT_TRUE(WIFSIGNALED(Status));
+
+  // Bounded for the case that the name is held: the start would wait on the dead copy.
+  const auto Since = std::chrono::steady_clock::now();
+  const pid_t Start = Start_Later_Copy(Title);
+  bool Ended = false;
+  const auto Serve = [&] {
+    if (!Ended && std::chrono::steady_clock::now() - Since > std::chrono::seconds(5)) {
+      Ended = true;
+      kill(Start, SIGTERM);
+    }
+  };
+  EXPECT_EQ(Later_Copy_Claim(Start, Serve), "First");
+  pollfd P{Ready[0], POLLIN, 0};
+  EXPECT_EQ(poll(&P, 1, 0), 0) << "the box ended before the start";
+  // The box ends; its end of the pipe goes with it.
+  close(Hold[1]);
+  EXPECT_EQ(poll(&P, 1, 10000), 1);
+  EXPECT_EQ(read(Ready[0], &C, 1), 0);
+  close(Ready[0]);
+}
+
 // The display a copy is started on, as DISPLAY and WAYLAND_DISPLAY name it (null: unset).
 struct TDesktop {
   const char* X;
