@@ -192,6 +192,15 @@ void Poll_Web_Pages(const std::function<void(const std::string& Url)>& Failed) {
 
 static int Listen_Fd = -1;
 
+// In every process forked from this one, right after the fork: the name stays with this process
+// alone. A child that runs no program of its own keeps every descriptor (the system's message box
+// under X runs so), and a name it held would outlive this process's end, a kill or crash included:
+// later starts would wait on a process that is gone. Only a close, which is safe there.
+static void Leave_Name_To_Parent() {
+  if (Listen_Fd >= 0) close(Listen_Fd);
+  Listen_Fd = -1;
+}
+
 // The X display without its screen number (":0.1" and "unix:0" are the desktop of ":0").
 static std::string X_Desktop(const char* Display) {
   std::string D = Display ? Display : "";
@@ -258,6 +267,9 @@ static int64_t Steady_Ms() {
 
 // Takes the name: 0, or the error (EADDRINUSE: another copy holds it).
 static int Take_Name(const sockaddr_un& A, socklen_t Len) {
+  // Once per process; refused for want of memory, children keep the name as before.
+  static const int Fork_Hook = pthread_atfork(nullptr, nullptr, Leave_Name_To_Parent);
+  (void)Fork_Hook;
   int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (Fd < 0) return errno;
   if (bind(Fd, reinterpret_cast<const sockaddr*>(&A), Len) != 0 || listen(Fd, 8) != 0) {
@@ -340,6 +352,7 @@ TInstance_Claim Claim_Single_Instance(const std::string& Title,
   sockaddr_un A;
   socklen_t Len = Instance_Address(Title, A);
   TStart_Wait Wait{Waiting};
+  bool Refused_Late = false;  // the last connection, made after the first second, was refused
   // For as long as a copy holds the name: it may be between its bind and its listen, busy, or
   // ending (its name goes with it, and this copy takes it). Never beside it: two copies would
   // each write the same settings and player files over the other's.
@@ -347,17 +360,22 @@ TInstance_Claim Claim_Single_Instance(const std::string& Title,
     const int Err = Take_Name(A, Len);
     if (Err == 0) return TInstance_Claim::First;
     if (Err != EADDRINUSE) return TInstance_Claim::Failed;
-    switch (Hand_Over(A, Len, Wait)) {
+    const THand_Over Answer = Hand_Over(A, Len, Wait);
+    const bool Late = Steady_Ms() - Wait.Since >= Instance_Wait_Notice_Ms;
+    switch (Answer) {
       case THand_Over::Taken: return TInstance_Claim::Signalled;
       case THand_Over::Stranger: return TInstance_Claim::Failed;
       case THand_Over::Quit: return TInstance_Claim::Quit;
       case THand_Over::Declined: break;
       case THand_Over::Refused:
-        // A copy listens moments after it binds; a name bound this long without listening is
-        // not a copy of the game (another user's process may hold it): nothing to wait for.
-        if (Steady_Ms() - Wait.Since >= Instance_Wait_Notice_Ms) return TInstance_Claim::Failed;
+        // A copy listens moments after it binds, and one that ends may let its name go between
+        // the take and the connection: a refusal is followed by one more take. A name still bound
+        // without listening after the first second is not a copy of the game (another user's
+        // process may hold it): nothing to wait for.
+        if (Late && Refused_Late) return TInstance_Claim::Failed;
         break;
     }
+    Refused_Late = Late && Answer == THand_Over::Refused;
     if (!Wait.Go_On()) return TInstance_Claim::Quit;
     timespec Pause{0, 20 * 1000000L};
     nanosleep(&Pause, nullptr);

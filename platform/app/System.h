@@ -48,7 +48,9 @@ void Set_Web_Opener(const std::string& Program);
 // game to wait for (another user's process, or one that does not listen). Waiting is told once,
 // with the running copy's process id, when the wait has lasted Instance_Wait_Notice_Ms. A copy on
 // another desktop (another X or Wayland display, or none) is a first copy of its own: the window
-// it would bring up is not on its screen.
+// it would bring up is not on its screen. The name is this process's alone: no process it starts
+// (a forked one that runs no program of its own, as the system's message box, included) keeps
+// it, so a copy that is gone, however it ended, leaves it free at once.
 enum class TInstance_Claim { First, Signalled, Quit, Failed };
 inline constexpr uint32_t Instance_Wait_Notice_Ms = 1000;
 TInstance_Claim Claim_Single_Instance(const std::string& Title,

@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -240,6 +244,119 @@ TEST(System, AStartIsHandedOverOnlyToACopyThatTakesIt) {
     }
     Release_Single_Instance();
   }
+}
+
+// The listening socket by which this process holds the name of a claim for Title.
+static int Name_Socket(const std::string& Title) {
+  for (int Fd = 3; Fd < 1024; ++Fd) {
+    int Listening = 0;
+    socklen_t Size = sizeof Listening;
+    sockaddr_un A{};
+    socklen_t Len = sizeof A;
+    if (getsockopt(Fd, SOL_SOCKET, SO_ACCEPTCONN, &Listening, &Size) != 0 || !Listening ||
+        getsockname(Fd, reinterpret_cast<sockaddr*>(&A), &Len) != 0 || A.sun_family != AF_UNIX)
+      continue;
+    const size_t Name_Len = Len - offsetof(sockaddr_un, sun_path);
+    if (Name_Len > 1 && A.sun_path[0] == 0 &&
+        std::string(A.sun_path + 1, Name_Len - 1).compare(0, Title.size(), Title) == 0)
+      return Fd;
+  }
+  return -1;
+}
+
+// A copy that ends may let its name go between a start's failed take and that start's connection,
+// which is then refused: the start takes the name once more before it gives up on it, also after
+// its first second. The holder here says no to the start, then keeps its name without listening
+// (every later connection is refused), and lets it go only once the start, past its first second,
+// was told that it waits: after a refusal, with nothing between it and the next take.
+TEST(System, ARefusalIsFollowedByOneMoreTake) {
+  const std::string Title = "Vuxter Refusal Test " + std::to_string(getpid());
+  ASSERT_EQ(Claim_Single_Instance(Title), TInstance_Claim::First);
+  const int Listening = Name_Socket(Title);
+  ASSERT_GE(Listening, 0);
+  // Told: the start was told that it waits; Let_Go: the holder let the name go.
+  int Told[2], Let_Go[2];
+  ASSERT_EQ(pipe2(Told, O_CLOEXEC | O_NONBLOCK), 0);
+  ASSERT_EQ(pipe2(Let_Go, O_CLOEXEC), 0);
+  const pid_t Child = Start_Later_Copy(Title, [&] {
+    const char C = 1;
+    if (write(Told[1], &C, 1) != 1) return;
+    pollfd P{Let_Go[0], POLLIN, 0};
+    poll(&P, 1, 20000);
+  });
+  TMessages Got;
+  bool Released = false;
+  const auto Serve = [&] {
+    Poll_Instance_Messages([&](int32_t W, int32_t L) {
+      Got.emplace_back(W, L);
+      shutdown(Listening, SHUT_RD);  // the name stays, but nobody listens on it
+      return false;
+    });
+    char C;
+    if (!Released && read(Told[0], &C, 1) == 1) {
+      Released = true;
+      Release_Single_Instance();
+      EXPECT_EQ(write(Let_Go[1], &C, 1), 1);
+    }
+  };
+  EXPECT_EQ(Later_Copy_Claim(Child, Serve), "First after the notice");
+  EXPECT_EQ(Got, (TMessages{{5555, 8888}}));
+  Release_Single_Instance();
+  for (int Fd : {Told[0], Told[1], Let_Go[0], Let_Go[1]}) close(Fd);
+}
+
+// A process forked from a copy that runs no program of its own (as the system's message box
+// under X) does not hold the copy's name: once the copy is killed, a new start takes the name at
+// once, while that process lives on.
+TEST(System, AKilledCopyLeavesItsNameFreeWhileItsBoxLives) {
+  const std::string Title = "Vuxter Killed Copy Test " + std::to_string(getpid());
+  // Ready: the copy holds the name and its box shows; the box holds its write end while it lives.
+  // Hold: the box lives until the test closes its write end.
+  int Ready[2], Hold[2];
+  ASSERT_EQ(pipe(Ready), 0);
+  ASSERT_EQ(pipe(Hold), 0);
+  const pid_t Copy = fork();
+  if (Copy == 0) {
+    close(Ready[0]);
+    close(Hold[1]);
+    if (Claim_Single_Instance(Title) != TInstance_Claim::First) _exit(1);
+    if (fork() == 0) {
+      char C;
+      while (read(Hold[0], &C, 1) < 0 && errno == EINTR) {
+      }
+      _exit(0);
+    }
+    const char C = 1;
+    if (write(Ready[1], &C, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(Ready[1]);
+  close(Hold[0]);
+  char C = 0;
+  ASSERT_EQ(read(Ready[0], &C, 1), 1);
+  kill(Copy, SIGKILL);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Copy, &Status, 0), Copy);
+  ASSERT_TRUE(WIFSIGNALED(Status));
+
+  // Bounded for the case that the name is held: the start would wait on the dead copy.
+  const auto Since = std::chrono::steady_clock::now();
+  const pid_t Start = Start_Later_Copy(Title);
+  bool Ended = false;
+  const auto Serve = [&] {
+    if (!Ended && std::chrono::steady_clock::now() - Since > std::chrono::seconds(5)) {
+      Ended = true;
+      kill(Start, SIGTERM);
+    }
+  };
+  EXPECT_EQ(Later_Copy_Claim(Start, Serve), "First");
+  pollfd P{Ready[0], POLLIN, 0};
+  EXPECT_EQ(poll(&P, 1, 0), 0) << "the box ended before the start";
+  // The box ends; its end of the pipe goes with it.
+  close(Hold[1]);
+  EXPECT_EQ(poll(&P, 1, 10000), 1);
+  EXPECT_EQ(read(Ready[0], &C, 1), 0);
+  close(Ready[0]);
 }
 
 // The display a copy is started on, as DISPLAY and WAYLAND_DISPLAY name it (null: unset).

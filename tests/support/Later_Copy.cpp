@@ -13,13 +13,15 @@ namespace {
 constexpr int Told_Holder = 16, Told_Other = 32;
 }  // namespace
 
-pid_t Start_Later_Copy(const std::string& Title) {
+pid_t Start_Later_Copy(const std::string& Title, const std::function<void()>& On_Notice) {
   const pid_t Child = fork();
   if (Child == 0) {
     Catch_Quit_Signals();
     int Told = 0;
-    const TInstance_Claim Claim = Claim_Single_Instance(
-        Title, [&Told](int32_t Pid) { Told |= Pid == getppid() ? Told_Holder : Told_Other; });
+    const TInstance_Claim Claim = Claim_Single_Instance(Title, [&](int32_t Pid) {
+      Told |= Pid == getppid() ? Told_Holder : Told_Other;
+      if (On_Notice) On_Notice();
+    });
     _exit(static_cast<int>(Claim) | Told);
   }
   return Child;

@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-pid_t Start_Later_Copy(const std::string& Title);
+// On_Notice runs in the copy when it is told that it waits, before its claim goes on.
+pid_t Start_Later_Copy(const std::string& Title, const std::function<void()>& On_Notice = {});
 // The claim the copy ended with: "First", "Signalled", "Quit", "Failed" ("crashed" when it did not
 // end by itself), followed by " after the notice" when it was told, with the test's process id,
 // that it waits for the running copy, and " after a wrong notice" when told another process id.

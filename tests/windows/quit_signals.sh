@@ -38,7 +38,7 @@ done
 xset r off
 openbox --sm-disable > "$Work/openbox.log" 2>&1 &
 Manager=$!
-trap 'kill "$Manager" 2>/dev/null; kill -KILL ${Pid:-} ${Second:-} 2>/dev/null' EXIT
+trap 'kill "$Manager" 2>/dev/null; kill -KILL ${Pid:-} ${Second:-} ${Third:-} 2>/dev/null' EXIT
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   [ "$SECONDS" -lt "$Until" ] || { echo "FAIL: openbox did not take the screen"; exit 1; }
   sleep 0.3
@@ -257,10 +257,12 @@ esac
 # A second start while the running copy in play is stopped (SIGSTOP) for two seconds, as a long
 # load holds it: the start waits, says so on the terminal with that copy's process id and shows
 # no window of its own; once the copy runs on (SIGCONT) it takes the start, and the second start
-# ends with 0 with the files as the first copy wrote them. The copy stays in play for the next row.
+# ends with 0 with the files as the first copy wrote them. A third start beside it, asked to quit
+# (SIGTERM) while it waits, ends with 0 at once, having started nothing. The copy stays in play for
+# the next row.
 visible_windows() { xdotool search --onlyvisible --class "$Name" 2>/dev/null | sort; }
 second_start_while_stopped() {
-  local Windows Settings Rc
+  local Windows Settings Rc End
   State=second-start-while-stopped
   start_program
   play
@@ -271,10 +273,22 @@ second_start_while_stopped() {
   Windows=$(visible_windows)
   (cd "$Game" && exec "./$Name") > "$Work/second.log" 2>&1 &
   Second=$!
+  (cd "$Game" && exec "./$Name") > "$Work/third.log" 2>&1 &
+  Third=$!
   sleep 2
   kill -0 "$Second" 2>/dev/null || fail "the second start ended while the running copy was stopped"
   [ "$(visible_windows)" = "$Windows" ] || fail "the second start showed a window of its own"
   grep -q "(process $Pid)" "$Work/second.log" || fail "the second start did not say it waits for process $Pid"
+  End=$((SECONDS + 10))
+  until grep -q "(process $Pid)" "$Work/third.log"; do
+    [ "$SECONDS" -lt "$End" ] || fail "the third start did not say it waits for process $Pid"
+    sleep 0.2
+  done
+  kill -TERM "$Third"
+  exit_code "$Third" 10 "SIGTERM to the third start while it waits"
+  Third=""
+  [ "$Rc" -eq 0 ] || fail "SIGTERM to the third start while it waits ended it with $Rc, not 0"
+  note "the third start, asked to quit while it waited, ended with 0"
   kill -CONT "$Pid"
   exit_code "$Second" 10 "the running copy went on"
   Second=""
