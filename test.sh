@@ -36,10 +36,12 @@ export SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$build/tests/tmp"
 
-# The game window's layer on an X server (Xvfb) too, the path players' desktops take.
+# The game window's layer on an X server (Xvfb) too, the path players' desktops take, and how
+# the start-up's windows stack and take the keys there.
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  ctest --test-dir "$build" -L platform -R '^(App_Window\.|Form_Window_Test\.(Centred|Lists|Pointer))' --output-on-failure --timeout 120 \
-    --repeat until-pass:3
+  ctest --test-dir "$build" -L 'platform|windows' \
+    -R '^(App_Window\.|Form_Window_Test\.(Centred|Lists|Pointer)|Startup_On_X\.)' \
+    --output-on-failure --timeout 120 --repeat until-pass:3
 
 # Every test, headless, each in a process of its own and each test program once more whole in
 # one process (label whole), with the regression pass of the reader harnesses (label fuzz: each
@@ -72,8 +74,8 @@ trap 'kill -- -"$fuzz_build" -"$release_build" 2>/dev/null || true' EXIT
 
 mkdir -p "$rel/tests/tmp"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  ctest --test-dir "$rel" -L platform -R '^App_Window\.' --output-on-failure --timeout 120 \
-    --repeat until-pass:3
+  ctest --test-dir "$rel" -L 'platform|windows' -R '^(App_Window\.|Startup_On_X\.)' \
+    --output-on-failure --timeout 120 --repeat until-pass:3
 ctest --test-dir "$rel" -j"$(nproc)" --output-on-failure --timeout 600
 
 # --- What the other documented commands build ------------------------------------------------

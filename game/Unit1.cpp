@@ -438,8 +438,12 @@ void TForm1::Instance_Message(int32_t W_Param, int32_t L_Param) {
     App.Restore();
   }
   if (!Game_Started && StartForm) {
+    // A form shown again comes to the front with the keys, the forms in the order their windows
+    // were made: the start window over the other programs' windows, the options window over it
+    // and a message over both, as they stood.
     StartForm->Show();
     if (OptionsForm && OptionsForm->Visible()) OptionsForm->Show();
+    if (MessageForm && MessageForm->Visible()) MessageForm->Show();
   }
   App.Bring_To_Front();
 }

@@ -553,7 +553,8 @@ void TForm_Window::Frame() {
     if (Form.Stay_On_Top) To_Front();
     Settle = Settle_Frames;
   } else {
-    if (Form.Stay_On_Top && (Restack == TRestack::To_Front || Form.Show_Calls() != Seen_Show_Calls)) {
+    if (Form.Show_Calls() != Seen_Show_Calls ||
+        (Form.Stay_On_Top && Restack == TRestack::To_Front)) {
       To_Front();
       Settle = Settle_Frames;
     } else if (Form.Stay_On_Top && Restack == TRestack::On_Top) {
@@ -584,7 +585,7 @@ void TForm_Window::Frame() {
 }
 
 void TForm_Window::To_Front() {
-  Assert_On_Top(Win);
+  if (Form.Stay_On_Top) Assert_On_Top(Win);
   SDL_RaiseWindow(Win);
   SDL_SetWindowInputFocus(Win);
 }

@@ -78,7 +78,7 @@ class TForm_Window {
   // what its rightmost control grew; answers that growth.
   int32_t Fit_Widths();
   void Place_Centred();
-  // States the on-top state again, raises the window and gives it the keys.
+  // Raises the window and gives it the keys; one that stays on top states that again first.
   void To_Front();
   bool Handle_Event(const void* Event);
   // A digest of everything the form shows, to tell whether it changed since the last frame.
@@ -118,9 +118,10 @@ class TForm_Window {
   // neither moved nor pressed since, as none had it come onto them.
   bool Hover_Held_Back = false;
   float Held_Back_X = 0, Held_Back_Y = 0;
-  // A window that stays on top goes to the front again with the keys when the form was shown
-  // again while shown, or the full-screen game took the focus; it states its on-top state
-  // again when a windowed game took it.
+  // A window goes to the front again with the keys when the form was shown again while shown
+  // (a second start of the program brings its windows back over the others); one that stays on
+  // top also when the full-screen game took the focus, and it states its on-top state again
+  // when a windowed game took it.
   uint32_t Seen_Show_Calls = 0;
   enum class TRestack { None, On_Top, To_Front } Restack = TRestack::None;
   bool Injected = false;
@@ -138,7 +139,9 @@ class TForm_Window {
   unsigned int Texture_Of(const TImage_Box& Image);
 };
 
-// Runs a frame of every open form window (the main loop calls it once per pass).
+// Runs a frame of every open form window (the main loop calls it once per pass), in the order
+// the windows were made: those that come to the front in one pass stack in that order, and the
+// last of them has the keys.
 void Draw_Form_Windows();
 // Some shown form window still owes frames after input: the loop should not wait for events.
 bool Form_Windows_Settling();

@@ -109,18 +109,10 @@ static ::Window Top_Level(Display* D, ::Window W) {
   }
   return 0;
 }
-#endif
 
-bool X_Stacked_Above(SDL_Window* Upper, SDL_Window* Lower) {
-#if VUXTER_HAVE_X11
-  SDL_SysWMinfo U, L;
-  SDL_VERSION(&U.version);
-  SDL_VERSION(&L.version);
-  if (!SDL_GetWindowWMInfo(Upper, &U) || U.subsystem != SDL_SYSWM_X11) return false;
-  if (!SDL_GetWindowWMInfo(Lower, &L) || L.subsystem != SDL_SYSWM_X11) return false;
-  Display* D = U.info.x11.display;
+static bool Stacked_Above(Display* D, ::Window Upper, ::Window Lower) {
   XSync(D, False);
-  const ::Window Up = Top_Level(D, U.info.x11.window), Low = Top_Level(D, L.info.x11.window);
+  const ::Window Up = Top_Level(D, Upper), Low = Top_Level(D, Lower);
   ::Window Root = 0, Parent = 0, *Children = nullptr;
   unsigned int Count = 0;
   if (!Up || !Low || !XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) return false;
@@ -132,9 +124,140 @@ bool X_Stacked_Above(SDL_Window* Upper, SDL_Window* Lower) {
   }
   if (Children) XFree(Children);
   return Up_At >= 0 && Low_At >= 0 && Up_At > Low_At;
+}
+
+// A window property of the root holding one window id; 0 when it is not set.
+static ::Window Root_Window_Property(Display* D, const char* Name) {
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  ::Window W = 0;
+  if (XGetWindowProperty(D, DefaultRootWindow(D), XInternAtom(D, Name, False), 0, 1, False,
+                         XA_WINDOW, &Type, &Format, &Count, &After, &Data) == Success &&
+      Data && Type == XA_WINDOW && Format == 32 && Count == 1)
+    W = *reinterpret_cast<::Window*>(Data);
+  if (Data) XFree(Data);
+  return W;
+}
+#endif
+
+bool X_Stacked_Above(SDL_Window* Upper, SDL_Window* Lower) {
+#if VUXTER_HAVE_X11
+  SDL_SysWMinfo U, L;
+  SDL_VERSION(&U.version);
+  SDL_VERSION(&L.version);
+  if (!SDL_GetWindowWMInfo(Upper, &U) || U.subsystem != SDL_SYSWM_X11) return false;
+  if (!SDL_GetWindowWMInfo(Lower, &L) || L.subsystem != SDL_SYSWM_X11) return false;
+  return Stacked_Above(U.info.x11.display, U.info.x11.window, L.info.x11.window);
 #else
   (void)Upper;
   (void)Lower;
   return false;
+#endif
+}
+
+bool X_Stacked_Above(uint64_t Upper, uint64_t Lower) {
+#if VUXTER_HAVE_X11
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return false;
+  const bool Upper_Above = Upper && Lower && Stacked_Above(D, Upper, Lower);
+  XCloseDisplay(D);
+  return Upper_Above;
+#else
+  (void)Upper;
+  (void)Lower;
+  return false;
+#endif
+}
+
+uint64_t X_Active_Window() {
+#if VUXTER_HAVE_X11
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return 0;
+  // A manager that ran and ended leaves its check window named on the root: it must still be
+  // there (a child of the root) for a manager to run.
+  bool Managed = false;
+  if (const ::Window Check = Root_Window_Property(D, "_NET_SUPPORTING_WM_CHECK")) {
+    ::Window Root = 0, Parent = 0, *Children = nullptr;
+    unsigned int Count = 0;
+    if (XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) {
+      for (unsigned int I = 0; I < Count; ++I) Managed = Managed || Children[I] == Check;
+      if (Children) XFree(Children);
+    }
+  }
+  ::Window Active = 0;
+  if (Managed) {
+    Active = Root_Window_Property(D, "_NET_ACTIVE_WINDOW");
+  } else {
+    int Revert = 0;
+    XGetInputFocus(D, &Active, &Revert);
+    if (Active == PointerRoot || Active == None) Active = 0;
+  }
+  XCloseDisplay(D);
+  return Active;
+#else
+  return 0;
+#endif
+}
+
+TX_Other_Window::TX_Other_Window(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+#if VUXTER_HAVE_X11
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return;
+  Connection = D;
+  const int Screen = DefaultScreen(D);
+  const ::Window W =
+      XCreateSimpleWindow(D, DefaultRootWindow(D), Left, Top, static_cast<unsigned>(Width),
+                          static_cast<unsigned>(Height), 0, BlackPixel(D, Screen),
+                          WhitePixel(D, Screen));
+  Win = W;
+  XStoreName(D, W, "Another program");
+  // Placed where asked, as a program that remembers its place; it takes the keys when given them.
+  XSizeHints* Size = XAllocSizeHints();
+  Size->flags = USPosition | USSize;
+  Size->x = Left;
+  Size->y = Top;
+  Size->width = Width;
+  Size->height = Height;
+  XSetWMNormalHints(D, W, Size);
+  XFree(Size);
+  XWMHints* Hints = XAllocWMHints();
+  Hints->flags = InputHint;
+  Hints->input = True;
+  XSetWMHints(D, W, Hints);
+  XFree(Hints);
+  XSelectInput(D, W, StructureNotifyMask);
+  XMapWindow(D, W);
+  XFlush(D);
+  for (int32_t I = 0; I < 200 && !Shown; ++I) {
+    XEvent E;
+    while (!Shown && XCheckWindowEvent(D, W, StructureNotifyMask, &E)) Shown = E.type == MapNotify;
+    if (!Shown) SDL_Delay(10);
+  }
+#else
+  (void)Left;
+  (void)Top;
+  (void)Width;
+  (void)Height;
+#endif
+}
+
+TX_Other_Window::~TX_Other_Window() {
+#if VUXTER_HAVE_X11
+  if (!Connection) return;
+  Display* D = static_cast<Display*>(Connection);
+  XDestroyWindow(D, Win);
+  XCloseDisplay(D);
+#endif
+}
+
+void TX_Other_Window::Take_Focus() {
+#if VUXTER_HAVE_X11
+  if (!Shown) return;
+  Display* D = static_cast<Display*>(Connection);
+  XRaiseWindow(D, Win);
+  XSetInputFocus(D, Win, RevertToParent, CurrentTime);
+  XSync(D, False);
 #endif
 }

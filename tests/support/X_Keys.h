@@ -1,5 +1,5 @@
 // Key events of the X server's own kind, with a stamp the test chooses, sent to a window of SDL's;
-// and what the X server shows of such a window.
+// what the X server shows of such a window; and a window of another program.
 #pragma once
 
 #include <cstdint>
@@ -22,3 +22,27 @@ uint64_t X_Window_Id(SDL_Window* Window);
 // True when the X server stacks Upper's window (with its frame, under a window manager) above
 // Lower's, so that Upper shows where they overlap. False without an X server.
 bool X_Stacked_Above(SDL_Window* Upper, SDL_Window* Lower);
+bool X_Stacked_Above(uint64_t Upper, uint64_t Lower);  // X windows by their ids
+
+// The active window: the one a window manager names active (_NET_ACTIVE_WINDOW) while one runs,
+// else the window with the input focus; 0 when there is none or no X server.
+uint64_t X_Active_Window();
+
+// A window of another program on the X server: a connection of its own, so that a window manager
+// sees no relation to the game's windows. Shown once made; gone with the object.
+class TX_Other_Window {
+ public:
+  TX_Other_Window(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  ~TX_Other_Window();
+  TX_Other_Window(const TX_Other_Window&) = delete;
+  TX_Other_Window& operator=(const TX_Other_Window&) = delete;
+  // Its id; 0 without an X server, or when it did not come onto the screen within 2 s.
+  uint64_t Id() const { return Shown ? Win : 0; }
+  // Raises itself and takes the input focus, as a program does without a window manager.
+  void Take_Focus();
+
+ private:
+  void* Connection = nullptr;  // its own X connection
+  uint64_t Win = 0;
+  bool Shown = false;
+};

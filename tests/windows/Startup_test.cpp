@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Declars.h"
 #include "core/Joystick_u.h"
@@ -26,6 +31,8 @@
 #include "tests/support/Program_Test.h"
 #include "tests/support/Record_Writer.h"
 #include "tests/support/Shipped_Languages.h"
+#include "tests/support/Window_Manager.h"
+#include "tests/support/X_Keys.h"
 #include "render/Layers_u.h"
 #include "render/Lights_u.h"
 #include "render/MDX_Frame.h"
@@ -498,6 +505,125 @@ TEST_F(Startup_Test, A_Second_Copy_Brings_Back_The_Start_Window) {
   Form1->Instance_Message(1, 2);  // any other pair is ignored
   EXPECT_FALSE(StartForm->Visible());
   Release_Single_Instance();
+}
+
+// Start-up on an X server (Xvfb), where the forms' windows stack and take the keys as on a
+// player's desktop; skipped on other video drivers.
+class Startup_On_X : public Startup_Test {
+ protected:
+  void SetUp() override {
+    Startup_Test::SetUp();
+    const char* Driver = std::getenv("SDL_VIDEODRIVER");
+    if (!Driver || std::string(Driver) != "x11" || !std::getenv("DISPLAY"))
+      GTEST_SKIP() << "needs an X server";
+    if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
+  }
+  // The program's loop, until Done holds or 3 s have passed.
+  static bool Run_Until(const std::function<bool()>& Done) {
+    for (int32_t I = 0; I < 300 && !Done(); ++I) {
+      App.Run_Once(false);
+      Draw_Form_Windows();
+      SDL_Delay(10);
+    }
+    return Done();
+  }
+  static void Run_For(uint32_t Ms) {
+    const uint32_t End = SDL_GetTicks() + Ms;
+    Run_Until([&] { return SDL_GetTicks() >= End; });
+  }
+  static std::string Hex(uint64_t Id) {
+    char S[24];
+    std::snprintf(S, sizeof S, "0x%llx", static_cast<unsigned long long>(Id));
+    return S;
+  }
+  static bool Shown(const std::unique_ptr<TForm_Window>& W) {
+    return W && W->Window() && (SDL_GetWindowFlags(W->Window()) & SDL_WINDOW_SHOWN);
+  }
+};
+
+// Before play, another program's window that has the keys lies over the start window; a second
+// start brings the running copy's windows above it, without a window manager and under one
+// (openbox: it keeps windows that stay on top in a layer of their own, and decides whether a
+// program's request for the focus is granted). The start window comes above the other window
+// with the keys. With the options window open, the start window comes above the other window
+// too, and the options window, above the start window, has the keys; with a message over both,
+// the message stays above them with the keys.
+TEST_F(Startup_On_X, A_Second_Copy_Brings_The_Start_Window_Above_Another_Program) {
+  Write_Start_Levels();
+  for (const bool Managed : {false, true}) {
+    SCOPED_TRACE(Managed ? "window manager" : "no window manager");
+    TWindow_Manager Manager;
+    if (Managed && !Manager.Start()) {
+      std::printf("(openbox did not start: no run under a window manager)\n");
+      break;
+    }
+    TProgram Program;
+    std::string Error;
+    ASSERT_TRUE(Program.Open(Data.Dir.Path(), Error)) << Error;
+    const std::string Name = Window_Caption + "test " + std::to_string(getpid());
+    ASSERT_EQ(Claim_Single_Instance(Name), TInstance_Claim::First);
+    ASSERT_TRUE(Xdotool({"mousemove", "5", "5"}));  // the pointer off the start window's buttons
+    Event(10);  // the main window's first timer event shows the start window
+    ASSERT_TRUE(Run_Until([&] { return Shown(Program.Start_Window); }));
+    // Over the middle of the screen, where the start window stands.
+    TX_Other_Window Other(100, 100, 1000, 800);
+    ASSERT_NE(Other.Id(), 0u);
+
+    // The other program gets the keys (the player's click on it, or without a window manager the
+    // program takes them), then a second copy starts. Stack, the start window first, ends above
+    // the other window in that order, and the last of it has the keys.
+    auto Hand_Over = [&](const std::vector<SDL_Window*>& Stack) {
+      const uint64_t Start_Id = X_Window_Id(Stack.front());
+      if (Managed)
+        ASSERT_TRUE(Xdotool(
+            {"mousemove", "--window", std::to_string(Other.Id()), "10", "10", "click", "1"}));
+      else
+        Other.Take_Focus();
+      ASSERT_TRUE(Run_Until([&] {
+        return X_Active_Window() == Other.Id() && X_Stacked_Above(Other.Id(), Start_Id);
+      })) << "the other program's window did not come over the start window with the keys";
+      EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Name),
+                                 [] {
+                                   App.Run_Once(false);
+                                   Draw_Form_Windows();
+                                 }),
+                "Signalled");
+      std::string Why;
+      auto In_Front = [&] {
+        uint64_t Below = Other.Id();
+        for (SDL_Window* W : Stack) {
+          if (!X_Stacked_Above(X_Window_Id(W), Below)) {
+            Why = "window " + Hex(X_Window_Id(W)) + " lies under " + Hex(Below);
+            return false;
+          }
+          Below = X_Window_Id(W);
+        }
+        const uint64_t Active = X_Active_Window();
+        Why = "the active window is " + Hex(Active) + ", not " + Hex(Below);
+        return Active == Below;
+      };
+      EXPECT_TRUE(Run_Until(In_Front)) << Why;
+      Run_For(300);  // what the server and the manager do with it settles
+      EXPECT_TRUE(In_Front()) << Why;
+    };
+
+    SDL_Window* Start = Program.Start_Window->Window();
+    ASSERT_NO_FATAL_FAILURE(Hand_Over({Start}));
+    ASSERT_EQ(StartForm->Hot_Button, 0);
+    ASSERT_TRUE(Xdotool({"key", "Down"}));
+    EXPECT_TRUE(Run_Until([] { return StartForm->Hot_Button == 1; }))
+        << "the start window did not get the key";
+
+    StartForm->Show_Options();
+    ASSERT_TRUE(Run_Until([&] { return Shown(Program.Options_Window); }));
+    SDL_Window* Options = Program.Options_Window->Window();
+    ASSERT_NO_FATAL_FAILURE(Hand_Over({Start, Options}));
+
+    MessageForm->Show_Message(u"Settings are not optimal to play game.", u"OK");
+    ASSERT_TRUE(Run_Until([&] { return Shown(Program.Message_Window); }));
+    ASSERT_NO_FATAL_FAILURE(Hand_Over({Start, Options, Program.Message_Window->Window()}));
+    Release_Single_Instance();
+  }
 }
 
 }  // namespace
