@@ -121,9 +121,7 @@ bool TProgram::Open(const std::string& Folder, std::string& Error) {
   // The forms in their order; the texture library has no window, and the editor and its tool
   // windows are never shown.
   Create_Editor_Windows();
-  Tex_Lib = std::make_unique<TTexLib>();
-  TexLib = Tex_Lib.get();
-  Tex_Lib->Form_Create();
+  Tex_Lib = std::make_unique<TTexLib_Scope>();
   Create_Tool_Windows();
   Start = std::make_unique<TStartForm>(Start_Hooks());
   Text_Hooks.Apply_Start_Language = [] {

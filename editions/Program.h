@@ -8,7 +8,7 @@ class TForm1;
 class TStartForm;
 class TOptionsForm;
 class TMessageForm;
-class TTexLib;
+class TTexLib_Scope;
 class TForm_Window;
 
 // The process-wide objects and windows of a run, made in start-up order and taken down in the
@@ -30,7 +30,7 @@ class TProgram {
   void Close();
 
   std::unique_ptr<TForm1> Main;
-  std::unique_ptr<TTexLib> Tex_Lib;
+  std::unique_ptr<TTexLib_Scope> Tex_Lib;  // the texture library, TexLib while it lives
   std::unique_ptr<TStartForm> Start;
   std::unique_ptr<TOptionsForm> Options;
   std::unique_ptr<TMessageForm> Message;

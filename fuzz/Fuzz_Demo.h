@@ -1,7 +1,7 @@
 // The demo data for the harnesses that play what the game ships: the archive vuxter-mkdata
 // makes, under the harness's program folder, with a second archive over it per input (later
-// archives override earlier ones entry by entry), the headless settings and a sound manager
-// without a device, as vuxter-sim runs a level.
+// archives override earlier ones entry by entry), the texture list read from it, the headless
+// settings and a sound manager without a device, as vuxter-sim runs a level.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,8 @@ const std::vector<std::string>& Fuzz_Demo_Levels();
 
 // Installs the demo archive once: copied from $VUXTER_DEMO_ARCHIVE when that names one (the
 // regression pass points it at the archive its fixture made), else made here from the
-// sources under data/. Then the sound manager, which reads the archive's sample list.
+// sources under data/. Then the texture library, which reads the archive's texture list as
+// the program does at start, and the sound manager, which reads its sample list.
 void Fuzz_Install_Demo();
 // An entry of the demo archive ("Levels\Zendrils.map"); empty when absent.
 std::vector<uint8_t> Fuzz_Demo_Entry(const std::string& Path);
@@ -36,5 +37,5 @@ enum TFuzz_Keys : uint8_t { Key_Left = 1, Key_Right = 2, Key_Turbo = 4, Key_Jump
 // step per event, nothing drawn) with those keys held; they are let go afterwards.
 void Fuzz_Run_Steps(int32_t Steps, uint8_t Keys);
 // Draws the level's frame as the renderer's frame routine does, on the recording fake of the
-// graphics layer (a 1024 x 768 device, made once; no texture library, so nothing is textured).
+// graphics layer (a 1024 x 768 device, made once), textured from the demo data's texture list.
 void Fuzz_Draw_Frame(TLevel& Level);

@@ -27,6 +27,14 @@ TTexLib::~TTexLib() {
   if (TexLib == this) TexLib = nullptr;
 }
 
+TTexLib_Scope::TTexLib_Scope() : Outer(TexLib) {
+  Set_Err_Site(230023);
+  TexLib = &Lib;
+  Lib.Form_Create();
+}
+
+TTexLib_Scope::~TTexLib_Scope() { TexLib = Outer; }
+
 void TTexLib::Form_Create() {
   Set_Err_Site(230002);
   try {

@@ -204,6 +204,26 @@ extern std::string Textures_Path;
 // The registry of the program, made by the start-up; nil before.
 extern TTexLib* TexLib;
 
+// The game's texture library as the program makes it at start, before any level loads: a
+// registry that reads the texture list from the archives as they are now (Exe_Dir, Archives)
+// and is TexLib while this lives; whatever was TexLib before is back when it goes. The program
+// and every headless run of a level make it so, so that a level loads into the same world
+// everywhere (its meshes find their textures, and its collision segments take their surface
+// from them). Needs no device: pictures are read when the level asks for them, device
+// textures are made only where a device exists.
+class TTexLib_Scope {
+ public:
+  TTexLib_Scope();
+  ~TTexLib_Scope();
+  TTexLib_Scope(const TTexLib_Scope&) = delete;
+  TTexLib_Scope& operator=(const TTexLib_Scope&) = delete;
+
+  TTexLib Lib;
+
+ private:
+  TTexLib* Outer = nullptr;
+};
+
 // Points the renderer's device hooks (render targets, marks, unload and reload around a reset)
 // at TexLib.
 void Install_TexLib_Hooks();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,12 @@
 #include "tests/support/Record_Writer.h"
 #include "world/Vuxter_u.h"
 #include "tools/common/Sim_Main.h"
+#include "game/GameMan_u.h"
+#include "game/Play_Level.h"
+#include "render/Mesh_u.h"
+#include "render/TexLib_u.h"
+#include "sound/Sounds_u.h"
+#include "tools/common/Demo_Data.h"
 
 namespace {
 
@@ -332,3 +340,152 @@ TEST_F(Sim, TheSameRunInEveryWindowSize) {
   }
   Set_Headless_Setup();
 }
+
+#ifdef VUXTER_DATA_DIR
+namespace {
+
+// A demo level run headless, by vuxter-sim and by the tests' own level runs, beside the same
+// level as the game loads it.
+class SimDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Data.Install_Demo(VUXTER_DATA_DIR);
+    Set_Headless_Setup();
+    Data.Dir.Write_File("right.keys", "1 down right\n");
+  }
+  void TearDown() override { Clear_Keys(); }
+  // vuxter-sim's run of the level with Right held from the first step: "TICK HASH" per step.
+  std::vector<std::string> Sim_Hashes(const std::string& Map, int32_t Ticks) {
+    const std::string Out = Data.Dir.Path() + "sim.hashes";
+    std::ostringstream O, E;
+    EXPECT_EQ(Sim_Main({"--data", Data.Dir.Path(), "--level", Map, "--ticks",
+                        std::to_string(Ticks), "--keys", Data.Dir.Path() + "right.keys",
+                        "--hashes", Out},
+                       O, E),
+              0)
+        << E.str();
+    return Tick_Hashes(Data.Dir.Read_File("sim.hashes"));
+  }
+  TArchive_Fixture Data;
+};
+
+// What a figure meets of a segment: where it lies and its surface at both ends.
+struct TSegment_Surface {
+  TFloatPoint A, B;
+  float Friction_A, Friction_B, Stick_A, Stick_B;
+  bool operator==(const TSegment_Surface& O) const {
+    return A.X == O.A.X && A.Y == O.A.Y && B.X == O.B.X && B.Y == O.B.Y &&
+           Friction_A == O.Friction_A && Friction_B == O.Friction_B && Stick_A == O.Stick_A &&
+           Stick_B == O.Stick_B;
+  }
+};
+std::vector<TSegment_Surface> Surfaces(const TLevel& L) {
+  std::vector<TSegment_Surface> R;
+  for (const TCollisionSegment& S : L.Segments)
+    R.push_back({S.A, S.B, S.Friction_A, S.Friction_B, S.Stick_A, S.Stick_B});
+  return R;
+}
+
+// The start of play as far as loading a level needs it: a sound manager (here without a
+// device) and the game manager; the levels go before their sounds.
+struct TGame_Start {
+  explicit TGame_Start(const std::string& Folder) {
+    Sound_Man = std::make_unique<TSoundMan>(false);
+    Man = std::make_unique<TGameMan>(Folder);
+    Game_Man = Man.get();
+  }
+  ~TGame_Start() {
+    Man.reset();
+    Sound_Man = std::move(Outer_Sounds);
+    Current_Level = Outer_Level;
+  }
+  TLevel* Outer_Level = Current_Level;
+  std::unique_ptr<TSoundMan> Outer_Sounds = std::move(Sound_Man);
+  std::unique_ptr<TGameMan> Man;
+};
+
+std::vector<std::string> Tick_Hashes(const THeadless_Host& Host) {
+  std::vector<std::string> R;
+  for (const THeadless_Host::TStep& S : Host.Steps) {
+    char Hash[17];
+    std::snprintf(Hash, sizeof Hash, "%016llx", static_cast<unsigned long long>(S.Hash));
+    R.push_back(std::to_string(S.Tick) + " " + Hash);
+  }
+  return R;
+}
+
+}  // namespace
+
+// "Tutorial 01.map" loaded as the headless runs load it and as the game loads it (the texture
+// list made at start, a sound manager, the game manager's load into a level slot): the same
+// collision segments, each with its ground's friction, and the same state at each of 800 steps
+// with Right held.
+TEST_F(SimDemo, AHeadlessRunIsTheGamesRun) {
+  const std::string Map = "Tutorial 01.map";
+  std::vector<TSegment_Surface> Headless;
+  {
+    TLevel L;
+    L.Load_From_File(Map);
+    Headless = Surfaces(L);
+  }
+  ASSERT_EQ(Headless.size(), 17u);
+
+  std::vector<TSegment_Surface> Game;
+  std::vector<std::string> Game_Hashes;
+  {
+    TTexLib_Scope Textures;
+    TGame_Start Start(Data.Dir.Path());
+    Start.Man->Load_Level(Exe_Dir + "Levels\\" + Map, false);
+    TPlay_Level* Play = Play_Level_Of(Start.Man->Current_Level);
+    ASSERT_NE(Play, nullptr);
+    const TLevel& L = Play->Level;
+    Game = Surfaces(L);
+    for (const TCollisionSegment& S : L.Segments) {
+      const float Ground = S.Owner->Meshes.Meshes[0]->Friction;
+      EXPECT_NE(Ground, 0);
+      EXPECT_EQ(S.Friction_A, Ground);
+      EXPECT_EQ(S.Friction_B, Ground);
+    }
+    THeadless_Run Run;
+    Set_Key_State(39, true);
+    Run.Run(800);
+    Set_Key_State(39, false);
+    Game_Hashes = Tick_Hashes(Run.Host);
+  }
+
+  EXPECT_TRUE(Headless == Game) << "the segments differ";
+  ASSERT_EQ(Game_Hashes.size(), 800u);
+  const std::vector<std::string> Sim = Sim_Hashes(Map, 800);
+  ASSERT_EQ(Sim.size(), 800u);
+  for (size_t I = 0; I < Sim.size(); ++I)
+    ASSERT_EQ(Sim[I], Game_Hashes[I]) << "step " << I + 1;
+}
+
+// The ground's friction, given in the level's source, moves vuxter-sim's run: the level built
+// from its source with three frictions for its meadow gives three runs.
+TEST_F(SimDemo, TheGroundsFrictionMovesTheRun) {
+  std::ifstream In(std::string(VUXTER_DATA_DIR) + "/levels/tutorial-01.txt");
+  std::stringstream Text;
+  Text << In.rdbuf();
+  const std::string Shipped = Text.str();
+  const std::string Meadow = "ground \"Meadow\" texture \"Ground\\grass.png\" friction ";
+  const size_t At = Shipped.find(Meadow + "0.6\n");
+  ASSERT_NE(At, std::string::npos);
+  std::vector<std::vector<std::string>> Runs;
+  for (const char* Friction : {"0", "0.6", "1"}) {
+    std::string Source = Shipped;
+    Source.replace(At + Meadow.size(), 3, Friction);
+    const TDemo_Level D = Parse_Demo_Level(Parse_Source("tutorial-01.txt", Source));
+    TArchive_Builder B;
+    for (const auto& [Name, Bytes] : D.Caches) B.Add(Name, Bytes);
+    B.Add(D.Archive_Name, Level_File_Bytes(D.Level));
+    Data.Write_Archive(2, B);  // over the demo archive
+    Runs.push_back(Sim_Hashes(D.Archive_Name.substr(7), 400));
+    ASSERT_EQ(Runs.back().size(), 400u) << Friction;
+  }
+  EXPECT_TRUE(Runs[0] != Runs[1]) << "friction 0 and 0.6 give the same run";
+  EXPECT_TRUE(Runs[1] != Runs[2]) << "friction 0.6 and 1 give the same run";
+  EXPECT_TRUE(Runs[0] != Runs[2]) << "friction 0 and 1 give the same run";
+}
+
+#endif

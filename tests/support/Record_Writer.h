@@ -17,6 +17,8 @@
 #include "tools/common/Record_Writer.h"
 #include "tests/support/Test_Dirs.h"
 
+class TTexLib_Scope;
+
 // The bytes of a text, for records and archive entries written from it.
 inline std::vector<uint8_t> Text_Bytes(const std::string& S) { return {S.begin(), S.end()}; }
 
@@ -36,7 +38,8 @@ class TArchive_Fixture {
   // Opens whatever archives were written.
   void Install();
   // One archive "Vuxter.msf" of the demo data made from the sources in Source_Dir (made once
-  // per test program), installed.
+  // per test program), installed, and the texture list read from it as the program reads it at
+  // start (TexLib until the fixture goes): levels load into the game's world.
   void Install_Demo(const std::string& Source_Dir);
   // Exe_Dir + Relative: the full path loaders are given.
   std::string Path(const std::string& Relative) const { return Dir.Path() + Relative; }
@@ -46,4 +49,5 @@ class TArchive_Fixture {
  private:
   std::string Old_Exe_Dir;
   std::unique_ptr<TMassFile> Old_Archives;
+  std::unique_ptr<TTexLib_Scope> Textures;
 };

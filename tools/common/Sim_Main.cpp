@@ -21,7 +21,8 @@ const char* const Sim_Usage =
     "usage: vuxter-sim --data DIR --level NAME [options]\n"
     "\n"
     "Runs a level headless: the game loop's own steps with a manual clock (one 10 ms step per\n"
-    "event), nothing drawn and no sound device, and prints one line per step:\n"
+    "event), nothing drawn and no sound device, the texture list read as the game reads it, and\n"
+    "prints one line per step:\n"
     "  STEP TICK HASH\n"
     "HASH folds the tick count, the random seed and table index, every figure point's position\n"
     "and velocity bits and the time left.\n"
@@ -84,21 +85,17 @@ struct TData_Scope {
 };
 
 // The pictures the game loads to play the level, as it preloads them for a level slot: the
-// level is loaded once more, now with the texture library (the run itself goes without, as the
-// headless runs always have).
+// level is loaded once more into a level slot's kind of level, and the run's texture library
+// marks what that slot needs.
 bool Write_Pictures(const std::string& Level_Name, const std::string& File, std::ostream& Err) {
-  TTexLib Lib;
-  TexLib = &Lib;
-  Lib.Form_Create();
   {
     TPlay_Level Play;
     Play.Level.Load_From_File(Level_Name);
     Preload_Slot_Level_Textures(&Play, nullptr);
   }
   std::set<std::string> Names;
-  for (const auto& T : Lib.Items)
+  for (const auto& T : TexLib->Items)
     if (T->Needed && !T->Render_Target) Names.insert(T->Name);
-  TexLib = nullptr;
   std::ofstream F(File);
   for (const std::string& N : Names) F << N << '\n';
   if (F) return true;
@@ -146,6 +143,9 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
     }
   } Missing_Writer{O.Missing};
   Set_Headless_Setup();
+  // The texture list, as the program reads it at start before any level loads: the level's
+  // meshes find their textures and its ground its surface, as in the game.
+  TTexLib_Scope Textures;
   // The sound manager without a device: it reads the sample list and keeps its sounds' clocks,
   // so that the game sees the same sounds playing as with one.
   Sound_Man = std::make_unique<TSoundMan>(false);
