@@ -22,6 +22,7 @@
 #include "platform/app/Display.h"
 #include "platform/app/System.h"
 #include "platform/forms/Form_Window.h"
+#include "tests/support/App_Passes.h"
 #include "tests/support/Later_Copy.h"
 #include "tests/support/Window_Manager.h"
 #include "tests/support/X_Keys.h"
@@ -87,19 +88,6 @@ class App_Window : public ::testing::Test {
     }
     return false;
   }
-  // The program's loop, until Done holds or 3 s have passed.
-  static bool Run_Until(const std::function<bool()>& Done) {
-    for (int32_t I = 0; I < 300 && !Done(); ++I) {
-      App.Run_Once(false);
-      Draw_Form_Windows();
-      SDL_Delay(10);
-    }
-    return Done();
-  }
-  static void Run_For(uint32_t Ms) {
-    const uint32_t End = SDL_GetTicks() + Ms;
-    Run_Until([&] { return SDL_GetTicks() >= End; });
-  }
   // The game window shown as the game shows it, full screen or in a window, with the keys.
   static void Show_Game(bool Full_Screen) {
     App.Set_Stay_On_Top(Full_Screen);
@@ -109,7 +97,7 @@ class App_Window : public ::testing::Test {
       ASSERT_TRUE(Enter_Fullscreen(0, Desktop_Display_Mode()));
     }
     App.Take_Focus();
-    ASSERT_TRUE(Run_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+    ASSERT_TRUE(Run_Passes_Until([] { return (SDL_GetWindowFlags(App.Sdl_Window()) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
   }
   // A left click at X, Y of a window, as the player's (xdotool).
   static bool Click_In(SDL_Window* W, int32_t X, int32_t Y) {
@@ -709,17 +697,17 @@ TEST_F(App_Window, EveryShowingOfTheMessageIsAboveTheGameAndCloses) {
         Message.Show_Message(u"No web browser opened this page.", u"OK");
         Message.On_Close_Action = [] { App.Take_Focus(); };
         auto Above = [&] { return Window.Window() && X_Stacked_Above(Window.Window(), App.Sdl_Window()); };
-        Run_Until(Above);
-        Run_For(500);  // what the server and the manager do with it settles
+        Run_Passes_Until(Above);
+        Run_Passes_For(500);  // what the server and the manager do with it settles
         EXPECT_TRUE(Above());
 
         // Aimed in the window itself: where a manager's frame puts it, SDL may learn late.
         const TButton& Ok = Message.TntButton1;
         ASSERT_TRUE(Click_In(Window.Window(), Ok.Left + Ok.Width / 2, Ok.Top + Ok.Height / 2));
-        EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); }));
+        EXPECT_TRUE(Run_Passes_Until([&] { return !Message.Visible(); }));
         Events.Down.clear();
         ASSERT_TRUE(Xdotool({"key", "Escape"}));
-        EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); }));
+        EXPECT_TRUE(Run_Passes_Until([&] { return !Events.Down.empty(); }));
         EXPECT_EQ(Events.Down, (std::vector<int32_t>{27}));
       }
       if (Full_Screen) Leave_Fullscreen();
@@ -747,19 +735,19 @@ TEST_F(App_Window, TheMessageStaysAboveTheGameItShowsOver) {
     ASSERT_NO_FATAL_FAILURE(Show_Game(Full_Screen));
     auto Above = [&] { return Window.Window() && X_Stacked_Above(Window.Window(), App.Sdl_Window()); };
     Message.Show_Message(u"No web browser opened this page.", u"OK");
-    Run_Until(Above);
-    Run_For(500);
+    Run_Passes_Until(Above);
+    Run_Passes_For(500);
     ASSERT_TRUE(Above());
 
     ASSERT_TRUE(Click_In(App.Sdl_Window(), 20, 20));
-    Run_For(1000);  // the manager focuses and restacks the game; the message goes back above
+    Run_Passes_For(1000);  // the manager focuses and restacks the game; the message goes back above
     EXPECT_TRUE(Above()) << "a click on the game hid the message";
     if (Full_Screen) {
       EXPECT_TRUE(Has_Keys(Window.Window())) << "the message did not take the keys back";
     } else {
       Events.Down.clear();
       ASSERT_TRUE(Xdotool({"key", "Escape"}));
-      EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); })) << "the windowed game lost the keys it took";
+      EXPECT_TRUE(Run_Passes_Until([&] { return !Events.Down.empty(); })) << "the windowed game lost the keys it took";
       EXPECT_TRUE(Above());
     }
 
@@ -769,21 +757,21 @@ TEST_F(App_Window, TheMessageStaysAboveTheGameItShowsOver) {
     Other.Height = 100;
     TForm_Window Other_Window(Other);
     Other.Show();
-    Run_For(300);
+    Run_Passes_For(300);
     SDL_RaiseWindow(Other_Window.Window());
     SDL_SetWindowInputFocus(Other_Window.Window());
-    ASSERT_TRUE(Run_Until([&] { return Has_Keys(Other_Window.Window()); }));
+    ASSERT_TRUE(Run_Passes_Until([&] { return Has_Keys(Other_Window.Window()); }));
     Message.Show_Message(u"No web browser opened this page either.", u"OK");
     Message.On_Close_Action = [] { App.Take_Focus(); };
-    EXPECT_TRUE(Run_Until([&] { return Has_Keys(Window.Window()); })) << "the message shown again did not take the keys";
-    Run_For(500);
+    EXPECT_TRUE(Run_Passes_Until([&] { return Has_Keys(Window.Window()); })) << "the message shown again did not take the keys";
+    Run_Passes_For(500);
     EXPECT_TRUE(Above());
     ASSERT_TRUE(Xdotool({"key", "Return"}));
-    EXPECT_TRUE(Run_Until([&] { return !Message.Visible(); })) << "Enter did not reach the message";
+    EXPECT_TRUE(Run_Passes_Until([&] { return !Message.Visible(); })) << "Enter did not reach the message";
     Events.Down.clear();
-    ASSERT_TRUE(Run_Until([&] { return Has_Keys(App.Sdl_Window()); }));
+    ASSERT_TRUE(Run_Passes_Until([&] { return Has_Keys(App.Sdl_Window()); }));
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
-    EXPECT_TRUE(Run_Until([&] { return !Events.Down.empty(); }));
+    EXPECT_TRUE(Run_Passes_Until([&] { return !Events.Down.empty(); }));
     EXPECT_EQ(Events.Down, (std::vector<int32_t>{27}));
     if (Full_Screen) Leave_Fullscreen();
   }

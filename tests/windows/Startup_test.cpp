@@ -26,6 +26,7 @@
 #include "platform/app/Clock.h"
 #include "platform/app/System.h"
 #include "platform/forms/Form_Window.h"
+#include "tests/support/App_Passes.h"
 #include "tests/support/Later_Copy.h"
 #include "tests/support/Level_Writer.h"
 #include "tests/support/Program_Test.h"
@@ -518,19 +519,6 @@ class Startup_On_X : public Startup_Test {
       GTEST_SKIP() << "needs an X server";
     if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool";
   }
-  // The program's loop, until Done holds or 3 s have passed.
-  static bool Run_Until(const std::function<bool()>& Done) {
-    for (int32_t I = 0; I < 300 && !Done(); ++I) {
-      App.Run_Once(false);
-      Draw_Form_Windows();
-      SDL_Delay(10);
-    }
-    return Done();
-  }
-  static void Run_For(uint32_t Ms) {
-    const uint32_t End = SDL_GetTicks() + Ms;
-    Run_Until([&] { return SDL_GetTicks() >= End; });
-  }
   static std::string Hex(uint64_t Id) {
     char S[24];
     std::snprintf(S, sizeof S, "0x%llx", static_cast<unsigned long long>(Id));
@@ -564,7 +552,7 @@ TEST_F(Startup_On_X, A_Second_Copy_Brings_The_Start_Window_Above_Another_Program
     ASSERT_EQ(Claim_Single_Instance(Name), TInstance_Claim::First);
     ASSERT_TRUE(Xdotool({"mousemove", "5", "5"}));  // the pointer off the start window's buttons
     Event(10);  // the main window's first timer event shows the start window
-    ASSERT_TRUE(Run_Until([&] { return Shown(Program.Start_Window); }));
+    ASSERT_TRUE(Run_Passes_Until([&] { return Shown(Program.Start_Window); }));
     // Over the middle of the screen, where the start window stands.
     TX_Other_Window Other(100, 100, 1000, 800);
     ASSERT_NE(Other.Id(), 0u);
@@ -579,7 +567,7 @@ TEST_F(Startup_On_X, A_Second_Copy_Brings_The_Start_Window_Above_Another_Program
             {"mousemove", "--window", std::to_string(Other.Id()), "10", "10", "click", "1"}));
       else
         Other.Take_Focus();
-      ASSERT_TRUE(Run_Until([&] {
+      ASSERT_TRUE(Run_Passes_Until([&] {
         return X_Active_Window() == Other.Id() && X_Stacked_Above(Other.Id(), Start_Id);
       })) << "the other program's window did not come over the start window with the keys";
       EXPECT_EQ(Later_Copy_Claim(Start_Later_Copy(Name),
@@ -602,8 +590,8 @@ TEST_F(Startup_On_X, A_Second_Copy_Brings_The_Start_Window_Above_Another_Program
         Why = "the active window is " + Hex(Active) + ", not " + Hex(Below);
         return Active == Below;
       };
-      EXPECT_TRUE(Run_Until(In_Front)) << Why;
-      Run_For(300);  // what the server and the manager do with it settles
+      EXPECT_TRUE(Run_Passes_Until(In_Front)) << Why;
+      Run_Passes_For(300);  // what the server and the manager do with it settles
       EXPECT_TRUE(In_Front()) << Why;
     };
 
@@ -611,16 +599,16 @@ TEST_F(Startup_On_X, A_Second_Copy_Brings_The_Start_Window_Above_Another_Program
     ASSERT_NO_FATAL_FAILURE(Hand_Over({Start}));
     ASSERT_EQ(StartForm->Hot_Button, 0);
     ASSERT_TRUE(Xdotool({"key", "Down"}));
-    EXPECT_TRUE(Run_Until([] { return StartForm->Hot_Button == 1; }))
+    EXPECT_TRUE(Run_Passes_Until([] { return StartForm->Hot_Button == 1; }))
         << "the start window did not get the key";
 
     StartForm->Show_Options();
-    ASSERT_TRUE(Run_Until([&] { return Shown(Program.Options_Window); }));
+    ASSERT_TRUE(Run_Passes_Until([&] { return Shown(Program.Options_Window); }));
     SDL_Window* Options = Program.Options_Window->Window();
     ASSERT_NO_FATAL_FAILURE(Hand_Over({Start, Options}));
 
     MessageForm->Show_Message(u"Settings are not optimal to play game.", u"OK");
-    ASSERT_TRUE(Run_Until([&] { return Shown(Program.Message_Window); }));
+    ASSERT_TRUE(Run_Passes_Until([&] { return Shown(Program.Message_Window); }));
     ASSERT_NO_FATAL_FAILURE(Hand_Over({Start, Options, Program.Message_Window->Window()}));
     Release_Single_Instance();
   }
