@@ -117,12 +117,12 @@ TGameMan::~TGameMan() {
 // ---------------------------------------------------------------------------------------------
 // Slots
 
-void TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
+bool TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
   Set_Err_Site(504005);
   std::string Path = File;
   if (!File_In_Archive(Path)) {
     Path = Exe_Dir + "Levels\\" + File;
-    if (!File_In_Archive(Path)) return;
+    if (!File_In_Archive(Path)) return false;
   }
   // The current slot; an empty current slot is slot A when A is empty too.
   std::unique_ptr<TGame_Level>& Slot = Current_Level == Level_A.get() ? Level_A : Level_B;
@@ -133,6 +133,7 @@ void TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
   Slot = Level_Factory();
   Set_Current_Level(Slot.get());
   Slot->Load_From_File(Path);
+  return true;
 }
 
 bool TGameMan::Level_File_Held(const std::string& File) {
@@ -272,7 +273,7 @@ bool Startable(const std::string& Map) {
 }
 }  // namespace
 
-void Quandels_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
+bool Quandels_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
   Set_Err_Site(504018);
   std::string Target = Next;
   if (Startable(Left.Get_File_Path())) {
@@ -286,7 +287,7 @@ void Quandels_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::str
     }
     Slots.Load_Next_Level(Next);
   }
-  Plain_Next_Level(Slots, Left, Target);
+  return Plain_Next_Level(Slots, Left, Target);
 }
 
 void TGameMan::Reset_Step_Timing() { Timing_Reset = true; }

@@ -131,7 +131,9 @@ class TGameMan : public TFrame_Slots {
   // file is kept as "VuxDat.ini.bak" before anything is saved over it.
   std::string Load_Error;
 
-  void Load_Level(const std::string& File, bool Set_Path);
+  // False when the archives hold File neither as it is nor in the program's "Levels\" folder: the
+  // slots stay as they were.
+  bool Load_Level(const std::string& File, bool Set_Path);
   void Set_Current_Level(TGame_Level* Level);
   void Swap_Levels() override;
   TGame_Level* Other_Level(TGame_Level* Level) const;
@@ -167,7 +169,7 @@ class TGameMan : public TFrame_Slots {
   // The frame routine's view of the slots.
   TFrame_Level* Get_Current_Level() override { return Current_Level; }
   TFrame_Level* Get_Other_Slot_Level() override { return Other_Slot_Level; }
-  void Load_Next_Level(const std::string& File) override { Load_Level(File, false); }
+  bool Load_Next_Level(const std::string& File) override { return Load_Level(File, false); }
   void Reset_Step_Timing() override;
 
  private:
@@ -196,4 +198,4 @@ inline bool Demo_Level_Open(int32_t Index) {
 
 // The second edition's rule after a transition's swap: a startable level leads to the next
 // startable entry of the list when its gate names one that is not (registered by the program).
-void Quandels_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next);
+bool Quandels_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next);

@@ -35,12 +35,10 @@ bool Current_Level_Origin(int32_t& X, int32_t& Y) {
 }
 
 // The second edition's progression while that edition runs, else the plain rule.
-void Game_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
+bool Game_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
   Set_Err_Site(535002);
-  if (Edition == TEdition::Quandels)
-    Quandels_Next_Level(Slots, Left, Next);
-  else
-    Plain_Next_Level(Slots, Left, Next);
+  if (Edition == TEdition::Quandels) return Quandels_Next_Level(Slots, Left, Next);
+  return Plain_Next_Level(Slots, Left, Next);
 }
 
 template <typename F>

@@ -28,19 +28,19 @@ TNext_Level_Rule Next_Level_Rule;
 void Set_Next_Level_Rule(TNext_Level_Rule Rule) { Next_Level_Rule = std::move(Rule); }
 bool Has_Next_Level_Rule() { return static_cast<bool>(Next_Level_Rule); }
 
-void Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
+bool Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
   Set_Err_Site(210002);
   if (!Next_Level_Rule) throw std::logic_error("no rule for the level after a transition");
-  Next_Level_Rule(Slots, Left, Next);
+  return Next_Level_Rule(Slots, Left, Next);
 }
 
-void Plain_Next_Level(TFrame_Slots& Slots, TFrame_Level&, const std::string& Next) {
+bool Plain_Next_Level(TFrame_Slots& Slots, TFrame_Level&, const std::string& Next) {
   Set_Err_Site(210009);
   TFrame_Level* Current = Slots.Get_Current_Level();
   if (!Current || Next != Level_File_Name(Current->Get_File_Path()))
-    Slots.Load_Next_Level(Next);
-  else
-    Current->Restart(Current->Get_Auto_Play_Replay(), false);
+    return Slots.Load_Next_Level(Next);
+  Current->Restart(Current->Get_Auto_Play_Replay(), false);
+  return true;
 }
 
 void TMDX::Begin_Frame() {
@@ -111,11 +111,15 @@ void TMDX::Render_Frame() {
     // left is restarted and entered again.
     bool Swap = Other || !Next.empty();
     if (Swap) Frame_Slots->Swap_Levels();
-    if (!Next.empty()) {
-      Enter_Next_Level(*Frame_Slots, *L, Next);
-    } else {
+    if (Next.empty()) {
       TFrame_Level* Current = Frame_Slots->Get_Current_Level();
       if (Current) Current->Restart(Current->Get_Auto_Play_Replay(), false);
+    } else if (!Enter_Next_Level(*Frame_Slots, *L, Next)) {
+      // The level it leads to could not be loaded, and what the current slot holds is not that
+      // level: the level left becomes current again and starts afresh, so the second picture is
+      // of it, never of an older level.
+      Frame_Slots->Swap_Levels();
+      L->Restart(L->Get_Auto_Play_Replay(), false);
     }
     TFrame_Level* C = Frame_Slots->Get_Current_Level();
     if (C) {

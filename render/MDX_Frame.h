@@ -54,8 +54,9 @@ class TFrame_Slots {
   virtual TFrame_Level* Get_Other_Slot_Level() = 0;
   virtual void Swap_Levels() = 0;  // the other slot becomes current
   // Loads a level file into the current slot, replacing its level (the game manager's
-  // Load_Level with its flag off).
-  virtual void Load_Next_Level(const std::string& File) = 0;
+  // Load_Level with its flag off). False when the archives do not hold the file: the slots stay
+  // as they were.
+  virtual bool Load_Next_Level(const std::string& File) = 0;
   // The game loop's next update counts exactly one step (a transition's frames took time).
   virtual void Reset_Step_Timing() = 0;
 };
@@ -65,15 +66,17 @@ extern TFrame_Slots* Frame_Slots;
 TFrame_Level* Frame_Current_Level();
 
 // After the slots were swapped for a transition out of Left towards Next (not empty): the
-// game's progression rule, which the game installs when it starts.
-using TNext_Level_Rule = std::function<void(TFrame_Slots& Slots, TFrame_Level& Left,
+// game's progression rule, which the game installs when it starts. True when the current slot
+// then holds the level entered (loaded, or restarted); false when that level could not be
+// loaded.
+using TNext_Level_Rule = std::function<bool(TFrame_Slots& Slots, TFrame_Level& Left,
                                             const std::string& Next)>;
-void Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next);
+bool Enter_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next);
 void Set_Next_Level_Rule(TNext_Level_Rule Rule);
 bool Has_Next_Level_Rule();
 // The plain rule: loads Next into the current slot, or restarts the current level when it is
 // already that file.
-void Plain_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next);
+bool Plain_Next_Level(TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next);
 
 // The file name of a level path, without its folder ("Levels\A.map" -> "A.map").
 std::string Level_File_Name(const std::string& Path);

@@ -437,8 +437,8 @@ TEST_F(GameMan, SlotsLoadSwapAndFree) {
     EXPECT_EQ(M.Other_Slot_Level, M.Level_A.get());
     EXPECT_EQ(M.Other_Level(M.Level_B.get()), M.Level_A.get());
     EXPECT_EQ(M.Other_Level(M.Level_A.get()), M.Level_B.get());
-    M.Load_Level("Missing.map", false);
-    M.Load_Level("C.map", false);  // replaces B; A stays
+    EXPECT_FALSE(M.Load_Level("Missing.map", false));
+    EXPECT_TRUE(M.Load_Level("C.map", false));  // replaces B; A stays
     EXPECT_EQ(M.Current_Level->Get_File_Path(), Exe_Dir + "Levels\\C.map");
     EXPECT_EQ(M.Other_Slot_Level, M.Level_A.get());
     TFrame_Slots& Frame = M;
@@ -548,6 +548,7 @@ TEST_F(GameMan, SecondEditionProgression) {
     const char* Next;
     bool Player;
     std::vector<std::string> Log;  // what happened to which level, by its file
+    bool Entered = true;           // what the rule tells
   };
   const std::vector<Case> Cases = {
       {"startable to startable",
@@ -575,6 +576,8 @@ TEST_F(GameMan, SecondEditionProgression) {
        "Tutorial 01.map",
        true,
        {"Other.map:free", "Tutorial 01.map:load"}},
+      {"a level the archives lack", "Tutorial 01.map", "Nowhere.map", true, {}, false},
+      {"a level the archives lack, no player", "Tutorial 02.map", "Nowhere.map", false, {}, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -587,7 +590,7 @@ TEST_F(GameMan, SecondEditionProgression) {
     M.Swap_Levels();
     M.Load_Level("Other.map", false);
     const size_t From = Log.size();
-    Quandels_Next_Level(M, *Left, C.Next);
+    EXPECT_EQ(Quandels_Next_Level(M, *Left, C.Next), C.Entered);
     // What the rule did, by file: "N:load PATH" names level N's file; creations are left out.
     std::map<std::string, std::string> File_Of;
     std::vector<std::string> Done;

@@ -30,7 +30,8 @@ class Level_Transition : public TMdx_Fake_Test {
     TLevel_Fixture F;
     const std::vector<uint8_t> Level = Level_File_Bytes(F);
     Data.Install({{"Levels\\A.map", Level}, {"Levels\\B.map", Level},
-                  {"Levels\\Tutorial 01.map", Level}});
+                  {"Levels\\Tutorial 01.map", Level}, {"Levels\\Tutorial 02.map", Level},
+                  {"Levels\\MagicDust 01.map", Level}});
     TexLib = &Lib;
     Lib.Create_Render_Targets();
     Man = std::make_unique<TGameMan>(Data.Dir.Path());
@@ -90,6 +91,64 @@ TEST_F(Level_Transition, GateLeadsToTheNextLevelAndFramesComeBack) {
             0);
   B.Tick();
   EXPECT_EQ(B.Tick_Count, Tick + 2);
+}
+
+// A gate towards a level file the archives lack, with an older level waiting in the other slot:
+// the level left is entered again, restarted, and the second picture is of it, in either
+// edition. In the second edition a player still goes on from a startable level to the next
+// startable one the archives hold.
+TEST_F(Level_Transition, GateToAMissingLevelEntersTheLevelLeftAgain) {
+  const TEdition Old_Edition = Edition;
+  struct TCase {
+    const char* Name;
+    TEdition Edition;
+    bool Player;
+    std::string Left, Next, Entered;
+  } Cases[] = {
+      {"time-attack edition", TEdition::Zendrils, false, "A.map", "Nowhere.map", "A.map"},
+      {"time-attack edition, a player", TEdition::Zendrils, true, "Tutorial 01.map", "Nowhere.map",
+       "Tutorial 01.map"},
+      {"second edition, no player", TEdition::Quandels, false, "Tutorial 02.map",
+       "Tutorial 03.map", "Tutorial 02.map"},
+      {"second edition, a player, no level listed after it", TEdition::Quandels, true,
+       "Tutorial 01.map", "Nowhere.map", "Tutorial 01.map"},
+      {"second edition, a player, the next startable level", TEdition::Quandels, true,
+       "Tutorial 02.map", "Tutorial 03.map", "MagicDust 01.map"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Set_Edition(C.Edition);
+    Frame_Slots = nullptr;
+    Game_Man = nullptr;
+    Man.reset();
+    Man = std::make_unique<TGameMan>(Data.Dir.Path());
+    Game_Man = Man.get();
+    Frame_Slots = Man.get();
+    if (C.Player) Man->Add_Player(u"Al");
+    ASSERT_TRUE(Man->Load_Level("B.map", false));
+    Man->Swap_Levels();
+    ASSERT_TRUE(Man->Load_Level(C.Left, false));
+    TLevel* Left = &Current();
+    TGame_Level* Older = Man->Other_Slot_Level;
+    for (int I = 0; I < 30; ++I) Left->Tick();
+    Left->Start_Transition(0, {}, C.Next, 0);
+
+    MDX->Render_Frame();  // the first picture, and the level entered
+    MDX->Render_Frame();  // its picture
+    TLevel& N = Current();
+    EXPECT_EQ(Map_Name_Of(N.File_Path), C.Entered);
+    EXPECT_EQ(N.Transition_Countdown, 100) << "the second picture is of the level entered";
+    EXPECT_TRUE(N.Next_Level_File.empty());
+    if (C.Entered != C.Left) continue;
+    EXPECT_EQ(&N, Left);
+    EXPECT_EQ(N.Tick_Count, 0) << "not restarted";
+    EXPECT_EQ(Man->Other_Slot_Level, Older) << "the older level left its slot";
+    if (Man->Other_Slot_Level != Older) continue;
+    const TLevel& O = Play_Level_Of(Older)->Level;
+    EXPECT_FALSE(O.Capture_Old_Pending || O.Capture_New_Pending);
+    EXPECT_EQ(O.Transition_Countdown, 0);
+  }
+  Set_Edition(Old_Edition);
 }
 
 TEST_F(Level_Transition, KindsDelaysAndLengths) {

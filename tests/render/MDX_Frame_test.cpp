@@ -13,8 +13,9 @@ using S = std::vector<std::string>;
 class MDX_Frame : public TMdx_Fake_Test {
  protected:
   // Level A current with a transition of Kind towards Next pending; B in the other slot when
-  // Other_Path is not empty.
+  // Other_Path is not empty. "Nowhere.map" cannot be loaded.
   TFake_Frame_Level* Pending(int Kind, const std::string& Next, const std::string& Other_Path) {
+    Slots.Missing = {"Nowhere.map"};
     TFake_Frame_Level* A = With_Level();
     A->Kind = Kind;
     A->Next_File = Next;
@@ -80,7 +81,7 @@ TEST_P(MDX_Frame_Transitions, LevelSide) {
     Slots.Slot[1].reset();
     Slots.Current = 0;
     Timing_Reset = false;
-    Pending(C.Kind, C.Next, C.Other_Path);
+    Pending(C.Kind, C.Next, C.Other_Path)->Auto_Replay = C.Auto_Replay;
     if (Slots.Slot[1]) Slots.Slot[1]->Auto_Replay = C.Auto_Replay;
     MDX->Render_Frame();
     EXPECT_EQ(Events, C.Expected) << C.Name << (With_Device ? "" : " without a device");
@@ -94,6 +95,10 @@ TEST_P(MDX_Frame_Transitions, LevelSide) {
       EXPECT_FALSE(Cur->Old_Pending);
       EXPECT_TRUE(Cur->New_Pending);
     }
+    // The next frame takes the second picture, of the level the transition ended in.
+    Events.clear();
+    MDX->Render_Frame();
+    EXPECT_EQ(Events, S{Cur->Name + ":capture"}) << C.Name;
   }
 }
 
@@ -129,15 +134,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 "A:reset_transition"}})},
         TTransition_Case{"empty other slot, no next file: the level restarts", 0, "", "", false,
                          Join({Draw_A,
-                               {"A:capture", "A:restart 00", "A:start_transition 0 10 20 '' 0"}})}),
+                               {"A:capture", "A:restart 00", "A:start_transition 0 10 20 '' 0"}})},
+        // A next file that cannot be loaded: the level left is entered again, never the older
+        // level of the other slot (nor nothing).
+        TTransition_Case{"gate to a missing file", 0, "Nowhere.map", "Levels\\B.map", true,
+                         Join({Draw_A,
+                               {"A:sky", "A:render", "A:loading_text", "A:capture", "swap",
+                                "load Nowhere.map", "swap", "A:restart 10",
+                                "A:start_transition 0 10 20 '' 0"}})},
+        TTransition_Case{"rotation to a missing file", 2, "Nowhere.map", "Levels\\B.map", false,
+                         Join({Draw_A,
+                               {"A:sky", "A:render", "A:loading_text", "A:capture", "swap",
+                                "load Nowhere.map", "swap", "A:restart 00",
+                                "A:start_transition 2 10 20 '' 0"}})},
+        TTransition_Case{"empty other slot, a missing file", 0, "Nowhere.map", "", false,
+                         Join({Draw_A,
+                               {"A:sky", "A:render", "A:loading_text", "A:capture", "swap",
+                                "load Nowhere.map", "swap", "A:restart 00",
+                                "A:start_transition 0 10 20 '' 0"}})}),
     [](const auto& Info) { return "Case" + std::to_string(Info.index); });
 
 TEST_F(MDX_Frame, EditionRuleReplacesTheProgression) {
   Pending(0, "C.map", "Levels\\B.map");
   Set_Next_Level_Rule([](TFrame_Slots& Slots, TFrame_Level& Left, const std::string& Next) {
-    Slots.Load_Next_Level("D.map");
     (void)Left;
     (void)Next;
+    return Slots.Load_Next_Level("D.map");
   });
   MDX->Render_Frame();
   Set_Next_Level_Rule(nullptr);

@@ -57,9 +57,11 @@ void TFake_Frame_Slots::Swap_Levels() {
   if (Log) Log->push_back("swap");
 }
 
-void TFake_Frame_Slots::Load_Next_Level(const std::string& File) {
+bool TFake_Frame_Slots::Load_Next_Level(const std::string& File) {
   if (Log) Log->push_back("load " + File);
+  if (Missing.count(File)) return false;
   Make(Current, File, "Levels\\" + File);
+  return true;
 }
 
 TFake_Frame_Level* TFake_Frame_Slots::Make(int Index, const std::string& Name,

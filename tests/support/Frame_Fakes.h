@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,9 @@ class TFake_Frame_Slots : public TFrame_Slots {
   TFrame_Level* Get_Current_Level() override { return Slot[Current].get(); }
   TFrame_Level* Get_Other_Slot_Level() override { return Slot[1 - Current].get(); }
   void Swap_Levels() override;
-  // A new level whose path is "Levels\" + File.
-  void Load_Next_Level(const std::string& File) override;
+  // A new level whose path is "Levels\" + File; nothing for a file named in Missing.
+  bool Load_Next_Level(const std::string& File) override;
+  std::set<std::string> Missing;
   void Reset_Step_Timing() override { Timing_Reset = true; }
   TFake_Frame_Level* Make(int Index, const std::string& Name, const std::string& Path);
 };

@@ -128,7 +128,7 @@ class TOne_Slot : public TFrame_Slots {
   TFrame_Level* Get_Current_Level() override { return Level; }
   TFrame_Level* Get_Other_Slot_Level() override { return nullptr; }
   void Swap_Levels() override {}
-  void Load_Next_Level(const std::string&) override {}
+  bool Load_Next_Level(const std::string&) override { return false; }
   void Reset_Step_Timing() override {}  // no game loop here
 };
 }  // namespace
