@@ -10,9 +10,14 @@
 #include <fstream>
 
 #include "core/MassFile_u.h"
+#include "editions/Edition.h"
+#include "game/GameMan_u.h"
+#include "game/Level_u.h"
+#include "tests/support/Record_Writer.h"
 #include "tools/common/Demo_Data.h"
 #include "tools/common/Demo_Pictures.h"
 #include "tools/common/Demo_Sounds.h"
+#include "world/Boosts_u.h"
 
 namespace {
 
@@ -424,5 +429,33 @@ TEST(DemoData, HelpScreensListTheBoostsTheLevelsHold) {
     for (int32_t K : L.Help_Kinds) EXPECT_TRUE(Held.count(K)) << "help text " << 700 + K << " names no boost of the level";
   }
   EXPECT_EQ(Levels, 5) << "the course, two tutorials and two MagicDust levels";
+}
+// Every gate of every demo level, read by the game's loader from the demo archive, leads to a
+// level the archive holds, as each edition resolves the gate's target: no gate leads off the end
+// of the data.
+TEST(DemoData, GatesLeadToLevelsTheDataHolds) {
+  TArchive_Fixture Data;
+  Data.Install_Demo(VUXTER_DATA_DIR);
+  const TEdition Old_Edition = Edition;
+  for (TEdition E : {TEdition::Zendrils, TEdition::Quandels}) {
+    Set_Edition(E);
+    SCOPED_TRACE(Edition_Title());
+    ASSERT_EQ(Archives->List_Files("Levels\\", ".map"), 9);
+    const std::vector<std::string> Files = Archives->List;
+    int32_t Gates = 0;
+    for (const std::string& File : Files) {
+      TLevel L;
+      L.Load_From_File(Map_Name_Of(File));
+      ASSERT_FALSE(L.File_Path.empty()) << File;
+      for (const auto& B : L.Boosts->Items) {
+        if (B->Boost_Type != 19 || B->Param_Int(12) != 0) continue;  // a menu page's gate
+        ++Gates;
+        const std::string Next = Gate_Next_Level(B->Gate_Target, L.Get_Level_Name());
+        EXPECT_TRUE(TGameMan::Level_File_Held(Next)) << File << ": a gate leads to " << Next;
+      }
+    }
+    EXPECT_EQ(Gates, 7) << "the course's, the two menus' play gates, two tutorials', two MagicDust";
+  }
+  Set_Edition(Old_Edition);
 }
 #endif
