@@ -430,6 +430,7 @@ TEST(DemoData, HelpScreensListTheBoostsTheLevelsHold) {
   }
   EXPECT_EQ(Levels, 5) << "the course, two tutorials and two MagicDust levels";
 }
+
 // Every gate of every demo level, read by the game's loader from the demo archive, leads to a
 // level the archive holds, as each edition resolves the gate's target: no gate leads off the end
 // of the data.
