@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,28 +15,57 @@
 
 TApp App;
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A routine of the Xlib that SDL loaded (the program does not link it), null when none is
+// loaded; it stays loaded while SDL's video runs.
+static void* Xlib_Routine(const char* Name) {
+  void* Xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!Xlib) return nullptr;
+  void* Routine = dlsym(Xlib, Name);
+  dlclose(Xlib);
+  return Routine;
+}
+
+// The X server gone (the desktop logged out, the display closed): Xlib's own handler ends the
+// program with exit(), whose static destructors would run over a game stopped in the middle of
+// a frame, with its windows and objects still up. The program ends here at once instead. Every
+// file it writes is renamed into place whole, so the settings and the player file stay as their
+// last save left them; a claim of the running copy goes with the process.
+static int End_On_Display_Loss(Display*) {
+  std::fputs("The display connection was lost (the X server closed it or went away): the "
+             "program ends.\n", stderr);
+  std::fflush(nullptr);
+  _exit(1);
+}
+#endif
+
 // Under X the window's background is black: the server paints it wherever the window shows
 // before the game has drawn there (shown, grown for play, uncovered while a level loads), where
-// a window without one shows what the window manager left, white. The call is taken from the
-// Xlib that SDL loaded, so the program does not link it.
+// a window without one shows what the window manager left, white.
 static void Black_Background(SDL_Window* W) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
   if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11) return;
-  void* Xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (!Xlib) return;
   using TSet_Background = int (*)(Display*, Window, unsigned long);
   using TBlack_Pixel = unsigned long (*)(Display*, int);
-  auto Set_Background = reinterpret_cast<TSet_Background>(dlsym(Xlib, "XSetWindowBackground"));
-  auto Black_Pixel = reinterpret_cast<TBlack_Pixel>(dlsym(Xlib, "XBlackPixel"));
-  auto Default_Screen = reinterpret_cast<int (*)(Display*)>(dlsym(Xlib, "XDefaultScreen"));
+  auto Set_Background = reinterpret_cast<TSet_Background>(Xlib_Routine("XSetWindowBackground"));
+  auto Black_Pixel = reinterpret_cast<TBlack_Pixel>(Xlib_Routine("XBlackPixel"));
+  auto Default_Screen = reinterpret_cast<int (*)(Display*)>(Xlib_Routine("XDefaultScreen"));
   Display* D = Info.info.x11.display;
   if (Set_Background && Black_Pixel && Default_Screen)
     Set_Background(D, Info.info.x11.window, Black_Pixel(D, Default_Screen(D)));
-  dlclose(Xlib);
 #else
   (void)W;
+#endif
+}
+
+// From here on a lost X connection ends the program as End_On_Display_Loss says.
+static void Catch_Display_Loss() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  using THandler = int (*)(Display*);
+  auto Set_Handler = reinterpret_cast<THandler (*)(THandler)>(Xlib_Routine("XSetIOErrorHandler"));
+  if (Set_Handler) Set_Handler(End_On_Display_Loss);
 #endif
 }
 
@@ -45,6 +75,7 @@ void TApp::Open(const std::string& Caption, TApp_Events* E) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
   Video_Started = true;
+  Catch_Display_Loss();
 
   // Fixed-function OpenGL with a depth buffer of at least 16 bits.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

@@ -47,7 +47,9 @@ class TApp_Events {
 class TApp {
  public:
   // Starts SDL's video and makes the main window (hidden, borderless, with an OpenGL context).
-  // Throws std::runtime_error when there is no display or no OpenGL.
+  // Throws std::runtime_error when there is no display or no OpenGL. From then on, a lost
+  // connection to the X server ends the program at once with exit code 1 and a line on standard
+  // error, without running the static destructors.
   void Open(const std::string& Caption, TApp_Events* Events);
   void Close();  // the window and its context go
   bool Is_Open() const { return Window != nullptr; }

@@ -322,11 +322,38 @@ start_again_after_term() {
   ends TERM
 }
 
+# The X server's connection closed under the program in play, as a desktop's logout or a display
+# taken away closes it (here xkill closes it for the game window's client): the program says why
+# on its error output and ends within 10 s with 1, with no sanitizer report, the settings and the
+# player file as they were and no half-written file.
+display_lost() {
+  local Settings Now Rc
+  State=display-lost
+  start_program
+  play
+  name_player
+  files_before
+  Settings=$(cksum < "$Game/VuxterSettings.ini") || fail "no settings file after play"
+  xkill -id "$Win" > /dev/null 2>&1 || fail "xkill found no client for the game window"
+  exit_code "$Pid" 10 "its display connection closed"
+  Pid=""
+  ! grep -E -m 3 'ERROR: AddressSanitizer|runtime error' "$Work/game.log" ||
+    fail "a sanitizer report as the display connection closed"
+  [ "$Rc" -eq 1 ] || fail "the lost display connection ended the program with $Rc, not 1"
+  grep -q 'display connection was lost' "$Work/game.log" || fail "the program did not say why it ended"
+  [ "$(cksum < "$Game/VuxterSettings.ini")" = "$Settings" ] || fail "the settings file changed"
+  Now=$( ([ -f "$Game/VuxDat.ini" ] && cksum < "$Game/VuxDat.ini") || echo absent)
+  [ "$Now" = "$Players" ] || fail "the player file changed"
+  ls "$Game" | grep -q '\.tmp' && fail "a half-written file is left: $(ls "$Game")"
+  note "the display connection closed: ended with 1, said why, its files as they were"
+}
+
 no_data_box
 window_manager_close
 ignored_sigint
 second_start_while_stopped
 start_again_after_term
+display_lost
 
 echo "quit signals ($Name): every state ended as it should, its files whole"
 exit 0
