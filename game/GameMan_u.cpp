@@ -120,7 +120,8 @@ TGameMan::~TGameMan() {
 bool TGameMan::Load_Level(const std::string& File, bool /*Set_Path*/) {
   Set_Err_Site(504005);
   std::string Path = File;
-  if (!File_In_Archive(Path)) {
+  // The name as given is only probed: a bare name is found under "Levels\", where a miss is noted.
+  if (!(Archives && Archives->Holds(Path))) {
     Path = Exe_Dir + "Levels\\" + File;
     if (!File_In_Archive(Path)) return false;
   }

@@ -242,10 +242,11 @@ void TLevel::Close_Menu_Page() {
 void TLevel::Set_Menu_Level_Row() {
   Set_Err_Site(513017);
   if (!Game_Man) return;
-  // Without a player the list opens on its first level, not on the heading above it.
+  // Without a player, or with one whose last level is not in the list (the time-attack level
+  // included), the list opens on its first level: never on a heading or the back row.
   const TVuxPlayer* P = Game_Man->Current_Player;
-  Menu_Rows.Level_Choice =
-      Level_To_Row(P ? Game_Man->Level_Index(Map_Name_Of(P->Last_Level)) : 0);
+  const int32_t Index = P ? Game_Man->Level_Index(Map_Name_Of(P->Last_Level)) : 0;
+  Menu_Rows.Level_Choice = Level_To_Row(std::max(Index, 0));
 }
 
 void TLevel::Menu_Tick() {
@@ -355,6 +356,10 @@ void TLevel::Menu_Tick() {
           Close_Menu_Page();
           break;
         }
+        // A heading is no level: it starts none (the row it maps to is its neighbour's).
+        if (std::ranges::find(Level_Choice_Headings, Menu_Rows.Level_Choice) !=
+            std::end(Level_Choice_Headings))
+          break;
         const int32_t Index = Row_To_Level(Menu_Rows.Level_Choice);
         const std::string File = G ? G->Levels[static_cast<size_t>(Index)].Map_File : "";
         TVuxPlayer* P = G ? G->Current_Player : nullptr;

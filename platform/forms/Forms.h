@@ -217,7 +217,8 @@ class TForm {
   std::function<void(int32_t Key)> On_Key_Down;  // virtual-key code, while the form has the focus
 
   bool Visible() const { return Shown; }
-  // Shows the form; one that stays on top, already shown, comes to the front with the keys.
+  // Shows the form. A form shown again while shown comes to the front with the keys, whether it
+  // stays on top or not; one that stays on top does so when it first shows too.
   void Show();
   // How often Show was called: a window tells from it that a shown form was shown again.
   uint32_t Show_Calls() const { return Showings; }

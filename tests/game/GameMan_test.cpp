@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -453,6 +454,28 @@ TEST_F(GameMan, SlotsLoadSwapAndFree) {
             (std::vector<std::string>{"1:create", "1:load " + Exe_Dir + "Levels\\A.map", "2:create",
                                       "2:load " + Exe_Dir + "Levels\\B.map", "2:free", "3:create",
                                       "3:load " + Exe_Dir + "Levels\\C.map", "1:free", "3:free"}));
+}
+
+// A level loaded by its bare name is found under "Levels\\" with no level file noted as missing,
+// as is one given with its folder; a level held nowhere is noted under "Levels\\". (What the
+// loaded level itself lacks is noted too, and left out here.)
+TEST_F(GameMan, LoadingNotesOnlyALevelHeldNowhere) {
+  TWatched_Level_Setup Setup_(Dir.Path(), {"Tutorial 01.map"}, nullptr);
+  TGameMan M(Dir.Path());
+  struct Case {
+    std::string File;
+    std::set<std::string> Missing;
+  };
+  for (const Case& C : {Case{"Tutorial 01.map", {}}, Case{Exe_Dir + "Levels\\Tutorial 01.map", {}},
+                        Case{"Missing.map", {Exe_Dir + "Levels\\Missing.map"}}}) {
+    Archives->Missing_Names.clear();
+    M.Load_Level(C.File, false);
+    std::set<std::string> Missing_Levels;
+    for (const std::string& Name : Archives->Missing_Names)
+      if (Name.ends_with(".map")) Missing_Levels.insert(Name);
+    EXPECT_EQ(Missing_Levels, C.Missing) << C.File;
+    EXPECT_EQ(M.Current_Level->Get_File_Path(), Exe_Dir + "Levels\\Tutorial 01.map");
+  }
 }
 
 TEST_F(GameMan, FinishedLevelAndDemo) {

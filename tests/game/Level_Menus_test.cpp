@@ -297,6 +297,51 @@ TEST_F(MenuPages, LevelChoice) {
   EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(3)) << "a restart comes back to it";
 }
 
+// A player whose last level is not in the list (another file, the time-attack level) finds the
+// page on the first level, as without a player, when it opens and after a restart of the menu
+// level. Enter on a heading chooses nothing.
+TEST_F(MenuPages, LevelChoiceOpensOnALevelAndNeverChoosesAHeading) {
+  TArchive_Fixture Data;
+  TMenu_Game G("Levels\\_Menu_.map");
+  Write_Level_Archive(Data, 1, Level_List_Files());
+  G.Add_Players({u"Ann"});
+  TLevel& L = G.Level();
+  for (const char* Last : {"Other.map", "Zendrils.map"}) {
+    SCOPED_TRACE(Last);
+    Game_Man->Current_Player->Last_Level = Last;
+    Open(G, 5);
+    EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(0));
+    L.Menu_Rows.Level_Choice = Level_To_Row(7);
+    L.Restart(false, false);
+    EXPECT_EQ(L.Menu_Rows.Level_Choice, Level_To_Row(0)) << "after a restart";
+  }
+  Open(G, 5);
+  for (int32_t Heading : Level_Choice_Headings) {
+    L.Menu_Rows.Level_Choice = Heading;
+    G.Step({Enter});
+    EXPECT_EQ(L.Menu_Page, 5) << Heading;
+    EXPECT_EQ(L.Next_Level_File, "") << Heading;
+  }
+  EXPECT_EQ(Game_Man->Current_Player->Last_Level, "Zendrils.map");
+}
+
+// A level chosen on the page is the player's last level in the player file on disk at once.
+TEST_F(MenuPages, LevelChoiceSavesThePlayersLastLevel) {
+  TArchive_Fixture Data;
+  TMenu_Game G("Levels\\_Menu_.map");
+  Write_Level_Archive(Data, 1, Level_List_Files());
+  G.Add_Players({u"Ann"});
+  Open(G, 5);
+  const std::string& Chosen = Game_Man->Levels[3].Map_File;
+  G.Level().Menu_Rows.Level_Choice = Level_To_Row(3);
+  G.Step({Enter});
+  ASSERT_EQ(G.Level().Next_Level_File, Chosen);
+  const TGameMan Read(G.Dir.Path());
+  ASSERT_EQ(Read.Players.size(), 1u);
+  EXPECT_EQ(Read.Players[0]->Name, u"Ann");
+  EXPECT_EQ(Read.Players[0]->Last_Level, Chosen);
+}
+
 // In the game-menu level Escape with no page open goes back to the main menu. An Escape that an
 // open page takes (the players page's name entry or list, the settings, the exit confirmation,
 // the web pages, the level choice, with or without a player) closes the page and does nothing
