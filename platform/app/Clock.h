@@ -1,6 +1,7 @@
 // The system tick counter and sleep, behind a clock that tests and headless runs replace.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class TClock {
@@ -17,10 +18,11 @@ class TSystem_Clock : public TClock {
   void Sleep(uint32_t Ms) override;
 };
 
-// A clock that only moves when told: Sleep advances it instead of waiting.
+// A clock that only moves when told: Sleep advances it instead of waiting. Atomic: threads that
+// wait for other processes read it too.
 class TManual_Clock : public TClock {
  public:
-  uint32_t Now = 0;
+  std::atomic<uint32_t> Now = 0;
   uint32_t Tick_Count() override { return Now; }
   void Sleep(uint32_t Ms) override { Now += Ms; }
 };
@@ -29,4 +31,7 @@ class TManual_Clock : public TClock {
 void Set_Clock(TClock* Clock);
 TClock& Current_Clock();
 uint32_t App_Tick_Count();  // the counterpart of the system tick counter
+// App_Tick_Count for a thread other than the one that sets the clock: a clock that Set_Clock
+// replaced is not read once Set_Clock has returned, so its owner may free it then.
+uint32_t App_Tick_Count_From_Thread();
 void App_Sleep(uint32_t Ms);

@@ -18,13 +18,17 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL2/SDL_hints.h>
@@ -119,13 +123,51 @@ bool Is_Web_Address(const std::string& Url) {
 
 namespace {
 
-// An opener still running, and when it started.
+// What the thread that waits for one opener tells the main thread. Shared with that thread: the
+// program may end while an opener (one that stays as the browser) still runs.
+struct TOpener_Watch {
+  std::mutex Lock;
+  std::condition_variable Handed;
+  pid_t Pid = 0;  // the opener once it runs; -1: it did not start, nothing to wait for
+  bool Ended = false;
+  bool Ok = false;   // ended with status 0
+  uint32_t End = 0;  // app clock when it ended
+};
+
+// An opener not yet collected, and when it started.
 struct TOpener {
-  pid_t Pid;
+  std::shared_ptr<TOpener_Watch> Watch;
   std::string Url;
   uint32_t Started;
 };
 std::vector<TOpener> Openers;
+
+// On a thread of its own: waits for the one opener it is handed (and reaps no other child) and
+// notes when it ended, so that the verdict does not depend on when the main loop next looks.
+void Watch_Opener(const std::shared_ptr<TOpener_Watch>& W) {
+  pid_t Pid;
+  {
+    std::unique_lock<std::mutex> Hold(W->Lock);
+    W->Handed.wait(Hold, [&] { return W->Pid != 0; });
+    Pid = W->Pid;
+  }
+  if (Pid < 0) return;
+  siginfo_t Info{};
+  int Got;
+  while ((Got = waitid(P_PID, static_cast<id_t>(Pid), &Info, WEXITED)) != 0 && errno == EINTR) {
+  }
+  const uint32_t End = App_Tick_Count_From_Thread();
+  std::lock_guard<std::mutex> Hold(W->Lock);
+  W->Ended = true;
+  W->Ok = Got == 0 && Info.si_code == CLD_EXITED && Info.si_status == 0;
+  W->End = End;
+}
+
+void Hand_To_Watcher(TOpener_Watch& W, pid_t Pid) {
+  std::lock_guard<std::mutex> Hold(W.Lock);
+  W.Pid = Pid;
+  W.Handed.notify_one();
+}
 
 }  // namespace
 
@@ -134,12 +176,24 @@ bool Open_Web_Page(const std::string& Url) {
   std::string Program = Web_Opener.empty() ? "xdg-open" : Web_Opener;
   // Everything the child needs is made before fork: after it only exec and _exit run.
   std::vector<char*> Argv{const_cast<char*>(Program.c_str()), const_cast<char*>(Url.c_str()), nullptr};
+  // The watcher starts first: an opener that runs always has one.
+  auto Watch = std::make_shared<TOpener_Watch>();
+  try {
+    std::thread(Watch_Opener, Watch).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
   int Pipe[2];
-  if (pipe2(Pipe, O_CLOEXEC) != 0) return false;
+  if (pipe2(Pipe, O_CLOEXEC) != 0) {
+    Hand_To_Watcher(*Watch, -1);
+    return false;
+  }
+  const uint32_t Started = App_Tick_Count();
   pid_t Child = fork();
   if (Child < 0) {
     close(Pipe[0]);
     close(Pipe[1]);
+    Hand_To_Watcher(*Watch, -1);
     return false;
   }
   if (Child == 0) {
@@ -162,28 +216,43 @@ bool Open_Web_Page(const std::string& Url) {
   if (Got != 0) {
     while (waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
     }
+    Hand_To_Watcher(*Watch, -1);
     return false;
   }
-  Openers.push_back({Child, Url, App_Tick_Count()});
+  Hand_To_Watcher(*Watch, Child);
+  Openers.push_back({std::move(Watch), Url, Started});
   return true;
 }
 
 int32_t Web_Openers_Running() { return static_cast<int32_t>(Openers.size()); }
 
+int32_t Web_Openers_Ended() {
+  int32_t N = 0;
+  for (const TOpener& O : Openers) {
+    std::lock_guard<std::mutex> Hold(O.Watch->Lock);
+    N += O.Watch->Ended;
+  }
+  return N;
+}
+
 void Poll_Web_Pages(const std::function<void(const std::string& Url)>& Failed) {
   for (size_t I = 0; I < Openers.size();) {
-    int Status = 0;
-    const pid_t Done = waitpid(Openers[I].Pid, &Status, WNOHANG);
-    if (Done == 0) {
-      ++I;
-      continue;
+    bool Ok;
+    uint32_t End;
+    {
+      std::lock_guard<std::mutex> Hold(Openers[I].Watch->Lock);
+      if (!Openers[I].Watch->Ended) {
+        ++I;
+        continue;
+      }
+      Ok = Openers[I].Watch->Ok;
+      End = Openers[I].Watch->End;
     }
     const TOpener O = Openers[I];
     Openers.erase(Openers.begin() + static_cast<std::ptrdiff_t>(I));
     // An opener that gives up does so at once; one that ends badly much later ended with the
     // browser it started, which did open.
-    const bool Ok = Done > 0 && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-    if (!Ok && App_Tick_Count() - O.Started <= Web_Opener_Verdict_Ms && Failed) Failed(O.Url);
+    if (!Ok && End - O.Started <= Web_Opener_Verdict_Ms && Failed) Failed(O.Url);
   }
 }
 

@@ -28,13 +28,16 @@ char Locale_Decimal_Separator(const char* Locale_Name = "");
 // after it, and no control characters or blanks.
 bool Is_Web_Address(const std::string& Url);
 // Starts the opener (xdg-open) on Url with an argument list, never through a shell, and does not
-// wait for it. False when the address is refused or the opener could not be started.
+// wait for it: a thread of its own waits for that process alone and notes on the app clock when
+// it ended. False when the address is refused or the opener could not be started.
 bool Open_Web_Page(const std::string& Url);
 // Collects the openers that ended; Failed gets the address of each that ended unsuccessfully
-// within Web_Opener_Verdict_Ms of its start: no browser opened the page.
+// within Web_Opener_Verdict_Ms of its start (measured to when it ended, however late the poll
+// comes): no browser opened the page.
 void Poll_Web_Pages(const std::function<void(const std::string& Url)>& Failed);
 inline constexpr uint32_t Web_Opener_Verdict_Ms = 10000;
 int32_t Web_Openers_Running();  // started and not yet collected
+int32_t Web_Openers_Ended();    // ended and waiting for Poll_Web_Pages to collect them
 // The program started by Open_Web_Page; empty: xdg-open (tests set a stand-in).
 void Set_Web_Opener(const std::string& Program);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 class Timing : public ::testing::Test {
  protected:
   TManual_Clock Clock;
-  uint32_t& Now = Clock.Now;
+  std::atomic<uint32_t>& Now = Clock.Now;
   void SetUp() override {
     Now = 100000;
     Reset_Frame_Timing();

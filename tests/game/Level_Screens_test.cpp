@@ -2,6 +2,8 @@
 // steps with key presses, as the player meets them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "core/Texts_u.h"
 #include "editions/Edition.h"
 #include "game/Frame_Timing.h"
@@ -98,7 +100,7 @@ TEST_F(LevelScreens, OnePressMovesTheMenuOneRowWhateverTheFrameLength) {
       L.End_Screen_Row = 0;
       Clear_Keys();
       Reset_Frame_Timing();
-      uint32_t& Now = Game.Clock.Now;
+      std::atomic<uint32_t>& Now = Game.Clock.Now;
       Run_Loop_Event(Game.Host);  // the first frame runs one step
       const uint32_t Start = Now;
       // Pressed in the middle of the third frame; the frames go on until well after the release.

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include "core/Declars.h"
+#include "platform/app/Clock.h"
+#include "tests/support/Audio_Drivers.h"
 #include "tests/support/Later_Copy.h"
 #include "tests/support/Test_Dirs.h"
 
@@ -133,6 +136,76 @@ TEST(System, AnOpenerThatGivesUpIsTold) {
     EXPECT_EQ(Told, C.Told ? std::vector<std::string>{"https://host/page"} : std::vector<std::string>{})
         << C.Script;
   }
+}
+
+// The verdict goes by when the opener ended on the app clock, however late the first look comes:
+// each stand-in opener ends (with its status) once the test takes its hold away, after
+// Before_End_Ms; the first look comes After_End_Ms after its end.
+TEST(System, TheVerdictOnAnOpenerGoesByWhenItEnded) {
+  // Earlier openers, started on the system clock, are collected first.
+  ASSERT_TRUE(Wait_For([] {
+    Poll_Web_Pages({});
+    return Web_Openers_Running() == 0;
+  }));
+  struct TClock_Scope {
+    TManual_Clock Clock;
+    TClock_Scope() { Set_Clock(&Clock); }
+    ~TClock_Scope() { Set_Clock(nullptr); }
+  } Scope;
+  std::atomic<uint32_t>& Now = Scope.Clock.Now;
+  Now = 50000;
+  TTemp_Dir Dir;
+  struct Case {
+    int Status;
+    uint32_t Before_End_Ms, After_End_Ms;
+    bool Told;
+  } Cases[] = {
+      {3, 0, Web_Opener_Verdict_Ms + 1000, true},    // gave up at once, looked at 11 s on
+      {0, 0, Web_Opener_Verdict_Ms + 1000, false},   // opened the page
+      {3, Web_Opener_Verdict_Ms, 5000, true},        // gave up just within the bound
+      {3, Web_Opener_Verdict_Ms + 1, 0, false},      // ended badly with the browser it started
+  };
+  int N = 0;
+  for (const Case& C : Cases) {
+    const std::string Opener = Dir.Path() + "opener" + std::to_string(++N);
+    Dir.Write_File("opener" + std::to_string(N),
+                   "#!/bin/sh\nwhile [ -e \"$0.hold\" ]; do sleep 0.01; done\nexit " +
+                       std::to_string(C.Status) + "\n");
+    Dir.Write_File("opener" + std::to_string(N) + ".hold", "");
+    ASSERT_EQ(chmod(Opener.c_str(), 0700), 0);
+    Set_Web_Opener(Opener);
+    ASSERT_TRUE(Open_Web_Page("https://host/page"));
+    Set_Web_Opener("");
+    Now += C.Before_End_Ms;
+    ASSERT_EQ(unlink((Opener + ".hold").c_str()), 0);
+    EXPECT_TRUE(Wait_For([] { return Web_Openers_Ended() == 1; })) << N;
+    Now += C.After_End_Ms;
+    std::vector<std::string> Told;
+    Poll_Web_Pages([&](const std::string& Url) { Told.push_back(Url); });
+    EXPECT_EQ(Web_Openers_Running(), 0) << N;
+    EXPECT_EQ(Told, C.Told ? std::vector<std::string>{"https://host/page"} : std::vector<std::string>{})
+        << "case " << N;
+  }
+}
+
+// A program may end while an opener it started still runs (the browser it became stays): the
+// end is a clean one, with no thread left to join and nothing for the sanitizers to report.
+TEST(System, AProgramEndsWhileItsOpenerRuns) {
+  TTemp_Dir Dir;
+  const std::string Opener = Dir.Path() + "opener";
+  // It stays until its hold goes, with the folder at the test's end.
+  Dir.Write_File("opener", "#!/bin/sh\nwhile [ -e \"$0.hold\" ]; do sleep 0.01; done\n");
+  Dir.Write_File("opener.hold", "");
+  ASSERT_EQ(chmod(Opener.c_str(), 0700), 0);
+  const pid_t Program = fork();
+  ASSERT_GE(Program, 0);
+  if (Program == 0) {
+    Set_Web_Opener(Opener);
+    exit(Open_Web_Page("https://host/page") ? 0 : 2);
+  }
+  int Status = -1;
+  EXPECT_TRUE(Wait_For([&] { return waitpid(Program, &Status, WNOHANG) == Program; }));
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
 }
 
 using TMessages = std::vector<std::pair<int32_t, int32_t>>;
