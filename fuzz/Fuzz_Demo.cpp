@@ -10,8 +10,6 @@
 #include "game/Headless_Run.h"
 #include "platform/gfx/Gfx_Fake.h"
 #include "render/MDX_u.h"
-#include "render/TexLib_u.h"
-#include "sound/Sounds_u.h"
 #include "tools/common/Demo_Data.h"
 
 #ifndef VUXTER_DATA_DIR
@@ -20,7 +18,7 @@
 
 namespace {
 
-TTexLib_Scope* Demo_Textures = nullptr;
+THeadless_World* Demo_World = nullptr;
 
 std::vector<uint8_t> Read_Disk_File(const std::string& Path) {
   std::ifstream F(Path, std::ios::binary);
@@ -50,12 +48,9 @@ void Fuzz_Install_Demo() {
   else Bytes = Build_Mass_File(Build_Demo_Data(VUXTER_DATA_DIR));
   Fuzz_Write_File("Vuxter.msf", Bytes);
   Archives = std::make_unique<TMassFile>(Fuzz_Dir());
-  // The texture list, as the program reads it at start before any level loads, kept for the
-  // whole run as the program keeps it (never freed: no order of the process's end matters).
-  Demo_Textures = new TTexLib_Scope;
-  Set_Headless_Setup();
-  // Without a device the sound manager still keeps its sounds' clocks, which the game reads.
-  Sound_Man = std::make_unique<TSoundMan>(false);
+  // Kept for the whole run, as the program keeps its texture library and sound manager (never
+  // freed: no order of the process's end matters).
+  Demo_World = new THeadless_World;
 }
 
 std::vector<uint8_t> Fuzz_Demo_Entry(const std::string& Path) {

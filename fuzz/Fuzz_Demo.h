@@ -1,7 +1,7 @@
 // The demo data for the harnesses that play what the game ships: the archive vuxter-mkdata
 // makes, under the harness's program folder, with a second archive over it per input (later
-// archives override earlier ones entry by entry), the texture list read from it, the headless
-// settings and a sound manager without a device, as vuxter-sim runs a level.
+// archives override earlier ones entry by entry), and the headless world over it that
+// vuxter-sim runs a level in.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,8 @@ const std::vector<std::string>& Fuzz_Demo_Levels();
 
 // Installs the demo archive once: copied from $VUXTER_DEMO_ARCHIVE when that names one (the
 // regression pass points it at the archive its fixture made), else made here from the
-// sources under data/. Then the texture library, which reads the archive's texture list as
-// the program does at start, and the sound manager, which reads its sample list.
+// sources under data/. Then the headless world over it: its texture library reads the
+// archive's texture list as the program does at start, its sound manager the sample list.
 void Fuzz_Install_Demo();
 // An entry of the demo archive ("Levels\Zendrils.map"); empty when absent.
 std::vector<uint8_t> Fuzz_Demo_Entry(const std::string& Path);

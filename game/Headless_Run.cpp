@@ -141,6 +141,22 @@ void Set_Headless_Setup() {
   Setup.Keyb_Turbo = 4;  // 17
 }
 
+// The sound manager is made before the outer one is taken: should it throw, only TexLib has
+// changed, and the texture scope puts it back as it unwinds.
+THeadless_World::THeadless_World() : Outer_Setup(Setup) {
+  Set_Err_Site(506020);
+  auto Sounds = std::make_unique<TSoundMan>(false);
+  Outer_Sound_Man = std::move(Sound_Man);
+  Sound_Man = std::move(Sounds);
+  Set_Headless_Setup();
+}
+
+// In the reverse order of the making; the texture library goes last, with Textures.
+THeadless_World::~THeadless_World() {
+  Setup = Outer_Setup;
+  Sound_Man = std::move(Outer_Sound_Man);
+}
+
 THeadless_Run::THeadless_Run() {
   Set_Err_Site(506007);
   Started_Before = Samples_Started_Since(Host.Seen_Starts);

@@ -5,14 +5,17 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Declars.h"
 #include "game/Game_Loop.h"
 #include "platform/app/Clock.h"
+#include "render/TexLib_u.h"
 
 class TLevel;
+class TSoundMan;
 
 // One change of a key before a step: Step counts the steps of the run from 1.
 struct TKey_Event {
@@ -76,6 +79,26 @@ class THeadless_Host : public TLoop_Host {
 
 // Settings every headless run uses: a 1024 x 768 view and the default keys (arrows, Ctrl).
 void Set_Headless_Setup();
+
+// The world a headless run plays its levels in, made over the archives installed now (Exe_Dir,
+// Archives) as the game has it once play starts: the headless settings, the texture library the
+// program makes at start (TTexLib_Scope) and the sound manager without a device, which reads
+// the sample list and keeps its sounds' clocks, so that the game sees the same sounds playing as
+// with one. vuxter-sim, the harnesses that play the demo data and the tests' runs of demo levels
+// all play in it. When it goes, Setup, TexLib, Textures_Path, Font and Sound_Man are back as
+// they were when it was made; the levels played in it must be gone by then.
+class THeadless_World {
+ public:
+  THeadless_World();
+  ~THeadless_World();
+  THeadless_World(const THeadless_World&) = delete;
+  THeadless_World& operator=(const THeadless_World&) = delete;
+
+ private:
+  TSetup Outer_Setup;
+  std::unique_ptr<TSoundMan> Outer_Sound_Man;
+  TTexLib_Scope Textures;
+};
 
 // Drives the current level step by step: each event moves the manual clock by 10 ms, so that
 // every loop event runs exactly one step.

@@ -27,13 +27,18 @@ TTexLib::~TTexLib() {
   if (TexLib == this) TexLib = nullptr;
 }
 
-TTexLib_Scope::TTexLib_Scope() : Outer(TexLib) {
+TTexLib_Scope::TTexLib_Scope() : Outer(TexLib), Outer_Path(::Textures_Path), Outer_Font(Font) {
   Set_Err_Site(230023);
   TexLib = &Lib;
   Lib.Form_Create();
 }
 
-TTexLib_Scope::~TTexLib_Scope() { TexLib = Outer; }
+// Everything back before Lib goes, so that no global is left naming it or its font.
+TTexLib_Scope::~TTexLib_Scope() {
+  TexLib = Outer;
+  ::Textures_Path = Outer_Path;
+  Font = Outer_Font;
+}
 
 void TTexLib::Form_Create() {
   Set_Err_Site(230002);

@@ -206,7 +206,8 @@ extern TTexLib* TexLib;
 
 // The game's texture library as the program makes it at start, before any level loads: a
 // registry that reads the texture list from the archives as they are now (Exe_Dir, Archives)
-// and is TexLib while this lives; whatever was TexLib before is back when it goes. The program
+// and is TexLib while this lives. When it goes, TexLib, Textures_Path and Font (which a level
+// points at the library's own font) are back as they were when it was made. The program
 // and every headless run of a level make it so, so that a level loads into the same world
 // everywhere (its meshes find their textures, and its collision segments take their surface
 // from them). Needs no device: pictures are read when the level asks for them, device
@@ -222,6 +223,8 @@ class TTexLib_Scope {
 
  private:
   TTexLib* Outer = nullptr;
+  std::string Outer_Path;
+  TVuxFont* Outer_Font = nullptr;
 };
 
 // Points the renderer's device hooks (render targets, marks, unload and reload around a reset)

@@ -41,7 +41,7 @@ class ScreensGL : public ::testing::Test {
   void SetUp() override {
     Saved_Setup = ::Setup;
     ASSERT_EQ(Device.Result, 0);
-    ASSERT_EQ(Font, &Glyphs.Lib.Glyph_Font());
+    ASSERT_EQ(Font, &Glyphs.Lib().Glyph_Font());
   }
   void TearDown() override { ::Setup = Saved_Setup; }
   // Draws one screen over a black frame and reads the frame back.

@@ -25,6 +25,7 @@
 #include "game/Play_Level.h"
 #include "render/Mesh_u.h"
 #include "render/TexLib_u.h"
+#include "render/VuxFont_u.h"
 #include "sound/Sounds_u.h"
 #include "tools/common/Demo_Data.h"
 
@@ -112,6 +113,57 @@ TEST_F(Sim, RecordPlayBackAndRestart) {
   ASSERT_EQ(D.size(), 2234u);
   EXPECT_EQ(std::vector<std::string>(D.begin() + 1234, D.end()),
             std::vector<std::string>(Recorded.begin(), Recorded.begin() + 1000));
+}
+
+// A headless world puts back every global it replaced when it goes: over none, and over another
+// world whose level made its library's font current and whose settings were changed since.
+TEST_F(Sim, TheWorldPutsBackWhatItReplaced) {
+  Data.Install();
+  const TSetup Saved_Setup = ::Setup;
+  const std::string Saved_Path = ::Textures_Path;
+  for (const bool Over_A_World : {false, true}) {
+    SCOPED_TRACE(Over_A_World ? "over a world" : "over none");
+    std::unique_ptr<THeadless_World> Outer;
+    std::unique_ptr<TLevel> Outer_Level;
+    if (Over_A_World) {
+      Outer = std::make_unique<THeadless_World>();
+      Outer_Level = std::make_unique<TLevel>();
+      ASSERT_EQ(Font, &TexLib->Glyph_Font());
+    }
+    ::Setup.Width = 800, ::Setup.Height = 600;
+    ::Setup.Keyb_Left = 5, ::Setup.Keyb_Right = 6, ::Setup.Keyb_Jump = 7, ::Setup.Keyb_Turbo = 8;
+    ::Textures_Path = "Elsewhere\\";
+    const TSetup Setup_Before = ::Setup;
+    TTexLib* const TexLib_Before = TexLib;
+    TVuxFont* const Font_Before = Font;
+    const TSoundMan* const Sound_Man_Before = Sound_Man.get();
+    {
+      THeadless_World World;
+      EXPECT_EQ(::Setup.Width, 1024);
+      EXPECT_EQ(::Setup.Keyb_Right, 1);
+      EXPECT_NE(TexLib, nullptr);
+      EXPECT_NE(TexLib, TexLib_Before);
+      EXPECT_EQ(::Textures_Path, Exe_Dir + "Textures\\");
+      EXPECT_NE(Sound_Man, nullptr);
+      EXPECT_NE(Sound_Man.get(), Sound_Man_Before);
+      TLevel L;
+      L.Load_From_File("Valley.map");
+      EXPECT_EQ(Font, &TexLib->Glyph_Font());
+    }
+    EXPECT_EQ(::Setup.Width, Setup_Before.Width);
+    EXPECT_EQ(::Setup.Height, Setup_Before.Height);
+    EXPECT_EQ(::Setup.Keyb_Left, Setup_Before.Keyb_Left);
+    EXPECT_EQ(::Setup.Keyb_Right, Setup_Before.Keyb_Right);
+    EXPECT_EQ(::Setup.Keyb_Jump, Setup_Before.Keyb_Jump);
+    EXPECT_EQ(::Setup.Keyb_Turbo, Setup_Before.Keyb_Turbo);
+    EXPECT_EQ(TexLib, TexLib_Before);
+    EXPECT_EQ(::Textures_Path, "Elsewhere\\");
+    EXPECT_EQ(Font, Font_Before);
+    EXPECT_EQ(Sound_Man.get(), Sound_Man_Before);
+    Outer_Level.reset();
+  }
+  ::Setup = Saved_Setup;
+  ::Textures_Path = Saved_Path;
 }
 
 // The level file gives the valley: the player lands on the floor and rolls up the slope.
@@ -350,7 +402,6 @@ class SimDemo : public ::testing::Test {
  protected:
   void SetUp() override {
     Data.Install_Demo(VUXTER_DATA_DIR);
-    Set_Headless_Setup();
     Data.Dir.Write_File("right.keys", "1 down right\n");
   }
   void TearDown() override { Clear_Keys(); }

@@ -150,10 +150,6 @@ TGlyph_Library_Fixture::TGlyph_Library_Fixture() {
   B.Entries = Entries;
   Archive.Write_Archive(1, B);
   Archive.Install();
-  Old_TexLib = TexLib;
-  TexLib = &Lib;
-  Lib.Form_Create();
-  Register_Glyph_Textures(Lib);
+  Textures = std::make_unique<TTexLib_Scope>();
+  Register_Glyph_Textures(Lib());
 }
-
-TGlyph_Library_Fixture::~TGlyph_Library_Fixture() { TexLib = Old_TexLib; }

@@ -79,17 +79,17 @@ class TFont_Quad_Recorder {
 };
 
 // The generated glyph pictures (DejaVu Sans), in an archive of a temporary program folder, listed
-// in a texture library that becomes TexLib; the destructor puts TexLib back.
+// in the game's texture library made over it (TTexLib_Scope), TexLib until the fixture goes.
 class TGlyph_Library_Fixture {
  public:
   TGlyph_Library_Fixture();
-  ~TGlyph_Library_Fixture();
   TGlyph_Library_Fixture(const TGlyph_Library_Fixture&) = delete;
   TGlyph_Library_Fixture& operator=(const TGlyph_Library_Fixture&) = delete;
 
+  TTexLib& Lib() { return Textures->Lib; }
+
   TArchive_Fixture Archive;
-  TTexLib Lib;
 
  private:
-  TTexLib* Old_TexLib = nullptr;
+  std::unique_ptr<TTexLib_Scope> Textures;  // made once the archive is in place
 };

@@ -1,6 +1,6 @@
 #include "tests/support/Record_Writer.h"
 
-#include "render/TexLib_u.h"
+#include "game/Headless_Run.h"
 #include "tools/common/Demo_Data.h"
 
 #include <cstring>
@@ -11,7 +11,7 @@
 TArchive_Fixture::TArchive_Fixture() : Old_Exe_Dir(Exe_Dir), Old_Archives(std::move(Archives)) {}
 
 TArchive_Fixture::~TArchive_Fixture() {
-  Textures.reset();
+  World.reset();
   Archives = std::move(Old_Archives);
   Exe_Dir = Old_Exe_Dir;
 }
@@ -52,6 +52,6 @@ void TArchive_Fixture::Install_Demo(const std::string& Source_Dir) {
     It = Made.emplace(Source_Dir, Build_Mass_File(Build_Demo_Data(Source_Dir))).first;
   Write_Archive(1, It->second);
   Install();
-  Textures.reset();
-  Textures = std::make_unique<TTexLib_Scope>();
+  World.reset();
+  World = std::make_unique<THeadless_World>();
 }

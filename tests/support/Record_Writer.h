@@ -17,7 +17,7 @@
 #include "tools/common/Record_Writer.h"
 #include "tests/support/Test_Dirs.h"
 
-class TTexLib_Scope;
+class THeadless_World;
 
 // The bytes of a text, for records and archive entries written from it.
 inline std::vector<uint8_t> Text_Bytes(const std::string& S) { return {S.begin(), S.end()}; }
@@ -38,8 +38,8 @@ class TArchive_Fixture {
   // Opens whatever archives were written.
   void Install();
   // One archive "Vuxter.msf" of the demo data made from the sources in Source_Dir (made once
-  // per test program), installed, and the texture list read from it as the program reads it at
-  // start (TexLib until the fixture goes): levels load into the game's world.
+  // per test program), installed, and the headless world made over it (THeadless_World, until
+  // the fixture goes): levels load and play as vuxter-sim loads and plays them.
   void Install_Demo(const std::string& Source_Dir);
   // Exe_Dir + Relative: the full path loaders are given.
   std::string Path(const std::string& Relative) const { return Dir.Path() + Relative; }
@@ -49,5 +49,5 @@ class TArchive_Fixture {
  private:
   std::string Old_Exe_Dir;
   std::unique_ptr<TMassFile> Old_Archives;
-  std::unique_ptr<TTexLib_Scope> Textures;
+  std::unique_ptr<THeadless_World> World;
 };

@@ -25,7 +25,6 @@ class MagicDust : public ::testing::Test {
  protected:
   void SetUp() override {
     Data.Install_Demo(VUXTER_DATA_DIR);
-    Set_Headless_Setup();
   }
   void TearDown() override {
     Set_Key_State(Key_Left, false);

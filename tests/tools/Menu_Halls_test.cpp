@@ -26,7 +26,6 @@ class MenuHalls : public ::testing::Test {
  protected:
   void SetUp() override {
     Data.Install_Demo(VUXTER_DATA_DIR);
-    Set_Headless_Setup();
   }
   void TearDown() override { Let_Go(); }
   static void Let_Go() {

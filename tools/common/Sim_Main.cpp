@@ -15,7 +15,6 @@
 #include "game/Play_Level.h"
 #include "render/TexLib_u.h"
 #include "render/VuxFont_u.h"
-#include "sound/Sounds_u.h"
 
 const char* const Sim_Usage =
     "usage: vuxter-sim --data DIR --level NAME [options]\n"
@@ -70,14 +69,12 @@ std::string Read_Disk_File(const std::string& Path) {
   return S.str();
 }
 
-// Puts the program folder and archives back as they were when the run ends.
+// Puts the program folder, archives and current level back as they were when the run ends.
 struct TData_Scope {
   std::string Old_Exe_Dir = Exe_Dir;
   std::unique_ptr<TMassFile> Old_Archives = std::move(Archives);
   TLevel* Old_Level = Current_Level;
-  std::unique_ptr<TSoundMan> Old_Sound_Man = std::move(Sound_Man);
   ~TData_Scope() {
-    Sound_Man = std::move(Old_Sound_Man);
     Archives = std::move(Old_Archives);
     Exe_Dir = Old_Exe_Dir;
     Current_Level = Old_Level;
@@ -142,13 +139,8 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
       for (const std::string& N : Names) F << N << '\n';
     }
   } Missing_Writer{O.Missing};
-  Set_Headless_Setup();
-  // The texture list, as the program reads it at start before any level loads: the level's
-  // meshes find their textures and its ground its surface, as in the game.
-  TTexLib_Scope Textures;
-  // The sound manager without a device: it reads the sample list and keeps its sounds' clocks,
-  // so that the game sees the same sounds playing as with one.
-  Sound_Man = std::make_unique<TSoundMan>(false);
+  // The settings, texture library and sound manager the game plays the level with.
+  THeadless_World World;
 
   const std::string Level_Name = O.Level;
   auto Level = std::make_unique<TLevel>();
@@ -229,7 +221,6 @@ int Run(const TOptions& O, std::ostream& Out, std::ostream& Err) {
   }
   Level.reset();
   if (!O.Pictures.empty() && !Write_Pictures(Level_Name, O.Pictures, Err)) return 1;
-  Sound_Man.reset();
   return 0;
 }
 
