@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Frame_Timing.h"
+#include "game/Game_Services.h"
 #include "render/TexLib_u.h"
 #include "tests/support/Mdx_Fixture.h"
 
@@ -162,7 +163,7 @@ TEST_F(MDX_Frame, EditionRuleReplacesTheProgression) {
     return Slots.Load_Next_Level("D.map");
   });
   MDX->Render_Frame();
-  Set_Next_Level_Rule(nullptr);
+  Install_Game_Services();  // the game's rule again, for the tests after this one
   EXPECT_EQ(dynamic_cast<TFake_Frame_Level*>(Frame_Slots->Get_Current_Level())->Name, "D.map");
 }
 
