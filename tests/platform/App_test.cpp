@@ -79,14 +79,13 @@ class App_Window : public ::testing::Test {
     E.window.event = Gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     ASSERT_EQ(SDL_PushEvent(&E), 1);
   }
-  // The window has the keyboard as far as SDL knows, within 2 s of pumping events.
+  // Events are pumped until the window has the keyboard as far as SDL knows.
+  static void Pump_Pass() {
+    App.Pump_Events();
+    SDL_Delay(10);
+  }
   static bool Focused_Soon(SDL_Window* W) {
-    for (int I = 0; I < 200; ++I) {
-      App.Pump_Events();
-      if (SDL_GetWindowFlags(W) & SDL_WINDOW_INPUT_FOCUS) return true;
-      SDL_Delay(10);
-    }
-    return false;
+    return Poll_Until([W] { return (SDL_GetWindowFlags(W) & SDL_WINDOW_INPUT_FOCUS) != 0; }, Pump_Pass);
   }
   // The game window shown as the game shows it, full screen or in a window, with the keys.
   static void Show_Game(bool Full_Screen) {
@@ -593,15 +592,12 @@ TEST_F(App_Window, GivenItsSizeForPlayTheWindowIsBlackBeforeItsFirstFrame) {
   App.Pump_Events();
   App.Set_Bordered(true);
   App.Set_Bounds(40, 30, 320, 240);
-  for (int32_t I = 0; I < 10; ++I) {
-    App.Pump_Events();
-    SDL_Delay(10);
-  }
+  // The size reaches the server once the manager has let the window take it.
   int32_t W = 0, H = 0;
   std::vector<uint32_t> Pixels;
-  ASSERT_TRUE(X_Window_Pixels(App.Sdl_Window(), W, H, Pixels));
-  ASSERT_EQ(W, 320);
-  ASSERT_EQ(H, 240);
+  ASSERT_TRUE(Poll_Until([&] { return X_Window_Pixels(App.Sdl_Window(), W, H, Pixels) && W == 320 && H == 240; },
+                         Pump_Pass))
+      << W << " x " << H;
   EXPECT_EQ(std::count(Pixels.begin(), Pixels.end(), 0u), static_cast<long>(Pixels.size()));
 }
 
@@ -625,8 +621,10 @@ TEST_F(App_Window, TakeFocusGivesTheWindowTheKeys) {
 struct TKey_Record_Events : TApp_Events {
   std::vector<int32_t> Down;
   std::u16string Typed;
+  int32_t Clicks = 0;  // mouse buttons released over the window
   void Key_Down(int32_t Key) override { Down.push_back(Key); }
   void Key_Press(char16_t C) override { Typed += C; }
+  void Mouse_Up(TMouse_Button, int32_t, int32_t, uint32_t) override { ++Clicks; }
 };
 
 // The X server gives a key to the window that holds the keyboard; SDL names the window its own
@@ -739,8 +737,13 @@ TEST_F(App_Window, TheMessageStaysAboveTheGameItShowsOver) {
     Run_Passes_For(500);
     ASSERT_TRUE(Above());
 
+    // The manager focuses and restacks the game before the click reaches it; the message goes
+    // back above.
+    Events.Clicks = 0;
     ASSERT_TRUE(Click_In(App.Sdl_Window(), 20, 20));
-    Run_Passes_For(1000);  // the manager focuses and restacks the game; the message goes back above
+    ASSERT_TRUE(Run_Passes_Until([&] { return Events.Clicks > 0; })) << "the click did not reach the game";
+    Run_Passes_Until([&] { return Above() && (!Full_Screen || Has_Keys(Window.Window())); });
+    Run_Passes_For(500);  // what the server and the manager do with it settles
     EXPECT_TRUE(Above()) << "a click on the game hid the message";
     if (Full_Screen) {
       EXPECT_TRUE(Has_Keys(Window.Window())) << "the message did not take the keys back";
@@ -764,6 +767,7 @@ TEST_F(App_Window, TheMessageStaysAboveTheGameItShowsOver) {
     Message.Show_Message(u"No web browser opened this page either.", u"OK");
     Message.On_Close_Action = [] { App.Take_Focus(); };
     EXPECT_TRUE(Run_Passes_Until([&] { return Has_Keys(Window.Window()); })) << "the message shown again did not take the keys";
+    Run_Passes_Until(Above);
     Run_Passes_For(500);
     EXPECT_TRUE(Above());
     ASSERT_TRUE(Xdotool({"key", "Return"}));

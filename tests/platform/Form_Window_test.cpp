@@ -17,6 +17,7 @@
 
 #include "core/Texts_u.h"
 #include "platform/app/App_Sdl.h"
+#include "tests/support/App_Passes.h"
 #include "tests/support/Window_Manager.h"
 #include "tests/support/X_Keys.h"
 
@@ -236,6 +237,12 @@ std::vector<int32_t> Text_Rows(const TForm_Window& W, int32_t X0, int32_t X1) {
 
 bool On_X_Server() { return std::string(SDL_GetCurrentVideoDriver()) == "x11"; }
 
+// Runs Pass (a pass of the test's loop) until the X server shows W's window where SDL says it
+// stands, in the window manager's frame where one runs.
+bool Placed_Soon(const TForm_Window& W, const std::function<void()>& Pass) {
+  return Poll_Until([&] { return X_Window_Placed(W.Window()); }, Pass);
+}
+
 // Under a window manager that frames windows (a desktop, not the bare X server of the other
 // tests), the form stands where SDL says it does: the mouse's place in the form is worked out
 // from that. Run under X when openbox is installed (test.sh installs it).
@@ -248,12 +255,14 @@ TEST_F(Form_Window_Test, Centred_Where_A_Window_Manager_Frames_It) {
   TForm_Window W(F);
   F.Text.Caption = u"Short";
   F.Show();
-  W.Frame();
-  for (int32_t I = 0; I < 20; ++I) {
+  auto Pass = [&] {
     SDL_PumpEvents();
     W.Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  };
+  ASSERT_TRUE(Placed_Soon(W, Pass)) << "not framed, or SDL has it elsewhere than the server";
+  for (int32_t I = 0; I < 15; ++I) Pass();  // what the server and the manager do with it settles
+  EXPECT_TRUE(X_Window_Placed(W.Window()));
   SDL_Rect B;
   ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(W.Window()), &B), 0);
   int X = -1, Y = -1;
@@ -560,13 +569,10 @@ TEST_F(Form_Window_Test, Lists_Clicked_On_The_X_Server_Never_Move_The_Window) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   };
-  Run(600);
+  ASSERT_TRUE(Placed_Soon(W, [&] { Run(50); }));
   int X0 = 0, Y0 = 0;
   SDL_GetWindowPosition(W.Window(), &X0, &Y0);
-  // Passes until Done holds, or 3 s on a loaded machine.
-  auto Run_Until = [&](const std::function<bool()>& Done) {
-    for (int32_t I = 0; I < 60 && !Done(); ++I) Run(50);
-  };
+  auto Run_Until = [&](const std::function<bool()>& Done) { Poll_Until(Done, [&] { Run(50); }); };
   auto Click_At = [&](int32_t X, int32_t Y) {
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(X0 + X), std::to_string(Y0 + Y), "click", "1"}));
     Run(250);
@@ -705,10 +711,8 @@ TEST_F(Form_Window_Test, Lists_On_The_X_Server_Follow_The_Pointer_Held_Or_Moved)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   };
-  auto Run_Until = [&](const std::function<bool()>& Done) {  // or 3 s on a loaded machine
-    for (int32_t I = 0; I < 60 && !Done(); ++I) Run(50);
-  };
-  Run(600);
+  auto Run_Until = [&](const std::function<bool()>& Done) { Poll_Until(Done, [&] { Run(50); }); };
+  ASSERT_TRUE(Placed_Soon(W, [&] { Run(50); }));
   int X0 = 0, Y0 = 0;
   SDL_GetWindowPosition(W.Window(), &X0, &Y0);
   auto Pointer = [&](int32_t X, int32_t Y, const std::string& Button = "") {
@@ -788,22 +792,21 @@ TEST_F(Form_Window_Test, Pointer_Moves_On_The_X_Server_Mark_Buttons) {
   F.Top = 200;
   TForm_Window W(F);
   F.Show();
-  // Passes of the loop until Done holds, or 3 s on a loaded machine.
+  // Passes of the loop until Done holds.
   auto Run_Until = [&](const std::function<bool()>& Done) {
-    for (int32_t I = 0; I < 300 && !Done(); ++I) {
+    return Poll_Until(Done, [&] {
       SDL_PumpEvents();
       SDL_Event E;
       while (SDL_PollEvent(&E)) Offer_To_Listeners(E);
       W.Frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return Done();
+    });
   };
   auto Run_For = [&](int32_t Ms) {
     const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
     Run_Until([&] { return std::chrono::steady_clock::now() >= End; });
   };
-  ASSERT_TRUE(Run_Until([&] { return (SDL_GetWindowFlags(W.Window()) & SDL_WINDOW_SHOWN) != 0; }));
+  ASSERT_TRUE(Placed_Soon(W, [&] { Run_For(10); }));
   const std::string Id = std::to_string(X_Window_Id(W.Window()));
   ASSERT_TRUE(Xdotool({"mousemove", "--window", Id, "10", "10"}));  // on the form, off the button
   Run_For(500);

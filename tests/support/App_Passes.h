@@ -5,7 +5,14 @@
 #include <cstdint>
 #include <functional>
 
-// Runs passes until Done holds or 3 s have passed; Done's last answer.
+// How long a test waits for what the window system does (the X server, a window manager, the
+// events and frames that follow): long enough for a loaded machine.
+constexpr uint32_t Window_System_Wait_Ms = 20000;
+
+// Runs Pass over and over until Done holds or Window_System_Wait_Ms have passed; Done's last
+// answer.
+bool Poll_Until(const std::function<bool()>& Done, const std::function<void()>& Pass);
+// Runs passes until Done holds or Window_System_Wait_Ms have passed; Done's last answer.
 bool Run_Passes_Until(const std::function<bool()>& Done);
 // Runs passes for Ms milliseconds.
 void Run_Passes_For(uint32_t Ms);

@@ -12,10 +12,11 @@ class TWindow_Manager {
   TWindow_Manager() = default;
   TWindow_Manager(const TWindow_Manager&) = delete;
   TWindow_Manager& operator=(const TWindow_Manager&) = delete;
-  // Starts openbox and gives it time to take the screen; false when it cannot be started or
-  // ends at once (none installed, or another manager holds the screen).
+  // Starts openbox and waits until it has taken the screen; false when it cannot be started,
+  // another manager holds the screen, or it ends or does not take the screen in the time a test
+  // waits for the window system.
   bool Start();
-  // Ends it, if it runs.
+  // Ends it, if it runs, and waits until the screen is free of it.
   ~TWindow_Manager();
 
  private:

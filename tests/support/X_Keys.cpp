@@ -4,16 +4,23 @@
 
 #include <cstdint>
 
+#include "tests/support/App_Passes.h"
+
 #if VUXTER_HAVE_X11
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xutil.h>
+
+// What SDL knows of Window's X window; false when it is not on an X server.
+static bool X_Info(SDL_Window* Window, SDL_SysWMinfo& Info) {
+  SDL_VERSION(&Info.version);
+  return SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11;
+}
 #endif
 
 bool Send_X_Key(SDL_Window* Window, const char* Key, bool Press, uint32_t Server_Time) {
 #if VUXTER_HAVE_X11
   SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+  if (!X_Info(Window, Info)) return false;
   Display* D = Info.info.x11.display;
   const ::Window W = Info.info.x11.window;
   XEvent E{};
@@ -39,8 +46,7 @@ bool Send_X_Key(SDL_Window* Window, const char* Key, bool Press, uint32_t Server
 uint64_t X_Window_Id(SDL_Window* Window) {
 #if VUXTER_HAVE_X11
   SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return 0;
+  if (!X_Info(Window, Info)) return 0;
   return Info.info.x11.window;
 #else
   (void)Window;
@@ -73,8 +79,7 @@ bool X_Window_Pixels(SDL_Window* Window, int32_t& Width, int32_t& Height, std::v
   Pixels.clear();
 #if VUXTER_HAVE_X11
   SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+  if (!X_Info(Window, Info)) return false;
   Display* D = Info.info.x11.display;
   XSync(D, False);
   XWindowAttributes A;
@@ -140,15 +145,27 @@ static ::Window Root_Window_Property(Display* D, const char* Name) {
   if (Data) XFree(Data);
   return W;
 }
+
+// A manager that ran and ended leaves its check window named on the root: it must still be there
+// (a child of the root) for a manager to run.
+static bool Manager_Runs(Display* D) {
+  const ::Window Check = Root_Window_Property(D, "_NET_SUPPORTING_WM_CHECK");
+  if (!Check) return false;
+  bool Found = false;
+  ::Window Root = 0, Parent = 0, *Children = nullptr;
+  unsigned int Count = 0;
+  if (XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) {
+    for (unsigned int I = 0; I < Count; ++I) Found = Found || Children[I] == Check;
+    if (Children) XFree(Children);
+  }
+  return Found;
+}
 #endif
 
 bool X_Stacked_Above(SDL_Window* Upper, SDL_Window* Lower) {
 #if VUXTER_HAVE_X11
   SDL_SysWMinfo U, L;
-  SDL_VERSION(&U.version);
-  SDL_VERSION(&L.version);
-  if (!SDL_GetWindowWMInfo(Upper, &U) || U.subsystem != SDL_SYSWM_X11) return false;
-  if (!SDL_GetWindowWMInfo(Lower, &L) || L.subsystem != SDL_SYSWM_X11) return false;
+  if (!X_Info(Upper, U) || !X_Info(Lower, L)) return false;
   return Stacked_Above(U.info.x11.display, U.info.x11.window, L.info.x11.window);
 #else
   (void)Upper;
@@ -175,19 +192,8 @@ uint64_t X_Active_Window() {
 #if VUXTER_HAVE_X11
   Display* D = XOpenDisplay(nullptr);
   if (!D) return 0;
-  // A manager that ran and ended leaves its check window named on the root: it must still be
-  // there (a child of the root) for a manager to run.
-  bool Managed = false;
-  if (const ::Window Check = Root_Window_Property(D, "_NET_SUPPORTING_WM_CHECK")) {
-    ::Window Root = 0, Parent = 0, *Children = nullptr;
-    unsigned int Count = 0;
-    if (XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) {
-      for (unsigned int I = 0; I < Count; ++I) Managed = Managed || Children[I] == Check;
-      if (Children) XFree(Children);
-    }
-  }
   ::Window Active = 0;
-  if (Managed) {
+  if (Manager_Runs(D)) {
     Active = Root_Window_Property(D, "_NET_ACTIVE_WINDOW");
   } else {
     int Revert = 0;
@@ -198,6 +204,69 @@ uint64_t X_Active_Window() {
   return Active;
 #else
   return 0;
+#endif
+}
+
+bool X_Window_Manager_Runs() {
+#if VUXTER_HAVE_X11
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return false;
+  const bool Runs = Manager_Runs(D);
+  XCloseDisplay(D);
+  return Runs;
+#else
+  return false;
+#endif
+}
+
+bool X_Window_Manager_Frames_Windows() {
+#if VUXTER_HAVE_X11
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return false;
+  const ::Window W = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, 0);
+  // It takes neither the keys nor the focus from the test's windows.
+  XWMHints* Hints = XAllocWMHints();
+  Hints->flags = InputHint;
+  Hints->input = False;
+  XSetWMHints(D, W, Hints);
+  XFree(Hints);
+  const long Never = 0;
+  XChangeProperty(D, W, XInternAtom(D, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&Never), 1);
+  bool Framed = false;
+  for (int32_t I = 0; I < 50 && !Framed; ++I) {
+    if (I % 25 == 0) XMapWindow(D, W);  // asked again half-way: the first may have been dropped
+    XSync(D, False);
+    const ::Window Top = Top_Level(D, W);
+    Framed = Top && Top != W;
+    if (!Framed) SDL_Delay(20);
+  }
+  XDestroyWindow(D, W);
+  XCloseDisplay(D);
+  return Framed;
+#else
+  return false;
+#endif
+}
+
+bool X_Window_Placed(SDL_Window* Window) {
+#if VUXTER_HAVE_X11
+  SDL_SysWMinfo Info;
+  if (!X_Info(Window, Info)) return false;
+  Display* D = Info.info.x11.display;
+  const ::Window W = Info.info.x11.window;
+  XSync(D, False);
+  XWindowAttributes A;
+  if (!XGetWindowAttributes(D, W, &A) || A.map_state != IsViewable) return false;
+  if (Manager_Runs(D) && Top_Level(D, W) == W) return false;  // not framed yet
+  int X = 0, Y = 0, Sdl_X = 0, Sdl_Y = 0;
+  ::Window Child = 0;
+  if (!XTranslateCoordinates(D, W, DefaultRootWindow(D), 0, 0, &X, &Y, &Child)) return false;
+  SDL_GetWindowPosition(Window, &Sdl_X, &Sdl_Y);
+  return X == Sdl_X && Y == Sdl_Y;
+#else
+  (void)Window;
+  return false;
 #endif
 }
 
@@ -230,11 +299,11 @@ TX_Other_Window::TX_Other_Window(int32_t Left, int32_t Top, int32_t Width, int32
   XSelectInput(D, W, StructureNotifyMask);
   XMapWindow(D, W);
   XFlush(D);
-  for (int32_t I = 0; I < 200 && !Shown; ++I) {
+  Poll_Until([&] {
     XEvent E;
     while (!Shown && XCheckWindowEvent(D, W, StructureNotifyMask, &E)) Shown = E.type == MapNotify;
-    if (!Shown) SDL_Delay(10);
-  }
+    return Shown;
+  }, [] { SDL_Delay(10); });
 #else
   (void)Left;
   (void)Top;

@@ -27,6 +27,17 @@ bool X_Stacked_Above(uint64_t Upper, uint64_t Lower);  // X windows by their ids
 // The active window: the one a window manager names active (_NET_ACTIVE_WINDOW) while one runs,
 // else the window with the input focus; 0 when there is none or no X server.
 uint64_t X_Active_Window();
+// True while a window manager runs on the X server: the check window it names on the root
+// (_NET_SUPPORTING_WM_CHECK) is there. False without one or without an X server.
+bool X_Window_Manager_Runs();
+// True when a window manager takes windows in: a small window of the test's own that takes no
+// keys, mapped (and once more half-way, as a manager still starting may drop the request), comes
+// inside a frame within a second. False without an X server.
+bool X_Window_Manager_Frames_Windows();
+// True once the X server shows Window where SDL says it stands: mapped and viewable, inside the
+// frame of the window manager where one runs, its client area where SDL_GetWindowPosition puts
+// it. False without an X server.
+bool X_Window_Placed(SDL_Window* Window);
 
 // A window of another program on the X server: a connection of its own, so that a window manager
 // sees no relation to the game's windows. Shown once made; gone with the object.
@@ -36,7 +47,8 @@ class TX_Other_Window {
   ~TX_Other_Window();
   TX_Other_Window(const TX_Other_Window&) = delete;
   TX_Other_Window& operator=(const TX_Other_Window&) = delete;
-  // Its id; 0 without an X server, or when it did not come onto the screen within 2 s.
+  // Its id; 0 without an X server, or when it did not come onto the screen in the time a test
+  // waits for the window system (Window_System_Wait_Ms).
   uint64_t Id() const { return Shown ? Win : 0; }
   // Raises itself and takes the input focus, as a program does without a window manager.
   void Take_Focus();

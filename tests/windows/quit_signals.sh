@@ -254,13 +254,18 @@ case "$Name" in
   *) Title="Vuxter Blorny Zendrils" ;;
 esac
 
-# A second start while the running copy in play is stopped (SIGSTOP) for two seconds, as a long
+# A second start while the running copy in play is stopped (SIGSTOP) for a while, as a long
 # load holds it: the start waits, says so on the terminal with that copy's process id and shows
 # no window of its own; once the copy runs on (SIGCONT) it takes the start, and the second start
 # ends with 0 with the files as the first copy wrote them. A third start beside it, asked to quit
 # (SIGTERM) while it waits, ends with 0 at once, having started nothing. The copy stays in play for
 # the next row.
 visible_windows() { xdotool search --onlyvisible --class "$Name" 2>/dev/null | sort; }
+told() { grep -q "(process $Pid)" "$Work/$1.log"; }  # second | third: it said it waits
+waits_unseen() {  # the second start still waits, and no start showed a window
+  kill -0 "$Second" 2>/dev/null || fail "the second start ended while the running copy was stopped"
+  [ "$(visible_windows)" = "$Windows" ] || fail "a second start showed a window of its own"
+}
 second_start_while_stopped() {
   local Windows Settings Rc End
   State=second-start-while-stopped
@@ -275,13 +280,12 @@ second_start_while_stopped() {
   Second=$!
   (cd "$Game" && exec "./$Name") > "$Work/third.log" 2>&1 &
   Third=$!
-  sleep 2
-  kill -0 "$Second" 2>/dev/null || fail "the second start ended while the running copy was stopped"
-  [ "$(visible_windows)" = "$Windows" ] || fail "the second start showed a window of its own"
-  grep -q "(process $Pid)" "$Work/second.log" || fail "the second start did not say it waits for process $Pid"
-  End=$((SECONDS + 10))
-  until grep -q "(process $Pid)" "$Work/third.log"; do
-    [ "$SECONDS" -lt "$End" ] || fail "the third start did not say it waits for process $Pid"
+  # Each says so after a second of waiting; two starts at once on a loaded machine reach their
+  # claim much later. All the while the second keeps waiting, without a window of its own.
+  End=$((SECONDS + 30))
+  until told second && told third; do
+    waits_unseen
+    [ "$SECONDS" -lt "$End" ] || fail "the $(told second && echo third || echo second) start did not say it waits for process $Pid"
     sleep 0.2
   done
   kill -TERM "$Third"
@@ -289,8 +293,11 @@ second_start_while_stopped() {
   Third=""
   [ "$Rc" -eq 0 ] || fail "SIGTERM to the third start while it waits ended it with $Rc, not 0"
   note "the third start, asked to quit while it waited, ended with 0"
+  waits_unseen
+  # Stopped as its game window came up, the copy first loads its level: on a loaded machine that
+  # takes a minute and more before it reads the start.
   kill -CONT "$Pid"
-  exit_code "$Second" 10 "the running copy went on"
+  exit_code "$Second" 120 "the running copy went on"
   Second=""
   [ "$Rc" -eq 0 ] || fail "the second start ended with $Rc"
   running || fail "the running copy ended"
