@@ -595,9 +595,8 @@ TEST_F(App_Window, GivenItsSizeForPlayTheWindowIsBlackBeforeItsFirstFrame) {
   // The size reaches the server once the manager has let the window take it.
   int32_t W = 0, H = 0;
   std::vector<uint32_t> Pixels;
-  ASSERT_TRUE(Poll_Until([&] { return X_Window_Pixels(App.Sdl_Window(), W, H, Pixels) && W == 320 && H == 240; },
-                         Pump_Pass))
-      << W << " x " << H;
+  auto Sized = [&] { return X_Window_Pixels(App.Sdl_Window(), W, H, Pixels) && W == 320 && H == 240; };
+  ASSERT_TRUE(Poll_Until(Sized, Pump_Pass)) << W << " x " << H;
   EXPECT_EQ(std::count(Pixels.begin(), Pixels.end(), 0u), static_cast<long>(Pixels.size()));
 }
 

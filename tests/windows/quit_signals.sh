@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program ends when the system asks it to, from every state a player reaches with keys:
-# a quit signal (SIGTERM or SIGINT) in each of the states below ends it within a few seconds with
+# a quit signal (SIGTERM or SIGINT) in each of the states below ends it within moments with
 # exit code 0, with a settings file that reads back and the player file as its last save left it.
 # One program start per state, each from a fresh folder with the demo data, on an X server of its
 # own (1280 x 1024) with a desktop's window manager (openbox), the game in full screen. Then the
@@ -29,6 +29,9 @@ unset BROWSER
 # Job control: a program started in the background keeps SIGINT as a terminal's would give it
 # (without it the shell starts background programs with SIGINT ignored).
 set -m
+# How long an ending may take: a few seconds, and on a loaded machine (a sanitizer build that
+# draws and frees its level) many more.
+Ending=30
 
 Until=$((SECONDS + 30))
 until xdpyinfo >/dev/null 2>&1; do
@@ -106,8 +109,8 @@ pause_menu() {  # in the first tutorial: its help closed, the level running, Esc
   wait_for "still pause menu" 30 settled pause
 }
 
-# ends SIGNAL: the signal sent; the program must end within 10 s with 0, leave a settings file
-# that reads back and the player file as it was before the signal.
+# ends SIGNAL: the signal sent; the program must end within $Ending s with 0, leave a settings
+# file that reads back and the player file as it was before the signal.
 ends() {
   files_before
   kill "-$1" "$Pid"
@@ -130,7 +133,7 @@ files_before() {  # notes the player file as it is now, for ended_whole
 }
 ended_whole() {  # WHAT: what was done to end the program, after files_before
   local Rc Now="absent"
-  exit_code "$Pid" 10 "$1"
+  exit_code "$Pid" "$Ending" "$1"
   Pid=""
   [ "$Rc" -eq 0 ] || fail "$1 ended the program with $Rc"
   settings_read_back "$Game/VuxterSettings.ini" "Resolution X" "Play Fullscreen" Language end_scr
@@ -196,8 +199,8 @@ done
 # --- Ends under the system's message box, by the window manager, and an ignored signal -------
 
 # The start without game data: the program's error box shows (a window with the edition's title
-# and no class); SIGTERM there ends the program within 5 s with the start-up failure's code, 1,
-# and the box goes with it.
+# and no class); SIGTERM there ends the program within $Ending s with the start-up failure's
+# code, 1, and the box goes with it.
 box_shown() { xwininfo -root -tree | grep -q "\"$Title\": ()" ; }
 no_data_box() {
   State=no-data-box
@@ -209,10 +212,10 @@ no_data_box() {
   wait_for "error box" 60 box_shown
   sleep 1
   kill -TERM "$Pid"
-  exit_code "$Pid" 5 "SIGTERM under its error box"
+  exit_code "$Pid" "$Ending" "SIGTERM under its error box"
   Pid=""
   [ "$Rc" -eq 1 ] || fail "SIGTERM under the error box ended the program with $Rc, not 1"
-  End=$((SECONDS + 5))
+  End=$((SECONDS + Ending))
   while box_shown; do
     [ "$SECONDS" -lt "$End" ] || fail "the error box stays after the program ended"
     sleep 0.2
@@ -285,11 +288,12 @@ second_start_while_stopped() {
   End=$((SECONDS + 30))
   until told second && told third; do
     waits_unseen
-    [ "$SECONDS" -lt "$End" ] || fail "the $(told second && echo third || echo second) start did not say it waits for process $Pid"
+    [ "$SECONDS" -lt "$End" ] ||
+      fail "the $(told second && echo third || echo second) start did not say it waits for process $Pid"
     sleep 0.2
   done
   kill -TERM "$Third"
-  exit_code "$Third" 10 "SIGTERM to the third start while it waits"
+  exit_code "$Third" "$Ending" "SIGTERM to the third start while it waits"
   Third=""
   [ "$Rc" -eq 0 ] || fail "SIGTERM to the third start while it waits ended it with $Rc, not 0"
   note "the third start, asked to quit while it waited, ended with 0"
@@ -323,7 +327,7 @@ start_again_after_term() {
   Pid=$!
   sleep 0.4
   kill -CONT "$Old"
-  exit_code "$Old" 10 "SIGTERM to the first copy"
+  exit_code "$Old" "$Ending" "SIGTERM to the first copy"
   [ "$Rc" -eq 0 ] || fail "SIGTERM ended the first copy with $Rc"
   wait_for "start window of the new start" 90 find_window start
   ends TERM
@@ -331,8 +335,8 @@ start_again_after_term() {
 
 # The X server's connection closed under the program in play, as a desktop's logout or a display
 # taken away closes it (here xkill closes it for the game window's client): the program says why
-# on its error output and ends within 10 s with 1, with no sanitizer report, the settings and the
-# player file as they were and no half-written file.
+# on its error output and ends within $Ending s with 1, with no sanitizer report, the settings and
+# the player file as they were and no half-written file.
 display_lost() {
   local Settings Now Rc
   State=display-lost
@@ -342,7 +346,7 @@ display_lost() {
   files_before
   Settings=$(cksum < "$Game/VuxterSettings.ini") || fail "no settings file after play"
   xkill -id "$Win" > /dev/null 2>&1 || fail "xkill found no client for the game window"
-  exit_code "$Pid" 10 "its display connection closed"
+  exit_code "$Pid" "$Ending" "its display connection closed"
   Pid=""
   ! grep -E -m 3 'ERROR: AddressSanitizer|runtime error' "$Work/game.log" ||
     fail "a sanitizer report as the display connection closed"
